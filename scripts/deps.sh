@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Plaxor needs to build, run and test, when any is missing.
+# As root it runs apt-get itself; otherwise it prints the apt-get line and stops.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config g++ clang
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl1.2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
+  libopenal-dev libalure-dev libspeex-dev
+  zlib1g-dev libpng-dev libsqlite3-dev
+  libtomcrypt-dev libtommath-dev libpolyclipping-dev libcgal-dev
+  libboost-dev libboost-date-time-dev
+)
+# Only the tests need these: a virtual display, the reference script interpreter, sound checks.
+TEST_PACKAGES=(xvfb xauth lua5.1 sox iproute2)
+
+want=("${PACKAGES[@]}")
+if [ "${1:-}" = "--test" ]; then want+=("${TEST_PACKAGES[@]}"); fi
+# xvfb is needed to start the client without a display only in tests; the game itself does not.
+
+missing=()
+for p in "${want[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Plaxor needs these Debian packages; install them with:"
+  echo "  sudo apt-get install -y ${missing[*]}"
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"
