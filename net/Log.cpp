@@ -1,0 +1,168 @@
+#include "net/Log.h"
+
+#include "net/platform/Platform.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+
+namespace Wexor {
+
+namespace {
+LogConsumer *gHead = nullptr;
+
+// Guards the consumer list and keeps lines whole when a worker thread logs.
+std::recursive_mutex &logMutex()
+{
+   static std::recursive_mutex m;
+   return m;
+}
+
+const std::size_t LogBufferSize = 8192;
+}  // namespace
+
+LogConsumer::LogConsumer()
+{
+   std::lock_guard<std::recursive_mutex> lock(logMutex());
+   mNext = gHead;
+   if(gHead)
+      gHead->mPrev = this;
+   gHead = this;
+}
+
+LogConsumer::~LogConsumer()
+{
+   std::lock_guard<std::recursive_mutex> lock(logMutex());
+   if(mPrev)
+      mPrev->mNext = mNext;
+   else if(gHead == this)
+      gHead = mNext;
+   if(mNext)
+      mNext->mPrev = mPrev;
+   mNext = mPrev = nullptr;
+}
+
+LogConsumer *LogConsumer::getHead()
+{
+   return gHead;
+}
+
+void LogConsumer::output(const char *)
+{
+}
+
+void LogConsumer::setTypeEnabled(U32 bits, bool enabled)
+{
+   if(enabled)
+      mTypeMask |= bits;
+   else
+      mTypeMask &= ~bits;
+}
+
+void LogConsumer::logLine(const char *text)
+{
+   std::size_t len = std::strlen(text);
+   std::string line(text, len);
+   if(len > 0 && text[len - 1] == '\\')
+      line.pop_back();
+   else
+      line.push_back('\n');
+   output(line.c_str());
+}
+
+FileLogConsumer::~FileLogConsumer()
+{
+   close();
+}
+
+bool FileLogConsumer::open(const char *fileName, const char *mode)
+{
+   close();
+   mFile = std::fopen(fileName, mode);
+   return mFile != nullptr;
+}
+
+void FileLogConsumer::close()
+{
+   if(mFile) {
+      std::fclose(mFile);
+      mFile = nullptr;
+   }
+}
+
+void FileLogConsumer::output(const char *text)
+{
+   if(!mFile)
+      return;
+   std::fprintf(mFile, "%s", text);
+   std::fflush(mFile);
+}
+
+void StdoutLogConsumer::output(const char *text)
+{
+   std::printf("%s", text);
+   std::fflush(stdout);
+}
+
+static void deliver(U32 mask, const char *text)
+{
+   std::lock_guard<std::recursive_mutex> lock(logMutex());
+   for(LogConsumer *c = gHead; c; c = c->getNext())
+      if(c->getTypeMask() & mask)
+         c->logLine(text);
+}
+
+void logMessage(U32 mask, const char *format, ...)
+{
+   char buffer[LogBufferSize];
+   va_list args;
+   va_start(args, format);
+   formatToBufferV(buffer, sizeof(buffer), format, args);
+   va_end(args);
+   deliver(mask, buffer);
+}
+
+void logMessageAll(const char *format, ...)
+{
+   char buffer[LogBufferSize];
+   va_list args;
+   va_start(args, format);
+   formatToBufferV(buffer, sizeof(buffer), format, args);
+   va_end(args);
+   deliver(0xFFFFFFFFu, buffer);
+}
+
+void logTo(LogConsumer *consumer, const char *format, ...)
+{
+   char buffer[LogBufferSize];
+   va_list args;
+   va_start(args, format);
+   formatToBufferV(buffer, sizeof(buffer), format, args);
+   va_end(args);
+   std::lock_guard<std::recursive_mutex> lock(logMutex());
+   consumer->logLine(buffer);
+}
+
+static std::string formatLocalTime(const char *format)
+{
+   char buffer[40];
+   std::time_t now = std::time(nullptr);
+   std::tm local{};
+   localtime_r(&now, &local);
+   if(std::strftime(buffer, sizeof(buffer), format, &local) == 0)
+      buffer[0] = '\0';
+   return buffer;
+}
+
+std::string getDateTimeString()
+{
+   return formatLocalTime("%Y-%m-%d %a %H:%M:%S");
+}
+
+std::string getTimeString()
+{
+   return formatLocalTime("%H:%M");
+}
+
+}  // namespace Wexor

@@ -1,0 +1,88 @@
+// One printf-style log call with a type mask, delivered to every log consumer whose own mask
+// shares a bit with it.
+#pragma once
+
+#include "net/Types.h"
+
+#include <cstdio>
+#include <string>
+
+namespace Wexor {
+
+/// Kinds of log message; one 32-bit mask. The game adds its own bits above these.
+enum LogType : U32 {
+   LogFatalError = 0x1,
+   LogError = 0x2,
+   LogConnectionProtocol = 0x40,
+   LogNetConnection = 0x80,
+   LogEventConnection = 0x100,
+   LogGhostConnection = 0x200,
+   LogNetInterface = 0x400,
+   LogPlatform = 0x800,
+   LogNetBase = 0x1000,
+   LogUDP = 0x2000,
+};
+
+/// A receiver of finished log lines. Every consumer is linked into one process-wide list, at the
+/// head on construction, and unlinked on destruction.
+class LogConsumer {
+public:
+   LogConsumer();
+   virtual ~LogConsumer();
+   LogConsumer(const LogConsumer &) = delete;
+   LogConsumer &operator=(const LogConsumer &) = delete;
+
+   /// Receives one finished line (the base does nothing).
+   virtual void output(const char *text);
+
+   /// Ends the text with a newline unless it ends in a backslash, which is dropped so that the
+   /// next message continues the line; then calls output.
+   void logLine(const char *text);
+
+   void setTypeMask(U32 mask) { mTypeMask = mask; }
+   void setTypeEnabled(U32 bits, bool enabled);
+   U32 getTypeMask() const { return mTypeMask; }
+
+   LogConsumer *getNext() const { return mNext; }
+   static LogConsumer *getHead();
+
+private:
+   U32 mTypeMask = 0xFFFFFFFFu;
+   LogConsumer *mNext = nullptr;
+   LogConsumer *mPrev = nullptr;
+};
+
+/// Writes each line to a file and flushes it.
+class FileLogConsumer : public LogConsumer {
+public:
+   FileLogConsumer() = default;
+   ~FileLogConsumer() override;
+   void output(const char *text) override;
+   /// Closes a file already open, then opens fileName with the C mode ("w" or "a").
+   bool open(const char *fileName, const char *mode);
+   void close();
+   bool isOpen() const { return mFile != nullptr; }
+
+private:
+   FILE *mFile = nullptr;
+};
+
+/// Prints each line to standard output.
+class StdoutLogConsumer : public LogConsumer {
+public:
+   void output(const char *text) override;
+};
+
+/// Formats (at most 8191 characters) and delivers to every consumer whose mask shares a bit.
+void logMessage(U32 mask, const char *format, ...) __attribute__((format(printf, 2, 3)));
+/// The same with every bit set.
+void logMessageAll(const char *format, ...) __attribute__((format(printf, 1, 2)));
+/// Formats and delivers to one consumer, whatever its mask.
+void logTo(LogConsumer *consumer, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+/// Local time as "%Y-%m-%d %a %H:%M:%S".
+std::string getDateTimeString();
+/// Local time as "%H:%M".
+std::string getTimeString();
+
+}  // namespace Wexor

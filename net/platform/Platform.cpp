@@ -1,0 +1,89 @@
+#include "net/platform/Platform.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+namespace Wexor {
+
+namespace {
+struct Calibrator {
+   Calibrator() { calibrateHighPrecisionTimer(); }
+};
+}  // namespace
+
+HighPrecisionTimerCalibration &highPrecisionTimerCalibration()
+{
+   static HighPrecisionTimerCalibration calibration;
+   return calibration;
+}
+
+static Calibrator gCalibrator;
+
+void calibrateHighPrecisionTimer()
+{
+   timespec res{};
+   HighPrecisionTimerCalibration &c = highPrecisionTimerCalibration();
+   if(clock_getres(CLOCK_MONOTONIC, &res) == 0) {
+      // The counter counts nanoseconds: a frequency of 10^9 ticks a second.
+      c.counterAvailable = true;
+      c.millisecondsPerTick = 1000.0 / 1e9;
+   } else {
+      c.counterAvailable = false;
+      c.millisecondsPerTick = 1.0;
+   }
+}
+
+U32 getRealMilliseconds()
+{
+   timespec ts{};
+   clock_gettime(CLOCK_MONOTONIC, &ts);
+   U64 ms = U64(ts.tv_sec) * 1000u + U64(ts.tv_nsec) / 1000000u;
+   return U32(ms);
+}
+
+S64 getHighPrecisionTimerValue()
+{
+   timespec ts{};
+   clock_gettime(CLOCK_MONOTONIC, &ts);
+   if(highPrecisionTimerCalibration().counterAvailable)
+      return S64(ts.tv_sec) * 1000000000LL + S64(ts.tv_nsec);
+   return S64(getRealMilliseconds());
+}
+
+F64 getHighPrecisionMilliseconds(S64 delta)
+{
+   const HighPrecisionTimerCalibration &c = highPrecisionTimerCalibration();
+   if(c.counterAvailable)
+      return F64(delta) * c.millisecondsPerTick;
+   return F64(delta);
+}
+
+void sleepMilliseconds(U32 ms)
+{
+   timespec ts{};
+   ts.tv_sec = ms / 1000;
+   ts.tv_nsec = long(ms % 1000) * 1000000L;
+   while(nanosleep(&ts, &ts) == -1 && errno == EINTR) {
+   }
+}
+
+int formatToBufferV(char *buffer, std::size_t size, const char *format, va_list args)
+{
+   if(size == 0)
+      return 0;
+   int n = vsnprintf(buffer, size, format, args);
+   buffer[size - 1] = '\0';
+   return n;
+}
+
+int formatToBuffer(char *buffer, std::size_t size, const char *format, ...)
+{
+   va_list args;
+   va_start(args, format);
+   int n = formatToBufferV(buffer, size, format, args);
+   va_end(args);
+   return n;
+}
+
+}  // namespace Wexor

@@ -1,0 +1,40 @@
+// The library's thin layer over the operating system's clocks, sleep and bounded formatting.
+#pragma once
+
+#include "net/Types.h"
+
+#include <cstdarg>
+#include <cstddef>
+
+namespace Wexor {
+
+/// The system's millisecond clock; wraps after 2^32 ms, so callers compare differences.
+U32 getRealMilliseconds();
+
+/// The high-resolution counter (nanoseconds of the monotonic clock here), or the millisecond
+/// tick count when there is no high-resolution counter.
+S64 getHighPrecisionTimerValue();
+
+/// Converts a difference of two timer values to milliseconds.
+F64 getHighPrecisionMilliseconds(S64 delta);
+
+/// Asks the system for the counter's frequency; runs once at static initialisation.
+void calibrateHighPrecisionTimer();
+
+/// Test access to the calibration record: milliseconds per tick and whether the counter exists.
+struct HighPrecisionTimerCalibration {
+   F64 millisecondsPerTick = 0;
+   bool counterAvailable = false;
+};
+HighPrecisionTimerCalibration &highPrecisionTimerCalibration();
+
+/// Suspends the calling thread.
+void sleepMilliseconds(U32 ms);
+
+/// printf-style formatting into a caller buffer of the given size, truncating and always
+/// terminating; returns the formatter's count.
+int formatToBuffer(char *buffer, std::size_t size, const char *format, ...)
+   __attribute__((format(printf, 3, 4)));
+int formatToBufferV(char *buffer, std::size_t size, const char *format, va_list args);
+
+}  // namespace Wexor
