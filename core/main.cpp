@@ -1,1 +1,10 @@
-int main(int, char **) { return 0; }
+// The program: client, dedicated server and level editor in one executable.
+#include "client/SdlClientServices.h"
+#include "core/GameMain.h"
+
+int main(int argc, char **argv)
+{
+   static Orv::SdlClientServices clientServices;
+   Orv::setClientServices(&clientServices);
+   return Orv::runProgram(argc, argv);
+}

@@ -79,6 +79,7 @@ FileLogConsumer::~FileLogConsumer()
 bool FileLogConsumer::open(const char *fileName, const char *mode)
 {
    close();
+   mWriteFailed = false;
    mFile = std::fopen(fileName, mode);
    return mFile != nullptr;
 }
@@ -95,8 +96,14 @@ void FileLogConsumer::output(const char *text)
 {
    if(!mFile)
       return;
-   std::fprintf(mFile, "%s", text);
-   std::fflush(mFile);
+   std::size_t len = std::strlen(text);
+   bool ok = std::fwrite(text, 1, len, mFile) == len;
+   ok = std::fflush(mFile) == 0 && ok;
+   if(!ok && !mWriteFailed)
+      std::fprintf(stderr, "Could not write to a log file: %s", text);
+   if(!ok)
+      std::clearerr(mFile);
+   mWriteFailed = !ok;
 }
 
 void StdoutLogConsumer::output(const char *text)
@@ -113,35 +120,52 @@ static void deliver(U32 mask, const char *text)
          c->logLine(text);
 }
 
-void logMessage(U32 mask, const char *format, ...)
+// Formats the whole message: a line longer than the usual buffer is never cut.
+static std::string formatMessage(const char *format, va_list args)
 {
    char buffer[LogBufferSize];
+   va_list copy;
+   va_copy(copy, args);
+   int n = formatToBufferV(buffer, sizeof(buffer), format, copy);
+   va_end(copy);
+   if(n < 0)
+      return std::string("(a log message could not be formatted: ") + format + ")";
+   if(std::size_t(n) < sizeof(buffer))
+      return std::string(buffer, std::size_t(n));
+   std::string whole(std::size_t(n) + 1, '\0');
+   formatToBufferV(whole.data(), whole.size(), format, args);
+   whole.resize(std::size_t(n));
+   return whole;
+}
+
+void logMessage(U32 mask, const char *format, ...)
+{
    va_list args;
    va_start(args, format);
-   formatToBufferV(buffer, sizeof(buffer), format, args);
+   std::string text = formatMessage(format, args);
    va_end(args);
-   deliver(mask, buffer);
+   deliver(mask, text.c_str());
 }
 
 void logMessageAll(const char *format, ...)
 {
-   char buffer[LogBufferSize];
    va_list args;
    va_start(args, format);
-   formatToBufferV(buffer, sizeof(buffer), format, args);
+   std::string text = formatMessage(format, args);
    va_end(args);
-   deliver(0xFFFFFFFFu, buffer);
+   deliver(0xFFFFFFFFu, text.c_str());
 }
 
 void logTo(LogConsumer *consumer, const char *format, ...)
 {
-   char buffer[LogBufferSize];
    va_list args;
    va_start(args, format);
-   formatToBufferV(buffer, sizeof(buffer), format, args);
+   std::string text = formatMessage(format, args);
    va_end(args);
+   if(!consumer)
+      return;
    std::lock_guard<std::recursive_mutex> lock(logMutex());
-   consumer->logLine(buffer);
+   consumer->logLine(text.c_str());
 }
 
 static std::string formatLocalTime(const char *format)

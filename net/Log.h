@@ -21,6 +21,19 @@ enum LogType : U32 {
    LogPlatform = 0x800,
    LogNetBase = 0x1000,
    LogUDP = 0x2000,
+
+   // The game's bits, in the same mask.
+   LogWarning = 0x4,
+   LogConnection = 0x8,
+   LogLevelLoaded = 0x4000,
+   LogLuaObjectLifecycle = 0x8000,
+   LuaLevelGenerator = 0x10000,
+   LuaBotMessage = 0x20000,
+   ServerFilter = 0x40000,
+   StatisticsFilter = 0x80000,
+   LogConfigurationError = 0x200000,
+   LogLevelError = 0x400000,
+   LuaScriptError = 0x800000,
 };
 
 /// A receiver of finished log lines. Every consumer is linked into one process-wide list, at the
@@ -52,7 +65,8 @@ private:
    LogConsumer *mPrev = nullptr;
 };
 
-/// Writes each line to a file and flushes it.
+/// Writes each line to a file and flushes it. A line that cannot be written is reported once on
+/// standard error (until a later line succeeds again).
 class FileLogConsumer : public LogConsumer {
 public:
    FileLogConsumer() = default;
@@ -65,6 +79,7 @@ public:
 
 private:
    FILE *mFile = nullptr;
+   bool mWriteFailed = false;
 };
 
 /// Prints each line to standard output.
@@ -73,7 +88,8 @@ public:
    void output(const char *text) override;
 };
 
-/// Formats (at most 8191 characters) and delivers to every consumer whose mask shares a bit.
+/// Formats the whole message (a long one is never cut) and delivers it to every consumer whose
+/// mask shares a bit.
 void logMessage(U32 mask, const char *format, ...) __attribute__((format(printf, 2, 3)));
 /// The same with every bit set.
 void logMessageAll(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -45,13 +45,28 @@ TEST(Log, MaskSelectsConsumers)
    EXPECT_EQ(errors.text, "both\nall\nudp again\n");
 }
 
-TEST(Log, LongMessageIsCut)
+TEST(Log, LongMessageIsWrittenWhole)
 {
    CaptureConsumer c;
    std::string big(20000, 'x');
    logMessageAll("%s", big.c_str());
-   EXPECT_EQ(c.text.size(), 8191u + 1u);
-   EXPECT_EQ(c.text.back(), '\n');
+   EXPECT_EQ(c.text, big + "\n");
+   c.text.clear();
+   logTo(&c, "%s%d", big.c_str(), 7);
+   EXPECT_EQ(c.text, big + "7\n");
+   logTo(nullptr, "ignored");
+}
+
+TEST(Log, FileConsumerWritesLinesAndSurvivesAFullDisk)
+{
+   FileLogConsumer full;
+   if(!full.open("/dev/full", "w"))
+      GTEST_SKIP() << "no /dev/full";
+   full.setTypeMask(LogError);
+   logMessage(LogError, "lost line");   // reported on standard error, never a crash
+   logMessage(LogError, "second lost line");
+   full.close();
+   EXPECT_FALSE(full.isOpen());
 }
 
 TEST(Log, ConsumersUnlinkOnDestruction)

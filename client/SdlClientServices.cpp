@@ -1,0 +1,107 @@
+#include "client/SdlClientServices.h"
+
+#include "core/GameSettings.h"
+#include "core/IniSettings.h"
+#include "core/ScreenMetrics.h"
+#include "net/Log.h"
+
+#include <SDL/SDL.h>
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace Orv {
+
+SdlClientServices::~SdlClientServices()
+{
+   shutdownVideo();
+}
+
+bool SdlClientServices::startVideo(GameSettings *settings)
+{
+   if(mVideoStarted)
+      return true;
+   if(SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      logMessage(LogFatalError, "Unable to initialize video: %s", SDL_GetError());
+      return false;
+   }
+   SDL_WM_SetCaption("Plaxor", "Plaxor");
+   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+   const IniSettings *ini = settings->getIniSettings();
+   F32 scale = ini->windowScalingFactor > 0 ? ini->windowScalingFactor : 1.0f;
+   int width = int(std::lround(getCanvasWidth() * scale));
+   int height = int(std::lround(getCanvasHeight() * scale));
+   if(!SDL_SetVideoMode(width, height, 0, SDL_OPENGL)) {
+      logMessage(LogFatalError, "Unable to open the game window: %s", SDL_GetError());
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return false;
+   }
+   mWindowX = ini->windowXPos;
+   mWindowY = ini->windowYPos;
+   mVideoStarted = true;
+   return true;
+}
+
+void SdlClientServices::enableKeyRepeat(S32 delayMs, S32 intervalMs)
+{
+   if(!mVideoStarted)
+      return;
+   SDL_EnableUNICODE(1);
+   SDL_EnableKeyRepeat(delayMs, intervalMs);
+}
+
+void SdlClientServices::applyDisplayMode(GameSettings *settings)
+{
+   IniSettings *ini = settings->getIniSettings();
+   ini->oldDisplayMode = ini->displayMode;
+}
+
+S32 SdlClientServices::getWindowEdge(bool left)
+{
+   return left ? mWindowX : mWindowY;
+}
+
+void SdlClientServices::shutdownVideo()
+{
+   if(!mVideoStarted)
+      return;
+   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+   SDL_Quit();
+   mVideoStarted = false;
+}
+
+void SdlClientServices::activateStartScreen(bool needsNameEntry, const std::string &lastEditorName)
+{
+   mStartScreen.activate(needsNameEntry ? StartScreen::NameEntry : StartScreen::MainMenu, lastEditorName);
+}
+
+void SdlClientServices::idleScreens(U32 timeDelta)
+{
+   mStartScreen.idle(timeDelta);
+}
+
+void SdlClientServices::renderFrame()
+{
+   if(!mVideoStarted)
+      return;
+   mStartScreen.render();
+   SDL_GL_SwapBuffers();
+}
+
+bool SdlClientServices::processEvents()
+{
+   if(!mVideoStarted)
+      return false;
+   bool quit = false;
+   SDL_Event event;
+   while(SDL_PollEvent(&event)) {
+      if(event.type == SDL_QUIT)
+         quit = true;
+      else
+         mEventsDispatched++;
+   }
+   return quit;
+}
+
+}  // namespace Orv

@@ -1,0 +1,805 @@
+#include "config/SettingsFile.h"
+
+#include "core/GameMain.h"
+#include "core/GameSettings.h"
+#include "core/IniFile.h"
+#include "core/IniSettings.h"
+#include "core/StringUtils.h"
+#include "net/Log.h"
+#include "net/platform/SecretStore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Orv {
+
+using namespace Wexor;
+
+namespace {
+
+const char *const HELP_LINE = "----------------";
+
+// The example addresses shown in the help texts.
+const char *const MASTER_ADDRESS_EXAMPLE = "IP:198.51.100.20:25955,IP:master.plaxor.net:25955";
+const char *const HOST_ADDRESS_EXAMPLES =
+   "IP:localhost:1234 or IP:192.0.2.15:8000 or IP:plaxor.example.net:8888";
+const char *const BAN_SAMPLE_ADDRESS = "203.0.113.44";
+const char *const BAN_SAMPLE_NICKNAME = "Vararoid";
+
+// The protected LastPassword text last read or written, with its clear value, so that an
+// unchanged password is written back exactly as it stands instead of being encrypted afresh.
+std::pair<std::string, std::string> gLastPasswordCache;
+
+std::string asciiLowercase(const std::string &text)
+{
+   std::string out = text;
+   for(char &c : out)
+      if(c >= 'A' && c <= 'Z')
+         c = char(c - 'A' + 'a');
+   return out;
+}
+
+void addHelpBlock(const std::string &section, const std::vector<std::string> &lines)
+{
+   IniFile &ini = settingsIniFile;
+   if(ini.findSection(section) < 0)
+      ini.addSection(section);
+   if(ini.getSectionCommentCount(section) != 0)
+      return;
+   ini.addSectionComment(section, HELP_LINE);
+   for(const std::string &line : lines)
+      ini.addSectionComment(section, line);
+   ini.addSectionComment(section, HELP_LINE);
+}
+
+S32 volumeToInt(F32 volume)
+{
+   return S32(std::lround(volume * 10.0f));
+}
+
+F32 readVolume(const char *section, const char *key, F32 current)
+{
+   return F32(settingsIniFile.getIntValue(section, key, volumeToInt(current))) * 0.1f;
+}
+
+// 32 lower-case hexadecimal characters: the form in which server passwords are kept.
+bool isPasswordDigest(const std::string &text)
+{
+   if(text.size() != 32)
+      return false;
+   for(char c : text)
+      if(!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+         return false;
+   return true;
+}
+
+std::string readHostPassword(const char *key, const std::string &current)
+{
+   std::string value = settingsIniFile.getValue("Host", key, current);
+   if(value.empty() || isPasswordDigest(value))
+      return value;
+   return digestPassword(value);   // a password in clear, from an older file or typed by hand
+}
+
+std::string readLastPassword(const std::string &current)
+{
+   const std::string value = settingsIniFile.getValue("Settings", "LastPassword", "\x01");
+   if(value == "\x01")
+      return current;   // no key: memory stays as it is
+   if(value.empty())
+      return "";
+   if(!SecretStore::isProtected(value))
+      return value;     // clear text from an older file; protected at the next write
+
+   std::string clear;
+   if(!userSecretStore().unprotect(value, clear)) {
+      logMessage(LogError, "The saved password in the settings file could not be opened with this "
+                           "user's key; it is dropped");
+      return "";
+   }
+   gLastPasswordCache = {clear, value};
+   return clear;
+}
+
+std::string protectLastPassword(const std::string &clear)
+{
+   if(clear.empty())
+      return "";
+   // An unchanged password keeps its protected text, so that rewriting the file changes nothing;
+   // the text is reused only while this user's key still opens it.
+   std::string reopened;
+   if(gLastPasswordCache.first == clear && !gLastPasswordCache.second.empty() &&
+      userSecretStore().unprotect(gLastPasswordCache.second, reopened) && reopened == clear)
+      return gLastPasswordCache.second;
+   std::string protectedText;
+   if(!userSecretStore().protect(clear, protectedText)) {
+      logMessage(LogError, "The password could not be protected; it is not saved in the settings file");
+      return "";
+   }
+   gLastPasswordCache = {clear, protectedText};
+   return protectedText;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Text forms
+
+S32 displayModeFromString(const std::string &text)
+{
+   const std::string lower = asciiLowercase(text);
+   if(lower == "fullscreen-stretch")
+      return DISPLAY_MODE_FULL_SCREEN_STRETCHED;
+   if(lower == "fullscreen")
+      return DISPLAY_MODE_FULL_SCREEN_UNSTRETCHED;
+   return DISPLAY_MODE_WINDOWED;
+}
+
+std::string displayModeToString(S32 mode)
+{
+   if(mode == DISPLAY_MODE_FULL_SCREEN_STRETCHED)
+      return "Fullscreen-Stretch";
+   if(mode == DISPLAY_MODE_FULL_SCREEN_UNSTRETCHED)
+      return "Fullscreen";
+   return "Window";
+}
+
+S32 sfxSetFromString(const std::string &text)
+{
+   return asciiLowercase(text) == "classic" ? SFX_SET_CLASSIC : SFX_SET_MODERN;
+}
+
+F32 clampToUnit(F32 value)
+{
+   if(!(value > 0))   // also catches NaN
+      return 0;
+   return value > 1 ? 1 : value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Header
+
+static void writeHeaderComment()
+{
+   IniFile &ini = settingsIniFile;
+   if(ini.getHeaderCommentCount() != 0)
+      return;
+   ini.addHeaderComment("Plaxor configuration file");
+   ini.addHeaderComment("=============================");
+   ini.addHeaderComment(" This file is intended to be user-editable, but some settings here may be "
+                        "overwritten by the game.");
+   ini.addHeaderComment(" If you specify any cmd line parameters that conflict with these settings, "
+                        "the cmd line options will be used.");
+   ini.addHeaderComment(" First, some basic terminology:");
+   ini.addHeaderComment(" [section]");
+   ini.addHeaderComment(" key=value");
+   ini.addHeaderComment("");
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Settings]
+
+static void readSettingsSection(IniSettings &s)
+{
+   IniFile &ini = settingsIniFile;
+   const char *section = "Settings";
+
+   s.displayMode = displayModeFromString(ini.getValue(section, "WindowMode", displayModeToString(s.displayMode)));
+   s.oldDisplayMode = s.displayMode;
+   s.controlsRelative = asciiLowercase(ini.getValue(section, "ControlMode",
+                                                    s.controlsRelative ? "Relative" : "Absolute")) == "relative";
+   s.voiceEcho = ini.getYesNoValue(section, "VoiceEcho", s.voiceEcho);
+   s.loadoutIndicators = ini.getYesNoValue(section, "LoadoutIndicators", s.loadoutIndicators);
+   s.verboseHelpMessages = ini.getYesNoValue(section, "VerboseHelpMessages", s.verboseHelpMessages);
+   s.showKeyboardKeysInStickMode = ini.getYesNoValue(section, "ShowKeyboardKeysInStickMode",
+                                                     s.showKeyboardKeysInStickMode);
+   s.joystickType = ini.getValue(section, "JoystickType", s.joystickType);
+   s.joystickLinuxUseOldDeviceSystem = ini.getYesNoValue(section, "JoystickLinuxUseOldDeviceSystem",
+                                                         s.joystickLinuxUseOldDeviceSystem);
+   s.alwaysStartInKeyboardMode = ini.getYesNoValue(section, "AlwaysStartInKeyboardMode",
+                                                   s.alwaysStartInKeyboardMode);
+   s.useFakeFullscreen = ini.getYesNoValue(section, "UseFakeFullscreen", s.useFakeFullscreen);
+   s.windowXPos = std::max(0, ini.getIntValue(section, "WindowXPos", s.windowXPos));
+   s.windowYPos = std::max(0, ini.getIntValue(section, "WindowYPos", s.windowYPos));
+   s.windowScalingFactor = F32(ini.getFloatValue(section, "WindowScalingFactor", s.windowScalingFactor));
+   s.masterServerAddressList = ini.getValue(section, "MasterServerAddressList", s.masterServerAddressList);
+   s.nickname = ini.getValue(section, "Nickname", s.nickname);
+   s.password = ini.getValue(section, "Password", s.password);
+   s.defaultName = ini.getValue(section, "DefaultName", s.defaultName);
+   s.lastName = ini.getValue(section, "LastName", s.lastName);
+   s.lastPassword = readLastPassword(s.lastPassword);
+   s.lastEditorName = ini.getValue(section, "LastEditorName", s.lastEditorName);
+   s.version = ini.getIntValue(section, "Version", s.version);
+   s.connectionSpeed = ini.getIntValue(section, "ConnectionSpeed", s.connectionSpeed);
+   s.enableExperimentalAimMode = ini.getYesNoValue(section, "EnableExperimentalAimMode",
+                                                   s.enableExperimentalAimMode);
+   S32 fps = ini.getIntValue(section, "MaxFPS", s.maxFps);
+   if(fps >= 1)
+      s.maxFps = fps;
+   s.lineWidth = F32(ini.getFloatValue(section, "LineWidth", 2.0));
+}
+
+void writeWindowModeSetting(IniSettings &iniSettings)
+{
+   settingsIniFile.setValue("Settings", "WindowMode", displayModeToString(iniSettings.displayMode));
+}
+
+void writeWindowPosSetting(S32 x, S32 y)
+{
+   settingsIniFile.setIntValue("Settings", "WindowXPos", x);
+   settingsIniFile.setIntValue("Settings", "WindowYPos", y);
+}
+
+static void writeSettingsSection(IniSettings &s)
+{
+   IniFile &ini = settingsIniFile;
+   const char *section = "Settings";
+
+   addHelpBlock(section, {
+      " Settings entries contain a number of different options",
+      " WindowMode - Fullscreen, Fullscreen-Stretch or Window",
+      " WindowXPos, WindowYPos - Position of window in window mode (will overwritten if you move your window)",
+      " WindowScalingFactor - Used to set size of window.  1.0 = 800x600. Best to let the program manage this setting.",
+      " UseFakeFullscreen - Faster fullscreen switching; however, may not cover the taskbar",
+      " VoiceEcho - Play echo when recording a voice message? Yes/No",
+      " ControlMode - Use Relative or Absolute controls (Relative means left is ship's left, Absolute means left is screen left)",
+      " LoadoutIndicators - Display indicators showing current weapon?  Yes/No",
+      " VerboseHelpMessages - Display additional on-screen messages while learning the game?  Yes/No",
+      " ShowKeyboardKeysInStickMode - If you are using a joystick, also show keyboard shortcuts in Loadout and QuickChat menus",
+      " JoystickType - Type of joystick to use if auto-detect doesn't recognize your controller",
+      " JoystickLinuxUseOldDeviceSystem - Force SDL to add the older /dev/input/js0 device to the enumerated joystick list.  No effect on Windows/Mac systems",
+      " AlwaysStartInKeyboardMode - Change to 'Yes' to always start the game in keyboard mode (don't auto-select the joystick)",
+      std::string(" MasterServerAddressList - Comma seperated list of Address of master server, in form: ") +
+         MASTER_ADDRESS_EXAMPLE + " (tries all listed, only connects to one at a time)",
+      " DefaultName - Name that will be used if user hits <enter> on name entry screen without entering one",
+      " Nickname - Specify your nickname to bypass the name entry screen altogether",
+      " Password - Password to use if your nickname has been reserved in the forums",
+      " EnableExperimentalAimMode - Use experimental aiming system (works only with controller) Yes/No",
+      " LastName - Name user entered when game last run (may be overwritten if you enter a different name on startup screen)",
+      " LastPassword - Password user entered when game last run (may be overwritten if you enter a different pw on startup screen)",
+      " LastEditorName - Last edited file name",
+      " MaxFPS - Maximum FPS the client will run at.  Higher values use more CPU, lower may increase lag (default = 100)",
+      " LineWidth - Width of a \"standard line\" in pixels (default 2); can set with /linewidth in game ",
+      " Version - Version of game last time it was run.  Don't monkey with this value; nothing good can come of it!",
+   });
+
+   writeWindowModeSetting(s);
+   writeWindowPosSetting(s.windowXPos, s.windowYPos);
+   ini.setYesNoValue(section, "UseFakeFullscreen", s.useFakeFullscreen);
+   ini.setFloatValue(section, "WindowScalingFactor", s.windowScalingFactor);
+   ini.setYesNoValue(section, "VoiceEcho", s.voiceEcho);
+   ini.setValue(section, "ControlMode", s.controlsRelative ? "Relative" : "Absolute");
+   ini.setYesNoValue(section, "LoadoutIndicators", s.loadoutIndicators);
+   ini.setYesNoValue(section, "VerboseHelpMessages", s.verboseHelpMessages);
+   ini.setYesNoValue(section, "ShowKeyboardKeysInStickMode", s.showKeyboardKeysInStickMode);
+   ini.setValue(section, "JoystickType", s.joystickType);
+   ini.setYesNoValue(section, "JoystickLinuxUseOldDeviceSystem", s.joystickLinuxUseOldDeviceSystem);
+   ini.setYesNoValue(section, "AlwaysStartInKeyboardMode", s.alwaysStartInKeyboardMode);
+   ini.setValue(section, "MasterServerAddressList", s.masterServerAddressList);
+   ini.setValue(section, "DefaultName", s.defaultName);
+   ini.setValue(section, "LastName", s.lastName);
+   ini.setValue(section, "LastPassword", protectLastPassword(s.lastPassword));
+   ini.setValue(section, "LastEditorName", s.lastEditorName);
+   ini.setYesNoValue(section, "EnableExperimentalAimMode", s.enableExperimentalAimMode);
+   ini.setIntValue(section, "MaxFPS", s.maxFps);
+   ini.setIntValue(section, "ConnectionSpeed", s.connectionSpeed);
+   ini.setIntValue(section, "Version", SETTINGS_FILE_VERSION);
+   if(s.lineWidth >= 0.5f && s.lineWidth <= 5.0f)
+      ini.setFloatValue(section, "LineWidth", s.lineWidth);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Host]
+
+static void readHostSection(IniSettings &s)
+{
+   IniFile &ini = settingsIniFile;
+   const char *section = "Host";
+
+   s.hostName = ini.getValue(section, "ServerName", s.hostName);
+   s.hostAddress = ini.getValue(section, "ServerAddress", s.hostAddress);
+   s.hostDescription = ini.getValue(section, "ServerDescription", s.hostDescription);
+   s.serverPassword = readHostPassword("ServerPassword", s.serverPassword);
+   s.adminPassword = readHostPassword("AdminPassword", s.adminPassword);
+   s.levelChangePassword = readHostPassword("LevelChangePassword", s.levelChangePassword);
+   s.levelDir = ini.getValue(section, "LevelDir", s.levelDir);
+   s.maxPlayers = ini.getIntValue(section, "MaxPlayers", s.maxPlayers);
+   s.maxBots = ini.getIntValue(section, "MaxBots", s.maxBots);
+   s.alertsVolume = clampToUnit(readVolume(section, "AlertsVolume", s.alertsVolume));
+   s.allowGetMap = ini.getYesNoValue(section, "AllowGetMap", s.allowGetMap);
+   s.allowDataConnections = ini.getYesNoValue(section, "AllowDataConnections", s.allowDataConnections);
+   S32 fps = ini.getIntValue(section, "MaxFPS", s.maxDedicatedFps);
+   if(fps >= 1)
+      s.maxDedicatedFps = fps;
+   s.logStats = ini.getYesNoValue(section, "LogStats", s.logStats);
+   s.allowMapUpload = ini.getYesNoValue(section, "AllowMapUpload", s.allowMapUpload);
+   s.allowAdminMapUpload = ini.getYesNoValue(section, "AllowAdminMapUpload", s.allowAdminMapUpload);
+   s.voteEnable = ini.getYesNoValue(section, "VoteEnable", s.voteEnable);
+   s.voteLength = ini.getIntValue(section, "VoteLength", s.voteLength);
+   s.voteLengthToChangeTeam = ini.getIntValue(section, "VoteLengthToChangeTeam", s.voteLengthToChangeTeam);
+   s.voteRetryLength = ini.getIntValue(section, "VoteRetryLength", s.voteRetryLength);
+   s.voteYesStrength = ini.getIntValue(section, "VoteYesStrength", s.voteYesStrength);
+   s.voteNoStrength = ini.getIntValue(section, "VoteNoStrength", s.voteNoStrength);
+   s.voteNothingStrength = ini.getIntValue(section, "VoteNothingStrength", s.voteNothingStrength);
+   s.defaultRobotScript = ini.getValue(section, "DefaultRobotScript", s.defaultRobotScript);
+   s.globalLevelScript = ini.getValue(section, "GlobalLevelScript", s.globalLevelScript);
+}
+
+static void writeHostSection(IniSettings &s)
+{
+   IniFile &ini = settingsIniFile;
+   const char *section = "Host";
+
+   addHelpBlock(section, {
+      " The Host section contains entries that configure the game when you are hosting",
+      " ServerName - The name others will see when they are browsing for servers (max 20 chars)",
+      std::string(" ServerAddress - The address of your server, e.g. ") + HOST_ADDRESS_EXAMPLES +
+         " (leave blank to let the system decide)",
+      " ServerDescription - A one line description of your server.  Please include nickname and physical location!",
+      " ServerPassword - You can require players to use a password to play on your server.  Leave blank to grant access to all.",
+      " AdminPassword - Use this password to manage players & change levels on your server.",
+      " LevelChangePassword - Use this password to change levels on your server.  Leave blank to grant access to all.",
+      " LevelDir - Specify where level files are stored; can be overridden on command line with -leveldir param.",
+      " MaxPlayers - The max number of players that can play on your server.",
+      " MaxBots - The max number of bots allowed on this server.",
+      " AlertsVolume - Volume of audio alerts when players join or leave game from 0 (mute) to 10 (full bore).",
+      " MaxFPS - Maximum FPS the dedicaetd server will run at.  Higher values use more CPU, lower may increase lag (default = 100).",
+      " AllowGetMap - When getmap is allowed, anyone can download the current level using the /getmap command.",
+      " AllowDataConnections - When data connections are allowed, anyone with the admin password can upload or download levels, bots, or",
+      "                        levelGen scripts.  This feature is probably insecure, and should be DISABLED unless you require the functionality.",
+      " LogStats - Save game stats locally to built-in sqlite database (saves the same stats as are sent to the master)",
+      " DefaultRobotScript - If user adds a robot, this script is used if none is specified",
+      " MySqlStatsDatabaseCredentials - If MySql integration has been compiled in (which it probably hasn't been), you can specify the",
+      "                                 database server, database name, login, and password as a comma delimeted list",
+      " VoteLength - number of seconds the voting will last, zero will disable voting.",
+      " VoteRetryLength - When vote fail, the vote caller is unable to vote until after this number of seconds.",
+      " Vote Strengths - Vote will pass when sum of all vote strengths is bigger then zero.",
+   });
+
+   ini.setValue(section, "ServerName", s.hostName);
+   ini.setValue(section, "ServerAddress", s.hostAddress);
+   ini.setValue(section, "ServerDescription", s.hostDescription);
+   ini.setValue(section, "ServerPassword", s.serverPassword);
+   ini.setValue(section, "AdminPassword", s.adminPassword);
+   ini.setValue(section, "LevelChangePassword", s.levelChangePassword);
+   ini.setValue(section, "LevelDir", s.levelDir);
+   ini.setIntValue(section, "MaxPlayers", s.maxPlayers);
+   ini.setIntValue(section, "MaxBots", s.maxBots);
+   ini.setIntValue(section, "AlertsVolume", volumeToInt(s.alertsVolume));
+   ini.setYesNoValue(section, "AllowGetMap", s.allowGetMap);
+   ini.setYesNoValue(section, "AllowDataConnections", s.allowDataConnections);
+   ini.setIntValue(section, "MaxFPS", s.maxDedicatedFps);
+   ini.setYesNoValue(section, "LogStats", s.logStats);
+   ini.setYesNoValue(section, "AllowMapUpload", s.allowMapUpload);
+   ini.setYesNoValue(section, "AllowAdminMapUpload", s.allowAdminMapUpload);
+   ini.setYesNoValue(section, "VoteEnable", s.voteEnable);
+   ini.setIntValue(section, "VoteLength", s.voteLength);
+   ini.setIntValue(section, "VoteLengthToChangeTeam", s.voteLengthToChangeTeam);
+   ini.setIntValue(section, "VoteRetryLength", s.voteRetryLength);
+   ini.setIntValue(section, "VoteYesStrength", s.voteYesStrength);
+   ini.setIntValue(section, "VoteNoStrength", s.voteNoStrength);
+   ini.setIntValue(section, "VoteNothingStrength", s.voteNothingStrength);
+   ini.setValue(section, "DefaultRobotScript", s.defaultRobotScript);
+   ini.setValue(section, "GlobalLevelScript", s.globalLevelScript);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Effects], [Sounds], [Updater], [Diagnostics], [Testing]
+
+static void readEffectsSection(IniSettings &s)
+{
+   s.starsInDistance = settingsIniFile.getYesNoValue("Effects", "StarsInDistance", s.starsInDistance);
+}
+
+static void writeEffectsSection(IniSettings &s)
+{
+   addHelpBlock("Effects", {
+      " Various visual effects",
+      " StarsInDistance - Yes gives the game a floating, 3-D effect.  No gives the flat 'classic orv' mode.",
+   });
+   settingsIniFile.setYesNoValue("Effects", "StarsInDistance", s.starsInDistance);
+}
+
+static void readSoundsSection(IniSettings &s)
+{
+   s.effectsVolume = readVolume("Sounds", "EffectsVolume", s.effectsVolume);
+   s.musicVolume = readVolume("Sounds", "MusicVolume", s.musicVolume);
+   s.voiceChatVolume = readVolume("Sounds", "VoiceChatVolume", s.voiceChatVolume);
+   s.sfxSet = sfxSetFromString(settingsIniFile.getValue("Sounds", "SFXSet",
+                                                        s.sfxSet == SFX_SET_CLASSIC ? "Classic" : "Modern"));
+   s.effectsVolume = clampToUnit(s.effectsVolume);
+   s.musicVolume = clampToUnit(s.musicVolume);
+   s.voiceChatVolume = clampToUnit(s.voiceChatVolume);
+}
+
+static void writeSoundsSection(IniSettings &s)
+{
+   addHelpBlock("Sounds", {
+      " Sound settings",
+      " EffectsVolume - Volume of sound effects from 0 (mute) to 10 (full bore)",
+      " MusicVolume - Volume of sound effects from 0 (mute) to 10 (full bore)",
+      " VoiceChatVolume - Volume of incoming voice chat messages from 0 (mute) to 10 (full bore)",
+      " SFXSet - Select which set of sounds you want: Classic or Modern",
+   });
+   IniFile &ini = settingsIniFile;
+   ini.setIntValue("Sounds", "EffectsVolume", volumeToInt(s.effectsVolume));
+   ini.setIntValue("Sounds", "MusicVolume", volumeToInt(s.musicVolume));
+   ini.setIntValue("Sounds", "VoiceChatVolume", volumeToInt(s.voiceChatVolume));
+   ini.setValue("Sounds", "SFXSet", s.sfxSet == SFX_SET_CLASSIC ? "Classic" : "Modern");
+}
+
+static void readUpdaterSection(IniSettings &s)
+{
+   s.useUpdater = asciiLowercase(settingsIniFile.getValue("Updater", "UseUpdater",
+                                                          s.useUpdater ? "Yes" : "No")) != "no";
+}
+
+static void writeUpdaterSection(IniSettings &s)
+{
+   addHelpBlock("Updater", {
+      " The Updater section contains entries that control how game updates are handled",
+      " UseUpdater - Enable or disable process that installs updates (WINDOWS ONLY)",
+   });
+   settingsIniFile.setYesNoValue("Updater", "UseUpdater", s.useUpdater);
+}
+
+namespace {
+
+struct DiagnosticSwitch {
+   const char *key;
+   bool IniSettings::*field;
+};
+
+// In reading order; the writer follows the help block, which swaps LogLevelLoaded and LogLevelError.
+const DiagnosticSwitch DIAGNOSTIC_SWITCHES[] = {
+   {"DumpKeys", &IniSettings::dumpKeys},
+   {"LogConnectionProtocol", &IniSettings::logConnectionProtocol},
+   {"LogNetConnection", &IniSettings::logNetConnection},
+   {"LogEventConnection", &IniSettings::logEventConnection},
+   {"LogGhostConnection", &IniSettings::logGhostConnection},
+   {"LogNetInterface", &IniSettings::logNetInterface},
+   {"LogPlatform", &IniSettings::logPlatform},
+   {"LogNetBase", &IniSettings::logNetBase},
+   {"LogUDP", &IniSettings::logUdp},
+   {"LogFatalError", &IniSettings::logFatalError},
+   {"LogError", &IniSettings::logError},
+   {"LogWarning", &IniSettings::logWarning},
+   {"LogConfigurationError", &IniSettings::logConfigurationError},
+   {"LogConnection", &IniSettings::logConnection},
+   {"LogLevelError", &IniSettings::logLevelError},
+   {"LogLevelLoaded", &IniSettings::logLevelLoaded},
+   {"LogLuaObjectLifecycle", &IniSettings::logLuaObjectLifecycle},
+   {"LuaLevelGenerator", &IniSettings::luaLevelGenerator},
+   {"LuaBotMessage", &IniSettings::luaBotMessage},
+   {"ServerFilter", &IniSettings::serverFilter},
+};
+
+}  // namespace
+
+static void readDiagnosticsSection(IniSettings &s)
+{
+   for(const DiagnosticSwitch &sw : DIAGNOSTIC_SWITCHES)
+      s.*sw.field = settingsIniFile.getYesNoValue("Diagnostics", sw.key, s.*sw.field);
+}
+
+static void writeDiagnosticsSection(IniSettings &s)
+{
+   addHelpBlock("Diagnostics", {
+      " Diagnostic entries can be used to enable or disable particular actions for debugging purposes.",
+      " You probably can't use any of these settings to enhance your gameplay experience!",
+      " DumpKeys - Enable this to dump raw input to the screen (Yes/No)",
+      " LogConnectionProtocol - Log ConnectionProtocol events (Yes/No)",
+      " LogNetConnection - Log NetConnectionEvents (Yes/No)",
+      " LogEventConnection - Log EventConnection events (Yes/No)",
+      " LogGhostConnection - Log GhostConnection events (Yes/No)",
+      " LogNetInterface - Log NetInterface events (Yes/No)",
+      " LogPlatform - Log Platform events (Yes/No)",
+      " LogNetBase - Log NetBase events (Yes/No)",
+      " LogUDP - Log UDP events (Yes/No)",
+      " LogFatalError - Log fatal errors; should be left on (Yes/No)",
+      " LogError - Log serious errors; should be left on (Yes/No)",
+      " LogWarning - Log less serious errors (Yes/No)",
+      " LogConfigurationError - Log problems with configuration (Yes/No)",
+      " LogConnection - High level logging connections with remote machines (Yes/No)",
+      " LogLevelLoaded - Write a log entry when a level is loaded (Yes/No)",
+      " LogLevelError - Log errors and warnings about levels loaded (Yes/No)",
+      " LogLuaObjectLifecycle - Creation and destruciton of lua objects (Yes/No)",
+      " LuaLevelGenerator - Messages from the LuaLevelGenerator (Yes/No)",
+      " LuaBotMessage - Message from a bot (Yes/No)",
+      " ServerFilter - For logging messages specific to hosting games (Yes/No)",
+      "                (Note: these messages will go to plaxor_server.log regardless of this setting) ",
+   });
+
+   std::vector<const DiagnosticSwitch *> order;
+   for(const DiagnosticSwitch &sw : DIAGNOSTIC_SWITCHES)
+      order.push_back(&sw);
+   // Help-block order: LogLevelLoaded before LogLevelError.
+   auto isKey = [](const DiagnosticSwitch *sw, const char *key) { return std::string(sw->key) == key; };
+   for(size_t i = 0; i + 1 < order.size(); i++)
+      if(isKey(order[i], "LogLevelError") && isKey(order[i + 1], "LogLevelLoaded"))
+         std::swap(order[i], order[i + 1]);
+   for(const DiagnosticSwitch *sw : order)
+      settingsIniFile.setYesNoValue("Diagnostics", sw->key, s.*sw->field);
+}
+
+static void readTestingSection(IniSettings &s)
+{
+   IniFile &ini = settingsIniFile;
+   const char *section = "Testing";
+   s.burstGraphics = std::max(0, ini.getIntValue(section, "BurstGraphics", s.burstGraphics));
+   s.neverConnectDirect = ini.getYesNoValue(section, "NeverConnectDirect", s.neverConnectDirect);
+   s.wallFillColor.set(ini.getValue(section, "WallFillColor", s.wallFillColor.toRGBString()));
+   s.wallOutlineColor.set(ini.getValue(section, "WallOutlineColor", s.wallOutlineColor.toRGBString()));
+   s.oldGoalFlash = ini.getYesNoValue(section, "OldGoalFlash", s.oldGoalFlash);
+   s.clientPortNumber = U16(ini.getIntValue(section, "ClientPortNumber", s.clientPortNumber));
+}
+
+static void writeTestingSection(IniSettings &s)
+{
+   addHelpBlock("Testing", {
+      " These settings are here to enable/disable certain items for testing.  They are by their nature",
+      " short lived, and may well be removed in the next version of Plaxor.",
+      " BurstGraphics - Select which graphic to use for bursts (1-5)",
+      " NeverConnectDirect - Never connect to pingable internet server directly; forces arranged connections via master",
+      " WallOutlineColor - Color used locally for rendering wall outlines (r,g,b), (values between 0 and 1)",
+      " WallFillColor - Color used locally for rendering wall fill (r,g,b), (values between 0 and 1)",
+      " ClientPortNumber - Only helps when punching through firewall when using router's port forwarded for client port number",
+   });
+   IniFile &ini = settingsIniFile;
+   const char *section = "Testing";
+   ini.setIntValue(section, "BurstGraphics", s.burstGraphics);
+   ini.setYesNoValue(section, "NeverConnectDirect", s.neverConnectDirect);
+   ini.setValue(section, "WallFillColor", s.wallFillColor.toRGBString());
+   ini.setValue(section, "WallOutlineColor", s.wallOutlineColor.toRGBString());
+   ini.setYesNoValue(section, "OldGoalFlash", s.oldGoalFlash);
+   ini.setIntValue(section, "ClientPortNumber", s.clientPortNumber);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [Connections], [RecentForeignServers], [Levels], [LevelSkipList], [ServerBanList], saved passwords
+
+static void readConnectionsSections(IniSettings &s)
+{
+   splitString(settingsIniFile.getValue("Connections", "AlwaysPingList", DEFAULT_ALWAYS_PING_ADDRESS),
+               s.alwaysPingList, ',');
+   s.recentForeignServers.clear();
+   settingsIniFile.getAllValues("RecentForeignServers", s.recentForeignServers);
+}
+
+static void writeConnectionsSection(IniSettings &s)
+{
+   addHelpBlock("Connections", {
+      " AlwaysPingList - Always try to contact these servers (comma separated list); Format: IP:IPAddress:Port",
+      "                  Include 'IP:Broadcast:28000' to search LAN for local servers on default port",
+   });
+   settingsIniFile.setValue("Connections", "AlwaysPingList", joinCommaList(s.alwaysPingList));
+}
+
+static void writeRecentForeignServersSection(IniSettings &s)
+{
+   addHelpBlock("RecentForeignServers", {
+      " This section contains a list of the most recent servers seen; used as a fallback if we can't reach the master",
+      " Please be aware that this section will be automatically regenerated, and any changes you make will be overwritten",
+   });
+   settingsIniFile.setAllValues("RecentForeignServers", "Server", s.recentForeignServers);
+}
+
+static void readLevelsSection(IniSettings &s)
+{
+   IniFile &ini = settingsIniFile;
+   S32 section = ini.findSection("Levels");
+   std::vector<std::pair<std::string, std::string>> levels;
+   for(S32 i = 0; i < ini.getKeyCount(section); i++) {
+      std::string key = ini.getKeyName(section, i);
+      std::string value = ini.getValueAt(section, key);
+      if(!value.empty())
+         levels.emplace_back(asciiLowercase(key), value);
+   }
+   std::stable_sort(levels.begin(), levels.end(),
+                    [](const auto &a, const auto &b) { return a.first < b.first; });
+   for(const auto &level : levels)
+      s.levelList.push_back(level.second);
+}
+
+static void writeLevelsSection()
+{
+   addHelpBlock("Levels", {
+      " All levels in this section will be loaded when you host a game in Server mode.",
+      " You can call the level keys anything you want (within reason), and the levels will be sorted",
+      " by key name and will appear in that order, regardless of the order the items are listed in.",
+      " Example:",
+      " Level1=ctf.level",
+      " Level2=zonecontrol.level",
+      " ... etc ...",
+      "This list can be overidden on the command line with the -leveldir, -rootdatadir, or -levels parameters.",
+   });
+}
+
+// A skip-list name as the level list compares it: lower case, ".level" added when missing.
+static std::string normalizeSkipListName(const std::string &name)
+{
+   std::string lower = asciiLowercase(name);
+   if(lower.find(".level") == std::string::npos)
+      lower += ".level";
+   return lower;
+}
+
+static void readLevelSkipList(std::vector<std::string> &skipList)
+{
+   std::vector<std::string> values;
+   settingsIniFile.getAllValues("LevelSkipList", values);
+   skipList.clear();
+   for(const std::string &value : values)
+      skipList.push_back(normalizeSkipListName(value));
+}
+
+void writeLevelSkipListSection(const std::vector<std::string> &levelSkipList)
+{
+   settingsIniFile.deleteSection("LevelSkipList");
+   settingsIniFile.addSection("LevelSkipList");
+   addHelpBlock("LevelSkipList", {
+      " Levels listed here will be skipped and will NOT be loaded, even when they are specified in",
+      " on the command line.  You can edit this section, but it is really intended for remote",
+      " server management.  You will experience slightly better load times if you clean this section",
+      " out from time to time.  The names of the keys are not important, and may be changed.",
+      " Example:",
+      " SkipLevel1=skip_me.level",
+      " SkipLevel2=dont_load_me_either.level",
+      " ... etc ...",
+   });
+   std::vector<std::string> names;
+   for(const std::string &name : levelSkipList)
+      names.push_back(normalizeSkipListName(name));
+   settingsIniFile.setAllValues("LevelSkipList", "SkipLevel", names);
+}
+
+void writeBanListSection(const std::vector<std::string> &bans, const std::string &d, const std::string &w)
+{
+   settingsIniFile.deleteSection("ServerBanList");
+   settingsIniFile.addSection("ServerBanList");
+   const std::string ip = BAN_SAMPLE_ADDRESS;
+   const std::string nick = BAN_SAMPLE_NICKNAME;
+   addHelpBlock("ServerBanList", {
+      " This section contains a list of bans that this dedicated server has enacted",
+      " ",
+      " Bans are in the following format:",
+      "   IP Address " + d + " nickname " + d + " Start time (ISO time format) " + d + " Duration in minutes ",
+      " ",
+      " Examples:",
+      "   BanItem0=" + ip + d + nick + d + "20110131T123000" + d + "30",
+      "   BanItem1=" + w + d + nick + d + "20110131T123000" + d + "120",
+      "   BanItem2=" + ip + d + w + d + "20110131T123000" + d + "30",
+      " ",
+      " Note: Wildcards (" + w + ") may be used for IP address and nickname",
+      " ",
+      " Note: ISO time format is in the following format: YYYYMMDDTHH24MISS",
+      "   YYYY = four digit year, (e.g. 2011)",
+      "     MM = month (01 - 12), (e.g. 01)",
+      "     DD = day of the month, (e.g. 31)",
+      "      T = Just a one character divider between date and time, (will always be T)",
+      "   HH24 = hour of the day (0-23), (e.g. 12)",
+      "     MI = minute of the hour, (e.g. 30)",
+      "     SS = seconds of the minute, (e.g. 00) (we don't really care about these... yet)",
+   });
+   settingsIniFile.setAllValues("ServerBanList", "BanItem", bans);
+}
+
+void writeSavedPasswordsSection(const std::string &sectionName)
+{
+   addHelpBlock(sectionName, {" This section holds passwords you've entered to gain access to various servers."});
+}
+
+// ---------------------------------------------------------------------------------------------
+// [LoadoutPresets], [EditorPlugins]
+
+static void readEditorPluginsSection(IniSettings &s)
+{
+   std::vector<std::string> values;
+   settingsIniFile.getAllValues("EditorPlugins", values);
+   s.editorPlugins.clear();
+   for(const std::string &value : values) {
+      std::vector<std::string> pieces;
+      splitString(trim(value), pieces, '|');
+      if(pieces.size() < 3) {
+         logMessage(LogError, "Error parsing EditorPlugin defnition in INI: too few values (read: %s)",
+                    value.c_str());
+         continue;
+      }
+      s.editorPlugins.emplace_back(pieces[0], pieces[1], joinWords(pieces, 2));
+   }
+}
+
+static void writeEditorPluginsSection()
+{
+   addHelpBlock("EditorPlugins", {
+      " Editor plugins are lua scripts that can add extra functionality to the editor.  You can specify",
+      " here using the following format:",
+      " Plugin1=Key1|ScriptName.lua|Script help string",
+      " ... etc ...",
+      " The names of the presets are not important, and can be changed. Key combos follow the general form of",
+      " Ctrl+Alt+Shift+Meta+Super+key (omit unneeded modifiers, you can get correct Input Strings from the ",
+      " diagnostics screen).  Scripts should be stored in the plugins folder  in the install directory. Please",
+      " see the Plaxor wiki for details.",
+   });
+}
+
+static void writeLoadoutPresetsSection()
+{
+   // The presets themselves stay as the file holds them until the loadout text form is at hand.
+   addHelpBlock("LoadoutPresets", {
+      " Loadout presets are stored here.  You can manage these manually if you like, but it is usually easier",
+      " to let the game do it for you.  Pressing Ctrl-1 will copy your current loadout into the first preset, etc.",
+      " If you do choose to modify these, it is important to note that the modules come first, then the weapons.",
+      " The order is the same as you would enter them when defining a loadout in-game.",
+   });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The whole file
+
+void readSettingsFile(GameSettings *settings)
+{
+   IniSettings &s = *settings->getIniSettings();
+
+   settingsIniFile.readFile();
+
+   readSoundsSection(s);
+   readEffectsSection(s);
+   readSettingsSection(s);
+   // [LoadoutPresets] is kept in the file as it stands.
+   readEditorPluginsSection(s);
+   readHostSection(s);
+   readUpdaterSection(s);
+   readDiagnosticsSection(s);
+   readTestingSection(s);
+   // The key-binding sections are kept in the file as they stand.
+   readConnectionsSections(s);
+   readLevelsSection(s);
+   readLevelSkipList(settings->getLevelSkipList());
+   // The quick-chat sections are kept in the file as they stand.
+
+   std::vector<std::string> &bans = settings->getBanListLines();
+   bans.clear();
+   settingsIniFile.getAllValues("ServerBanList", bans);
+
+   // Files of older builds are corrected before the new version reaches the disk.
+   upgradeOldSettings(settings);
+
+   writeSettingsFile(settings);
+
+   settings->resolveSettings();
+}
+
+void writeSettingsFile(GameSettings *settings)
+{
+   IniSettings &s = *settings->getIniSettings();
+
+   writeHeaderComment();
+   writeHostSection(s);
+   writeRecentForeignServersSection(s);
+   writeLoadoutPresetsSection();
+   writeEditorPluginsSection();
+   writeConnectionsSection(s);
+   writeEffectsSection(s);
+   writeSoundsSection(s);
+   writeSettingsSection(s);
+   writeDiagnosticsSection(s);
+   writeLevelsSection();
+   writeUpdaterSection(s);
+   writeTestingSection(s);
+   writeSavedPasswordsSection("SavedLevelChangePasswords");
+   writeSavedPasswordsSection("SavedAdminPasswords");
+   writeSavedPasswordsSection("SavedServerPasswords");
+   // Key bindings and quick-chat messages: kept as the file holds them.
+   // The skip list and the ban list are rebuilt last, so that they always close the file in this
+   // order, a new file included, and a file read and written again stays exactly as it was.
+   writeLevelSkipListSection(settings->getLevelSkipList());
+   writeBanListSection(settings->getBanListLines(), "|", "*");
+
+   settingsIniFile.writeFile();   // logs its own failure; the values in memory stay as they are
+}
+
+}  // namespace Orv

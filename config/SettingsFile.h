@@ -1,0 +1,54 @@
+// Reading and writing every section of the settings file (plaxor.ini) between the settings
+// file object (settingsIniFile) and the settings holder.
+#pragma once
+
+#include "net/Types.h"
+
+#include <string>
+#include <vector>
+
+namespace Orv {
+
+using Wexor::F32;
+using Wexor::S32;
+
+class GameSettings;
+struct IniSettings;
+
+/// Loads the whole settings file into the settings holder, writes it back once (so new keys and
+/// help comments appear), then lets the holder resolve command line against file values.
+void readSettingsFile(GameSettings *settings);
+
+/// Puts every section into the settings file object and writes the file to disk.
+/// A file that cannot be written is logged; the values in memory are unaffected.
+void writeSettingsFile(GameSettings *settings);
+
+/// [Settings] WindowMode from the record's display mode (also used by the orderly shutdown).
+void writeWindowModeSetting(IniSettings &iniSettings);
+
+/// [Settings] WindowXPos and WindowYPos as integers.
+void writeWindowPosSetting(S32 x, S32 y);
+
+/// Rebuilds [LevelSkipList] at the end of the file from the given list (names lower-cased,
+/// ".level" added where missing; the list itself is not changed). Does not write the file.
+void writeLevelSkipListSection(const std::vector<std::string> &levelSkipList);
+
+/// Rebuilds [ServerBanList] at the end of the file from the ban list's text forms, with the help
+/// block built from the list's field delimiter and wildcard. Does not write the file.
+void writeBanListSection(const std::vector<std::string> &bans, const std::string &delimiter,
+                         const std::string &wildcard);
+
+/// Gives one of the saved-password sections its help block (creating it when missing).
+void writeSavedPasswordsSection(const std::string &sectionName);
+
+/// Display-mode text forms: "Window" (0), "Fullscreen-Stretch" (1), "Fullscreen" (2).
+S32 displayModeFromString(const std::string &text);
+std::string displayModeToString(S32 mode);
+
+/// "Classic" gives 0 (ignoring case); anything else the modern set, 1.
+S32 sfxSetFromString(const std::string &text);
+
+/// Clamps a real to 0..1.
+F32 clampToUnit(F32 value);
+
+}  // namespace Orv

@@ -1,0 +1,181 @@
+#include "core/FolderManager.h"
+
+#include "core/GameSettings.h"
+#include "core/StringUtils.h"
+#include "net/Log.h"
+
+namespace Orv {
+
+namespace {
+
+std::string gStatisticsBaseName = "stats";
+
+std::string resolveFolder(const std::string &value, const std::string &root, const std::string &subFolder)
+{
+   if(!value.empty())
+      return value;
+   if(!root.empty())
+      return subFolder.empty() ? root : joinDirectory(root, subFolder);
+   return subFolder;
+}
+
+// The entry of the folder named name + extension with the extension in any letter case.
+std::string findWithAnyExtensionCase(const std::string &folder, const std::string &name,
+                                     const std::string &extension)
+{
+   std::vector<std::string> entries;
+   if(!getFilesFromFolder(folder, entries, "", false))
+      return std::string();
+   for(const std::string &entry : entries)
+      if(entry.size() == name.size() + extension.size() && entry.compare(0, name.size(), name) == 0 &&
+         caseInsensitiveEquals(entry.substr(name.size()), extension))
+         return joinDirectory(folder, entry);
+   return std::string();
+}
+
+}  // namespace
+
+FolderManager::FolderManager(const std::string &levelDir, const std::string &robotDir, const std::string &sfxDir,
+                             const std::string &musicDir, const std::string &iniDir, const std::string &logDir,
+                             const std::string &screenshotDir, const std::string &luaDir,
+                             const std::string &rootDataDir, const std::string &pluginDir)
+   : levelDir(levelDir), robotDir(robotDir), sfxDir(sfxDir), musicDir(musicDir), iniDir(iniDir), logDir(logDir),
+     screenshotDir(screenshotDir), luaDir(luaDir), rootDataDir(rootDataDir), pluginDir(pluginDir)
+{
+}
+
+void resolveFolders(GameSettings *settings)
+{
+   FolderManager *folders = settings->getFolderManager();
+   const std::string root = settings->getParamString(ParamRootDataDir);
+
+   folders->rootDataDir = root;
+   folders->robotDir = resolveFolder(settings->getParamString(ParamRobotDir), root, "robots");
+   folders->pluginDir = resolveFolder(settings->getParamString(ParamPluginDir), root, "editor_plugins");
+   folders->luaDir = resolveFolder(settings->getParamString(ParamScriptsDir), root, "scripts");
+   folders->iniDir = resolveFolder(settings->getParamString(ParamIniDir), root, "");
+   folders->logDir = resolveFolder(settings->getParamString(ParamLogDir), root, "");
+   folders->screenshotDir = resolveFolder(settings->getParamString(ParamScreenshotDir), root, "screenshots");
+   folders->musicDir = resolveFolder(settings->getParamString(ParamMusicDir), root, "music");
+   std::string sfx = settings->getParamString(ParamSfxDir);
+   folders->sfxDir = sfx.empty() ? "sfx" : sfx;
+
+   setStatisticsBaseName(folders->logDir + "stats");
+}
+
+std::string FolderManager::resolveLevelDir(const std::string &dir) const
+{
+   if(!dir.empty() && fileExists(dir))
+      return dir;
+   if(!rootDataDir.empty() && !dir.empty()) {
+      std::string candidate = joinDirectory(rootDataDir, "levels", dir);
+      if(fileExists(candidate))
+         return candidate;
+      candidate = joinDirectory(rootDataDir, dir);
+      if(fileExists(candidate))
+         return candidate;
+   }
+   return std::string();
+}
+
+void FolderManager::resolveLevelDirForSettings(GameSettings *settings)
+{
+   const std::string fromCmdLine = settings->getLevelDir(true);
+   const std::string fromIni = settings->getLevelDir(false);
+
+   if(!fromCmdLine.empty()) {
+      std::string dir = resolveLevelDir(fromCmdLine);
+      if(!dir.empty()) {
+         levelDir = dir;
+         return;
+      }
+   }
+   if(!rootDataDir.empty()) {
+      std::string dir = joinDirectory(rootDataDir, "levels");
+      if(fileExists(dir)) {
+         levelDir = dir;
+         return;
+      }
+   }
+   if(!fromIni.empty()) {
+      if(!fromCmdLine.empty()) {
+         std::string dir = joinDirectory(fromIni, fromCmdLine);
+         if(fileExists(dir)) {
+            levelDir = dir;
+            return;
+         }
+      }
+      if(fileExists(fromIni)) {
+         levelDir = fromIni;
+         return;
+      }
+   }
+   levelDir = fileExists("levels") ? "levels" : "";
+}
+
+std::string findFile(const std::vector<std::string> &extensions, const std::string &name,
+                     const std::vector<std::string> &folders)
+{
+   if(!isBareFileName(name)) {
+      logMessage(LogError, "Refusing to look up \"%s\": a file name may not hold a folder, ':' or \"..\"",
+                 name.c_str());
+      return std::string();
+   }
+
+   if(name.find('.') != std::string::npos) {
+      for(const std::string &folder : folders) {
+         std::string path = joinDirectory(folder, name);
+         if(fileExists(path))
+            return path;
+      }
+      return std::string();
+   }
+
+   for(const std::string &ext : extensions)
+      for(const std::string &folder : folders) {
+         std::string path = joinDirectory(folder, name + ext);
+         if(fileExists(path))
+            return path;
+         path = findWithAnyExtensionCase(folder, name, ext);
+         if(!path.empty())
+            return path;
+      }
+   return std::string();
+}
+
+std::string findLevelFile(const std::string &levelDir, const std::string &name)
+{
+   return findFile({".level"}, name, {levelDir});
+}
+
+std::string FolderManager::findLevelFile(const std::string &name) const
+{
+   return Orv::findLevelFile(levelDir, name);
+}
+
+std::string FolderManager::findLevelGenScript(const std::string &name) const
+{
+   return findFile({".levelgen", ".lua"}, name, {levelDir, luaDir});
+}
+
+std::string FolderManager::findPlugin(const std::string &name) const
+{
+   return findFile({".lua"}, name, {pluginDir});
+}
+
+std::string FolderManager::findBotFile(const std::string &name) const
+{
+   return findFile({".bot", ".lua"}, name, {robotDir});
+}
+
+const std::string &getStatisticsBaseName()
+{
+   return gStatisticsBaseName;
+}
+
+void setStatisticsBaseName(const std::string &name)
+{
+   gStatisticsBaseName = name;
+}
+
+}  // namespace Orv

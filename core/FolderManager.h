@@ -1,0 +1,64 @@
+// The resolved data folders and the lookup of level files, level generators, plug-ins and robots.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Orv {
+
+class GameSettings;
+
+/// The program's data folders. An empty folder means the working directory.
+struct FolderManager {
+   std::string levelDir;
+   std::string robotDir;
+   std::string sfxDir;
+   std::string musicDir;
+   std::string iniDir;
+   std::string logDir;
+   std::string screenshotDir;
+   std::string luaDir;        ///< the scripts folder
+   std::string rootDataDir;
+   std::string pluginDir;
+
+   FolderManager() = default;
+   FolderManager(const std::string &levelDir, const std::string &robotDir, const std::string &sfxDir,
+                 const std::string &musicDir, const std::string &iniDir, const std::string &logDir,
+                 const std::string &screenshotDir, const std::string &luaDir,
+                 const std::string &rootDataDir, const std::string &pluginDir);
+
+   /// The given level folder when it exists; else, with a root data folder, root/levels/folder or
+   /// root/folder when either exists; else "".
+   std::string resolveLevelDir(const std::string &levelDir) const;
+
+   /// Sets the level folder from the command line, the root data folder and [Host] LevelDir.
+   void resolveLevelDirForSettings(GameSettings *settings);
+
+   /// Each returns the full path of the first existing candidate, or "" (also for a name that is
+   /// not a bare file name).
+   std::string findLevelFile(const std::string &name) const;
+   std::string findLevelGenScript(const std::string &name) const;
+   std::string findPlugin(const std::string &name) const;
+   std::string findBotFile(const std::string &name) const;
+};
+
+/// Fills the folders (all but the level folder) from the command line; called right after the
+/// command line is parsed. Also sets the statistics database base name.
+void resolveFolders(GameSettings *settings);
+
+/// The first existing path among the candidates: a name holding a '.' is tried as it is in every
+/// folder in order; otherwise for each extension in order, in each folder in order, folder/name
+/// plus extension. An extension that is not found as written is also accepted in any letter case.
+/// Names with a folder separator, ':' or ".." are refused (logged) and give "".
+std::string findFile(const std::vector<std::string> &extensions, const std::string &name,
+                     const std::vector<std::string> &folders);
+
+/// findFile with ".level" over the one level folder.
+std::string findLevelFile(const std::string &levelDir, const std::string &name);
+
+/// Base name of the statistics database: "stats" at load, then the log folder followed directly
+/// by "stats". The database file is this text followed by ".db".
+const std::string &getStatisticsBaseName();
+void setStatisticsBaseName(const std::string &name);
+
+}  // namespace Orv

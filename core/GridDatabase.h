@@ -1,0 +1,152 @@
+// The spatial index of a game: a fixed 16 x 16 grid of buckets of 256 world units that wraps
+// around, so any world size fits. Queries filter the bucket contents by exact extents.
+#pragma once
+
+#include "core/Point.h"
+#include "core/Rect.h"
+#include "net/Types.h"
+#include "net/Vector.h"
+
+#include <vector>
+
+namespace Orv {
+
+using Wexor::U8;
+using Wexor::Vector;
+
+class GridDatabase;
+class WallSegmentManager;
+
+/// A predicate on an object type number.
+typedef bool (*TestFunc)(U8 typeNumber);
+
+/// Base of every object that can be stored in a GridDatabase.
+class DatabaseObject {
+   friend class GridDatabase;
+
+public:
+   DatabaseObject() = default;
+   /// A copy keeps extent and type number but belongs to no database.
+   DatabaseObject(const DatabaseObject &other);
+   DatabaseObject &operator=(const DatabaseObject &other);
+   /// Leaves its database first, so that no bucket keeps a stale entry.
+   virtual ~DatabaseObject();
+
+   /// The collision polygon, appended to the list; base: none.
+   virtual bool getCollisionPoly(std::vector<Point> &polyPoints) const;
+   /// The collision circle in the given move state; base: none.
+   virtual bool getCollisionCircle(U32 stateIndex, Point &centre, F32 &radius) const;
+   virtual bool isCollisionEnabled() const;
+   virtual bool isDatabasable() const;
+
+   /// Adds the object with its own extent (when it is databasable).
+   void addToDatabase(GridDatabase *database);
+   /// Only when the object belongs to no database: stores the extent, then adds it.
+   void addToDatabase(GridDatabase *database, const Rect &extent);
+   void removeFromDatabase();
+
+   const Rect &getExtent() const { return mExtent; }
+   /// The only way the extent changes while the object is stored: re-buckets it when one of its
+   /// four cell coordinates changes.
+   void setExtent(const Rect &extent);
+
+   GridDatabase *getDatabase() const { return mDatabase; }
+
+   U8 getObjectTypeNumber() const { return mObjectTypeNumber; }
+   void setObjectTypeNumber(U8 typeNumber) { mObjectTypeNumber = typeNumber; }
+
+private:
+   U32 mLastQueryId = 0;
+   Rect mExtent;
+   GridDatabase *mDatabase = nullptr;
+
+protected:
+   U8 mObjectTypeNumber = 0;
+};
+
+class GridDatabase {
+public:
+   static const S32 BucketRowCount = 16;
+   static const S32 BucketMask = 15;
+   static const S32 BucketWidthBitShift = 8;   ///< 256 world units a cell
+
+   /// withWallSegments: the database is meant to own a wall-segment manager.
+   explicit GridDatabase(bool withWallSegments = false);
+   virtual ~GridDatabase();
+   GridDatabase(const GridDatabase &) = delete;
+   GridDatabase &operator=(const GridDatabase &) = delete;
+
+   /// Ignored when the object already belongs to a database. The extent becomes the object's
+   /// stored extent.
+   virtual void addToDatabase(DatabaseObject *object, const Rect &extent);
+   /// Ignored unless the object belongs to this database. Its entries are found by its stored
+   /// extent, which is what they were made from.
+   virtual void removeFromDatabase(DatabaseObject *object, const Rect &extent);
+   virtual void removeEverythingFromDatabase();
+
+   /// The fill list becomes a copy of the list of all objects.
+   void findObjects(Vector<DatabaseObject *> &fillVector) const;
+   /// These append, in the order of the list of all objects.
+   void findObjects(U8 typeNumber, Vector<DatabaseObject *> &fillVector) const;
+   void findObjects(TestFunc testFunc, Vector<DatabaseObject *> &fillVector) const;
+   /// Bucket queries: objects whose extent strictly overlaps the box, each once; they append.
+   void findObjects(U8 typeNumber, Vector<DatabaseObject *> &fillVector, const Rect &extents);
+   void findObjects(TestFunc testFunc, Vector<DatabaseObject *> &fillVector, const Rect &extents);
+
+   /// The object the ray meets first, or none. collisionTime is 100 without a hit, else the ray
+   /// parameter 0..1; surfaceNormal (unit length) is written only on a hit.
+   DatabaseObject *findObjectLOS(TestFunc testFunc, U32 stateIndex, bool polygonFormat,
+                                 const Point &rayStart, const Point &rayEnd, F32 &collisionTime,
+                                 Point &surfaceNormal);
+   DatabaseObject *findObjectLOS(U8 typeNumber, U32 stateIndex, bool polygonFormat,
+                                 const Point &rayStart, const Point &rayEnd, F32 &collisionTime,
+                                 Point &surfaceNormal);
+
+   /// No wall lies between a and b.
+   bool pointCanSeePoint(const Point &a, const Point &b);
+
+   Rect computeExtents() const;
+   DatabaseObject *getObjectByIndex(S32 index) const;
+   S32 getObjectCount() const { return (S32)mAllObjects.size(); }
+   bool hasObjectOfType(U8 typeNumber) const;
+
+   WallSegmentManager *getWallSegmentManager() const { return mWallSegmentManager; }
+   bool wantsWallSegments() const { return mWithWallSegments; }
+
+   /// The cell of a world coordinate: truncated toward zero (clamped to the 32-bit range, NaN
+   /// as 0), then shifted right by 8 bits arithmetically.
+   static S32 cellOf(F32 v);
+
+   /// Live bucket entries of all databases (for tests and statistics).
+   static U32 getEntryCount();
+
+   /// One object's place in one bucket's list; pooled by all databases.
+   struct BucketEntry {
+      DatabaseObject *object;
+      BucketEntry *next;
+   };
+
+private:
+   struct CellRange {
+      S32 minX, minY, maxX, maxY;
+   };
+   static CellRange cellRange(const Rect &extent);
+
+   void insertEntries(DatabaseObject *object, const Rect &extent);
+   void removeEntries(DatabaseObject *object, const Rect &extent);
+
+   template <class Match>
+   void bucketQuery(const Rect &extents, Vector<DatabaseObject *> &fillVector, Match match);
+   template <class Match>
+   DatabaseObject *losQuery(Match match, U32 stateIndex, bool polygonFormat, const Point &rayStart,
+                            const Point &rayEnd, F32 &collisionTime, Point &surfaceNormal);
+
+   friend class DatabaseObject;
+
+   WallSegmentManager *mWallSegmentManager = nullptr;
+   bool mWithWallSegments;
+   Vector<DatabaseObject *> mAllObjects;
+   BucketEntry *mBuckets[BucketRowCount][BucketRowCount] = {};
+};
+
+}  // namespace Orv

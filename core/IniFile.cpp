@@ -1,0 +1,517 @@
+#include "core/IniFile.h"
+
+#include "net/Log.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Orv {
+
+using namespace Wexor;
+
+IniFile settingsIniFile("dummy");
+IniFile joystickPresetsIniFile("dummy");
+
+namespace {
+
+char asciiLower(char c)
+{
+   return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+std::string asciiLowercase(const std::string &text)
+{
+   std::string out = text;
+   for(char &c : out)
+      c = asciiLower(c);
+   return out;
+}
+
+// Blanks only, as the file format trims (tabs stay).
+std::string trimBlanks(const std::string &text)
+{
+   size_t first = text.find_first_not_of(' ');
+   if(first == std::string::npos)
+      return "";
+   size_t last = text.find_last_not_of(' ');
+   return text.substr(first, last - first + 1);
+}
+
+std::string formatText(const char *format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatText(const char *format, ...)
+{
+   va_list args;
+   va_start(args, format);
+   va_list copy;
+   va_copy(copy, args);
+   int length = vsnprintf(nullptr, 0, format, copy);
+   va_end(copy);
+   std::string out;
+   if(length > 0) {
+      out.resize(size_t(length) + 1);
+      vsnprintf(out.data(), out.size(), format, args);
+      out.resize(size_t(length));
+   }
+   va_end(args);
+   return out;
+}
+
+// atoi's reading (leading white space, optional sign, digits), saturating instead of overflowing.
+S32 leadingInteger(const std::string &text)
+{
+   const char *p = text.c_str();
+   while(*p == ' ' || (*p >= '\t' && *p <= '\r'))
+      p++;
+   bool negative = false;
+   if(*p == '+' || *p == '-')
+      negative = (*p++ == '-');
+   long long value = 0;
+   while(*p >= '0' && *p <= '9') {
+      if(value <= (long long)INT_MAX + 1)
+         value = value * 10 + (*p - '0');
+      p++;
+   }
+   if(negative)
+      value = -value;
+   if(value > INT_MAX)
+      return INT_MAX;
+   if(value < INT_MIN)
+      return INT_MIN;
+   return S32(value);
+}
+
+bool writeAll(int fd, const std::string &data)
+{
+   size_t done = 0;
+   while(done < data.size()) {
+      ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+      if(n < 0) {
+         if(errno == EINTR)
+            continue;
+         return false;
+      }
+      done += size_t(n);
+   }
+   return true;
+}
+
+}  // namespace
+
+IniFile::IniFile(const std::string &path) : mPath(path)
+{
+}
+
+void IniFile::clear()
+{
+   mSections.clear();
+   mSectionNames.clear();
+   mHeaderComments.clear();
+   mCurrentSection.clear();
+   mLineCount = 0;
+}
+
+std::string IniFile::cleanText(const std::string &text)
+{
+   std::string out;
+   out.reserve(text.size());
+   for(char c : text) {
+      unsigned char u = (unsigned char)c;
+      if((u < 0x20 && c != '\t') || u == 0x7f)
+         continue;
+      out += c;
+   }
+   return out;
+}
+
+std::string IniFile::cleanKey(const std::string &key)
+{
+   std::string out;
+   for(char c : cleanText(key))
+      if(c != '=')
+         out += c;
+   // Blanks at the ends go (the reader trims them anyway); then no leading section or comment mark.
+   out = trimBlanks(out);
+   while(!out.empty() && (out[0] == '[' || out[0] == ';' || out[0] == '#'))
+      out = trimBlanks(out.substr(1));
+   return out;
+}
+
+bool IniFile::namesEqual(const std::string &a, const std::string &b) const
+{
+   if(a.size() != b.size())
+      return false;
+   if(!mCaseInsensitive)
+      return a == b;
+   for(size_t i = 0; i < a.size(); i++)
+      if(asciiLower(a[i]) != asciiLower(b[i]))
+         return false;
+   return true;
+}
+
+void IniFile::readFile()
+{
+   FILE *file = fopen(mPath.c_str(), "rb");
+   if(!file)
+      return;
+
+   std::vector<std::string> lines;
+   std::string line;
+   int c;
+   bool pending = false;
+   while((c = fgetc(file)) != EOF) {
+      if(c == '\n') {
+         lines.push_back(line);
+         line.clear();
+         pending = false;
+      }
+      else {
+         line += char(c);
+         pending = true;
+      }
+   }
+   if(pending)
+      lines.push_back(line);
+   fclose(file);
+
+   mLineCount = 0;
+   mCurrentSection.clear();
+
+   for(std::string &text : lines) {
+      // Lines of two characters or fewer carry nothing, except a short comment such as the
+      // bare ";" that the writer itself produces for an empty comment line.
+      if(text.size() <= 2 && !(text.size() > 0 && (text[0] == ';' || text[0] == '#')))
+         continue;
+      mLineCount++;
+
+      if(!text.empty() && text.back() == '\r')
+         text.pop_back();
+
+      size_t pos = text.find_first_of(";#[=");
+      if(pos == std::string::npos)
+         continue;
+
+      char mark = text[pos];
+      if(mark == ';' || mark == '#') {
+         std::string comment = text.substr(pos + 1);
+         if(!mSectionNames.empty())
+            addSectionComment(mCurrentSection, comment, true);
+         else
+            addHeaderComment(comment);
+      }
+      else if(mark == '=') {
+         std::string key = trimBlanks(text.substr(0, pos));
+         std::string value = trimBlanks(text.substr(pos + 1));
+         setValue(mCurrentSection, key, value, true);
+      }
+      else {   // '['
+         size_t close = text.rfind(']');
+         if(close == std::string::npos || close < pos)
+            continue;
+         mCurrentSection = cleanText(text.substr(pos + 1, close - pos - 1));
+         if(findSection(mCurrentSection) < 0)
+            addSection(mCurrentSection);
+      }
+   }
+}
+
+std::string IniFile::toText() const
+{
+   std::string out;
+   for(const std::string &comment : mHeaderComments)
+      out += ";" + comment + "\n";
+   if(!mHeaderComments.empty())
+      out += "\n";
+
+   for(size_t i = 0; i < mSections.size(); i++) {
+      out += "[" + mSectionNames[i] + "]\n";
+      const Section &section = mSections[i];
+      for(const std::string &comment : section.comments)
+         out += ";" + comment + "\n";
+      for(size_t k = 0; k < section.keys.size(); k++)
+         out += section.keys[k] + "=" + section.values[k] + "\n";
+      out += "\n";
+   }
+   return out;
+}
+
+bool IniFile::writeFile()
+{
+   const std::string text = toText();
+
+   // Write beside the old file and rename over it, so that a failed or interrupted write never
+   // leaves a cut file behind. mkstemp creates the file with mode 0600.
+   std::string tempPath = mPath + ".XXXXXX";
+   std::vector<char> templ(tempPath.begin(), tempPath.end());
+   templ.push_back('\0');
+   int fd = mkstemp(templ.data());
+   if(fd < 0) {
+      logMessage(LogError, "Could not write file %s: %s", mPath.c_str(), strerror(errno));
+      return false;
+   }
+   tempPath = templ.data();
+
+   bool ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, text) && fsync(fd) == 0;
+   int savedErrno = errno;
+   if(close(fd) != 0 && ok) {
+      ok = false;
+      savedErrno = errno;
+   }
+   if(ok && rename(tempPath.c_str(), mPath.c_str()) != 0) {
+      ok = false;
+      savedErrno = errno;
+   }
+   if(!ok) {
+      unlink(tempPath.c_str());
+      logMessage(LogError, "Could not write file %s: %s", mPath.c_str(), strerror(savedErrno));
+      return false;
+   }
+   return true;
+}
+
+S32 IniFile::findSection(const std::string &name) const
+{
+   const std::string clean = cleanText(name);
+   for(size_t i = 0; i < mSectionNames.size(); i++)
+      if(namesEqual(mSectionNames[i], clean))
+         return S32(i);
+   return -1;
+}
+
+S32 IniFile::findKey(S32 sectionIndex, const std::string &key) const
+{
+   if(sectionIndex < 0 || sectionIndex >= getSectionCount())
+      return -1;
+   const std::string clean = cleanKey(key);
+   const Section &section = mSections[size_t(sectionIndex)];
+   for(size_t i = 0; i < section.keys.size(); i++)
+      if(namesEqual(section.keys[i], clean))
+         return S32(i);
+   return -1;
+}
+
+S32 IniFile::addSection(const std::string &name)
+{
+   const std::string clean = cleanText(name);
+   if(findSection(clean) >= 0)
+      return -1;
+   mSectionNames.push_back(clean);
+   mSections.emplace_back();
+   return S32(mSections.size() - 1);
+}
+
+std::string IniFile::getSectionName(S32 sectionIndex) const
+{
+   if(sectionIndex < 0 || sectionIndex >= getSectionCount())
+      return "";
+   return mSectionNames[size_t(sectionIndex)];
+}
+
+std::string IniFile::getKeyName(S32 sectionIndex, S32 keyIndex) const
+{
+   if(sectionIndex < 0 || sectionIndex >= getSectionCount())
+      return "";
+   const Section &section = mSections[size_t(sectionIndex)];
+   if(keyIndex < 0 || keyIndex >= S32(section.keys.size()))
+      return "";
+   return section.keys[size_t(keyIndex)];
+}
+
+std::string IniFile::getKeyName(const std::string &section, S32 keyIndex) const
+{
+   return getKeyName(findSection(section), keyIndex);
+}
+
+S32 IniFile::getKeyCount(S32 sectionIndex) const
+{
+   if(sectionIndex < 0 || sectionIndex >= getSectionCount())
+      return 0;
+   return S32(mSections[size_t(sectionIndex)].keys.size());
+}
+
+S32 IniFile::getKeyCount(const std::string &section) const
+{
+   return getKeyCount(findSection(section));
+}
+
+bool IniFile::setValue(const std::string &section, const std::string &key, const std::string &value,
+                       bool create)
+{
+   S32 sectionIndex = findSection(section);
+   if(sectionIndex < 0) {
+      if(!create)
+         return false;
+      sectionIndex = addSection(section);
+   }
+   S32 keyIndex = findKey(sectionIndex, key);
+   Section &rec = mSections[size_t(sectionIndex)];
+   if(keyIndex < 0) {
+      if(!create)
+         return false;
+      rec.keys.push_back(cleanKey(key));
+      rec.values.push_back(cleanText(value));
+      return true;
+   }
+   rec.values[size_t(keyIndex)] = cleanText(value);
+   return true;
+}
+
+bool IniFile::setIntValue(const std::string &section, const std::string &key, S32 value, bool create)
+{
+   return setValue(section, key, formatText("%d", value), create);
+}
+
+bool IniFile::setFloatValue(const std::string &section, const std::string &key, F64 value, bool create)
+{
+   return setValue(section, key, formatText("%f", value), create);
+}
+
+bool IniFile::setYesNoValue(const std::string &section, const std::string &key, bool value, bool create)
+{
+   return setValue(section, key, value ? "Yes" : "No", create);
+}
+
+bool IniFile::setAllValues(const std::string &section, const std::string &keyPrefix,
+                           const std::vector<std::string> &values)
+{
+   bool all = true;
+   for(size_t i = 0; i < values.size(); i++)
+      if(!setValue(section, formatText("%s%d", keyPrefix.c_str(), S32(i)), values[i], true))
+         all = false;
+   return all;
+}
+
+std::string IniFile::getValue(const std::string &section, const std::string &key,
+                              const std::string &defaultValue) const
+{
+   return getValueAt(findSection(section), key, defaultValue);
+}
+
+std::string IniFile::getValueAt(S32 sectionIndex, const std::string &key,
+                                const std::string &defaultValue) const
+{
+   S32 keyIndex = findKey(sectionIndex, key);
+   if(keyIndex < 0)
+      return defaultValue;
+   return mSections[size_t(sectionIndex)].values[size_t(keyIndex)];
+}
+
+S32 IniFile::getIntValue(const std::string &section, const std::string &key, S32 defaultValue) const
+{
+   return leadingInteger(getValue(section, key, formatText("%d", defaultValue)));
+}
+
+F64 IniFile::getFloatValue(const std::string &section, const std::string &key, F64 defaultValue) const
+{
+   return atof(getValue(section, key, formatText("%f", defaultValue)).c_str());
+}
+
+bool IniFile::getYesNoValue(const std::string &section, const std::string &key, bool defaultValue) const
+{
+   return asciiLowercase(getValue(section, key, defaultValue ? "Yes" : "No")) == "yes";
+}
+
+void IniFile::getAllValues(const std::string &section, std::vector<std::string> &values) const
+{
+   getAllValues(findSection(section), values);
+}
+
+void IniFile::getAllValues(S32 sectionIndex, std::vector<std::string> &values) const
+{
+   if(sectionIndex < 0 || sectionIndex >= getSectionCount())
+      return;
+   for(const std::string &value : mSections[size_t(sectionIndex)].values)
+      if(!value.empty())
+         values.push_back(value);
+}
+
+void IniFile::getAllKeys(S32 sectionIndex, std::vector<std::string> &keys) const
+{
+   if(sectionIndex < 0 || sectionIndex >= getSectionCount())
+      return;
+   for(const std::string &key : mSections[size_t(sectionIndex)].keys)
+      keys.push_back(key);
+}
+
+bool IniFile::deleteValue(const std::string &section, const std::string &key)
+{
+   S32 sectionIndex = findSection(section);
+   S32 keyIndex = findKey(sectionIndex, key);
+   if(keyIndex < 0)
+      return false;
+   Section &rec = mSections[size_t(sectionIndex)];
+   rec.keys.erase(rec.keys.begin() + keyIndex);
+   rec.values.erase(rec.values.begin() + keyIndex);
+   return true;
+}
+
+bool IniFile::deleteSection(const std::string &section)
+{
+   S32 sectionIndex = findSection(section);
+   if(sectionIndex < 0)
+      return false;
+   mSections.erase(mSections.begin() + sectionIndex);
+   mSectionNames.erase(mSectionNames.begin() + sectionIndex);
+   return true;
+}
+
+void IniFile::addHeaderComment(const std::string &text)
+{
+   mHeaderComments.push_back(cleanText(text));
+}
+
+bool IniFile::addSectionComment(const std::string &section, const std::string &text, bool create)
+{
+   S32 sectionIndex = findSection(section);
+   if(sectionIndex < 0) {
+      if(!create)
+         return false;
+      sectionIndex = addSection(section);
+   }
+   mSections[size_t(sectionIndex)].comments.push_back(cleanText(text));
+   return true;
+}
+
+S32 IniFile::getSectionCommentCount(const std::string &section) const
+{
+   S32 sectionIndex = findSection(section);
+   if(sectionIndex < 0)
+      return 0;
+   return S32(mSections[size_t(sectionIndex)].comments.size());
+}
+
+std::string IniFile::getSectionComment(const std::string &section, S32 index) const
+{
+   S32 sectionIndex = findSection(section);
+   if(sectionIndex < 0)
+      return "";
+   const std::vector<std::string> &comments = mSections[size_t(sectionIndex)].comments;
+   if(index < 0 || index >= S32(comments.size()))
+      return "";
+   return comments[size_t(index)];
+}
+
+bool IniFile::deleteSectionComments(S32 sectionIndex)
+{
+   if(sectionIndex < 0 || sectionIndex >= getSectionCount())
+      return false;
+   mSections[size_t(sectionIndex)].comments.clear();
+   return true;
+}
+
+bool IniFile::deleteAllSectionComments()
+{
+   bool all = true;
+   for(S32 i = 0; i < getSectionCount(); i++)
+      if(!deleteSectionComments(i))
+         all = false;
+   return all;
+}
+
+}  // namespace Orv

@@ -1,0 +1,119 @@
+// Teams: the colour-and-name groups that a level declares with its Team lines. AbstractTeam is
+// what every team operation of a game works with; Team is the playing team of a server game (with
+// counts, score, rating and spawn points), EditorTeam the editable team of the client and the
+// level editor.
+#pragma once
+
+#include "core/Color.h"
+#include "core/FlagSpawnStub.h"   // stand-in until the spawn-point classes exist
+#include "core/LineEditorStub.h"  // stand-in until the menus' line editor exists
+#include "core/Point.h"
+#include "net/StringTable.h"
+#include "net/Types.h"
+#include "net/Vector.h"
+
+#include <string>
+
+namespace Orv {
+
+using namespace Wexor;
+
+class AbstractTeam {
+public:
+   enum {
+      MaxTeamNameLength = 32,   ///< what an editor team's name may hold
+   };
+
+   AbstractTeam();   ///< white
+   virtual ~AbstractTeam();
+
+   virtual void setName(const char *name) = 0;
+   virtual StringTableEntry getName() const = 0;
+
+   void setColor(F32 r, F32 g, F32 b) { mColor.set(r, g, b); }
+   void setColor(const Color &color) { mColor = color; }
+   const Color &getColor() const { return mColor; }
+
+   /// Reads the words of a Team line (argv[0] is the keyword): name = argv[1], red, green and
+   /// blue = argv[2..4] as floats. Words the line does not have leave their value unchanged.
+   /// Always true.
+   bool readTeamArguments(S32 argc, const char **argv);
+
+   /// "Team " + the name as a level word + " " + the colour as three numbers.
+   std::string toLevelCode() const;
+
+protected:
+   Color mColor;
+};
+
+/// The teams of a game, in index order. The list owns its teams (see clearTeamList).
+typedef Vector<AbstractTeam *> TeamList;
+
+/// Deletes every team of the list and empties it.
+void clearTeamList(TeamList &teams);
+
+class Team : public AbstractTeam {
+public:
+   Team();
+   ~Team() override;
+
+   void setName(const char *name) override;
+   void setName(const StringTableEntry &name) { mName = name; }
+   StringTableEntry getName() const override;
+
+   S32 getPlayerCount() const { return mPlayerCount; }
+   void setPlayerCount(S32 count) { mPlayerCount = count; }
+   void incrementPlayerCount() { mPlayerCount++; }
+
+   S32 getBotCount() const { return mBotCount; }
+   void setBotCount(S32 count) { mBotCount = count; }
+   void incrementBotCount() { mBotCount++; }
+
+   /// Human players plus robots.
+   S32 getPlayerBotCount() const { return mPlayerCount + mBotCount; }
+
+   S32 getScore() const { return mScore; }
+   void setScore(S32 score) { mScore = score; }
+   void addScore(S32 points) { mScore += points; }
+
+   F32 getRating() const { return mRating; }
+   void setRating(F32 rating) { mRating = rating; }
+   void addRating(F32 rating) { mRating += rating; }
+
+   void addSpawnPoint(const Point &point) { mSpawnPoints.push_back(point); }
+   const Vector<Point> &getSpawnPoints() const { return mSpawnPoints; }
+
+   /// Appends a copy.
+   void addFlagSpawn(const FlagSpawn &flagSpawn);
+   const Vector<FlagSpawn> &getFlagSpawns() const { return mFlagSpawns; }
+   Vector<FlagSpawn> &getFlagSpawns() { return mFlagSpawns; }
+
+private:
+   StringTableEntry mName;
+   S32 mPlayerCount = 0;   ///< human players; recounted by the game
+   S32 mBotCount = 0;
+   S32 mScore = 0;
+   F32 mRating = 0;        ///< sum of the players' ratings (server only)
+   Vector<Point> mSpawnPoints;
+   Vector<FlagSpawn> mFlagSpawns;
+};
+
+/// A team of the client and the level editor: its name lives in a line editor of 32 characters.
+class EditorTeam : public AbstractTeam {
+public:
+   EditorTeam();
+   ~EditorTeam() override;
+
+   /// The text goes into the editor (cut to 32 characters).
+   void setName(const char *name) override;
+   /// The editor's text, interned.
+   StringTableEntry getName() const override;
+
+   LineEditor *getLineEditor() { return &mNameEditor; }
+   const LineEditor *getLineEditor() const { return &mNameEditor; }
+
+private:
+   LineEditor mNameEditor;
+};
+
+}  // namespace Orv

@@ -1,0 +1,30 @@
+#include "core/Timer.h"
+
+namespace Orv {
+
+void Timer::reset(U32 period)
+{
+   mPeriod = period;
+   mCurrent = period;
+}
+
+bool Timer::update(U32 deltaMs)
+{
+   if(mCurrent == 0)
+      return false;
+   if(deltaMs >= mCurrent) {
+      mCurrent = 0;
+      return true;
+   }
+   mCurrent -= deltaMs;
+   return false;
+}
+
+F32 Timer::getFraction() const
+{
+   if(mPeriod == 0)
+      return 0;
+   return F32(mCurrent) / F32(mPeriod);
+}
+
+}  // namespace Orv

@@ -1,0 +1,35 @@
+// Countdown timer in milliseconds, ticked by its owner every frame.
+#pragma once
+
+#include "net/Types.h"
+
+namespace Orv {
+
+using namespace Wexor;
+
+/// A countdown: a period and the time left, both in milliseconds. A timer whose time left is 0
+/// is stopped (expired).
+class Timer {
+public:
+   Timer() = default;
+   virtual ~Timer() = default;
+
+   /// Sets both the period and the time left to the given period.
+   void reset(U32 period);
+
+   /// Counts down by deltaMs. Returns true only in the call in which the timer runs out; a
+   /// stopped timer always returns false.
+   bool update(U32 deltaMs);
+
+   /// Time left in milliseconds.
+   U32 getCurrent() const { return mCurrent; }
+
+   /// Time left as a fraction of the period; 0 when the period is 0.
+   F32 getFraction() const;
+
+private:
+   U32 mPeriod = 0;
+   U32 mCurrent = 0;
+};
+
+}  // namespace Orv

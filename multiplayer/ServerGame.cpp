@@ -1,0 +1,64 @@
+// Stand-in for the server game (see the header).
+#include "multiplayer/ServerGame.h"
+
+#include "core/FolderManager.h"
+#include "core/GameSettings.h"
+#include "core/StringUtils.h"
+#include "net/Log.h"
+
+#include <cstdio>
+
+namespace Orv {
+
+ServerGame::ServerGame(const Address &address, GameSettings *settings, bool testMode, bool dedicated)
+   : mAddress(address), mSettings(settings), mTestMode(testMode), mDedicated(dedicated)
+{
+}
+
+ServerGame::~ServerGame()
+{
+}
+
+void ServerGame::setLevelList(const std::vector<std::string> &levels)
+{
+   mLevelList = levels;
+   mLoadedLevels.clear();
+   mLevelLoadIndex = 0;
+}
+
+void ServerGame::loadNextLevelInfo()
+{
+   if(mLevelLoadIndex < mLevelList.size()) {
+      const std::string &name = mLevelList[mLevelLoadIndex++];
+      std::string path = mSettings->getFolderManager()->findLevelFile(name);
+      FILE *file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+      if(file) {
+         std::fclose(file);
+         mLoadedLevels.push_back(name);
+         mLastLoadedLevelName = name;
+      } else
+         logMessage(LogLevelError, "Could not load level %s.  Skipping...", name.c_str());
+   }
+   if(mLevelLoadIndex >= mLevelList.size())
+      mHostingModePhase = DoneLoadingLevels;
+}
+
+void ServerGame::logLevelList() const
+{
+   for(const std::string &name : mLoadedLevels)
+      logMessage(ServerFilter, "\t%s", name.c_str());
+}
+
+bool ServerGame::startHosting()
+{
+   if(mLoadedLevels.empty())
+      return false;
+   mHostingModePhase = Hosting;
+   return true;
+}
+
+void ServerGame::idle(U32)
+{
+}
+
+}  // namespace Orv

@@ -1,0 +1,76 @@
+// Stand-in for the server game: hosting states, the level list and its header pass, so that the
+// program shell can host from start-up to shutdown. The full server game replaces this class.
+#pragma once
+
+#include "net/Address.h"
+#include "net/Types.h"
+
+#include <string>
+#include <vector>
+
+namespace Orv {
+
+using namespace Wexor;
+
+class GameSettings;
+
+class ServerGame {
+public:
+   /// Hosting states driven by the main loop.
+   enum HostingModePhase {
+      NotHosting = 0,
+      LoadingLevels = 1,
+      DoneLoadingLevels = 2,
+      Hosting = 3,
+   };
+
+   ServerGame(const Address &address, GameSettings *settings, bool testMode, bool dedicated);
+   virtual ~ServerGame();
+
+   GameSettings *getSettings() const { return mSettings; }
+   const Address &getAddress() const { return mAddress; }
+   bool isDedicated() const { return mDedicated; }
+   bool isTestServer() const { return mTestMode; }
+
+   void setReadyToConnectToMaster(bool ready) { mReadyToConnectToMaster = ready; }
+   bool isReadyToConnectToMaster() const { return mReadyToConnectToMaster; }
+
+   void setLevelList(const std::vector<std::string> &levels);
+   const std::vector<std::string> &getLevelList() const { return mLevelList; }
+   void resetLevelLoadIndex() { mLevelLoadIndex = 0; }
+
+   S32 getHostingModePhase() const { return mHostingModePhase; }
+   void setHostingModePhase(S32 phase) { mHostingModePhase = phase; }
+
+   /// Reads the next level's header; after the last one the phase becomes DoneLoadingLevels.
+   void loadNextLevelInfo();
+   std::string getLastLoadedLevelName() const { return mLastLoadedLevelName; }
+
+   /// Logs the level list.
+   void logLevelList() const;
+
+   /// Starts the first level; false when no level could be read.
+   bool startHosting();
+
+   void idle(U32 timeDelta);
+   bool isReadyToShutdown() const { return mReadyToShutdown; }
+   void setReadyToShutdown(bool ready) { mReadyToShutdown = ready; }
+   bool isSuspended() const { return mSuspended; }
+   void setSuspended(bool suspended) { mSuspended = suspended; }
+
+private:
+   Address mAddress;
+   GameSettings *mSettings;
+   bool mTestMode;
+   bool mDedicated;
+   bool mReadyToConnectToMaster = false;
+   bool mReadyToShutdown = false;
+   bool mSuspended = false;
+   S32 mHostingModePhase = NotHosting;
+   std::vector<std::string> mLevelList;
+   std::vector<std::string> mLoadedLevels;   ///< the levels whose headers could be read
+   std::size_t mLevelLoadIndex = 0;
+   std::string mLastLoadedLevelName;
+};
+
+}  // namespace Orv

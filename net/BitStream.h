@@ -1,0 +1,192 @@
+// The reader and writer of every packet of the game protocol: values packed at bit granularity,
+// least significant bit first (bit n of the stream is bit n mod 8 of byte n / 8), with widths
+// chosen by the caller. Strings are Huffman-coded and share a prefix with the previous string of
+// the same stream. Nothing is allocated per value.
+#pragma once
+
+#include "net/ByteBuffer.h"
+#include "net/StringTable.h"
+#include "net/Types.h"
+#include "net/platform/Socket.h"
+
+namespace Wexor {
+
+class BitStream;
+class SymmetricCipher;
+
+/// What a bit stream writes string-table entries through when a connection translates strings:
+/// the connection's string cache implements it and is attached with BitStream::setStringTable.
+class StringEntryTranslator {
+public:
+   virtual ~StringEntryTranslator() = default;
+   virtual void writeEntry(BitStream *stream, const StringTableEntry &string) = 0;
+   virtual StringTableEntry readEntry(BitStream *stream) = 0;
+};
+
+class BitStream : public ByteBuffer {
+public:
+   enum {
+      DefaultBufferSize = 1500,  // bytes of an own buffer
+      MaxStringLength = 255,
+      StringBufferSize = 256,  // a string read needs a buffer this large
+      MaxBufferWriteSize = 1023,  // largest ByteBuffer that writeBuffer sends (10-bit length)
+   };
+
+   /// An own buffer of 1500 bytes, readable and writable.
+   BitStream();
+   /// Over caller data with a readable and a writable size in bytes.
+   BitStream(U8 *data, U32 readSize, U32 writeSize);
+   /// Over caller data with one size for both.
+   BitStream(U8 *data, U32 size);
+   BitStream(const BitStream &) = delete;
+   BitStream &operator=(const BitStream &) = delete;
+
+   /// Position 0, error flag cleared, remembered string emptied, string table detached.
+   void reset();
+   /// The readable and writable limits in bytes (never beyond a borrowed buffer; an own buffer
+   /// grows to hold them).
+   void setMaxSizes(U32 readBytes, U32 writeBytes);
+   void setMaxBitSizes(U32 readBits, U32 writeBits);
+
+   U32 getBitPosition() const { return mBitNum; }
+   /// Moves the position (within the buffer).
+   void setBitPosition(U32 bitPosition);
+   /// Bytes holding the bits up to the position: ceil(position / 8).
+   U32 getBytePosition() const { return (mBitNum + 7) >> 3; }
+   U32 getMaxReadBitPosition() const { return mMaxReadBitNum; }
+   U32 getMaxWriteBitPosition() const { return mMaxWriteBitNum; }
+   U32 getBitSpaceAvailable() const { return mMaxWriteBitNum > mBitNum ? mMaxWriteBitNum - mBitNum : 0; }
+   U32 getReadBitsLeft() const { return mMaxReadBitNum > mBitNum ? mMaxReadBitNum - mBitNum : 0; }
+   /// Writes zero bits up to the next byte boundary.
+   bool zeroToByteBoundary();
+   /// Advances the position to the next byte boundary (reading side).
+   void alignToByteBoundary();
+
+   /// False once a read or write failed; stays so until reset.
+   bool isValid() const { return !mError; }
+   void setError() { mError = true; }
+
+   /// Copies bitCount bits; 0 bits always succeeds.
+   bool writeBits(U32 bitCount, const void *bytes);
+   bool readBits(U32 bitCount, void *bytes);
+
+   /// Returns the value written (false when nothing could be written).
+   bool writeFlag(bool value);
+   bool readFlag();
+
+   /// Unsigned, the low bitCount (1..32) bits.
+   bool writeInt(U32 value, U32 bitCount);
+   U32 readInt(U32 bitCount);
+   /// Unsigned, up to 64 bits.
+   bool writeInt64(U64 value, U32 bitCount);
+   U64 readInt64(U32 bitCount);
+   /// Two's complement in bitCount bits, sign-extended when read.
+   bool writeSignedInt(S32 value, U32 bitCount);
+   S32 readSignedInt(U32 bitCount);
+   /// value - min in ceil(log2(max - min + 1)) bits (none when min = max); not clamped.
+   bool writeRangedU32(U32 value, U32 min, U32 max);
+   U32 readRangedU32(U32 min, U32 max);
+   /// ceil(log2(range)) bits.
+   bool writeEnum(U32 value, U32 range);
+   U32 readEnum(U32 range);
+   /// f in [0, 1] as the integer part of f * (2^bitCount - 1) + 0.5.
+   bool writeUnitFloat(F32 f, U32 bitCount);
+   F32 readUnitFloat(U32 bitCount);
+   /// f in [-1, 1] as f * (2^(bitCount - 1) - 1) truncated toward zero, signed.
+   bool writeSignedUnitFloat(F32 f, U32 bitCount);
+   F32 readSignedUnitFloat(U32 bitCount);
+
+   /// Bits needed for a ranged value: ceil(log2(range)); a range of 0 stands for 2^32.
+   static U32 getRangeBitCount(U32 range)
+   {
+      if(range == 0)
+         return 32;
+      if(range <= 1)
+         return 0;
+      return 32 - U32(__builtin_clz(range - 1));
+   }
+
+   /// Remote-call argument forms: bool 1 bit, U8 8, U16 16, U32 and S32 32, F32 its 32 raw bits.
+   bool write(bool value) { return writeFlag(value) || isValid(); }
+   bool write(U8 value) { return writeInt(value, 8); }
+   bool write(U16 value) { return writeInt(value, 16); }
+   bool write(U32 value) { return writeInt(value, 32); }
+   bool write(S32 value) { return writeInt(U32(value), 32); }
+   bool write(F32 value);
+   bool read(bool *value);
+   bool read(U8 *value);
+   bool read(U16 *value);
+   bool read(U32 *value);
+   bool read(S32 *value);
+   bool read(F32 *value);
+
+   /// Overwrites bits at an earlier position; the position stays.
+   bool writeIntAt(U32 value, U32 bitCount, U32 bitPosition);
+
+   /// Refused (nothing written, false) above 1023 bytes; else a 10-bit length and the bytes.
+   bool writeBuffer(const ByteBuffer &buffer);
+   /// A 10-bit length, then the bytes into the buffer (made owning and resized first).
+   bool readBuffer(ByteBuffer &buffer);
+
+   /// The id in the width the class registry computed for that group and type.
+   bool writeClassId(U32 classId, U32 classType, U32 classGroup);
+   /// The id, or -1 when it is not below the number of classes of that group and type.
+   S32 readClassId(U32 classType, U32 classGroup);
+
+   /// At most maxLength (up to 255) characters, sharing a prefix with the previous string of this
+   /// stream; a null text is written as the empty string.
+   bool writeString(const char *text, U32 maxLength = MaxStringLength);
+   /// Reads into a buffer of 256 bytes; on failure the buffer holds "" and the error flag is set.
+   bool readString(char buffer[StringBufferSize]);
+
+   /// Through the attached string table when there is one, else as a plain string of at most 255
+   /// characters, which the reader interns case-sensitively.
+   bool writeStringTableEntry(const StringTableEntry &string);
+   StringTableEntry readStringTableEntry();
+
+   void setStringTable(StringEntryTranslator *table) { mStringTable = table; }
+   StringEntryTranslator *getStringTable() const { return mStringTable; }
+
+   /// Pads to a byte boundary, appends the first hashBytes bytes of the SHA-256 of every byte
+   /// written so far, then encrypts every byte from startByte to the end in place.
+   bool hashAndEncrypt(U32 hashBytes, U32 startByte, SymmetricCipher *cipher);
+   /// Decrypts the readable bytes from startByte in place and checks the trailing hash; on a match
+   /// the readable size shrinks by hashBytes. Fails (decrypting nothing) on a packet too short.
+   bool decryptAndCheckHash(U32 hashBytes, U32 startByte, SymmetricCipher *cipher);
+
+protected:
+   /// Makes room for bitCount more bits at the position: grows an own buffer, else sets the error.
+   bool reserveWrite(U32 bitCount);
+   /// Raw bit access within the buffer (no limit checks).
+   void putBits(U32 bitPosition, U64 value, U32 bitCount);
+   U64 getBits(U32 bitPosition, U32 bitCount) const;
+
+   U32 mBitNum = 0;
+   bool mError = false;
+   U32 mMaxReadBitNum = 0;
+   U32 mMaxWriteBitNum = 0;
+   StringEntryTranslator *mStringTable = nullptr;
+   char mStringBuffer[StringBufferSize];
+};
+
+/// A bit stream over one datagram: an own array of 1500 bytes.
+class PacketStream : public BitStream {
+public:
+   enum { MaxPacketSize = 1500 };
+
+   /// Readable size in bytes as given; writable 1500 bytes.
+   explicit PacketStream(U32 readSize = 0);
+
+   /// Sends ceil(position / 8) bytes.
+   SocketResult sendTo(Socket &socket, const Address &address);
+   /// One datagram of at most 1500 bytes into the array; the readable size becomes its length and
+   /// the stream is reset.
+   SocketResult receiveFrom(Socket &socket, Address *address);
+
+   U8 *getPacketBuffer() { return mPacketBuffer; }
+
+private:
+   U8 mPacketBuffer[MaxPacketSize];
+};
+
+}  // namespace Wexor

@@ -1,0 +1,251 @@
+#include "net/platform/Socket.h"
+
+#include "net/Log.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <mutex>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Wexor {
+
+namespace {
+std::mutex gLibraryMutex;
+U32 gLibraryUsers = 0;
+
+const char *transportLabel(U16 transport)
+{
+   switch(transport) {
+   case IPProtocol: return "UDP";
+   case TCPProtocol: return "TCP";
+   case IPXProtocol: return "IPX";
+   default: return "Unknown";
+   }
+}
+
+void toSockAddr(const Address &a, sockaddr_in &sa)
+{
+   memset(&sa, 0, sizeof(sa));
+   sa.sin_family = AF_INET;
+   sa.sin_port = htons(a.port);
+   sa.sin_addr.s_addr = htonl(a.netNum[0]);
+}
+
+void fromSockAddr(const sockaddr_in &sa, U16 transport, Address &a)
+{
+   a.transport = transport;
+   a.port = ntohs(sa.sin_port);
+   a.netNum[0] = ntohl(sa.sin_addr.s_addr);
+   a.netNum[1] = a.netNum[2] = a.netNum[3] = 0;
+   a.valid = true;
+}
+}  // namespace
+
+bool startSocketLibrary()
+{
+   // POSIX sockets need no start-up; the count keeps the start and release calls paired.
+   std::lock_guard<std::mutex> lock(gLibraryMutex);
+   if(gLibraryUsers++ == 0)
+      logMessage(LogNetInterface, "Winsock initialization succeeded.");
+   return true;
+}
+
+void releaseSocketLibrary()
+{
+   std::lock_guard<std::mutex> lock(gLibraryMutex);
+   if(gLibraryUsers > 0)
+      gLibraryUsers--;
+}
+
+bool resolveHostName(const char *name, U32 *netNum)
+{
+   in_addr a{};
+   if(inet_pton(AF_INET, name, &a) == 1) {
+      *netNum = ntohl(a.s_addr);
+      return true;
+   }
+   addrinfo hints{};
+   hints.ai_family = AF_INET;
+   hints.ai_socktype = SOCK_DGRAM;
+   addrinfo *result = nullptr;
+   if(getaddrinfo(name, nullptr, &hints, &result) != 0 || !result)
+      return false;
+   bool found = false;
+   for(addrinfo *p = result; p; p = p->ai_next) {
+      if(p->ai_family == AF_INET && p->ai_addr) {
+         *netNum = ntohl(reinterpret_cast<sockaddr_in *>(p->ai_addr)->sin_addr.s_addr);
+         found = true;
+         break;
+      }
+   }
+   freeaddrinfo(result);
+   return found;
+}
+
+Socket::Socket(const Address &bindAddress, U32 sendBufferSize, U32 recvBufferSize,
+               bool acceptsBroadcast, bool nonblockingIO)
+{
+   startSocketLibrary();
+   mTransport = bindAddress.transport;
+   const char *label = transportLabel(mTransport);
+
+   if(mTransport == IPProtocol)
+      mHandle = socket(AF_INET, SOCK_DGRAM, 0);
+   else if(mTransport == TCPProtocol)
+      mHandle = socket(AF_INET, SOCK_STREAM, 0);
+   else if(mTransport == IPXProtocol) {
+#ifdef AF_IPX
+      mHandle = socket(AF_IPX, SOCK_DGRAM, 1000);
+#else
+      mHandle = -1;
+#endif
+   } else {
+      logMessage(LogError, "Attempted to create a socket bound to an invalid transport.");
+      return;
+   }
+
+   bool ok = mHandle >= 0;
+   if(ok && mTransport == IPXProtocol) {
+      // The system offers no IPX binding that this library knows how to address.
+      ok = false;
+   }
+   if(ok) {
+      sockaddr_in sa;
+      toSockAddr(bindAddress, sa);
+      ok = bind(mHandle, reinterpret_cast<sockaddr *>(&sa), sizeof(sa)) == 0;
+      if(ok) {
+         Address bound = getBoundAddress();
+         logMessage(LogUDP, "%s socket created - bound to address: %s", label,
+                    bound.toString().c_str());
+      }
+   }
+   if(ok) {
+      int size = int(recvBufferSize);
+      ok = setsockopt(mHandle, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size)) == 0;
+      if(ok)
+         logMessage(LogUDP, "%s socket receive buffer size set to %d.", label, size);
+      else
+         logMessage(LogError, "%s socket error: unable to set the receive buffer size on socket.",
+                    label);
+   }
+   if(ok) {
+      int size = int(sendBufferSize);
+      ok = setsockopt(mHandle, SOL_SOCKET, SO_SNDBUF, &size, sizeof(size)) == 0;
+      if(ok)
+         logMessage(LogUDP, "%s socket send buffer size set to %d.", label, size);
+      else
+         logMessage(LogError, "%s socket error: unable to set the send buffer size on socket.",
+                    label);
+   }
+   if(ok && mTransport != TCPProtocol) {
+      int flag = acceptsBroadcast ? 1 : 0;
+      ok = setsockopt(mHandle, SOL_SOCKET, SO_BROADCAST, &flag, sizeof(flag)) == 0;
+      if(!ok)
+         logMessage(LogError, "%s socket error: unable to set broadcast mode on socket.", label);
+   }
+   if(ok) {
+      int flags = fcntl(mHandle, F_GETFL, 0);
+      if(flags >= 0) {
+         flags = nonblockingIO ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+         ok = fcntl(mHandle, F_SETFL, flags) == 0;
+      } else
+         ok = false;
+      if(ok)
+         logMessage(LogUDP, "%s socket non-blocking IO set.  Socket initialized.", label);
+   }
+   if(!ok) {
+      logMessage(LogError, "Error prevented successful initialization of %s socket.", label);
+      if(mHandle >= 0)
+         close(mHandle);
+      mHandle = -1;
+   }
+}
+
+Socket::~Socket()
+{
+   if(mHandle >= 0)
+      close(mHandle);
+   mHandle = -1;
+   releaseSocketLibrary();
+}
+
+SocketResult Socket::sendto(const Address &address, const U8 *bytes, U32 length)
+{
+   if(address.transport != mTransport)
+      return WrongTransport;
+   if(mHandle < 0)
+      return Failed;
+   sockaddr_in sa;
+   toSockAddr(address, sa);
+   ssize_t n = ::sendto(mHandle, bytes, length, 0, reinterpret_cast<sockaddr *>(&sa), sizeof(sa));
+   if(n < 0) {
+      if(errno == EAGAIN || errno == EWOULDBLOCK)
+         return WouldBlock;
+      return Failed;
+   }
+   return Ok;
+}
+
+SocketResult Socket::recvfrom(Address *address, U8 *buffer, U32 bufferSize, U32 *length)
+{
+   if(mHandle < 0)
+      return WouldBlock;
+   sockaddr_in sa{};
+   socklen_t len = sizeof(sa);
+   ssize_t n = ::recvfrom(mHandle, buffer, bufferSize, 0, reinterpret_cast<sockaddr *>(&sa), &len);
+   if(n < 0 || sa.sin_family != AF_INET)
+      return WouldBlock;
+   if(address)
+      fromSockAddr(sa, mTransport, *address);
+   if(length)
+      *length = U32(n);
+   return Ok;
+}
+
+Address Socket::getBoundAddress()
+{
+   Address a(TransportProtocol(mTransport), Address::None, 0);
+   if(mHandle < 0)
+      return a;
+   sockaddr_in sa{};
+   socklen_t len = sizeof(sa);
+   if(getsockname(mHandle, reinterpret_cast<sockaddr *>(&sa), &len) == 0 && sa.sin_family == AF_INET)
+      fromSockAddr(sa, mTransport, a);
+   return a;
+}
+
+void getInterfaceAddresses(std::vector<Address> &list)
+{
+   ifaddrs *addrs = nullptr;
+   if(getifaddrs(&addrs) != 0)
+      return;
+   for(ifaddrs *p = addrs; p; p = p->ifa_next) {
+      if(!p->ifa_addr || p->ifa_addr->sa_family != AF_INET)
+         continue;
+      U32 net = ntohl(reinterpret_cast<sockaddr_in *>(p->ifa_addr)->sin_addr.s_addr);
+      if(net == 0 || net == 0x7F000001u)
+         continue;
+      Address a(IPProtocol, Address::None, 0);
+      a.netNum[0] = net;
+      list.push_back(a);
+   }
+   freeifaddrs(addrs);
+}
+
+U32 nextPowerOfTwo(U32 n)
+{
+   if(n <= 1)
+      return 1;
+   U32 p = 1;
+   while(p < n && p < 0x80000000u)
+      p <<= 1;
+   return p;
+}
+
+}  // namespace Wexor

@@ -1,0 +1,51 @@
+// The datagram socket that a network interface owns (POSIX sockets).
+#pragma once
+
+#include "net/Address.h"
+#include "net/Types.h"
+
+#include <vector>
+
+namespace Wexor {
+
+enum SocketResult {
+   Ok = 0,
+   WrongTransport = 1,
+   WouldBlock = 2,
+   Failed = 3,
+};
+
+class Socket {
+public:
+   /// Creates and sets up a socket bound to bindAddress; on any failure the handle stays invalid
+   /// (and the failure is logged).
+   Socket(const Address &bindAddress, U32 sendBufferSize = 32768, U32 recvBufferSize = 32768,
+          bool acceptsBroadcast = true, bool nonblockingIO = true);
+   ~Socket();
+   Socket(const Socket &) = delete;
+   Socket &operator=(const Socket &) = delete;
+
+   bool isValid() const { return mHandle >= 0; }
+   U16 getTransport() const { return mTransport; }
+
+   SocketResult sendto(const Address &address, const U8 *bytes, U32 length);
+   /// One datagram and its source; WouldBlock when nothing is waiting or on any error.
+   SocketResult recvfrom(Address *address, U8 *buffer, U32 bufferSize, U32 *length);
+   Address getBoundAddress();
+
+private:
+   int mHandle = -1;
+   U16 mTransport = IPProtocol;
+};
+
+/// Starts the system's socket library on first use; each start is matched by a release.
+bool startSocketLibrary();
+void releaseSocketLibrary();
+
+/// Appends every IPv4 address of the machine's interfaces except 0.0.0.0 and 127.0.0.1, port 0.
+void getInterfaceAddresses(std::vector<Address> &list);
+
+/// The smallest power of two not below n.
+U32 nextPowerOfTwo(U32 n);
+
+}  // namespace Wexor

@@ -1,0 +1,476 @@
+#include "core/GeomUtils.h"
+#include "core/GridDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
+
+using namespace Orv;
+
+namespace {
+
+// An object with a collision polygon (its extent's box, or a given outline) or a circle.
+struct TestObject : DatabaseObject {
+   enum Shape { None, Box, Circle } shape;
+   std::vector<Point> outline;
+   Point centre;
+   F32 radius = 0;
+   bool collides = true;
+
+   explicit TestObject(U8 type, Shape s = Box) : shape(s) { mObjectTypeNumber = type; }
+
+   bool getCollisionPoly(std::vector<Point> &poly) const override
+   {
+      if(shape != Box)
+         return false;
+      if(!outline.empty()) {
+         poly = outline;
+         return true;
+      }
+      const Rect &r = getExtent();
+      poly = {r.min, Point(r.max.x, r.min.y), r.max, Point(r.min.x, r.max.y)};
+      return true;
+   }
+   bool getCollisionCircle(U32, Point &c, F32 &r) const override
+   {
+      if(shape != Circle)
+         return false;
+      c = centre;
+      r = radius;
+      return true;
+   }
+   bool isCollisionEnabled() const override { return collides; }
+};
+
+struct NotStored : DatabaseObject {
+   bool isDatabasable() const override { return false; }
+};
+
+std::vector<DatabaseObject *> toStd(const Vector<DatabaseObject *> &v)
+{
+   return std::vector<DatabaseObject *>(v.begin(), v.end());
+}
+
+bool isTypeOneOrTwo(U8 t)
+{
+   return t == 1 || t == 2;
+}
+
+bool anyType(U8)
+{
+   return true;
+}
+
+// Number of bucket entries an extent takes: its clipped cell range.
+U32 cellsOf(const Rect &r)
+{
+   S32 x0 = GridDatabase::cellOf(r.min.x), x1 = GridDatabase::cellOf(r.max.x);
+   S32 y0 = GridDatabase::cellOf(r.min.y), y1 = GridDatabase::cellOf(r.max.y);
+   U32 nx = (U32)(x1 - x0) >= 16 ? 16 : (U32)(x1 - x0) + 1;
+   U32 ny = (U32)(y1 - y0) >= 16 ? 16 : (U32)(y1 - y0) + 1;
+   return nx * ny;
+}
+
+}  // namespace
+
+TEST(GridDatabase, CellOfTruncatesThenShifts)
+{
+   struct Case {
+      F32 v;
+      S32 cell;
+   } cases[] = {
+      {0, 0},           {255.99f, 0},     {256, 1},         {-0.99f, 0},   {-1, -1},
+      {-256, -1},       {-257, -2},       {4196, 16},       {1e20f, 8388607},
+      {-1e20f, -8388608}, {INFINITY, 8388607}, {NAN, 0},
+   };
+   for(const Case &c : cases)
+      EXPECT_EQ(GridDatabase::cellOf(c.v), c.cell) << c.v;
+
+   // Extents far outside any level (or not numbers at all) are stored and found like others.
+   GridDatabase db;
+   U32 before = GridDatabase::getEntryCount();
+   TestObject far(1), huge(1), odd(1);
+   far.addToDatabase(&db, Rect(1e30f, 1e30f, 1e30f + 1, 1e30f + 1));
+   huge.addToDatabase(&db, Rect(-INFINITY, -1e38f, INFINITY, 1e38f));
+   odd.addToDatabase(&db, Rect(NAN, NAN, NAN, NAN));
+   EXPECT_EQ(GridDatabase::getEntryCount() - before, 1u + 256u + 1u);
+   Vector<DatabaseObject *> found;
+   db.findObjects((U8)1, found, Rect(-1e31f, -1e31f, 1e31f, 1e31f));
+   EXPECT_EQ(found.size(), 2u);   // the NaN extent overlaps nothing
+   far.removeFromDatabase();
+   huge.removeFromDatabase();
+   odd.removeFromDatabase();
+   EXPECT_EQ(GridDatabase::getEntryCount(), before);
+}
+
+TEST(GridDatabase, TouchingIsNotOverlapping)
+{
+   GridDatabase db;
+   TestObject o(1);
+   o.addToDatabase(&db, Rect(10, 10, 20, 20));
+   Vector<DatabaseObject *> found;
+   db.findObjects((U8)1, found, Rect(15, 15, 30, 30));
+   EXPECT_EQ(toStd(found), std::vector<DatabaseObject *>{&o});
+   found.clear();
+   db.findObjects((U8)1, found, Rect(20, 20, 30, 30));
+   EXPECT_TRUE(found.empty());
+   db.findObjects((U8)2, found, Rect(15, 15, 30, 30));   // wrong type
+   EXPECT_TRUE(found.empty());
+}
+
+TEST(GridDatabase, WideObjectIsEnteredOncePerBucketAndFoundOnce)
+{
+   GridDatabase db;
+   U32 before = GridDatabase::getEntryCount();
+   TestObject o(1);
+   o.addToDatabase(&db, Rect(0, 10, 5000, 20));
+   EXPECT_EQ(GridDatabase::getEntryCount() - before, 16u);   // one row, all 16 columns
+   for(F32 x = 5; x < 5000; x += 333) {
+      Vector<DatabaseObject *> found;
+      db.findObjects(anyType, found, Rect(x, 0, x + 4000, 30));
+      EXPECT_EQ(found.size(), 1u) << x;
+   }
+   o.removeFromDatabase();
+   EXPECT_EQ(GridDatabase::getEntryCount(), before);
+}
+
+TEST(GridDatabase, WrappedBucketsAreFilteredByExtent)
+{
+   GridDatabase db;
+   TestObject a(1), b(1);
+   a.addToDatabase(&db, Rect(100, 100, 110, 110));
+   b.addToDatabase(&db, Rect(4196, 100, 4206, 110));   // same bucket, 4096 units on
+   Vector<DatabaseObject *> found;
+   db.findObjects((U8)1, found, Rect(90, 90, 120, 120));
+   EXPECT_EQ(toStd(found), std::vector<DatabaseObject *>{&a});
+}
+
+TEST(GridDatabase, AddingTwiceOrToASecondDatabaseChangesNothing)
+{
+   GridDatabase db1, db2;
+   TestObject o(1);
+   o.addToDatabase(&db1, Rect(0, 0, 10, 10));
+   U32 entries = GridDatabase::getEntryCount();
+   o.addToDatabase(&db1, Rect(500, 500, 600, 600));
+   db1.addToDatabase(&o, Rect(500, 500, 600, 600));
+   db2.addToDatabase(&o, Rect(0, 0, 10, 10));
+   o.addToDatabase(&db2);
+   EXPECT_EQ(GridDatabase::getEntryCount(), entries);
+   EXPECT_EQ(db1.getObjectCount(), 1);
+   EXPECT_EQ(db2.getObjectCount(), 0);
+   EXPECT_EQ(o.getDatabase(), &db1);
+   EXPECT_EQ(o.getExtent(), Rect(0, 0, 10, 10));
+   db2.removeFromDatabase(&o, o.getExtent());   // not its database: ignored
+   EXPECT_EQ(o.getDatabase(), &db1);
+
+   NotStored n;
+   n.addToDatabase(&db1, Rect(0, 0, 1, 1));
+   EXPECT_EQ(db1.getObjectCount(), 1);
+   EXPECT_EQ(n.getDatabase(), nullptr);
+}
+
+TEST(GridDatabase, RemovalOrderOfTheObjectList)
+{
+   GridDatabase db;
+   TestObject a(1), b(1), c(1), d(1);
+   for(TestObject *o : {&a, &b, &c, &d})
+      o->addToDatabase(&db, Rect(0, 0, 1, 1));
+   d.removeFromDatabase();   // the last: the others keep their order
+   EXPECT_EQ(db.getObjectByIndex(0), &a);
+   EXPECT_EQ(db.getObjectByIndex(1), &b);
+   EXPECT_EQ(db.getObjectByIndex(2), &c);
+   a.removeFromDatabase();   // an earlier one: the last moves into its place
+   EXPECT_EQ(db.getObjectByIndex(0), &c);
+   EXPECT_EQ(db.getObjectByIndex(1), &b);
+   EXPECT_EQ(db.getObjectByIndex(-1), nullptr);
+   EXPECT_EQ(db.getObjectByIndex(2), nullptr);
+   EXPECT_EQ(db.getObjectCount(), 2);
+}
+
+TEST(GridDatabase, ListQueriesAndExtents)
+{
+   GridDatabase db;
+   EXPECT_EQ(db.computeExtents(), Rect());
+   TestObject untyped(0);
+   untyped.addToDatabase(&db, Rect(-50, -50, -40, -40));
+   EXPECT_EQ(db.computeExtents(), Rect());   // only unset types
+   TestObject a(1), b(2), c(3);
+   a.addToDatabase(&db, Rect(0, 0, 10, 10));
+   b.addToDatabase(&db, Rect(100, 5, 110, 300));
+   c.addToDatabase(&db, Rect(-5, 0, 1, 1));
+   EXPECT_EQ(db.computeExtents(), Rect(-50, -50, 110, 300));
+   EXPECT_TRUE(db.hasObjectOfType(2));
+   EXPECT_FALSE(db.hasObjectOfType(9));
+
+   Vector<DatabaseObject *> all;
+   all.push_back(&a);   // replaced, not appended
+   db.findObjects(all);
+   EXPECT_EQ(toStd(all), (std::vector<DatabaseObject *>{&untyped, &a, &b, &c}));
+   Vector<DatabaseObject *> some;
+   db.findObjects(isTypeOneOrTwo, some);
+   EXPECT_EQ(toStd(some), (std::vector<DatabaseObject *>{&a, &b}));
+   db.findObjects((U8)3, some);   // appends
+   EXPECT_EQ(toStd(some), (std::vector<DatabaseObject *>{&a, &b, &c}));
+}
+
+TEST(GridDatabase, ExtentChangesRebucketOnlyAcrossCells)
+{
+   GridDatabase db;
+   TestObject o(1);
+   o.addToDatabase(&db, Rect(10, 10, 20, 20));
+   U32 entries = GridDatabase::getEntryCount();
+   o.setExtent(Rect(30, 30, 40, 40));   // same cell
+   EXPECT_EQ(o.getExtent(), Rect(30, 30, 40, 40));
+   o.setExtent(Rect(250, 250, 300, 300));   // now 2 x 2 cells
+   EXPECT_EQ(GridDatabase::getEntryCount(), entries + 3);
+   Vector<DatabaseObject *> found;
+   db.findObjects((U8)1, found, Rect(280, 280, 290, 290));
+   EXPECT_EQ(found.size(), 1u);
+   found.clear();
+   db.findObjects((U8)1, found, Rect(10, 10, 20, 20));
+   EXPECT_TRUE(found.empty());
+
+   TestObject loose(1);
+   loose.setExtent(Rect(1, 2, 3, 4));   // outside any database: just stored
+   EXPECT_EQ(loose.getExtent(), Rect(1, 2, 3, 4));
+}
+
+TEST(GridDatabase, DestructionLeavesNoStaleEntries)
+{
+   GridDatabase db;
+   U32 before = GridDatabase::getEntryCount();
+   {
+      TestObject o(1);
+      o.addToDatabase(&db, Rect(0, 0, 600, 600));
+   }
+   EXPECT_EQ(GridDatabase::getEntryCount(), before);
+   EXPECT_EQ(db.getObjectCount(), 0);
+   Vector<DatabaseObject *> found;
+   db.findObjects(anyType, found, Rect(0, 0, 1000, 1000));
+   EXPECT_TRUE(found.empty());
+
+   TestObject survivor(1);
+   {
+      GridDatabase inner;
+      survivor.addToDatabase(&inner, Rect(0, 0, 1, 1));
+   }
+   EXPECT_EQ(survivor.getDatabase(), nullptr);
+
+   TestObject a(1), b(1);
+   a.addToDatabase(&db, Rect(0, 0, 1, 1));
+   b.addToDatabase(&db, Rect(0, 0, 1000, 1));
+   db.removeEverythingFromDatabase();
+   EXPECT_EQ(a.getDatabase(), nullptr);
+   EXPECT_EQ(b.getDatabase(), nullptr);
+   EXPECT_EQ(GridDatabase::getEntryCount(), before);
+
+   TestObject copy(b);
+   EXPECT_EQ(copy.getDatabase(), nullptr);
+   EXPECT_EQ(copy.getExtent(), b.getExtent());
+}
+
+TEST(GridDatabase, LineOfSightAgainstCirclesAndPolygons)
+{
+   GridDatabase db;
+   TestObject circle(5, TestObject::Circle);
+   circle.centre = Point(100, 100);
+   circle.radius = 10;
+   circle.addToDatabase(&db, Rect(90, 90, 110, 110));
+
+   F32 t;
+   Point n(3, 3);
+   // From inside the circle: time 0, normal from the centre toward the start.
+   EXPECT_EQ(db.findObjectLOS((U8)5, 0, true, Point(104, 97), Point(200, 200), t, n), &circle);
+   EXPECT_EQ(t, 0);
+   EXPECT_NEAR(n.x, 0.8f, 1e-6);
+   EXPECT_NEAR(n.y, -0.6f, 1e-6);
+
+   // From outside: the surface at x = 90.
+   EXPECT_EQ(db.findObjectLOS((U8)5, 0, true, Point(50, 100), Point(150, 101), t, n), &circle);
+   EXPECT_NEAR(t, 0.4f, 1e-3);
+   EXPECT_NEAR(n.x, -1, 1e-3);
+
+   TestObject wall(2);
+   wall.addToDatabase(&db, Rect(200, 0, 220, 300));
+   // From inside a polygon only its edges count.
+   EXPECT_EQ(db.findObjectLOS((U8)2, 0, true, Point(210, 50), Point(300, 50), t, n), &wall);
+   EXPECT_NEAR(t, 10.0f / 90, 1e-6);
+   EXPECT_EQ(n, Point(1, 0));
+
+   // Nearest of two
+   EXPECT_EQ(db.findObjectLOS(anyType, 0, true, Point(0, 100), Point(300, 100), t, n), &circle);
+
+   // Nothing in the way: time 100, normal untouched
+   n = Point(3, 3);
+   EXPECT_EQ(db.findObjectLOS(anyType, 0, true, Point(0, 500), Point(300, 500), t, n), nullptr);
+   EXPECT_EQ(t, 100);
+   EXPECT_EQ(n, Point(3, 3));
+
+   // Collision switched off
+   wall.collides = false;
+   EXPECT_EQ(db.findObjectLOS((U8)2, 0, true, Point(150, 50), Point(300, 50), t, n), nullptr);
+   wall.collides = true;
+
+   // Walls block sight; other kinds do not.
+   EXPECT_FALSE(db.pointCanSeePoint(Point(150, 50), Point(300, 50)));
+   EXPECT_TRUE(db.pointCanSeePoint(Point(0, 100), Point(150, 100)));
+}
+
+// Random adds, moves and removes, with area and ray queries checked against a brute-force scan
+// of every live object. Coordinates run far beyond the grid's 4096-unit wrap and below zero.
+TEST(GridDatabase, RandomizedAgainstBruteForce)
+{
+   std::mt19937 rng(20261221);
+   auto uni = [&](F32 lo, F32 hi) { return std::uniform_real_distribution<F32>(lo, hi)(rng); };
+   auto pick = [&](S32 n) { return std::uniform_int_distribution<S32>(0, n - 1)(rng); };
+
+   auto randomExtent = [&]() {
+      F32 x = uni(-20000, 20000), y = uni(-20000, 20000);
+      F32 w, h;
+      switch(pick(4)) {
+         case 0: w = uni(0, 5); h = uni(0, 5); break;        // tiny
+         case 1: w = uni(0, 600); h = uni(0, 600); break;    // a few cells
+         case 2: w = uni(3000, 9000); h = uni(0, 50); break; // beyond the wrap
+         default: w = uni(0, 300); h = uni(4000, 6000); break;
+      }
+      return Rect(x, y, x + w, y + h);
+   };
+
+   GridDatabase db;
+   U32 baseEntries = GridDatabase::getEntryCount();
+   std::vector<std::unique_ptr<TestObject>> pool;
+   std::set<TestObject *> live;
+
+   auto makeObject = [&]() {
+      U8 type = (U8)(1 + pick(3));
+      bool circle = pick(3) == 0;
+      auto o = std::make_unique<TestObject>(type, circle ? TestObject::Circle : TestObject::Box);
+      Rect r = randomExtent();
+      if(circle) {
+         o->centre = r.getCenter();
+         o->radius = std::min(r.getWidth(), r.getHeight()) / 2;
+      }
+      o->addToDatabase(&db, r);
+      live.insert(o.get());
+      pool.push_back(std::move(o));
+   };
+
+   for(int i = 0; i < 400; i++)
+      makeObject();
+
+   S32 areaHits = 0, rayHits = 0, circleHits = 0;
+
+   for(int step = 0; step < 3000; step++) {
+      S32 op = pick(10);
+      if(op == 0)
+         makeObject();
+      else if(op == 1 && !live.empty()) {
+         auto it = live.begin();
+         std::advance(it, pick((S32)live.size()));
+         (*it)->removeFromDatabase();
+         live.erase(it);
+      }
+      else if(op <= 3 && !live.empty()) {
+         auto it = live.begin();
+         std::advance(it, pick((S32)live.size()));
+         TestObject *o = *it;
+         Rect r = o->getExtent();
+         Point d = pick(2) ? Point(uni(-30, 30), uni(-30, 30)) : Point(uni(-9000, 9000), uni(-9000, 9000));
+         Rect moved(r.min + d, r.max + d);
+         o->centre += d;
+         o->setExtent(moved);
+      }
+      else if(op <= 7) {
+         // Area query
+         Rect q = randomExtent();
+         bool byTest = pick(2);
+         U8 type = (U8)(1 + pick(3));
+         Vector<DatabaseObject *> found;
+         if(byTest)
+            db.findObjects(isTypeOneOrTwo, found, q);
+         else
+            db.findObjects(type, found, q);
+
+         std::multiset<DatabaseObject *> got(found.begin(), found.end());
+         std::set<DatabaseObject *> expected;
+         for(TestObject *o : live) {
+            bool typeOk = byTest ? isTypeOneOrTwo(o->getObjectTypeNumber()) : o->getObjectTypeNumber() == type;
+            if(typeOk && q.intersects(o->getExtent()))
+               expected.insert(o);
+         }
+         ASSERT_EQ(got.size(), found.size());
+         for(DatabaseObject *o : got)
+            ASSERT_EQ(got.count(o), 1u) << "found twice at step " << step;
+         ASSERT_EQ(std::set<DatabaseObject *>(got.begin(), got.end()), expected) << "step " << step;
+         areaHits += !expected.empty();
+      }
+      else {
+         // Ray query
+         Point a(uni(-20000, 20000), uni(-20000, 20000));
+         Point b = a + Point(uni(-6000, 6000), uni(-6000, 6000));
+         F32 t = -1;
+         Point n;
+         DatabaseObject *hit = db.findObjectLOS(anyType, 0, true, a, b, t, n);
+
+         F32 bestT = 100;
+         std::vector<std::pair<F32, DatabaseObject *>> hits;
+         Rect span(a, b);
+         for(TestObject *o : live) {
+            if(!span.intersects(o->getExtent()))
+               continue;
+            std::vector<Point> poly;
+            F32 ot;
+            Point on;
+            if(o->getCollisionPoly(poly)) {
+               if(segmentIntersectsPolygon(poly, a, b, true, ot, on))
+                  hits.push_back({ot, o});
+            }
+            else {
+               Point off = a - o->centre;
+               Point d = b - a;
+               if(off.len() <= o->radius)
+                  hits.push_back({0, o});
+               else if(findLowestRootInInterval(d.dot(d), 2 * off.dot(d), off.dot(off) - o->radius * o->radius, 1, ot))
+                  hits.push_back({ot, o});
+            }
+         }
+         for(auto &h : hits)
+            bestT = std::min(bestT, h.first);
+         if(hits.empty()) {
+            ASSERT_EQ(hit, nullptr) << "step " << step;
+            ASSERT_EQ(t, 100);
+         }
+         else {
+            ASSERT_NE(hit, nullptr) << "step " << step;
+            ASSERT_EQ(t, bestT) << "step " << step;
+            bool hitIsBest = false;
+            for(auto &h : hits)
+               if(h.second == hit && h.first == bestT)
+                  hitIsBest = true;
+            ASSERT_TRUE(hitIsBest);
+            rayHits++;
+            circleHits += static_cast<TestObject *>(hit)->shape == TestObject::Circle;
+            ASSERT_NEAR(n.len(), 1, 1e-4);
+         }
+      }
+
+      // The bucket entries match the live objects' cell ranges exactly.
+      if(step % 100 == 0) {
+         U32 cells = 0;
+         for(TestObject *o : live)
+            cells += cellsOf(o->getExtent());
+         ASSERT_EQ(GridDatabase::getEntryCount() - baseEntries, cells);
+         ASSERT_EQ(db.getObjectCount(), (S32)live.size());
+      }
+   }
+   // The scenario really exercises both kinds of query.
+   EXPECT_GT(areaHits, 100);
+   EXPECT_GT(rayHits, 50);
+   EXPECT_GT(circleHits, 5);
+}

@@ -1,0 +1,237 @@
+// Start-up and shutdown of the real executable as a child process: a dedicated server without
+// levels, the orderly end on SIGINT and SIGTERM, the settings upgrades of old files, the logs;
+// and the updater launch.
+#include "core/GameMain.h"
+#include "core/IniSettings.h"
+#include "net/Log.h"
+#include "support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Orv;
+using TestSupport::Child;
+using TestSupport::ChildResult;
+using TestSupport::TempDir;
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
+namespace {
+
+bool contains(const std::string &text, const std::string &part)
+{
+   return text.find(part) != std::string::npos;
+}
+
+std::string iniValue(const std::string &ini, const std::string &key)
+{
+   std::size_t pos = ini.find("\n" + key + "=");
+   if(pos == std::string::npos)
+      return "<missing>";
+   pos += key.size() + 2;
+   return ini.substr(pos, ini.find('\n', pos) - pos);
+}
+
+mode_t fileMode(const std::string &path)
+{
+   struct stat st;
+   if(stat(path.c_str(), &st) != 0)
+      return 0;
+   return st.st_mode & 0777;
+}
+
+}  // namespace
+
+TEST(Startup, DedicatedServerWithoutLevels)
+{
+   TempDir dir;
+   ChildResult r = TestSupport::runChild(TestSupport::plaxorExecutable(), {"-dedicated", "-rootdatadir", dir.path()},
+                                         dir.path());
+   EXPECT_EQ(r.exitCode, 0);
+   EXPECT_TRUE(contains(r.out, "Welcome to Plaxor!\n"));
+   EXPECT_TRUE(contains(r.out, "No levels found in folder .  Cannot host a game.\n")) << r.out;
+
+   std::string mainLog = readFile(dir.file("plaxor.log"));
+   std::string serverLog = readFile(dir.file("plaxor_server.log"));
+   EXPECT_EQ(mainLog.rfind("------ Plaxor Log File ------\n", 0), 0u) << mainLog;
+   EXPECT_TRUE(contains(mainLog, "No levels found in folder .  Cannot host a game.\n"));
+   EXPECT_FALSE(contains(serverLog, "Plaxor Log File"));
+   EXPECT_TRUE(contains(serverLog, "----------\nPlaxor server started ["));
+   EXPECT_TRUE(contains(serverLog, "hostname=[Plaxor host], hostdescr=[]\n"));
+   EXPECT_TRUE(contains(serverLog, "Loaded 0 levels:\n"));
+   EXPECT_TRUE(contains(serverLog, "No levels found in folder .  Cannot host a game.\n"));
+
+   std::string ini = readFile(dir.file("plaxor.ini"));
+   EXPECT_EQ(iniValue(ini, "Version"), "4537");
+   EXPECT_EQ(fileMode(dir.file("plaxor.ini")), 0600u);
+
+   // The server log is appended to, the main log started afresh.
+   ChildResult again = TestSupport::runChild(TestSupport::plaxorExecutable(),
+                                             {"-dedicated", "-rootdatadir", dir.path()}, dir.path());
+   EXPECT_EQ(again.exitCode, 0);
+   std::string serverLog2 = readFile(dir.file("plaxor_server.log"));
+   EXPECT_EQ(serverLog2.rfind(serverLog, 0), 0u);
+   EXPECT_GT(serverLog2.size(), serverLog.size());
+   // The main log holds this run only.
+   EXPECT_EQ(readFile(dir.file("plaxor.log")), mainLog);
+}
+
+TEST(Startup, FoldersFromTheCommandLine)
+{
+   TempDir dir;
+   mkdir(dir.file("ini").c_str(), 0755);
+   mkdir(dir.file("logs").c_str(), 0755);
+   ChildResult r = TestSupport::runChild(
+      TestSupport::plaxorExecutable(),
+      {"-dedicated", "-inidir", dir.file("ini"), "-logdir", dir.file("logs") + "/"}, dir.path());
+   EXPECT_EQ(r.exitCode, 0);
+   EXPECT_FALSE(readFile(dir.file("ini/plaxor.ini")).empty());
+   EXPECT_FALSE(readFile(dir.file("logs/plaxor.log")).empty());
+   EXPECT_FALSE(readFile(dir.file("logs/plaxor_server.log")).empty());
+}
+
+TEST(Startup, DedicatedServerEndsInOrderOnSignals)
+{
+   for(int sig : {SIGTERM, SIGINT}) {
+      TempDir dir;
+      mkdir(dir.file("levels").c_str(), 0755);
+      writeFile(dir.file("levels/one.level"), "GameType 8 8\nLevelName One\n");
+      Child child(TestSupport::plaxorExecutable(), {"-dedicated", "-rootdatadir", dir.path()}, dir.path());
+      // Hosting has begun once the server log names the level count.
+      ASSERT_TRUE(child.waitUntil([&] { return contains(readFile(dir.file("plaxor_server.log")), "Loaded 1 levels:"); }))
+         << child.currentOut();
+      std::string iniBefore = readFile(dir.file("plaxor.ini"));
+      // The settings written at exit carry a change made while running: none here, so the file is
+      // rewritten in place; remove it to see that it is written again.
+      unlink(dir.file("plaxor.ini").c_str());
+      child.signal(sig);
+      ChildResult r = child.wait();
+      EXPECT_EQ(r.exitCode, 0) << "signal " << sig;
+      EXPECT_EQ(r.signal, 0);
+      EXPECT_TRUE(contains(r.out, "Bye!\n")) << r.out;
+      EXPECT_TRUE(contains(readFile(dir.file("plaxor.log")), "Bye!\n"));
+      std::string iniAfter = readFile(dir.file("plaxor.ini"));
+      EXPECT_EQ(iniValue(iniAfter, "Version"), "4537");
+      EXPECT_EQ(iniValue(iniAfter, "LevelDir"), dir.file("levels"));
+      EXPECT_FALSE(iniBefore.empty());
+   }
+}
+
+TEST(Startup, OldSettingsAreUpgradedBeforeAOneShotCommandExits)
+{
+   struct Case {
+      std::string version;
+      std::string maxBots;
+      std::string expectedBots;
+      bool masterReset;
+   } cases[] = {
+      {"1000", "127", "10", true},
+      {"1000", "50", "50", true},
+      {"3000", "127", "127", true},
+      {"4000", "127", "127", false},
+   };
+   for(const Case &c : cases)
+      for(const char *command : {"-rules", "-help"}) {
+         TempDir dir;
+         writeFile(dir.file("plaxor.ini"), "[Settings]\nVersion=" + c.version +
+                                               "\nMasterServerAddressList=IP:10.0.0.1:1\n[Host]\nMaxBots=" +
+                                               c.maxBots + "\n");
+         ChildResult r = TestSupport::runChild(TestSupport::plaxorExecutable(), {command, "-rootdatadir", dir.path()},
+                                               dir.path());
+         EXPECT_EQ(r.exitCode, 0);
+         std::string ini = readFile(dir.file("plaxor.ini"));
+         std::string label = std::string(command) + " version " + c.version;
+         EXPECT_EQ(iniValue(ini, "Version"), "4537") << label;
+         EXPECT_EQ(iniValue(ini, "MaxBots"), c.expectedBots) << label;
+         if(c.masterReset) {
+            EXPECT_EQ(iniValue(ini, "MasterServerAddressList"), DEFAULT_MASTER_SERVER_ADDRESS_LIST) << label;
+            EXPECT_EQ(iniValue(ini, "Plugin1"), "Ctrl+;|draw_arcs.lua|Make curves!") << label;
+         } else {
+            EXPECT_EQ(iniValue(ini, "MasterServerAddressList"), "IP:10.0.0.1:1") << label;
+            EXPECT_EQ(iniValue(ini, "Plugin1"), "<missing>") << label;
+         }
+      }
+}
+
+TEST(Startup, LogMasks)
+{
+   IniSettings ini;
+   U32 mask = computeMainLogMask(ini);
+   // Defaults: the network switches and the three other "off" switches clear their bits.
+   EXPECT_EQ(mask, 0xFFFFFFFFu & ~(0x40u | 0x80u | 0x100u | 0x200u | 0x400u | 0x800u | 0x1000u | 0x2000u | 0x8000u |
+                                   0x40000u));
+   ini.logUdp = true;
+   ini.logError = false;
+   ini.serverFilter = true;
+   mask = computeMainLogMask(ini);
+   EXPECT_TRUE(mask & LogUDP);
+   EXPECT_FALSE(mask & LogError);
+   EXPECT_TRUE(mask & ServerFilter);
+   EXPECT_TRUE(mask & 0x80000000u);   // bits without a switch stay set
+
+   setupLogging("/nonexistent-folder-for-logs");
+   EXPECT_EQ(gStdoutLog.getTypeMask(), 0x63000Fu);
+   EXPECT_EQ(gConsoleLog.getTypeMask(), 0xE30007u);
+   EXPECT_EQ(gServerLog.getTypeMask(), 0x6C0007u);
+   EXPECT_EQ(gMainLog.getTypeMask(), 0xFFFFFFFFu);
+   applyLogSettings(ini);
+   EXPECT_EQ(gMainLog.getTypeMask(), mask);
+   EXPECT_FALSE(gMainLog.isOpen());
+}
+
+// The updater: updater/pxup beside the executable (this test program), started without a shell.
+TEST(Updater, StartsBesideTheExecutableWithTheBuildNumber)
+{
+   char self[PATH_MAX];
+   ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+   ASSERT_GT(n, 0);
+   self[n] = '\0';
+   std::string exeDir = std::string(self).substr(0, std::string(self).rfind('/') + 1);
+   std::string updaterDir = exeDir + "updater";
+   std::string updater = updaterDir + "/pxup";
+   TempDir out;
+
+   struct Capture : Wexor::LogConsumer {
+      std::string text;
+      void output(const char *t) override { text += t; }
+   } capture;
+
+   // Missing: logged, and play goes on.
+   if(access(updater.c_str(), F_OK) != 0) {
+      EXPECT_FALSE(launchUpdater("ignored", false));
+      EXPECT_TRUE(contains(capture.text, "Could not launch updater, returned error: The specified file was not found (tried " +
+                                            updater + ")."))
+         << capture.text;
+   }
+
+   mkdir(updaterDir.c_str(), 0755);
+   std::string record = out.file("args");
+   // Arguments with a blank or a quote would show if a shell got between: it must not.
+   writeFile(updater, "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$#\" \"$1\" \"$(pwd)\" >> '" + record + "'\n");
+   chmod(updater.c_str(), 0755);
+
+   for(bool force : {false, true}) {
+      unlink(record.c_str());
+      EXPECT_TRUE(launchUpdater("ignored", force));
+      for(int i = 0; i < 3000 && readFile(record).empty(); i++)
+         usleep(10000);
+      std::string expectedDir = updaterDir;
+      char real[PATH_MAX];
+      if(realpath(updaterDir.c_str(), real))
+         expectedDir = real;
+      EXPECT_EQ(readFile(record), std::string("1|") + (force ? "0" : "4537") + "|" + expectedDir + "\n");
+   }
+
+   // Present but not executable: refused and logged.
+   chmod(updater.c_str(), 0644);
+   capture.text.clear();
+   EXPECT_FALSE(launchUpdater("ignored", false));
+   EXPECT_TRUE(contains(capture.text, "Could not launch updater, returned error: ")) << capture.text;
+
+   unlink(updater.c_str());
+   rmdir(updaterDir.c_str());
+}

@@ -1,0 +1,422 @@
+// The connection packet layer: sequence numbers, acknowledgements, the send window, rate
+// negotiation, congestion control, pings and timeouts. Real UDP on loopback with a driven clock,
+// and hand-made packets where an exact sequence matters.
+#include "net/NetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Wexor;
+using namespace NetTest;
+
+WEXOR_IMPLEMENT_NETCONNECTION(TestConnection, true);
+
+namespace {
+
+/// A packet header as the packet layer writes it, for feeding a connection directly.
+struct CraftedPacket {
+   U32 type = NetConnection::DataPacket;
+   U32 sequence = 0;
+   U32 ack = 0;
+   U32 ackBytes = 0;
+   U32 ackMask = 0;
+   bool payload = true;  // a data packet's rate flag (clear) and the test connection's U32
+};
+
+void feed(NetConnection *c, const CraftedPacket &p)
+{
+   BitStream s;
+   s.writeInt(p.type, 2);
+   s.writeInt(p.sequence & 0x1F, 5);
+   s.writeFlag(true);
+   s.writeInt((p.sequence >> 5) & 0x3F, 6);
+   s.writeInt(p.ack & 0x3FF, 10);
+   s.writeRangedU32(p.ackBytes, 0, 4);
+   if(p.ackBytes)
+      s.writeInt(p.ackMask, p.ackBytes * 8);
+   s.writeInt(0, 8);
+   if(p.type == NetConnection::DataPacket && p.payload) {
+      s.writeFlag(false);
+      s.writeInt(7, 32);
+   }
+   BitStream in(s.getBuffer(), s.getBytePosition());
+   c->readRawPacket(&in);
+}
+
+/// A connection on an interface whose packets go to a plain socket that the test reads.
+struct SinkFixture {
+   TestClock clock;
+   TestInterface iface{Address("127.0.0.1:0"), clock};
+   Socket sink{Address("127.0.0.1:0")};
+   RefPtr<TestConnection> c = new TestConnection;
+
+   SinkFixture()
+   {
+      c->setInterface(&iface);
+      c->setNetAddress(sink.getBoundAddress());
+   }
+
+   /// First bytes of every datagram that reached the sink so far.
+   std::vector<U8> drain()
+   {
+      std::vector<U8> out;
+      U8 buf[1500];
+      U32 len;
+      Address from;
+      for(int idle = 0; idle < 200;) {
+         if(sink.recvfrom(&from, buf, sizeof(buf), &len) == Ok) {
+            out.push_back(buf[0]);
+            idle = 150;  // a few more tries for stragglers
+         } else
+            idle++;
+      }
+      return out;
+   }
+};
+
+class PairTest : public ::testing::Test {
+protected:
+   TestClock clock;
+   LogRecorder log;
+   TestInterface server{Address("127.0.0.1:0"), clock};
+   TestInterface client{Address("127.0.0.1:0"), clock};
+   RefPtr<TestConnection> c;
+   RefPtr<TestConnection> s;
+
+   void SetUp() override
+   {
+      server.getPuzzleManager().setDifficulty(4);
+      c = new TestConnection;
+      c->connect(&client, server.getBoundAddress());
+      ASSERT_TRUE(run([&] { return c->connected && !server.getConnectionList().empty(); }));
+      s = static_cast<TestConnection *>(server.getConnectionList()[0].getPointer());
+   }
+
+   bool run(const std::function<bool()> &done, int steps = 3000, U32 stepMs = 10)
+   {
+      return pumpUntil(clock, {&client, &server}, done, steps, stepMs);
+   }
+   void runFor(int steps, U32 stepMs = 10) { pump(clock, {&client, &server}, steps, stepMs); }
+};
+
+}  // namespace
+
+TEST(PacketLayer, SequenceWrapDuplicatesAndPings)
+{
+   SinkFixture f;
+   TestConnection *c = f.c;
+   U32 ourAck = c->getLastSendSequence();
+   c->setInitialRecvSequence(2046);
+
+   feed(c, {NetConnection::DataPacket, 2047, ourAck});
+   EXPECT_EQ(c->getLastSeqRecvd(), 2047u);
+   EXPECT_EQ(c->received, 1u);
+
+   // Sequence 0 after 2047 is one ahead: 2048.
+   feed(c, {NetConnection::DataPacket, 0, ourAck});
+   EXPECT_EQ(c->getLastSeqRecvd(), 2048u);
+   EXPECT_EQ(c->received, 2u);
+   EXPECT_EQ(c->getAckMask() & 3, 3u);
+
+   // A second copy of that data packet is discarded.
+   feed(c, {NetConnection::DataPacket, 0, ourAck});
+   EXPECT_EQ(c->received, 2u);
+
+   // A ping repeating the sequence is accepted and answered with an acknowledgement packet.
+   f.drain();
+   feed(c, {NetConnection::PingPacket, 0, ourAck});
+   std::vector<U8> answers = f.drain();
+   ASSERT_EQ(answers.size(), 1u);
+   EXPECT_GE(answers[0], 128);
+   EXPECT_EQ(answers[0] & 3, U8(NetConnection::AckPacket));
+
+   // More than 31 ahead, or an acknowledgement of packets never sent: discarded.
+   feed(c, {NetConnection::DataPacket, 2048 + 32, ourAck});
+   EXPECT_EQ(c->getLastSeqRecvd(), 2048u);
+   feed(c, {NetConnection::DataPacket, 2049, ourAck + 5});
+   EXPECT_EQ(c->getLastSeqRecvd(), 2048u);
+   EXPECT_EQ(c->received, 2u);
+
+   // 31 ahead is accepted; 2048 moves to bit 31 of the mask, 2047 falls out.
+   feed(c, {NetConnection::DataPacket, 2048 + 31, ourAck});
+   EXPECT_EQ(c->getLastSeqRecvd(), 2079u);
+   EXPECT_EQ(c->getAckMask(), 0x80000001u);
+   EXPECT_EQ(c->received, 3u);
+
+   // A packet of the invalid type 3 or a truncated header is ignored.
+   feed(c, {NetConnection::InvalidPacketType, 2080, ourAck});
+   EXPECT_EQ(c->getLastSeqRecvd(), 2079u);
+   U8 shortPacket[2] = {0x80, 0};
+   BitStream in(shortPacket, 2);
+   c->readRawPacket(&in);
+   EXPECT_EQ(c->getLastSeqRecvd(), 2079u);
+}
+
+TEST(PacketLayer, AdaptiveWindowNumbers)
+{
+   SinkFixture f;
+   TestConnection *c = f.c;
+   c->setAdaptive();
+   c->setInitialRecvSequence(500);
+   const U32 first = c->getLastSendSequence() + 1;
+   EXPECT_FLOAT_EQ(c->getCwnd(), 2.0f);
+   EXPECT_FLOAT_EQ(c->getSsthresh(), 30.0f);
+
+   // The window of an adaptive connection is cwnd packets.
+   for(int i = 0; i < 5; i++)
+      c->checkPacketSend(true, f.clock.now);
+   EXPECT_EQ(c->getLastSendSequence(), first + 1);  // two sent, then full
+
+   // Both dropped: ssthresh 15 then 7.5, cwnd stays 2.
+   feed(c, {NetConnection::AckPacket, 500, first + 1, 1, 0});
+   EXPECT_FLOAT_EQ(c->getSsthresh(), 7.5f);
+   EXPECT_FLOAT_EQ(c->getCwnd(), 2.0f);
+   EXPECT_EQ(c->dropped, 2u);
+
+   // A third drop: ssthresh 3.75, cwnd 2.
+   c->checkPacketSend(true, f.clock.now);
+   feed(c, {NetConnection::AckPacket, 500, first + 2, 1, 0});
+   EXPECT_FLOAT_EQ(c->getSsthresh(), 3.75f);
+   EXPECT_FLOAT_EQ(c->getCwnd(), 2.0f);
+
+   // Deliveries: slow start adds 1 below ssthresh (2 -> 3 -> 4), then 1/cwnd (4 -> 4.25).
+   c->checkPacketSend(true, f.clock.now);
+   c->checkPacketSend(true, f.clock.now);
+   feed(c, {NetConnection::AckPacket, 500, first + 4, 1, 0x3});
+   EXPECT_FLOAT_EQ(c->getCwnd(), 4.0f);
+   c->checkPacketSend(true, f.clock.now);
+   feed(c, {NetConnection::AckPacket, 500, first + 5, 1, 0x1});
+   EXPECT_FLOAT_EQ(c->getCwnd(), 4.25f);
+   EXPECT_EQ(c->delivered, 3u);
+}
+
+TEST(PacketLayer, DroppedRateChangeIsSentAgain)
+{
+   SinkFixture f;
+   TestConnection *c = f.c;
+   c->setInitialRecvSequence(0);
+   // The first data packet carries the rate (the flag starts set); it is lost.
+   c->checkPacketSend(true, f.clock.now);
+   U32 seq = c->getLastSendSequence();
+   BitStream probe;
+   feed(c, {NetConnection::AckPacket, 0, seq, 1, 0});
+   EXPECT_EQ(c->dropped, 1u);
+   // The next one carries it again: after its header and delay, the rate flag is set. Read the
+   // datagram as it left.
+   f.drain();
+   c->checkPacketSend(true, f.clock.now);
+   U8 buf[1500];
+   U32 len = 0;
+   Address from;
+   SocketResult r = WouldBlock;
+   for(int i = 0; i < 1000 && r != Ok; i++)
+      r = f.sink.recvfrom(&from, buf, sizeof(buf), &len);
+   ASSERT_EQ(r, Ok);
+   BitStream in(buf, len);
+   in.readInt(24);
+   U32 ackBytes = in.readRangedU32(0, 4);
+   in.readInt(ackBytes * 8 + (ackBytes ? 0 : 0));
+   in.readInt(8);
+   EXPECT_TRUE(in.readFlag());   // rate changed
+   EXPECT_FALSE(in.readFlag());  // not adaptive
+   EXPECT_EQ(in.readRangedU32(0, 65535), 2500u);
+
+   // A delivered one clears it: the packet after carries no rate.
+   feed(c, {NetConnection::AckPacket, 0, seq + 1, 1, 1});
+   c->checkPacketSend(true, f.clock.now);
+   r = WouldBlock;
+   for(int i = 0; i < 1000 && r != Ok; i++)
+      r = f.sink.recvfrom(&from, buf, sizeof(buf), &len);
+   ASSERT_EQ(r, Ok);
+   BitStream in2(buf, len);
+   in2.readInt(24);
+   ackBytes = in2.readRangedU32(0, 4);
+   if(ackBytes)
+      in2.readInt(ackBytes * 8);
+   in2.readInt(8);
+   EXPECT_FALSE(in2.readFlag());
+}
+
+TEST_F(PairTest, WindowOfThirty)
+{
+   // The client hears nothing from the server: its sent packets stay unacknowledged.
+   client.filter = [](const Address &, U8) { return true; };
+   U32 start = c->getLastSendSequence();
+   runFor(100, 100);
+   EXPECT_EQ(c->getLastSendSequence() - c->getHighestAckedSequence(), 30u);
+   EXPECT_TRUE(c->windowFull());
+   U32 sentWhileFull = c->sent;
+   runFor(10, 100);
+   EXPECT_EQ(c->sent, sentWhileFull);
+   EXPECT_GT(c->getLastSendSequence(), start);
+
+   // An acknowledgement opens the window again.
+   client.filter = nullptr;
+   ASSERT_TRUE(run([&] { return c->sent > sentWhileFull; }, 100, 100));
+   EXPECT_FALSE(c->windowFull());
+}
+
+TEST_F(PairTest, RateNegotiation)
+{
+   EXPECT_EQ(c->getSendPeriod(), 96u);
+   EXPECT_EQ(c->getPacketSize(), 240u);
+   c->setFixedRateParameters(32, 32, 20000, 20000);
+   s->setFixedRateParameters(64, 16, 10000, 30000);
+   ASSERT_TRUE(run([&] { return c->getSendPeriod() == 32 && s->getSendPeriod() == 64; }, 200, 10));
+   // Client: max(32, server's receive period 16) = 32 ms, 32 * min(20000, 30000) / 1000 bytes.
+   EXPECT_EQ(c->getPacketSize(), 640u);
+   // Server: max(64, 32) = 64 ms, 64 * min(10000, 20000) / 1000.
+   EXPECT_EQ(s->getPacketSize(), 640u);
+
+   // Large rates are capped at 1500 bytes a packet.
+   c->setFixedRateParameters(1000, 1000, 65535, 65535);
+   s->setFixedRateParameters(1000, 1000, 65535, 65535);
+   ASSERT_TRUE(run([&] { return c->getPacketSize() == 1500 && s->getPacketSize() == 1500; }, 500, 50));
+}
+
+TEST_F(PairTest, RateChangeSurvivesALostPacket)
+{
+   // The server may send every 20 ms, but the client's receive period (96) holds it back.
+   s->setFixedRateParameters(20, 20, 2500, 2500);
+   runFor(20, 100);
+   EXPECT_EQ(s->getSendPeriod(), 96u);
+   // The client's next data packet carries its new rate, and it is lost.
+   U32 rateSequence = (c->getLastSendSequence() + 1) & 0x7FF;
+   int drops = 0;
+   server.dropPacket = [&](BitStream *st) {
+      const U8 *b = st->getBuffer();
+      U32 seq = ((b[0] >> 2) & 0x1F) | (U32(b[1] & 0x3F) << 5);
+      bool hit = b[0] >= 128 && (b[0] & 3) == 0 && seq == rateSequence && drops == 0;
+      drops += hit;
+      return hit;
+   };
+   c->setFixedRateParameters(50, 50, 5000, 5000);
+   ASSERT_TRUE(run([&] { return s->getSendPeriod() == 50; }, 500, 50));
+   EXPECT_EQ(drops, 1);
+   EXPECT_EQ(c->dropped, 1u);
+}
+
+TEST_F(PairTest, PingsEveryFiveSecondsAndTimesOutAfterTheTenth)
+{
+   runFor(10, 100);
+   c->sendData = false;
+   s->sendData = false;
+   client.filter = [](const Address &, U8) { return true; };  // the client hears nothing
+   int pings = 0;
+   server.before = [&](U8 b) { pings += b >= 128 && (b & 3) == NetConnection::PingPacket; };
+   U32 start = clock.now;
+   ASSERT_TRUE(run([&] { return c->ended; }, 20000, 100));
+   EXPECT_EQ(c->reason, 0u);
+   EXPECT_EQ(c->text, "Timeout");
+   EXPECT_EQ(c->getConnectionState(), NetConnection::TimedOut);
+   EXPECT_EQ(pings, 10);
+   EXPECT_GE(clock.now - start, 10u * 5000u);
+   EXPECT_TRUE(client.getConnectionList().empty());
+   // The server heard the pings and keeps its end.
+   EXPECT_FALSE(s->ended);
+}
+
+TEST_F(PairTest, AnsweredPingsKeepTheConnection)
+{
+   c->sendData = false;
+   s->sendData = false;
+   runFor(600, 100);  // a minute with nothing to send
+   EXPECT_FALSE(c->ended);
+   EXPECT_FALSE(s->ended);
+}
+
+TEST_F(PairTest, LossAndLatencyKeepEveryPacketAccounted)
+{
+   c->setSimulatedNetParams(0.2f, 50, 0.1f, 0);
+   s->setSimulatedNetParams(0.2f, 50, 0.1f, 0);
+   runFor(3000, 10);
+   c->sendData = false;
+   s->sendData = false;
+   runFor(300, 10);
+
+   // Every packet that one side read, the other side was told was delivered, and every packet
+   // it sent was reported delivered or dropped.
+   U32 cOut = c->getLastSendSequence() - c->getHighestAckedSequence();
+   U32 sOut = s->getLastSendSequence() - s->getHighestAckedSequence();
+   EXPECT_LE(c->delivered, s->received);
+   EXPECT_LE(s->received, c->delivered + cOut);
+   EXPECT_LE(s->delivered, c->received);
+   EXPECT_LE(c->received, s->delivered + sOut);
+   EXPECT_GT(c->dropped, 0u);
+   EXPECT_GT(c->delivered, 0u);
+   EXPECT_EQ(c->sent - (c->getLastSendSequence() - c->getHighestAckedSequence()), c->delivered + c->dropped);
+   EXPECT_TRUE(log.hasPrefix("NetConnection " + server.getBoundAddress().toString() + ": SENDDROP - "));
+   EXPECT_TRUE(log.hasPrefix("NetConnection " + client.getBoundAddress().toString() + ": RECVDROP - "));
+   // Received lengths are the datagrams' own, not the buffer's.
+   const std::string recv = "NetConnection " + server.getBoundAddress().toString() + ": RECV- ";
+   EXPECT_TRUE(log.hasPrefix(recv));
+   EXPECT_FALSE(log.has(recv + "1500 bytes"));
+   // 50 ms each way on the driven clock.
+   EXPECT_GT(c->getRoundTripTime(), 60.0f);
+   EXPECT_LT(c->getRoundTripTime(), 250.0f);
+   EXPECT_FALSE(c->ended);
+}
+
+TEST_F(PairTest, LongRunCrossesSequenceWraps)
+{
+   U32 start = c->getLastSendSequence();
+   runFor(2200, 100);
+   EXPECT_GT(c->getLastSendSequence() - start, 2048u);
+   EXPECT_LE(c->sent - s->received, 1u);  // at most the last one still in flight
+   EXPECT_EQ(c->dropped, 0u);
+   EXPECT_GT(c->delivered, 2048u);
+   EXPECT_FALSE(c->ended);
+}
+
+TEST_F(PairTest, BrokenPayloadEndsTheConnectionWithReasonSix)
+{
+   // A data packet that ends before its payload sets the stream's error.
+   runFor(5, 100);
+   server.mutate = [&](BitStream *st) {
+      if(st->getBuffer()[0] >= 128 && (st->getBuffer()[0] & 3) == 0)
+         st->setMaxSizes(st->getMaxReadBitPosition() / 8 - 4, 1500);
+   };
+   ASSERT_TRUE(run([&] { return s->ended; }, 100, 100));
+   EXPECT_EQ(s->reason, 6u);
+   EXPECT_EQ(s->text, "Invalid Packet -- broken bstream");
+   ASSERT_TRUE(run([&] { return c->ended; }, 100, 100));
+   EXPECT_EQ(c->reason, 6u);
+}
+
+TEST(PacketLayer, AdaptiveKeepAliveSchedule)
+{
+   SinkFixture f;
+   TestConnection *c = f.c;
+   c->setAdaptive();
+   c->setInitialRecvSequence(0);
+   U32 t = 1000;
+   EXPECT_FALSE(c->checkTimeout(t));  // the first check starts the clock
+   // Nothing outstanding: 60 s before the first ping.
+   EXPECT_FALSE(c->checkTimeout(t + 60000));
+   EXPECT_EQ(c->getPingSendCount(), 0u);
+   EXPECT_FALSE(c->checkTimeout(t + 60001));
+   EXPECT_EQ(c->getPingSendCount(), 1u);
+   // Then the ordinary 5 s, and four pings in all.
+   t += 60001;
+   for(U32 i = 2; i <= 4; i++) {
+      EXPECT_FALSE(c->checkTimeout(t + 5000));
+      t += 5001;
+      EXPECT_FALSE(c->checkTimeout(t));
+      EXPECT_EQ(c->getPingSendCount(), i);
+   }
+   EXPECT_TRUE(c->checkTimeout(t + 5001));
+
+   // With a data packet outstanding the ping comes after 3 s.
+   SinkFixture g;
+   g.c->setAdaptive();
+   g.c->setInitialRecvSequence(0);
+   g.c->checkPacketSend(true, 500);
+   EXPECT_TRUE(g.c->hasUnackedSentPackets());
+   EXPECT_FALSE(g.c->checkTimeout(1000));
+   EXPECT_FALSE(g.c->checkTimeout(4000));
+   EXPECT_EQ(g.c->getPingSendCount(), 0u);
+   EXPECT_FALSE(g.c->checkTimeout(4001));
+   EXPECT_EQ(g.c->getPingSendCount(), 1u);
+   // Any valid packet from the peer clears the count.
+   feed(g.c, {NetConnection::AckPacket, 0, g.c->getLastSendSequence(), 1, 1});
+   EXPECT_EQ(g.c->getPingSendCount(), 0u);
+}

@@ -1,0 +1,187 @@
+// Runs a program as a child process with its output captured, for tests that exercise the real
+// executable.
+#pragma once
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace TestSupport {
+
+inline std::string plaxorExecutable()
+{
+   if(const char *dir = std::getenv("PLAXOR_BINARY_DIR"))
+      return std::string(dir) + "/plaxor";
+   return std::string(PLAXOR_BINARY_DIR) + "/plaxor";
+}
+
+inline std::string readFile(const std::string &path)
+{
+   std::ifstream in(path, std::ios::binary);
+   std::stringstream ss;
+   ss << in.rdbuf();
+   return ss.str();
+}
+
+inline void writeFile(const std::string &path, const std::string &text)
+{
+   std::ofstream out(path, std::ios::binary);
+   out << text;
+}
+
+/// A fresh, empty temporary folder, removed with its contents on destruction.
+class TempDir {
+public:
+   TempDir()
+   {
+      char tmpl[] = "/tmp/plaxor_test_XXXXXX";
+      char *p = mkdtemp(tmpl);
+      mPath = p ? p : "";
+   }
+   ~TempDir()
+   {
+      if(!mPath.empty()) {
+         std::string cmd = "rm -rf '" + mPath + "'";
+         if(std::system(cmd.c_str()) != 0) {
+         }
+      }
+   }
+   const std::string &path() const { return mPath; }
+   std::string file(const std::string &name) const { return mPath + "/" + name; }
+
+private:
+   std::string mPath;
+};
+
+struct ChildResult {
+   int exitCode = -1;     ///< exit status, or -1 when killed by a signal
+   int signal = 0;
+   std::string out;
+   std::string err;
+};
+
+/// A running child with its output going to files in a folder.
+class Child {
+public:
+   /// Starts program with args in the folder cwd (stdout and stderr to files there).
+   Child(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,
+         const std::vector<std::string> &extraEnv = {})
+   {
+      char outTmpl[] = "/tmp/plaxor_child_out_XXXXXX";
+      char errTmpl[] = "/tmp/plaxor_child_err_XXXXXX";
+      int o = mkstemp(outTmpl);
+      int e = mkstemp(errTmpl);
+      if(o >= 0)
+         close(o);
+      if(e >= 0)
+         close(e);
+      mOutPath = outTmpl;
+      mErrPath = errTmpl;
+      mPid = fork();
+      if(mPid == 0) {
+         if(chdir(cwd.c_str()) != 0)
+            _exit(127);
+         int out = open(mOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+         int err = open(mErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+         int devnull = open("/dev/null", O_RDONLY);
+         dup2(devnull, 0);
+         dup2(out, 1);
+         dup2(err, 2);
+         for(const std::string &e : extraEnv)
+            putenv(const_cast<char *>(e.c_str()));
+         std::vector<char *> argv;
+         argv.push_back(const_cast<char *>(program.c_str()));
+         for(const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+         argv.push_back(nullptr);
+         execv(program.c_str(), argv.data());
+         _exit(127);
+      }
+   }
+
+   ~Child()
+   {
+      if(mPid > 0 && !mDone) {
+         kill(mPid, SIGKILL);
+         waitpid(mPid, nullptr, 0);
+      }
+      unlink(mOutPath.c_str());
+      unlink(mErrPath.c_str());
+   }
+
+   void signal(int sig) { kill(mPid, sig); }
+   pid_t pid() const { return mPid; }
+
+   /// Waits for the child to end; kills it after the safety limit so that a hung child cannot
+   /// hang the test run.
+   ChildResult wait(int safetySeconds = 60)
+   {
+      ChildResult r;
+      int status = mStatus;
+      for(int i = 0; !mDone && i < safetySeconds * 100; i++) {
+         pid_t p = waitpid(mPid, &status, WNOHANG);
+         if(p == mPid) {
+            mDone = true;
+            break;
+         }
+         usleep(10000);
+      }
+      if(!mDone) {
+         kill(mPid, SIGKILL);
+         waitpid(mPid, &status, 0);
+         mDone = true;
+      }
+      if(WIFEXITED(status))
+         r.exitCode = WEXITSTATUS(status);
+      else if(WIFSIGNALED(status))
+         r.signal = WTERMSIG(status);
+      r.out = readFile(mOutPath);
+      r.err = readFile(mErrPath);
+      return r;
+   }
+
+   /// Polls until the predicate holds or the child ends; false when the child ended first or
+   /// the safety limit passed.
+   template <class Pred> bool waitUntil(Pred pred, int safetySeconds = 60)
+   {
+      for(int i = 0; i < safetySeconds * 100; i++) {
+         if(pred())
+            return true;
+         int status = 0;
+         if(waitpid(mPid, &status, WNOHANG) == mPid) {
+            mDone = true;
+            mStatus = status;
+            return false;
+         }
+         usleep(10000);
+      }
+      return false;
+   }
+
+   std::string currentOut() const { return readFile(mOutPath); }
+
+private:
+   pid_t mPid = -1;
+   bool mDone = false;
+   int mStatus = 0;
+   std::string mOutPath, mErrPath;
+};
+
+/// Runs the program to its end.
+inline ChildResult runChild(const std::string &program, const std::vector<std::string> &args,
+                            const std::string &cwd, const std::vector<std::string> &extraEnv = {})
+{
+   Child child(program, args, cwd, extraEnv);
+   return child.wait();
+}
+
+}  // namespace TestSupport
