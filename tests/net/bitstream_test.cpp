@@ -656,3 +656,71 @@ TEST(PacketStreamTest, SendAndReceiveOverLoopback)
    ASSERT_TRUE(in.readString(buffer));
    EXPECT_STREQ(buffer, "over the wire");
 }
+
+TEST(BitStreamTest, RandomFieldSequencesRoundTripAndGarbageNeverOverruns)
+{
+   U32 seed = 99;
+   auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return seed >> 8;
+   };
+   // Random sequences of fields written and read back in the same order.
+   for(int round = 0; round < 200; round++) {
+      struct Field {
+         int kind;
+         U32 value, bits;
+         std::string text;
+      };
+      std::vector<Field> fields;
+      BitStream stream;
+      for(int i = 0; i < 40; i++) {
+         Field f{int(next() % 4), next(), 1 + next() % 32, ""};
+         switch(f.kind) {
+         case 0: stream.writeInt(f.value, f.bits); break;
+         case 1: stream.writeFlag(f.value & 1); break;
+         case 2:
+            for(U32 n = next() % 40; n; n--)
+               f.text += char(' ' + next() % 90);
+            stream.writeString(f.text.c_str());
+            break;
+         case 3: stream.writeRangedU32(f.value % 1000 + 10, 10, 1009); break;
+         }
+         fields.push_back(f);
+      }
+      BitStream reader(stream.getBuffer(), stream.getBytePosition());
+      char buffer[256];
+      for(const Field &f : fields) {
+         switch(f.kind) {
+         case 0: ASSERT_EQ(reader.readInt(f.bits), f.bits == 32 ? f.value : f.value & ((1u << f.bits) - 1)); break;
+         case 1: ASSERT_EQ(reader.readFlag(), bool(f.value & 1)); break;
+         case 2:
+            ASSERT_TRUE(reader.readString(buffer));
+            ASSERT_EQ(std::string(buffer), f.text);
+            break;
+         case 3: ASSERT_EQ(reader.readRangedU32(10, 1009), f.value % 1000 + 10); break;
+         }
+      }
+      ASSERT_TRUE(reader.isValid());
+   }
+   // Garbage of every small size read as strings, buffers and entries: errors, never overruns
+   // (the address sanitizer watches the exact-size copies).
+   for(int round = 0; round < 2000; round++) {
+      U32 size = next() % 64;
+      std::vector<U8> garbage(size);
+      for(U8 &b : garbage)
+         b = U8(next());
+      std::vector<U8> exact(garbage);
+      BitStream reader(exact.data(), size);
+      char buffer[256] = "";
+      ByteBuffer into;
+      for(int i = 0; i < 8 && reader.isValid(); i++) {
+         switch(next() % 3) {
+         case 0: reader.readString(buffer); break;
+         case 1: reader.readBuffer(into); break;
+         case 2: reader.readStringTableEntry(); break;
+         }
+         ASSERT_LE(strlen(buffer), 255u);
+      }
+      ASSERT_LE(reader.getBitPosition(), size * 8);
+   }
+}
