@@ -191,13 +191,15 @@ TEST(Socket, BroadcastPermissionFollowsTheFlag)
    ASSERT_TRUE(allowed.isValid());
    ASSERT_TRUE(refused.isValid());
    Socket listener(Address("IP:Any:0"));
-   Address target(IPProtocol, Address::Broadcast, listener.getBoundAddress().port);
+   // The loopback network's broadcast address keeps the datagram on this machine.
+   Address target("127.255.255.255");
+   target.port = listener.getBoundAddress().port;
    const U8 msg[] = {11};
    // Without permission the system refuses a broadcast outright.
    EXPECT_EQ(refused.sendto(target, msg, 1), Failed);
    SocketResult r = allowed.sendto(target, msg, 1);
    if(r != Ok)
-      GTEST_SKIP() << "no broadcast route on this machine (needs its own network namespace)";
+      GTEST_SKIP() << "no loopback broadcast route on this machine";
    U8 buf[16];
    U32 len = 0;
    Address from;

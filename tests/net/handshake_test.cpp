@@ -367,3 +367,52 @@ TEST_F(HandshakeTest, InProcessPairPassesPacketsDirectly)
    EXPECT_TRUE(server.getConnectionList().empty());
    EXPECT_TRUE(client.getConnectionList().empty());
 }
+
+TEST_F(HandshakeTest, ManyConnectionsStayRoutableThroughTableGrowthAndRemoval)
+{
+   server.getPuzzleManager().setDifficulty(2);
+   const int count = 70;  // past the 129-slot table's rebuild point
+   std::vector<std::unique_ptr<TestInterface>> clients;
+   std::vector<RefPtr<TestConnection>> conns;
+   std::vector<NetInterface *> all{&server};
+   for(int i = 0; i < count; i++) {
+      clients.push_back(std::make_unique<TestInterface>(Address("127.0.0.1:0"), clock));
+      all.push_back(clients.back().get());
+      conns.push_back(new TestConnection);
+      conns.back()->connect(clients.back().get(), serverAddress);
+   }
+   ASSERT_TRUE(pumpUntil(clock, all, [&] { return server.getConnectionList().size() == size_t(count); }, 500));
+   for(int i = 0; i < count; i++) {
+      NetConnection *sc = server.findConnection(clients[i]->getBoundAddress());
+      ASSERT_NE(sc, nullptr) << i;
+      EXPECT_EQ(sc->getNetAddress(), clients[i]->getBoundAddress());
+   }
+   // Quiet every connection (70 peers at once overflow the socket's 32 KB receive buffer, and
+   // a lost disconnect notice is not repeated), then remove every third; the others are still
+   // found and still hear their peers.
+   for(int i = 0; i < count; i++) {
+      conns[i]->sendData = false;
+      static_cast<TestConnection *>(server.findConnection(clients[i]->getBoundAddress()))->sendData = false;
+   }
+   pump(clock, all, 20);
+   for(int i = 0; i < count; i += 3)
+      conns[i]->disconnect(1, "");
+   pump(clock, all, 5);
+   EXPECT_EQ(server.getConnectionList().size(), size_t(count - (count + 2) / 3));
+   std::vector<U32> before;
+   for(int i = 0; i < count; i++) {
+      NetConnection *sc = server.findConnection(clients[i]->getBoundAddress());
+      EXPECT_EQ(sc != nullptr, i % 3 != 0) << i;
+      before.push_back(sc ? static_cast<TestConnection *>(sc)->received : 0);
+   }
+   for(int i = 0; i < count; i++)
+      conns[i]->sendData = true;
+   pump(clock, all, 100, 10);
+   for(int i = 1; i < count; i++) {
+      if(i % 3 == 0)
+         continue;
+      TestConnection *sc = static_cast<TestConnection *>(server.findConnection(clients[i]->getBoundAddress()));
+      ASSERT_NE(sc, nullptr);
+      EXPECT_GT(sc->received, before[i]) << i;
+   }
+}
