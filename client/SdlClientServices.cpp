@@ -105,3 +105,13 @@ bool SdlClientServices::processEvents()
 }
 
 }  // namespace Orv
+
+// The window system's libraries (X11, SDL's OpenGL set-up, the Mesa drivers) keep allocations
+// until the process ends; a leak-checking build is told not to report them.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char *__lsan_default_suppressions()
+{
+   return "leak:libX11.so\nleak:libSDL-1.2.so\nleak:libGLX\nleak:libGL.so\nleak:_dri.so\nleak:libLLVM\n"
+          "leak:libxcb\n";
+}
+#endif

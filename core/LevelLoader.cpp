@@ -6,6 +6,8 @@
 #include <cstring>
 #include <exception>
 
+#include <sys/stat.h>
+
 namespace Orv {
 
 namespace {
@@ -64,6 +66,13 @@ bool LevelLoader::loadLevelFromFile(const char *path, bool inEditor, GridDatabas
    FILE *file = path ? std::fopen(path, "r") : nullptr;
    if(!file)
       return false;
+
+   // A folder opens like a file here but reads nothing: it is no level file.
+   struct stat status;
+   if(fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
+      std::fclose(file);
+      return false;
+   }
 
    const std::string fileName(path);
    const std::size_t readLimit = ReadBufferSize - 1;   // 4095 bytes at a time

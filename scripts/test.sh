@@ -15,4 +15,4 @@ cmake --build "$dir" -j "$jobs"
 
 export ALSOFT_DRIVERS=null
 cd "$dir"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" --timeout 600 "$@"
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$jobs" --timeout 600 "$@"

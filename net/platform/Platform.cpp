@@ -7,23 +7,12 @@
 namespace Wexor {
 
 namespace {
-struct Calibrator {
-   Calibrator() { calibrateHighPrecisionTimer(); }
-};
-}  // namespace
 
-HighPrecisionTimerCalibration &highPrecisionTimerCalibration()
+// Asks the system for the counter's frequency.
+HighPrecisionTimerCalibration measureCalibration()
 {
-   static HighPrecisionTimerCalibration calibration;
-   return calibration;
-}
-
-static Calibrator gCalibrator;
-
-void calibrateHighPrecisionTimer()
-{
+   HighPrecisionTimerCalibration c;
    timespec res{};
-   HighPrecisionTimerCalibration &c = highPrecisionTimerCalibration();
    if(clock_getres(CLOCK_MONOTONIC, &res) == 0) {
       // The counter counts nanoseconds: a frequency of 10^9 ticks a second.
       c.counterAvailable = true;
@@ -32,6 +21,28 @@ void calibrateHighPrecisionTimer()
       c.counterAvailable = false;
       c.millisecondsPerTick = 1.0;
    }
+   return c;
+}
+
+struct Calibrator {
+   Calibrator() { calibrateHighPrecisionTimer(); }
+};
+
+}  // namespace
+
+// Calibrated on first use as well, so that code running in another file's static initialiser
+// never sees an uncalibrated timer.
+HighPrecisionTimerCalibration &highPrecisionTimerCalibration()
+{
+   static HighPrecisionTimerCalibration calibration = measureCalibration();
+   return calibration;
+}
+
+static Calibrator gCalibrator;
+
+void calibrateHighPrecisionTimer()
+{
+   highPrecisionTimerCalibration() = measureCalibration();
 }
 
 U32 getRealMilliseconds()

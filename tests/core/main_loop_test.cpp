@@ -130,3 +130,52 @@ TEST(MainLoop, OrderWithinAPass)
    runMainLoopPass(state, clock, target);
    EXPECT_EQ(target.calls, (std::vector<std::string>{"prepare", "tick", "events"}));
 }
+
+// One tick with the process's games: the screens always, the games only once the server has read
+// its level headers; a server whose shutdown is due is deleted when a client shares the process.
+#include "core/ClientServices.h"
+#include "core/GameSettings.h"
+#include "multiplayer/ClientGame.h"
+#include "multiplayer/ServerGame.h"
+
+namespace {
+
+class CountingServices : public ClientServices {
+public:
+   std::vector<U32> screenIdles;
+   void idleScreens(U32 timeDelta) override { screenIdles.push_back(timeDelta); }
+};
+
+}  // namespace
+
+TEST(MainLoop, TickDuringHeaderLoadingAndServerShutdown)
+{
+   CountingServices services;
+   setClientServices(&services);
+   GameSettings settings;
+
+   gClientGame1 = new ClientGame(Address(), &settings);
+   gClientGame1->joinLocalGame();
+   gServerGame = new ServerGame(Address(), &settings, false, false);
+   gServerGame->setHostingModePhase(ServerGame::LoadingLevels);
+   gServerGame->setReadyToShutdown(true);
+   gClientGame = nullptr;
+
+   // Reading level headers: only the screens run; the server is left alone.
+   tickGames(12);
+   EXPECT_EQ(services.screenIdles, (std::vector<U32>{12}));
+   EXPECT_NE(gServerGame, nullptr);
+   EXPECT_EQ(gClientGame, nullptr);
+
+   // Hosting: the client game is ticked and the server, due to shut down, goes away.
+   gServerGame->setHostingModePhase(ServerGame::Hosting);
+   tickGames(7);
+   EXPECT_EQ(services.screenIdles, (std::vector<U32>{12, 7}));
+   EXPECT_EQ(gClientGame, gClientGame1);
+   EXPECT_EQ(gServerGame, nullptr);
+   EXPECT_FALSE(gClientGame1->isConnectedToLocalServer());
+
+   delete gClientGame1;
+   gClientGame1 = gClientGame = nullptr;
+   setClientServices(nullptr);
+}

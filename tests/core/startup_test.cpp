@@ -101,9 +101,10 @@ TEST(Startup, DedicatedServerEndsInOrderOnSignals)
       mkdir(dir.file("levels").c_str(), 0755);
       writeFile(dir.file("levels/one.level"), "GameType 8 8\nLevelName One\n");
       Child child(TestSupport::plaxorExecutable(), {"-dedicated", "-rootdatadir", dir.path()}, dir.path());
-      // Hosting has begun once the server log names the level count.
-      ASSERT_TRUE(child.waitUntil([&] { return contains(readFile(dir.file("plaxor_server.log")), "Loaded 1 levels:"); }))
-         << child.currentOut();
+      // The main loop has read the level's header and started hosting once the level list is logged.
+      ASSERT_TRUE(child.waitUntil([&] {
+         return contains(readFile(dir.file("plaxor_server.log")), "Loaded 1 levels:\n\tone.level\n");
+      })) << child.currentOut();
       std::string iniBefore = readFile(dir.file("plaxor.ini"));
       // The settings written at exit carry a change made while running: none here, so the file is
       // rewritten in place; remove it to see that it is written again.
