@@ -1,0 +1,234 @@
+// The table library: concat, insert, remove, sort, maxn, getn and the iteration helpers.
+// Written against the public host interface only.
+
+#include "lauxlib.h"
+#include "lua.h"
+#include "lualib.h"
+
+namespace {
+
+int checkedLength(lua_State* L, int idx) {
+  luaL_checktype(L, idx, LUA_TTABLE);
+  return luaL_getn(L, idx);
+}
+
+int tabForeachi(lua_State* L) {
+  int n = checkedLength(L, 1);
+  luaL_checktype(L, 2, LUA_TFUNCTION);
+  for (int i = 1; i <= n; i++) {
+    lua_pushvalue(L, 2);
+    lua_pushinteger(L, i);
+    lua_rawgeti(L, 1, i);
+    lua_call(L, 2, 1);
+    if (!lua_isnil(L, -1)) return 1;
+    lua_pop(L, 1);
+  }
+  return 0;
+}
+
+int tabForeach(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TTABLE);
+  luaL_checktype(L, 2, LUA_TFUNCTION);
+  lua_pushnil(L);
+  while (lua_next(L, 1)) {
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, -3);  // key
+    lua_pushvalue(L, -3);  // value
+    lua_call(L, 2, 1);
+    if (!lua_isnil(L, -1)) return 1;
+    lua_pop(L, 2);  // result and value; the key stays for the next step
+  }
+  return 0;
+}
+
+int tabMaxn(lua_State* L) {
+  lua_Number max = 0;
+  luaL_checktype(L, 1, LUA_TTABLE);
+  lua_pushnil(L);
+  while (lua_next(L, 1)) {
+    lua_pop(L, 1);
+    if (lua_type(L, -1) == LUA_TNUMBER) {
+      lua_Number v = lua_tonumber(L, -1);
+      if (v > max) max = v;
+    }
+  }
+  lua_pushnumber(L, max);
+  return 1;
+}
+
+int tabGetn(lua_State* L) {
+  lua_pushinteger(L, checkedLength(L, 1));
+  return 1;
+}
+
+int tabSetn(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TTABLE);
+  return luaL_error(L, "'setn' is obsolete");
+}
+
+int tabInsert(lua_State* L) {
+  int e = checkedLength(L, 1) + 1;  // first empty slot
+  int pos;
+  switch (lua_gettop(L)) {
+    case 2:
+      pos = e;
+      break;
+    case 3: {
+      pos = luaL_checkint(L, 2);
+      if (pos > e) e = pos;  // the table grows to hold the new position
+      for (int i = e; i > pos; i--) {
+        lua_rawgeti(L, 1, i - 1);
+        lua_rawseti(L, 1, i);
+      }
+      break;
+    }
+    default:
+      return luaL_error(L, "wrong number of arguments to 'insert'");
+  }
+  lua_rawseti(L, 1, pos);
+  return 0;
+}
+
+int tabRemove(lua_State* L) {
+  int e = checkedLength(L, 1);
+  int pos = luaL_optint(L, 2, e);
+  if (!(1 <= pos && pos <= e)) return 0;  // nothing to remove
+  lua_rawgeti(L, 1, pos);
+  for (; pos < e; pos++) {
+    lua_rawgeti(L, 1, pos + 1);
+    lua_rawseti(L, 1, pos);
+  }
+  lua_pushnil(L);
+  lua_rawseti(L, 1, e);
+  return 1;
+}
+
+void addConcatField(lua_State* L, luaL_Buffer* b, int i) {
+  lua_rawgeti(L, 1, i);
+  if (!lua_isstring(L, -1))
+    luaL_error(L, "invalid value (%s) at index %d in table for 'concat'", luaL_typename(L, -1), i);
+  luaL_addvalue(b);
+}
+
+int tabConcat(lua_State* L) {
+  size_t lsep;
+  const char* sep = luaL_optlstring(L, 2, "", &lsep);
+  luaL_checktype(L, 1, LUA_TTABLE);
+  int i = luaL_optint(L, 3, 1);
+  int last = luaL_opt(L, luaL_checkint, 4, luaL_getn(L, 1));
+  luaL_Buffer b;
+  luaL_buffinit(L, &b);
+  for (; i < last; i++) {
+    addConcatField(L, &b, i);
+    luaL_addlstring(&b, sep, lsep);
+  }
+  if (i == last) addConcatField(L, &b, i);
+  luaL_pushresult(&b);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// sort: quicksort on the array part, median of three, the same comparisons as the reference
+// implementation (so that an inconsistent comparator behaves the same way)
+
+void setPair(lua_State* L, int i, int j) {
+  lua_rawseti(L, 1, i);
+  lua_rawseti(L, 1, j);
+}
+
+bool sortLess(lua_State* L, int a, int b) {
+  if (!lua_isnil(L, 2)) {
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, a - 1);  // -1 moved down by the function
+    lua_pushvalue(L, b - 2);  // -2 moved down by the function and a
+    lua_call(L, 2, 1);
+    bool res = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    return res;
+  }
+  return lua_lessthan(L, a, b) != 0;
+}
+
+void sortRange(lua_State* L, int lo, int up) {
+  while (lo < up) {
+    // order a[lo], a[(lo+up)/2] and a[up]
+    lua_rawgeti(L, 1, lo);
+    lua_rawgeti(L, 1, up);
+    if (sortLess(L, -1, -2))
+      setPair(L, lo, up);
+    else
+      lua_pop(L, 2);
+    if (up - lo == 1) break;
+    int i = (lo + up) / 2;
+    lua_rawgeti(L, 1, i);
+    lua_rawgeti(L, 1, lo);
+    if (sortLess(L, -2, -1)) {
+      setPair(L, i, lo);
+    } else {
+      lua_pop(L, 1);
+      lua_rawgeti(L, 1, up);
+      if (sortLess(L, -1, -2))
+        setPair(L, i, up);
+      else
+        lua_pop(L, 2);
+    }
+    if (up - lo == 2) break;
+    lua_rawgeti(L, 1, i);  // the pivot
+    lua_pushvalue(L, -1);
+    lua_rawgeti(L, 1, up - 1);
+    setPair(L, i, up - 1);
+    // invariant: a[lo..i] <= P <= a[j..up]
+    i = lo;
+    int j = up - 1;
+    for (;;) {
+      while (lua_rawgeti(L, 1, ++i), sortLess(L, -1, -2)) {
+        if (i > up) luaL_error(L, "invalid order function for sorting");
+        lua_pop(L, 1);
+      }
+      while (lua_rawgeti(L, 1, --j), sortLess(L, -3, -1)) {
+        if (j < lo) luaL_error(L, "invalid order function for sorting");
+        lua_pop(L, 1);
+      }
+      if (j < i) {
+        lua_pop(L, 3);
+        break;
+      }
+      setPair(L, i, j);
+    }
+    lua_rawgeti(L, 1, up - 1);
+    lua_rawgeti(L, 1, i);
+    setPair(L, up - 1, i);
+    // recurse into the smaller half, loop on the larger
+    if (i - lo < up - i) {
+      j = lo;
+      i = i - 1;
+      lo = i + 2;
+    } else {
+      j = i + 1;
+      i = up;
+      up = j - 2;
+    }
+    sortRange(L, j, i);
+  }
+}
+
+int tabSort(lua_State* L) {
+  int n = checkedLength(L, 1);
+  luaL_checkstack(L, 40, "");
+  if (!lua_isnoneornil(L, 2)) luaL_checktype(L, 2, LUA_TFUNCTION);
+  lua_settop(L, 2);
+  sortRange(L, 1, n);
+  return 0;
+}
+
+const luaL_Reg kTableFunctions[] = {{"concat", tabConcat}, {"foreach", tabForeach}, {"foreachi", tabForeachi},
+                                    {"getn", tabGetn},     {"maxn", tabMaxn},       {"insert", tabInsert},
+                                    {"remove", tabRemove}, {"setn", tabSetn},       {"sort", tabSort},
+                                    {nullptr, nullptr}};
+
+}  // namespace
+
+LUALIB_API int luaopen_table(lua_State* L) {
+  luaL_register(L, LUA_TABLIBNAME, kTableFunctions);
+  return 1;
+}

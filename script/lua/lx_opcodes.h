@@ -1,0 +1,126 @@
+// The instruction set: 38 opcodes, formats iABC / iABx / iAsBx.
+// Layout of a 32-bit instruction: op bits 0-5, A bits 6-13, C bits 14-22, B bits 23-31;
+// Bx takes the 18 bits of B and C; sBx is Bx minus LX_MAXARG_sBx.
+#ifndef LX_OPCODES_H
+#define LX_OPCODES_H
+
+#include "lx_object.h"
+
+enum OpMode { iABC, iABx, iAsBx };
+
+constexpr int LX_SIZE_C = 9;
+constexpr int LX_SIZE_B = 9;
+constexpr int LX_SIZE_Bx = LX_SIZE_C + LX_SIZE_B;
+constexpr int LX_SIZE_A = 8;
+constexpr int LX_SIZE_OP = 6;
+constexpr int LX_POS_OP = 0;
+constexpr int LX_POS_A = LX_POS_OP + LX_SIZE_OP;
+constexpr int LX_POS_C = LX_POS_A + LX_SIZE_A;
+constexpr int LX_POS_B = LX_POS_C + LX_SIZE_C;
+constexpr int LX_POS_Bx = LX_POS_C;
+
+constexpr int LX_MAXARG_Bx = (1 << LX_SIZE_Bx) - 1;   // 262143
+constexpr int LX_MAXARG_sBx = LX_MAXARG_Bx >> 1;      // 131071
+constexpr int LX_MAXARG_A = (1 << LX_SIZE_A) - 1;     // 255
+constexpr int LX_MAXARG_B = (1 << LX_SIZE_B) - 1;     // 511
+constexpr int LX_MAXARG_C = (1 << LX_SIZE_C) - 1;     // 511
+
+// RK(x): bit 8 set means constant index x & ~256.
+constexpr int LX_BITRK = 1 << (LX_SIZE_B - 1);        // 256
+constexpr int LX_MAXINDEXRK = LX_BITRK - 1;           // 255
+inline bool lx_isk(int x) { return (x & LX_BITRK) != 0; }
+inline int lx_indexk(int r) { return r & ~LX_BITRK; }
+inline int lx_rkask(int x) { return x | LX_BITRK; }
+
+// "no register" marker
+constexpr int LX_NO_REG = LX_MAXARG_A;
+
+// Registers per function ("function or expression too complex")
+constexpr int LX_MAXSTACK = 250;
+// Items flushed by one SETLIST
+constexpr int LX_FIELDS_PER_FLUSH = 50;
+
+enum OpCode {
+  OP_MOVE,      // A B      R(A) := R(B)
+  OP_LOADK,     // A Bx     R(A) := Kst(Bx)
+  OP_LOADBOOL,  // A B C    R(A) := (Bool)B; if (C) pc++
+  OP_LOADNIL,   // A B      R(A) := ... := R(B) := nil
+  OP_GETUPVAL,  // A B      R(A) := UpValue[B]
+  OP_GETGLOBAL, // A Bx     R(A) := Gbl[Kst(Bx)]
+  OP_GETTABLE,  // A B C    R(A) := R(B)[RK(C)]
+  OP_SETGLOBAL, // A Bx     Gbl[Kst(Bx)] := R(A)
+  OP_SETUPVAL,  // A B      UpValue[B] := R(A)
+  OP_SETTABLE,  // A B C    R(A)[RK(B)] := RK(C)
+  OP_NEWTABLE,  // A B C    R(A) := {} (size = B,C)
+  OP_SELF,      // A B C    R(A+1) := R(B); R(A) := R(B)[RK(C)]
+  OP_ADD,       // A B C    R(A) := RK(B) + RK(C)
+  OP_SUB,
+  OP_MUL,
+  OP_DIV,
+  OP_MOD,
+  OP_POW,
+  OP_UNM,       // A B      R(A) := -R(B)
+  OP_NOT,       // A B      R(A) := not R(B)
+  OP_LEN,       // A B      R(A) := length of R(B)
+  OP_CONCAT,    // A B C    R(A) := R(B).. ... ..R(C)
+  OP_JMP,       // sBx      pc+=sBx
+  OP_EQ,        // A B C    if ((RK(B) == RK(C)) ~= A) then pc++
+  OP_LT,
+  OP_LE,
+  OP_TEST,      // A C      if not (R(A) <=> C) then pc++
+  OP_TESTSET,   // A B C    if (R(B) <=> C) then R(A) := R(B) else pc++
+  OP_CALL,      // A B C    R(A), ... ,R(A+C-2) := R(A)(R(A+1), ... ,R(A+B-1))
+  OP_TAILCALL,  // A B C    return R(A)(R(A+1), ... ,R(A+B-1))
+  OP_RETURN,    // A B      return R(A), ... ,R(A+B-2)
+  OP_FORLOOP,   // A sBx
+  OP_FORPREP,   // A sBx
+  OP_TFORLOOP,  // A C
+  OP_SETLIST,   // A B C    R(A)[(C-1)*FPF+i] := R(A+i), 1 <= i <= B
+  OP_CLOSE,     // A        close all variables in the stack up to (>=) R(A)
+  OP_CLOSURE,   // A Bx     R(A) := closure(KPROTO[Bx], R(A), ... ,R(A+n))
+  OP_VARARG     // A B      R(A), R(A+1), ..., R(A+B-1) = vararg
+};
+constexpr int LX_NUM_OPCODES = int(OP_VARARG) + 1;
+
+// ---- decoding ----
+inline OpCode ins_op(Instruction i) { return OpCode((i >> LX_POS_OP) & 0x3F); }
+inline int ins_a(Instruction i) { return int((i >> LX_POS_A) & 0xFF); }
+inline int ins_b(Instruction i) { return int((i >> LX_POS_B) & 0x1FF); }
+inline int ins_c(Instruction i) { return int((i >> LX_POS_C) & 0x1FF); }
+inline int ins_bx(Instruction i) { return int((i >> LX_POS_Bx) & 0x3FFFF); }
+inline int ins_sbx(Instruction i) { return ins_bx(i) - LX_MAXARG_sBx; }
+
+// ---- encoding ----
+inline void ins_setop(Instruction& i, OpCode o) { i = (i & ~Instruction(0x3F)) | Instruction(o); }
+inline void ins_seta(Instruction& i, int v) { i = (i & ~(Instruction(0xFF) << LX_POS_A)) | (Instruction(v) << LX_POS_A); }
+inline void ins_setb(Instruction& i, int v) { i = (i & ~(Instruction(0x1FF) << LX_POS_B)) | (Instruction(v) << LX_POS_B); }
+inline void ins_setc(Instruction& i, int v) { i = (i & ~(Instruction(0x1FF) << LX_POS_C)) | (Instruction(v) << LX_POS_C); }
+inline void ins_setbx(Instruction& i, int v) { i = (i & ~(Instruction(0x3FFFF) << LX_POS_Bx)) | (Instruction(v) << LX_POS_Bx); }
+inline void ins_setsbx(Instruction& i, int v) { ins_setbx(i, v + LX_MAXARG_sBx); }
+inline Instruction ins_abc(OpCode o, int a, int b, int c) {
+  return Instruction(o) | (Instruction(a) << LX_POS_A) | (Instruction(b) << LX_POS_B) | (Instruction(c) << LX_POS_C);
+}
+inline Instruction ins_abx(OpCode o, int a, int bx) {
+  return Instruction(o) | (Instruction(a) << LX_POS_A) | (Instruction(bx) << LX_POS_Bx);
+}
+inline Instruction ins_asbx(OpCode o, int a, int sbx) { return ins_abx(o, a, sbx + LX_MAXARG_sBx); }
+
+// ---- opcode properties (as luac lists them) ----
+enum OpArgMask {
+  OpArgN, // argument is not used
+  OpArgU, // argument is used
+  OpArgR, // argument is a register or a jump offset
+  OpArgK  // argument is a constant or register/constant
+};
+// bits 0-1: op mode, bits 2-3: C arg mode, bits 4-5: B arg mode, bit 6: instruction sets register A,
+// bit 7: operator is a test (next instruction is a jump)
+extern const lu_byte lx_opmodes[LX_NUM_OPCODES];
+extern const char* const lx_opnames[LX_NUM_OPCODES + 1]; // "MOVE", ... , then NULL
+
+inline OpMode ins_opmode(OpCode m) { return OpMode(lx_opmodes[m] & 3); }
+inline OpArgMask ins_bmode(OpCode m) { return OpArgMask((lx_opmodes[m] >> 4) & 3); }
+inline OpArgMask ins_cmode(OpCode m) { return OpArgMask((lx_opmodes[m] >> 2) & 3); }
+inline bool ins_testamode(OpCode m) { return (lx_opmodes[m] & (1 << 6)) != 0; }
+inline bool ins_testtmode(OpCode m) { return (lx_opmodes[m] & (1 << 7)) != 0; }
+
+#endif

@@ -1,0 +1,229 @@
+// The engine's state: threads, the global state, call records, and the internal services
+// (memory, errors and calls, strings, tables, closures, collector, tag methods, VM helpers).
+#ifndef LX_STATE_H
+#define LX_STATE_H
+
+#include <cstdarg>
+
+#include "lx_object.h"
+
+// ---- tag methods (order matters: the first five are cached in Table::flags) ----
+enum TMS {
+  TM_INDEX, TM_NEWINDEX, TM_GC, TM_MODE, TM_EQ,
+  TM_ADD, TM_SUB, TM_MUL, TM_DIV, TM_MOD, TM_POW, TM_UNM, TM_LEN,
+  TM_LT, TM_LE, TM_CONCAT, TM_CALL,
+  TM_N
+};
+
+// ---- call records ----
+struct CallInfo {
+  StkId base;  // base for this function
+  StkId func;  // function index in the stack
+  StkId top;   // top for this function
+  const Instruction* savedpc;
+  int nresults; // expected number of results from this function
+  int tailcalls; // number of tail calls lost under this entry
+};
+
+constexpr int LX_EXTRA_STACK = 5;
+constexpr int LX_BASIC_CI_SIZE = 8;
+constexpr int LX_BASIC_STACK_SIZE = 2 * LUA_MINSTACK;
+constexpr size_t LUA_MINBUFFER_SIZE = 32;
+// Scratch space of at least n bytes in the global buffer (valid until the next call).
+char* lx_openspace(lua_State* L, size_t n);
+
+struct StringTable {
+  GCObj** hash;
+  lu_int32 nuse;
+  int size;
+};
+
+struct global_State {
+  StringTable strt;
+  lua_Alloc frealloc;
+  void* ud;
+  lu_byte currentwhite;
+  lu_byte gcstate;
+  int sweepstrgc;
+  GCObj* rootgc;
+  GCObj** sweepgc;
+  GCObj* gray;
+  GCObj* grayagain;
+  GCObj* weak;
+  GCObj* tmudata;       // last element of the list of userdata to be finalized
+  char* buff;           // scratch buffer for concatenation and formatting
+  size_t buffsize;
+  lu_mem GCthreshold;
+  lu_mem totalbytes;
+  lu_mem estimate;
+  lu_mem gcdept;
+  int gcpause;
+  int gcstepmul;
+  int gcblock;          // > 0: no collection step is taken (lua_load holds it while it parses)
+  lua_CFunction panic;
+  TValue l_registry;
+  lua_State* mainthread;
+  UpVal uvhead;         // head of the double-linked list of all open upvalues
+  Table* mt[LX_NUMTYPES];
+  TString* tmname[TM_N];
+};
+
+struct lua_State : GCObj {
+  lu_byte status;
+  StkId top;            // first free slot in the stack
+  StkId base;           // base of current function
+  global_State* l_G;
+  CallInfo* ci;         // call info for current function
+  const Instruction* savedpc;
+  StkId stack_last;     // last free slot in the stack
+  StkId stack;
+  CallInfo* end_ci;
+  CallInfo* base_ci;
+  int stacksize;
+  int size_ci;
+  unsigned short nCcalls;   // nested C calls (the parser counts its syntax levels here too)
+  unsigned short baseCcalls; // nested C calls when resuming coroutine
+  lu_byte hookmask;
+  lu_byte allowhook;
+  int basehookcount;
+  int hookcount;
+  lua_Hook hook;
+  TValue l_gt;          // table of globals
+  TValue env;           // temporary place for environments
+  GCObj* openupval;     // list of open upvalues in this stack
+  GCObj* gclist;
+  int nprotected;       // protected calls active in this thread
+  ptrdiff_t errfunc;    // current error handling function (stack index)
+};
+
+inline global_State* G(lua_State* L) { return L->l_G; }
+inline TValue* registry(lua_State* L) { return &L->l_G->l_registry; }
+inline TValue* gt(lua_State* L) { return &L->l_gt; }
+inline bool isLua(const CallInfo* ci) { return ttisfunction(ci->func) && !clvalue(ci->func)->isC; }
+inline Closure* ci_func(const CallInfo* ci) { return clvalue(ci->func); }
+inline ptrdiff_t savestack(lua_State* L, StkId p) { return reinterpret_cast<char*>(p) - reinterpret_cast<char*>(L->stack); }
+inline StkId restorestack(lua_State* L, ptrdiff_t n) { return reinterpret_cast<StkId>(reinterpret_cast<char*>(L->stack) + n); }
+inline ptrdiff_t saveci(lua_State* L, CallInfo* p) { return reinterpret_cast<char*>(p) - reinterpret_cast<char*>(L->base_ci); }
+inline CallInfo* restoreci(lua_State* L, ptrdiff_t n) { return reinterpret_cast<CallInfo*>(reinterpret_cast<char*>(L->base_ci) + n); }
+
+// ---- memory ----
+// Every engine block goes through here; a failure raises "not enough memory" (status 4).
+void* lx_realloc(lua_State* L, void* block, size_t oldsize, size_t size);
+[[noreturn]] void lx_toobig(lua_State* L);
+template <class T> T* lx_newvector(lua_State* L, int n) {
+  if (size_t(n) + 1 > size_t(-1) / sizeof(T)) lx_toobig(L);
+  return static_cast<T*>(lx_realloc(L, nullptr, 0, size_t(n) * sizeof(T)));
+}
+template <class T> void lx_resizevector(lua_State* L, T*& v, int oldn, int n) {
+  if (size_t(n) + 1 > size_t(-1) / sizeof(T)) lx_toobig(L);
+  v = static_cast<T*>(lx_realloc(L, v, size_t(oldn) * sizeof(T), size_t(n) * sizeof(T)));
+}
+template <class T> void lx_freevector(lua_State* L, T* v, int n) { lx_realloc(L, v, size_t(n) * sizeof(T), 0); }
+// Grows v (capacity in size) to hold nelems + 1 elements; past limit raises the runtime error msg.
+void* lx_growaux(lua_State* L, void* block, int* size, size_t elemsize, int limit, const char* msg);
+template <class T> void lx_growvector(lua_State* L, T*& v, int nelems, int& size, int limit, const char* msg) {
+  if (nelems + 1 > size) v = static_cast<T*>(lx_growaux(L, v, &size, sizeof(T), limit, msg));
+}
+
+// ---- errors and calls ----
+// Thrown to unwind to the nearest protected call.
+struct LxError {
+  int status;
+};
+[[noreturn]] void lx_throw(lua_State* L, int status);
+// Raises a runtime error: the formatted message with the current script position prefixed.
+[[noreturn]] void lx_runerror(lua_State* L, const char* fmt, ...);
+[[noreturn]] void lx_errormsg(lua_State* L);
+[[noreturn]] void lx_typeerror(lua_State* L, const TValue* o, const char* opname);
+[[noreturn]] void lx_concaterror(lua_State* L, StkId p1, StkId p2);
+[[noreturn]] void lx_aritherror(lua_State* L, const TValue* p1, const TValue* p2);
+[[noreturn]] void lx_ordererror(lua_State* L, const TValue* p1, const TValue* p2);
+int lx_currentline(lua_State* L, CallInfo* ci);
+
+using Pfunc = void (*)(lua_State* L, void* ud);
+int lx_rawrunprotected(lua_State* L, Pfunc f, void* ud);
+int lx_pcall(lua_State* L, Pfunc func, void* u, ptrdiff_t oldtop, ptrdiff_t ef);
+void lx_call(lua_State* L, StkId func, int nresults);
+constexpr int PCRLUA = 0, PCRC = 1, PCRYIELD = 2;
+int lx_precall(lua_State* L, StkId func, int nresults);
+int lx_poscall(lua_State* L, StkId firstResult);
+void lx_reallocstack(lua_State* L, int newsize);
+void lx_growstack(lua_State* L, int n);
+void lx_reallocCI(lua_State* L, int newsize);
+void lx_seterrorobj(lua_State* L, int errcode, StkId oldtop);
+void lx_callhook(lua_State* L, int event, int line);
+inline void lx_checkstack(lua_State* L, int n) {
+  if (reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(L->top) <= ptrdiff_t(n) * ptrdiff_t(sizeof(TValue)))
+    lx_growstack(L, n);
+}
+inline void incr_top(lua_State* L) { lx_checkstack(L, 1); L->top++; }
+
+// ---- formatted text (%s %d %c %f %p %% as the host interface's lua_pushfstring) ----
+const char* lx_pushvfstring(lua_State* L, const char* fmt, va_list argp);
+const char* lx_pushfstring(lua_State* L, const char* fmt, ...);
+
+// ---- strings ----
+TString* lx_newlstr(lua_State* L, const char* str, size_t l);
+inline TString* lx_newstr(lua_State* L, const char* s) { return lx_newlstr(L, s, strlen(s)); }
+void lx_fixstring(TString* s);  // never collected (keywords, tag-method names)
+void lx_resizestrtab(lua_State* L, int newsize);
+Udata* lx_newudata(lua_State* L, size_t s, Table* e);
+inline void setsvalue2s(lua_State*, TValue* o, TString* s) { setsvalue(o, s); }
+
+// ---- tables (raw access; see the barrier rules in lx_gc.h for writes) ----
+Table* lx_newtable(lua_State* L, int narray, int nhash);
+void lx_freetable(lua_State* L, Table* t);
+const TValue* lx_getint(Table* t, int key);
+const TValue* lx_getstr(Table* t, TString* key);
+const TValue* lx_get(Table* t, const TValue* key);  // &lx_nilobject when absent
+TValue* lx_setint(lua_State* L, Table* t, int key); // the slot for key (created when absent)
+TValue* lx_setstr(lua_State* L, Table* t, TString* key);
+TValue* lx_set(lua_State* L, Table* t, const TValue* key); // raises "table index is nil" / "is NaN"
+int lx_next(lua_State* L, Table* t, StkId key);
+void lx_resizetable(lua_State* L, Table* t, int nasize, int nhsize);
+int lx_getn(Table* t);
+bool lx_isdummy(const Table* t); // hash part is the shared empty node
+inline int sizenode(const Table* t) { return 1 << t->lsizenode; }
+
+// ---- closures and prototypes ----
+Proto* lx_newproto(lua_State* L);   // every array empty, every size 0
+void lx_freeproto(lua_State* L, Proto* f);
+Closure* lx_newCclosure(lua_State* L, int nelems, Table* e);
+Closure* lx_newLclosure(lua_State* L, int nelems, Table* e);
+void lx_freeclosure(lua_State* L, Closure* c);
+UpVal* lx_newupval(lua_State* L);
+UpVal* lx_findupval(lua_State* L, StkId level);
+void lx_close(lua_State* L, StkId level);
+void lx_freeupval(lua_State* L, UpVal* uv);
+const char* lx_getlocalname(const Proto* func, int local_number, int pc);
+
+// ---- threads ----
+lua_State* lx_newthread(lua_State* L);
+void lx_freethread(lua_State* L, lua_State* L1);
+
+// ---- tag methods ----
+extern const char* const lx_typenames[];  // by type number 0..11
+void lx_inittm(lua_State* L);
+const TValue* lx_gettm(Table* events, TMS event, TString* ename);
+const TValue* lx_gettmbyobj(lua_State* L, const TValue* o, TMS event);
+inline const TValue* fasttm(lua_State* L, Table* et, TMS e) {
+  return (et == nullptr) ? nullptr : (et->flags & (1u << e)) ? nullptr : lx_gettm(et, e, G(L)->tmname[e]);
+}
+inline const char* lx_typename(int t) { return t < 0 ? "no value" : lx_typenames[t]; }
+
+// ---- VM helpers ----
+const TValue* lx_tonumber(const TValue* obj, TValue* n);
+int lx_tostring(lua_State* L, StkId obj);   // converts a number in place; 0 when not convertible
+int lx_lessthan(lua_State* L, const TValue* l, const TValue* r);
+int lx_equalval(lua_State* L, const TValue* t1, const TValue* t2); // same type, not raw-equal fast path
+inline int lx_equalobj(lua_State* L, const TValue* o1, const TValue* o2) {
+  return o1->tt == o2->tt && lx_equalval(L, o1, o2);
+}
+void lx_gettable(lua_State* L, const TValue* t, TValue* key, StkId val);
+void lx_settable(lua_State* L, const TValue* t, TValue* key, StkId val);
+void lx_execute(lua_State* L, int nexeccalls);
+void lx_concat(lua_State* L, int total, int last);
+void lx_arith(lua_State* L, StkId ra, const TValue* rb, const TValue* rc, TMS op);
+void lx_objlen(lua_State* L, StkId ra, const TValue* rb);
+
+#endif

@@ -1,0 +1,543 @@
+// The engine's host interface, driven from C++ as the game drives it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include "script/lua/lauxlib.h"
+#include "script/lua/lua.h"
+#include "script/lua/lualib.h"
+}
+
+namespace {
+
+struct LuaState {
+  lua_State* L;
+  LuaState() : L(luaL_newstate()) { luaL_openlibs(L); }
+  ~LuaState() { lua_close(L); }
+  // Runs a chunk; returns "" on success or the error message.
+  std::string run(const char* code) {
+    int status = luaL_loadbuffer(L, code, strlen(code), "=test");
+    if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (status != 0) {
+      std::string msg = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no message)";
+      lua_pop(L, 1);
+      return msg;
+    }
+    return "";
+  }
+  std::string evalString(const char* code) {
+    lua_settop(L, 0);
+    std::string err = run(code);
+    if (!err.empty()) return "ERROR: " + err;
+    const char* s = lua_tostring(L, -1);
+    std::string r = s ? s : "(not a string)";
+    lua_settop(L, 0);
+    return r;
+  }
+};
+
+TEST(CoreApi, TypeNumbersAndNames) {
+  LuaState s;
+  lua_State* L = s.L;
+  lua_pushnil(L);
+  lua_pushboolean(L, 0);
+  lua_pushlightuserdata(L, &s);
+  lua_pushnumber(L, 1);
+  lua_pushvec(L, 1, 2);
+  lua_pushstring(L, "x");
+  lua_newtable(L);
+  lua_pushcfunction(L, [](lua_State*) { return 0; });
+  lua_newuserdata(L, 4);
+  lua_newthread(L);
+  const char* names[] = {"nil", "boolean", "userdata", "number", "vec", "string", "table", "function", "userdata", "thread"};
+  for (int i = 1; i <= 10; i++) {
+    EXPECT_EQ(lua_type(L, i), i - 1);
+    EXPECT_STREQ(lua_typename(L, lua_type(L, i)), names[i - 1]);
+  }
+  EXPECT_EQ(lua_type(L, 11), LUA_TNONE);
+  EXPECT_STREQ(lua_typename(L, LUA_TNONE), "no value");
+  EXPECT_EQ(LUA_TVEC, 4);
+  EXPECT_EQ(LUA_TSTRING, 5);
+}
+
+TEST(CoreApi, VecThroughTheHostInterface) {
+  LuaState s;
+  lua_State* L = s.L;
+  lua_pushvec(L, 1.5f, -2.0f);
+  float* v = lua_tovec(L, -1);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v[0], 1.5f);
+  EXPECT_EQ(v[1], -2.0f);
+  EXPECT_FALSE(lua_isnumber(L, -1));
+  EXPECT_EQ(lua_tonumber(L, -1), 0);
+  EXPECT_FALSE(lua_isstring(L, -1));
+  EXPECT_EQ(lua_tolstring(L, -1, nullptr), nullptr);
+  EXPECT_EQ(lua_objlen(L, -1), 0u);
+  lua_pushvec(L, 0, 0);
+  EXPECT_TRUE(lua_toboolean(L, -1));
+  EXPECT_EQ(lua_tovec(L, 5), nullptr); // not a valid index
+  lua_pushnumber(L, 3);
+  EXPECT_EQ(lua_tovec(L, -1), nullptr);
+  lua_settop(L, 0);
+
+  // equality by bit pattern, raw and with metamethods
+  lua_pushvec(L, 1, 2);
+  lua_pushvec(L, 1, 2);
+  lua_pushvec(L, 0, 1);
+  lua_pushvec(L, -0.0f, 1);
+  EXPECT_TRUE(lua_rawequal(L, 1, 2));
+  EXPECT_TRUE(lua_equal(L, 1, 2));
+  EXPECT_FALSE(lua_equal(L, 3, 4));
+  lua_settop(L, 0);
+
+  // a script sees what the host pushed, and the host reads the script's result
+  lua_pushvec(L, 3, 4);
+  lua_setglobal(L, "p");
+  ASSERT_EQ(s.run("q = p * 2 + vec.new(1, 1)"), "");
+  lua_getglobal(L, "q");
+  v = lua_tovec(L, -1);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v[0], 7.0f);
+  EXPECT_EQ(v[1], 9.0f);
+  lua_settop(L, 0);
+  EXPECT_EQ(s.evalString("return tostring(p)"), "vec(3, 4)");
+}
+
+int checkVecArg(lua_State* L) {
+  float* v = luaL_checkvec(L, 1);
+  lua_pushnumber(L, double(v[0]) + double(v[1]));
+  return 1;
+}
+
+TEST(CoreApi, CheckVecRaisesTheArgumentError) {
+  LuaState s;
+  lua_register(s.L, "checkvec", checkVecArg);
+  EXPECT_EQ(s.evalString("return tostring(checkvec(vec.new(1, 2)))"), "3");
+  EXPECT_EQ(s.evalString("local ok, e = pcall(checkvec, 5) return e"),
+            "bad argument #1 to '?' (vec expected, got number)");
+  EXPECT_EQ(s.evalString("local ok, e = pcall(function() return checkvec() end) return e"),
+            "test:1: bad argument #1 to 'checkvec' (vec expected, got no value)");
+}
+
+TEST(CoreApi, IntegersRoundToNearestEven) {
+  LuaState s;
+  lua_State* L = s.L;
+  struct Case {
+    double in;
+    lua_Integer out;
+  };
+  const Case cases[] = {{2.5, 2},     {3.5, 4},     {-2.5, -2},   {-3.5, -4},        {2.4, 2},
+                        {2.6, 3},     {-0.5, 0},    {0.5, 0},     {1.5, 2},          {2147483647.0, 2147483647},
+                        {-2147483648.0, -2147483647 - 1}, {1e12, 2147483647}, {-1e12, -2147483647 - 1}};
+  for (const Case& c : cases) {
+    lua_pushnumber(L, c.in);
+    EXPECT_EQ(lua_tointeger(L, -1), c.out) << c.in;
+    lua_pop(L, 1);
+  }
+  lua_pushstring(L, " 7.5 ");
+  EXPECT_EQ(lua_tointeger(L, -1), 8);
+  lua_pushstring(L, "x");
+  EXPECT_EQ(lua_tointeger(L, -1), 0);
+  EXPECT_EQ(sizeof(lua_Integer), 4u);
+}
+
+TEST(CoreApi, NumberConversions) {
+  LuaState s;
+  EXPECT_EQ(s.evalString("return 10^15 .. ' ' .. 0.1 .. ' ' .. 2^53"), "1e+15 0.1 9.007199254741e+15");
+  EXPECT_EQ(s.evalString("return tostring(tonumber('0x10')) .. tostring(tonumber(' 5 ')) .. tostring(tonumber('5x'))"), "165nil");
+  lua_State* L = s.L;
+  lua_pushstring(L, "0x1A");
+  EXPECT_TRUE(lua_isnumber(L, -1));
+  EXPECT_EQ(lua_tonumber(L, -1), 26);
+  lua_pushnumber(L, 0.1);
+  EXPECT_STREQ(lua_tostring(L, -1), "0.1");
+  EXPECT_EQ(lua_type(L, -1), LUA_TSTRING); // converted in place
+  EXPECT_EQ(s.evalString("return _VERSION"), "Lua 5.1");
+}
+
+TEST(CoreApi, TableKeysOfNumbers) {
+  LuaState s;
+  EXPECT_EQ(s.evalString("local t = {} t[2] = 'a' t[2.5] = 'b' t[3] = 'c' t[2.0] = 'd' "
+                         "local n = 0 for _ in pairs(t) do n = n + 1 end return t[2] .. t[2.5] .. t[3] .. n"),
+            "dbc3");
+  lua_State* L = s.L;
+  lua_newtable(L);
+  lua_pushnumber(L, 2.0);
+  lua_pushstring(L, "two");
+  lua_settable(L, -3);
+  lua_rawgeti(L, -1, 2);
+  EXPECT_STREQ(lua_tostring(L, -1), "two");
+}
+
+TEST(CoreApi, VecsAreNeverCollected) {
+  LuaState s;
+  lua_State* L = s.L;
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  lua_gc(L, LUA_GCSTOP, 0);
+  int before = lua_gc(L, LUA_GCCOUNT, 0) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0);
+  for (int i = 0; i < 100000; i++) {
+    lua_pushvec(L, float(i), float(-i));
+    lua_replace(L, 1 > lua_gettop(L) ? -1 : -1);
+    lua_settop(L, 0);
+  }
+  int after = lua_gc(L, LUA_GCCOUNT, 0) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0);
+  EXPECT_EQ(before, after); // making vecs allocates nothing
+  lua_gc(L, LUA_GCRESTART, 0);
+  ASSERT_EQ(s.run("keep = {} for i = 1, 5000 do keep[i] = vec.new(i, i * 2) end "
+                  "local u = vec.new(8, 9) getu = function() return u end"),
+            "");
+  for (int i = 0; i < 3; i++) lua_gc(L, LUA_GCCOLLECT, 0);
+  EXPECT_EQ(s.evalString("for i = 1, 5000 do if keep[i] ~= vec.new(i, i * 2) then return 'lost ' .. i end end "
+                         "return tostring(getu())"),
+            "vec(8, 9)");
+}
+
+int throwsHostException(lua_State*) { throw std::runtime_error("from the host"); }
+
+TEST(CoreApi, HostExceptionsPassThroughProtectedCalls) {
+  LuaState s;
+  lua_State* L = s.L;
+  lua_register(L, "hostfail", throwsHostException);
+  lua_pushinteger(L, 42);
+  int top = lua_gettop(L);
+  luaL_loadstring(L, "local t = setmetatable({}, {__index = function() return hostfail() end}) return pcall(function() return t.x end)");
+  bool caught = false;
+  try {
+    lua_pcall(L, 0, 0, 0);
+  } catch (const std::runtime_error& e) {
+    caught = true;
+    EXPECT_STREQ(e.what(), "from the host");
+  }
+  EXPECT_TRUE(caught);
+  EXPECT_EQ(lua_gettop(L), top);
+  EXPECT_EQ(lua_tointeger(L, -1), 42);
+  // the state stays usable
+  EXPECT_EQ(s.evalString("local co = coroutine.wrap(function() coroutine.yield('y') end) return co() .. 'ok'"), "yok");
+  // through a coroutine as well
+  lua_settop(L, 0);
+  luaL_loadstring(L, "local co = coroutine.create(function() hostfail() end) return coroutine.resume(co)");
+  EXPECT_THROW(lua_pcall(L, 0, 0, 0), std::runtime_error);
+  EXPECT_EQ(lua_gettop(L), 0);
+  EXPECT_EQ(s.evalString("return 'still ' .. 'working'"), "still working");
+}
+
+struct PanicError {
+  std::string message;
+  int top;
+};
+
+int throwingPanic(lua_State* L) { throw PanicError{lua_tostring(L, 1) ? lua_tostring(L, 1) : "", lua_gettop(L)}; }
+
+TEST(CoreApi, UnprotectedErrorsReachThePanicFunction) {
+  LuaState s;
+  lua_State* L = s.L;
+  lua_atpanic(L, throwingPanic);
+  lua_pushstring(L, "junk");
+  try {
+    luaL_loadstring(L, "error('unprotected')");
+    lua_call(L, 0, 0);
+    FAIL() << "no panic";
+  } catch (const PanicError& e) {
+    EXPECT_EQ(e.message, "[string \"error('unprotected')\"]:1: unprotected");
+    EXPECT_EQ(e.top, 1);
+  }
+  lua_settop(L, 0);
+  EXPECT_EQ(s.evalString("return 'alive'"), "alive");
+}
+
+int recurseInC(lua_State* L) {
+  lua_Integer n = lua_tointeger(L, 1);
+  lua_getglobal(L, "cdepth");
+  lua_pushinteger(L, n);
+  lua_setglobal(L, "cdepth");
+  lua_pop(L, 1);
+  lua_pushcfunction(L, recurseInC);
+  lua_pushinteger(L, n + 1);
+  lua_call(L, 1, 0);
+  return 0;
+}
+
+TEST(CoreApi, CallDepthLimits) {
+  LuaState s;
+  lua_State* L = s.L;
+  lua_register(L, "recurse", recurseInC);
+  EXPECT_EQ(s.evalString("local ok, e = pcall(recurse, 1) return e .. ' ' .. cdepth"), "C stack overflow 198");
+  // the call records double up to the first size past the limit (as the reference does): the first
+  // overflow comes when 16384 records are in use, later ones at the limit of 20000
+  EXPECT_EQ(s.evalString("local n = 0 local function f() n = n + 1 f() end pcall(f) return tostring(n)"), "16381");
+  EXPECT_EQ(s.evalString("local function f() return 1 + f() end local ok, e = pcall(f) return e"), "test:1: stack overflow");
+  EXPECT_EQ(s.evalString("local n = 0 local function f() n = n + 1 f() end pcall(f) return tostring(n)"), "19997");
+  // an error handler that fails on every call ends in the error-in-error status
+  luaL_loadstring(L, "local function h(m) error(m) end return xpcall(function() error('x') end, h)");
+  ASSERT_EQ(lua_pcall(L, 0, 2, 0), 0);
+  EXPECT_FALSE(lua_toboolean(L, -2));
+  EXPECT_STREQ(lua_tostring(L, -1), "error in error handling");
+  lua_settop(L, 0);
+  lua_pushcfunction(L, [](lua_State* L1) { return lua_error(L1); });
+  lua_pushstring(L, "plain");
+  EXPECT_EQ(lua_pcall(L, 1, 0, 0), LUA_ERRRUN);
+  EXPECT_STREQ(lua_tostring(L, -1), "plain");
+  lua_settop(L, 0);
+  EXPECT_TRUE(lua_checkstack(L, 7990));
+  EXPECT_FALSE(lua_checkstack(L, 8001));
+}
+
+TEST(CoreApi, LoadStatuses) {
+  LuaState s;
+  lua_State* L = s.L;
+  EXPECT_EQ(luaL_loadstring(L, "x = = 1"), LUA_ERRSYNTAX);
+  EXPECT_STREQ(lua_tostring(L, -1), "[string \"x = = 1\"]:1: unexpected symbol near '='");
+  lua_pop(L, 1);
+  EXPECT_EQ(luaL_loadfile(L, "/nonexistent/dir/file.lua"), LUA_ERRFILE);
+  EXPECT_EQ(LUA_ERRFILE, 6);
+  EXPECT_STREQ(lua_tostring(L, -1), "cannot open /nonexistent/dir/file.lua: No such file or directory");
+  lua_pop(L, 1);
+  EXPECT_EQ(luaL_loadfile(L, "/"), LUA_ERRFILE);
+  EXPECT_STREQ(lua_tostring(L, -1), "cannot read /: Is a directory");
+  lua_pop(L, 1);
+  std::string path = std::string(PLAXOR_BINARY_DIR) + "/core_api_test_chunk.lua";
+  FILE* f = fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fputs("#!/usr/bin/env lua\nreturn select('#', ...), ...\n", f);
+  fclose(f);
+  ASSERT_EQ(luaL_loadfile(L, path.c_str()), 0);
+  lua_pushstring(L, "a");
+  ASSERT_EQ(lua_pcall(L, 1, 2, 0), 0);
+  EXPECT_EQ(lua_tointeger(L, -2), 1);
+  EXPECT_STREQ(lua_tostring(L, -1), "a");
+  remove(path.c_str());
+}
+
+// An allocator that refuses to grow past a budget.
+struct Budget {
+  size_t used = 0;
+  size_t limit = 0;
+};
+
+void* budgetAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
+  Budget* b = static_cast<Budget*>(ud);
+  if (nsize == 0) {
+    free(ptr);
+    b->used -= osize;
+    return nullptr;
+  }
+  if (nsize > osize && b->used + (nsize - osize) > b->limit) return nullptr;
+  void* p = realloc(ptr, nsize);
+  if (p) b->used = b->used - osize + nsize;
+  return p;
+}
+
+TEST(CoreApi, MemoryExhaustionIsAnError) {
+  Budget b;
+  b.limit = 400 * 1024;
+  lua_State* L = lua_newstate(budgetAlloc, &b);
+  ASSERT_NE(L, nullptr);
+  luaL_openlibs(L);
+  ASSERT_EQ(luaL_loadstring(L, "local t = {} for i = 1, 1e7 do t[i] = tostring(i) end"), 0);
+  EXPECT_EQ(lua_pcall(L, 0, 0, 0), LUA_ERRMEM);
+  EXPECT_STREQ(lua_tostring(L, -1), "not enough memory");
+  lua_settop(L, 0);
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  ASSERT_EQ(luaL_loadstring(L, "return 1 + 1"), 0);
+  ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
+  EXPECT_EQ(lua_tointeger(L, -1), 2);
+  lua_close(L);
+  EXPECT_EQ(b.used, 0u);
+}
+
+int yieldFromC(lua_State* L) { return lua_yield(L, lua_gettop(L)); }
+
+TEST(CoreApi, CoroutinesFromTheHost) {
+  LuaState s;
+  lua_State* L = s.L;
+  lua_register(L, "cyield", yieldFromC);
+  lua_State* co = lua_newthread(L);
+  luaL_loadstring(co, "local a = cyield(1, 2) local b = coroutine.yield(a + 1) return b * 10");
+  EXPECT_EQ(lua_resume(co, 0), LUA_YIELD);
+  EXPECT_EQ(lua_gettop(co), 2);
+  EXPECT_EQ(lua_tointeger(co, 2), 2);
+  lua_settop(co, 0);
+  lua_pushinteger(co, 5);
+  EXPECT_EQ(lua_resume(co, 1), LUA_YIELD);
+  EXPECT_EQ(lua_tointeger(co, -1), 6);
+  lua_settop(co, 0);
+  lua_pushinteger(co, 7);
+  EXPECT_EQ(lua_resume(co, 1), 0);
+  EXPECT_EQ(lua_tointeger(co, -1), 70);
+  EXPECT_EQ(lua_status(co), 0);
+  EXPECT_EQ(s.evalString("local co = coroutine.create(function() return coroutine.resume(coroutine.running()) end) "
+                         "local ok, a, b = coroutine.resume(co) return tostring(a) .. ' ' .. b"),
+            "false cannot resume running coroutine");
+  EXPECT_EQ(s.evalString("local t = setmetatable({}, {__index = function() return coroutine.yield() end}) "
+                         "local co = coroutine.create(function() return t.x end) "
+                         "local ok, e = coroutine.resume(co) return e"),
+            "attempt to yield across metamethod/C-call boundary");
+}
+
+TEST(CoreApi, StackManipulation) {
+  LuaState s;
+  lua_State* L = s.L;
+  for (int i = 1; i <= 5; i++) lua_pushinteger(L, i);
+  lua_insert(L, 1);  // 5 1 2 3 4
+  lua_remove(L, 2);  // 5 2 3 4
+  lua_pushinteger(L, 9);
+  lua_replace(L, 3); // 5 2 9 4
+  lua_pushvalue(L, -1);
+  std::string got;
+  for (int i = 1; i <= lua_gettop(L); i++) got += std::to_string(lua_tointeger(L, i));
+  EXPECT_EQ(got, "52944");
+  lua_settop(L, 2);
+  EXPECT_EQ(lua_gettop(L), 2);
+  lua_settop(L, 4);
+  EXPECT_TRUE(lua_isnil(L, 4));
+  lua_pushfstring(L, "%s|%d|%f|%c|%%|%q", "s", 42, 2.5, 'c');
+  EXPECT_STREQ(lua_tostring(L, -1), "s|42|2.5|c|%|%q");
+  lua_pushfstring(L, "%f", 0.1);
+  EXPECT_STREQ(lua_tostring(L, -1), "0.1");
+  lua_settop(L, 0);
+  lua_pushstring(L, "a");
+  lua_pushnumber(L, 1);
+  lua_pushstring(L, "b");
+  lua_concat(L, 3);
+  EXPECT_STREQ(lua_tostring(L, -1), "a1b");
+  lua_concat(L, 0);
+  EXPECT_STREQ(lua_tostring(L, -1), "");
+}
+
+TEST(CoreApi, TablesMetatablesAndReferences) {
+  LuaState s;
+  lua_State* L = s.L;
+  EXPECT_EQ(luaL_newmetatable(L, "Thing"), 1);
+  lua_pushstring(L, "thing!");
+  lua_setfield(L, -2, "__name_for_test");
+  lua_pop(L, 1);
+  EXPECT_EQ(luaL_newmetatable(L, "Thing"), 0);
+  lua_pop(L, 1);
+  void* u = lua_newuserdata(L, 16);
+  luaL_getmetatable(L, "Thing");
+  lua_setmetatable(L, -2);
+  EXPECT_EQ(luaL_checkudata(L, -1, "Thing"), u);
+  EXPECT_EQ(luaL_getmetafield(L, -1, "__name_for_test"), 1);
+  EXPECT_STREQ(lua_tostring(L, -1), "thing!");
+  lua_pop(L, 1);
+  int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  EXPECT_GT(ref, 0);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+  EXPECT_EQ(lua_touserdata(L, -1), u);
+  luaL_unref(L, LUA_REGISTRYINDEX, ref);
+  lua_pop(L, 1);
+  lua_createtable(L, 2, 2);
+  lua_pushstring(L, "v");
+  lua_setfield(L, -2, "k");
+  lua_pushinteger(L, 10);
+  lua_rawseti(L, -2, 1);
+  int count = 0;
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {
+    count++;
+    lua_pop(L, 1);
+  }
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(lua_objlen(L, -1), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// A workload that keeps writing new objects into old ones (tables, upvalues, metatables,
+// environments, coroutine stacks) while the collector runs: every setting must give the same result.
+const char* const gcWorkload = R"(
+  local pause, mul = ...
+  if pause then collectgarbage("setpause", pause) collectgarbage("setstepmul", mul) end
+  local old = {}
+  for i = 1, 200 do old[i] = {id = i} end
+  local cells = {}
+  local function cell(v) local c = v return function(n) if n then c = n end return c end end
+  for i = 1, 200 do cells[i] = cell({i}) end
+  local weak = setmetatable({}, {__mode = "v"})
+  local cos = {}
+  for i = 1, 50 do
+    cos[i] = coroutine.create(function(x)
+      local keepme = {x}
+      while true do x = coroutine.yield(#keepme) keepme[#keepme + 1] = {x} end
+    end)
+    coroutine.resume(cos[i], i)
+  end
+  local sum = 0
+  for round = 1, 60 do
+    for i = 1, 200 do
+      local t = old[i]
+      t.next = {round, tostring(round * i), {i}}
+      t[round % 7 + 1] = "s" .. (round + i)
+      cells[i]({round, i})
+      if i % 10 == 0 then setmetatable(t, {__index = {extra = round}}) end
+      weak[i] = t.next
+    end
+    for i = 1, 50 do local _, n = coroutine.resume(cos[i], {round}) sum = sum + n end
+    local junk = {}
+    for j = 1, 300 do junk[j] = {j, "junk" .. j} end
+    local e = setmetatable({}, {__index = _G})
+    local f = loadstring("return value_from_env")
+    setfenv(f, e)
+    e.value_from_env = {round}
+    sum = sum + f()[1]
+  end
+  for i = 1, 200 do
+    local t = old[i]
+    sum = sum + t.next[1] + #t.next[2] + t.next[3][1] + cells[i]()[1] + cells[i]()[2]
+    if t.extra then sum = sum + t.extra end
+  end
+  collectgarbage()
+  local alive = 0
+  for i = 1, 200 do if weak[i] then alive = alive + 1 end end
+  return sum .. "/" .. alive
+)";
+
+std::string runWorkload(const char* pause, const char* mul) {
+  LuaState s;
+  if (luaL_loadstring(s.L, gcWorkload) != 0) return lua_tostring(s.L, -1);
+  int nargs = 0;
+  if (pause) {
+    lua_pushnumber(s.L, atof(pause));
+    lua_pushnumber(s.L, atof(mul));
+    nargs = 2;
+  }
+  if (lua_pcall(s.L, nargs, 1, 0) != 0) return std::string("ERROR: ") + lua_tostring(s.L, -1);
+  return lua_tostring(s.L, -1);
+}
+
+TEST(CoreGc, EverySettingGivesTheSameResults) {
+  std::string reference = runWorkload(nullptr, nullptr);
+  EXPECT_EQ(reference.find("ERROR"), std::string::npos) << reference;
+  const char* settings[][2] = {{"0", "1"}, {"1", "10"}, {"10", "50"}, {"50", "1000"}, {"200", "200"}, {"100", "0"}};
+  for (auto& st : settings) EXPECT_EQ(runWorkload(st[0], st[1]), reference) << st[0] << " " << st[1];
+}
+
+TEST(CoreGc, FinalizersRunOnceAndOnClose) {
+  static int finalized;
+  finalized = 0;
+  {
+    LuaState s;
+    lua_pushcfunction(s.L, [](lua_State*) {
+      finalized++;
+      return 0;
+    });
+    lua_setglobal(s.L, "onfinalize");
+    ASSERT_EQ(s.run("for i = 1, 10 do local u = newproxy(true) getmetatable(u).__gc = onfinalize end "
+                    "keep = newproxy(true) getmetatable(keep).__gc = onfinalize"),
+              "");
+    lua_gc(s.L, LUA_GCCOLLECT, 0);
+    lua_gc(s.L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(finalized, 10);
+  }
+  EXPECT_EQ(finalized, 11); // the one still referenced runs when the state closes
+}
+
+} // namespace
