@@ -309,10 +309,9 @@ DatabaseObject *GridDatabase::losQuery(Match match, U32 stateIndex, bool polygon
       if(!object->isCollisionEnabled())
          continue;
 
+      // A polygon that comes back empty counts as none: the circle is asked instead.
       poly.clear();
-      if(object->getCollisionPoly(poly)) {
-         if(poly.empty())
-            continue;
+      if(object->getCollisionPoly(poly) && !poly.empty()) {
          F32 t;
          Point n;
          if(segmentIntersectsPolygon(poly, rayStart, rayEnd, polygonFormat, t, n) && t < collisionTime) {

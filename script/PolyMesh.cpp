@@ -172,7 +172,13 @@ bool rcBuildPolyMesh(const S32 *verts, S32 nverts, const S32 *tris, S32 ntris, P
          return false;
       }
 
-   // 1. The mesh's own arrays
+   // 1. The mesh's own arrays (a mesh built before gives its old ones back first)
+   polyMeshFree(mesh.verts);
+   polyMeshFree(mesh.polys);
+   polyMeshFree(mesh.adjacency);
+   mesh.verts = nullptr;
+   mesh.polys = nullptr;
+   mesh.adjacency = nullptr;
    mesh.verts = (U16 *)polyMeshAlloc(sizeof(U16) * 2 * std::max<size_t>(nverts, 1), 0);
    if(!mesh.verts) {
       Wexor::logMessage(Wexor::LogError, "rcBuildPolyMesh: Out of memory 'mesh.verts' (%d).", nverts);

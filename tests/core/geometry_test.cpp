@@ -215,6 +215,18 @@ TEST(GeomUtils, PolygonsShareEdge)
    EXPECT_FALSE(polygonsShareEdge(Poly{{0, 0}, {1, 1}}, square(0, 0, 1, 1), a, b));
 }
 
+// The order of the two points follows the scan: the later collected point comes first.
+TEST(GeomUtils, PolygonsShareEdgeReportsTheScanOrder)
+{
+   Point a, b;
+   ASSERT_TRUE(polygonsShareEdge(square(0, 0, 10, 10), square(10, 0, 20, 10), a, b));
+   EXPECT_EQ(a, Point(10, 10));
+   EXPECT_EQ(b, Point(10, 0));
+   ASSERT_TRUE(polygonsShareEdge(square(0, 0, 10, 10), square(10, 2, 20, 6), a, b));
+   EXPECT_EQ(a, Point(10, 2));
+   EXPECT_EQ(b, Point(10, 6));
+}
+
 TEST(GeomUtils, AreaOrientationCentroid)
 {
    Poly ccw = square(0, 0, 10, 20);

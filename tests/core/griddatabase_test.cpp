@@ -322,6 +322,31 @@ TEST(GridDatabase, LineOfSightAgainstCirclesAndPolygons)
    EXPECT_TRUE(db.pointCanSeePoint(Point(0, 100), Point(150, 100)));
 }
 
+// An object whose polygon query answers true with no points is tested by its circle.
+TEST(GridDatabase, LineOfSightAsksTheCircleWhenThePolygonIsEmpty)
+{
+   struct EmptyPolyCircle : DatabaseObject {
+      EmptyPolyCircle() { mObjectTypeNumber = 5; }
+      bool getCollisionPoly(std::vector<Point> &) const override { return true; }
+      bool getCollisionCircle(U32, Point &c, F32 &r) const override
+      {
+         c = Point(100, 100);
+         r = 10;
+         return true;
+      }
+   };
+
+   GridDatabase db;
+   EmptyPolyCircle o;
+   o.addToDatabase(&db, Rect(90, 90, 110, 110));
+   F32 t = -1;
+   Point n;
+   EXPECT_EQ(db.findObjectLOS((U8)5, 0, true, Point(50, 100), Point(150, 100), t, n), &o);
+   EXPECT_NEAR(t, 0.4f, 1e-5);
+   EXPECT_NEAR(n.x, -1, 1e-5);
+   EXPECT_NEAR(n.y, 0, 1e-5);
+}
+
 // Random adds, moves and removes, with area and ray queries checked against a brute-force scan
 // of every live object. Coordinates run far beyond the grid's 4096-unit wrap and below zero.
 TEST(GridDatabase, RandomizedAgainstBruteForce)

@@ -242,6 +242,24 @@ TEST(PolyMesh, OutOfMemoryIsReportedForEveryBlock)
    polyMeshFree(nullptr);
 }
 
+TEST(PolyMesh, BuildingAgainIntoTheSameMeshKeepsOnlyTheNewArrays)
+{
+   polyMeshSetAllocator(countingAlloc, countingFree);
+   gFailAt = -1;
+   gAllocs = 0;
+   gLive = 0;
+   {
+      PolyMesh mesh;
+      ASSERT_TRUE(build({0, 0, 10, 0, 10, 10, 0, 10}, {0, 1, 2, 0, 2, 3}, mesh));
+      EXPECT_EQ(gLive, 3);
+      ASSERT_TRUE(build({0, 0, 10, 0, 5, 3, 0, 10}, {0, 1, 2, 0, 2, 3}, mesh));
+      EXPECT_EQ(gLive, 3) << "the first build's arrays are given back";
+      EXPECT_EQ(readMesh(mesh).slotCorners, (std::vector<S32>{3, 3}));
+   }
+   EXPECT_EQ(gLive, 0);
+   polyMeshSetAllocator(nullptr, nullptr);
+}
+
 TEST(PolyMesh, MergesARegionTriangulationIntoConvexPolygons)
 {
    // Bounds with three walls: the mesh covers the same area as the triangles.
