@@ -223,7 +223,6 @@ int handleLines(lua_State* L) {
 int ioLines(lua_State* L) {
   if (lua_isnoneornil(L, 1)) {  // the default input
     lua_getfield(L, LUA_REGISTRYINDEX, kDefaultInput);
-    lua_replace(L, 1);
     return handleLines(L);
   }
   const char* filename = luaL_checkstring(L, 1);
@@ -338,8 +337,12 @@ int handleSeek(lua_State* L) {
   static const char* const modenames[] = {"set", "cur", "end", nullptr};
   FILE* f = toOpenFile(L);
   int op = luaL_checkoption(L, 2, "cur", modenames);
+  // offsets that fit the host interface's integer are read as integers (rounded like every other
+  // integer argument); larger ones, beyond 2 GB, as numbers
   lua_Number offset = luaL_optnumber(L, 3, 0);
-  if (fseeko(f, static_cast<off_t>(offset), mode[op]) != 0) return pushResult(L, false, nullptr);
+  off_t off = (offset > -2147483648.0 && offset < 2147483647.0) ? static_cast<off_t>(luaL_optinteger(L, 3, 0))
+                                                                  : static_cast<off_t>(offset);
+  if (fseeko(f, off, mode[op]) != 0) return pushResult(L, false, nullptr);
   lua_pushnumber(L, static_cast<lua_Number>(ftello(f)));
   return 1;
 }

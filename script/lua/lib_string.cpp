@@ -613,7 +613,7 @@ void addQuoted(lua_State* L, luaL_Buffer* b, int arg) {
   luaL_addchar(b, '"');
 }
 
-// Copies one conversion specification ("%-5.2f" without the conversion letter, then the letter)
+// Copies one conversion ("%-5.2f": flags, width, precision and the letter)
 // into form; returns the position of the conversion letter.
 const char* scanFormat(lua_State* L, const char* strfrmt, char* form) {
   const char* p = strfrmt;
@@ -638,10 +638,10 @@ const char* scanFormat(lua_State* L, const char* strfrmt, char* form) {
 // Inserts the length modifier of the integer conversions before the conversion letter.
 void addIntLength(char* form) {
   size_t l = strlen(form);
-  char spec = form[l - 1];
+  char conversion = form[l - 1];
   strcpy(form + l - 1, LUA_INTFRMLEN);
   l = strlen(form);
-  form[l] = spec;
+  form[l] = conversion;
   form[l + 1] = '\0';
 }
 
@@ -729,8 +729,10 @@ int strFormat(lua_State* L) {
         written = snprintf(buff, sizeof buff, form, s);
         break;
       }
-      default:
-        return luaL_error(L, "invalid option '%%%c' to 'format'", *(strfrmt - 1));
+      default: {
+        char option[2] = {*(strfrmt - 1), '\0'};  // an option at the very end reads as nothing
+        return luaL_error(L, "invalid option '%%%s' to 'format'", option);
+      }
     }
     (void)written;
     luaL_addlstring(&b, buff, strlen(buff));

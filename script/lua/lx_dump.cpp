@@ -379,7 +379,10 @@ bool checkCode(const Proto* f) {
   };
 
   if (maxStack > LX_MAXSTACK) return false;
-  if (f->numparams + ((f->is_vararg & VARARG_HASARG) ? 1 : 0) > maxStack) return false;
+  const int argFlags = VARARG_HASARG | VARARG_NEEDSARG;
+  if (f->is_vararg & ~(argFlags | VARARG_ISVARARG)) return false;
+  if ((f->is_vararg & argFlags) && !(f->is_vararg & VARARG_ISVARARG)) return false;
+  if (f->numparams + ((f->is_vararg & argFlags) ? 1 : 0) > maxStack) return false;
   if (f->sizeupvalues != 0 && f->sizeupvalues != f->nups) return false;
   if (f->sizelineinfo != 0 && f->sizelineinfo != f->sizecode) return false;
   if (f->sizecode <= 0 || ins_op(f->code[f->sizecode - 1]) != OP_RETURN) return false;

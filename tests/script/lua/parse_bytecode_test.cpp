@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -492,6 +493,104 @@ std::string deepExpression() {
   return s + "\n";
 }
 
+// Random programs (fixed seed) that mix the expression and statement forms, for corners the
+// hand-written snippets miss.
+class ProgramGenerator {
+public:
+  explicit ProgramGenerator(unsigned seed) : rng(seed) {}
+
+  std::string program() {
+    std::string s = "local a, b, c, x, y = ...\nlocal t, o = {}, {}\n";
+    int n = pick(5, 15);
+    for (int i = 0; i < n; i++) s += statement(0) + "\n";
+    return s + "return " + expr(0) + ", " + expr(0) + "\n";
+  }
+
+private:
+  std::mt19937 rng;
+  int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+  double chance() { return std::uniform_real_distribution<double>(0, 1)(rng); }
+  template <size_t N> const char* oneOf(const char* const (&v)[N]) { return v[size_t(pick(0, int(N) - 1))]; }
+
+  std::string atom() {
+    static const char* const atoms[] = {"nil", "true", "false", "1", "0", "2.5", "\"s\"", "a", "b", "c", "g",
+                                        "h.f", "t[1]", "t[a]", "f()", "f(a)", "(f())", "...", "#t", "-a", "-2",
+                                        "not a", "{}", "{1, a}", "o:m(1)"};
+    return oneOf(atoms);
+  }
+  std::string expr(int d) {
+    if (d > 3 || chance() < 0.3) return atom();
+    double r = chance();
+    if (r < 0.15) return "not " + expr(d + 1);
+    if (r < 0.2) return "- " + expr(d + 1);
+    if (r < 0.3) return "(" + expr(d + 1) + ")";
+    static const char* const ops[] = {"and", "or", "and", "or", "==", "~=", "<", "<=", ">", ">=", "+", "-",
+                                      "*", "/", "%", "^", ".."};
+    std::string left = expr(d + 1);
+    std::string op = oneOf(ops);
+    return left + " " + op + " " + expr(d + 1);
+  }
+  std::string name() {
+    static const char* const names[] = {"a", "b", "c", "x", "y"};
+    return oneOf(names);
+  }
+  std::string block(int d, bool loop) {
+    std::string s;
+    int n = pick(0, 3);
+    for (int i = 0; i < n; i++) s += statement(d) + "\n";
+    if (loop && chance() < 0.3) s += "if " + expr(0) + " then break end\n";
+    if (chance() < 0.2) s += "do return " + expr(0) + " end\n";
+    return s;
+  }
+  std::string statement(int d) {
+    double r = chance();
+    if (d > 2) r *= 0.5;
+    if (r < 0.15) return "local " + name() + " = " + expr(0);
+    if (r < 0.25) {
+      static const char* const targets[] = {"t[a]", "g", "b", "h.f"};
+      std::string first = name(), second = oneOf(targets), e1 = expr(0);
+      return first + ", " + second + " = " + e1 + ", " + expr(0);
+    }
+    if (r < 0.35) {
+      static const char* const targets[] = {"a", "b", "c", "x", "y", "g", "t[b]", "t.x"};
+      std::string target = oneOf(targets);
+      return target + " = " + expr(0);
+    }
+    if (r < 0.45) {
+      std::string e1 = expr(0);
+      return "f(" + e1 + ", " + expr(0) + ")";
+    }
+    if (r < 0.55) {
+      std::string c1 = expr(0), b1 = block(d + 1, false), c2 = expr(0), b2 = block(d + 1, false);
+      return "if " + c1 + " then\n" + b1 + "elseif " + c2 + " then\n" + b2 + "else\n" + block(d + 1, false) + "end";
+    }
+    if (r < 0.62) {
+      std::string c = expr(0);
+      return "while " + c + " do\n" + block(d + 1, true) + "end";
+    }
+    if (r < 0.68) {
+      std::string e = expr(0), b = block(d + 1, true);
+      return "repeat local z = " + e + "\n" + b + "until " + expr(0) + " or z";
+    }
+    if (r < 0.74) {
+      std::string e1 = expr(0), e2 = expr(0);
+      return "for i = " + e1 + ", " + e2 + " do\n" + block(d + 1, true) + "end";
+    }
+    if (r < 0.8) {
+      std::string e = expr(0);
+      return "for k, v in " + e + " do\n" + block(d + 1, true) + "end";
+    }
+    if (r < 0.86) return "local function q(p, ...) local r = p\n" + block(d + 1, false) + "return function() return r, p, a end end";
+    if (r < 0.92) {
+      std::string n1 = name(), n2 = name(), e = expr(0);
+      return "do local " + n1 + ", " + n2 + " = " + e + "\n" + block(d + 1, false) + "end";
+    }
+    std::string s = "t = {";
+    for (int i = 0; i < 6; i++) s += (i == 2 ? "k = " : i == 3 ? "[" + expr(0) + "] = " : "") + expr(0) + ", ";
+    return s + "}";
+  }
+};
+
 }  // namespace
 
 TEST(ParseBytecode, CorpusMatchesReferenceCompiler) {
@@ -548,4 +647,16 @@ TEST(ParseBytecode, ExtraFolderMatchesReferenceCompiler) {
   TestSupport::TempDir dir;
   Engine engine;
   for (const std::string& f : luaFilesIn(extra)) compareFile(engine, f, dir);
+}
+
+TEST(ParseBytecode, RandomProgramsMatchReferenceCompiler) {
+  if (!haveReference()) GTEST_SKIP() << "luac5.1 is not installed";
+  TestSupport::TempDir dir;
+  Engine engine;
+  ProgramGenerator gen(20261221);
+  for (int i = 0; i < 300; i++) {
+    std::string path = dir.file("random" + std::to_string(i) + ".lua");
+    TestSupport::writeFile(path, gen.program());
+    EXPECT_TRUE(compareFile(engine, path, dir)) << "the generated program should compile";
+  }
 }

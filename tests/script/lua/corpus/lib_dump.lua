@@ -57,6 +57,15 @@ local twice = roundTrip(roundTrip(strings))
 print(twice())
 print(string.dump(strings) == string.dump(strings))
 
+-- precompiled files load through loadfile and dofile
+local file = os.tmpname()
+local out = assert(io.open(file, "wb"))
+out:write(string.dump(function(...) return "from a precompiled file", select("#", ...) end))
+out:close()
+print(assert(loadfile(file))(1, 2))
+print(dofile(file))
+os.remove(file)
+
 -- errors and line information survive the round trip
 local function fails() local x = nil; return x.field end
 local ok, msg = pcall(roundTrip(fails))

@@ -119,6 +119,13 @@ t:seek("set")
 print(t:read("*a"))
 t:close()
 
+-- pipes
+local p = io.popen("echo through a pipe; echo second")
+print(io.type(p), p:read("*l"), p:read("*a"))
+print(p:close(), io.type(p))
+p = io.popen("cat > /dev/null", "w")
+print(p:write("discarded"), p:close())
+
 print(os.remove(name), os.remove(out))
 local gone, why, code = io.open(name)
 print(gone, why == name .. ": No such file or directory", code)

@@ -6,6 +6,11 @@ print(os.date("!%Y-%m-%d %H:%M:%S", t0))
 print(os.date("!%A %a %B %b %j %p %y %%", t0))
 print(os.date("!%c", t0))
 print(os.date("!%x %X", t0))
+local conversions = {}
+for c in ("aAbBcCdDeFgGhHIjmMnprRStTuUVwWxXyYzZ%EO+"):gmatch(".") do
+  conversions[#conversions + 1] = c .. "=" .. os.date("!%" .. c, t0)
+end
+print(table.concat(conversions, "|"))
 local d = os.date("!*t", t0)
 print(d.year, d.month, d.day, d.hour, d.min, d.sec, d.wday, d.yday, d.isdst)
 print(os.date("!%H:%M", 0), os.date("!%Y", 86400 * 366))
@@ -28,6 +33,9 @@ print(pcall(os.time, {year = 2020, month = 1}))
 print(pcall(os.date, "*t", "x"))
 local now = os.date("*t")
 print(type(now.year), type(now.isdst))
+
+-- commands
+print(os.execute("exit 3"), os.execute("true"), os.execute() ~= 0)
 
 -- clock
 local c0 = os.clock()
