@@ -7,6 +7,7 @@
 #include "net/Types.h"
 
 #include <string>
+#include <vector>
 
 namespace Orv {
 
@@ -60,8 +61,12 @@ public:
    // Hosting
    virtual void setHostingProgressShown(bool shown) { (void)shown; }
    virtual void addLoadedLevelName(const std::string &name) { (void)name; }
-   /// The error-message screen for hosting without levels.
-   virtual void showNoLevelsError(const std::string &levelDir) { (void)levelDir; }
+   /// The error-message screen: a title and numbered lines (lines[0] is line 1; an empty text
+   /// leaves its line blank).
+   virtual void showErrorMessage(const std::string &title, const std::vector<std::string> &lines)
+   {
+      (void)title, (void)lines;
+   }
 
    // Console
    virtual void printToMainConsole(const std::string &text) { (void)text; }

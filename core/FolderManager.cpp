@@ -136,9 +136,12 @@ std::string findFile(const std::vector<std::string> &extensions, const std::stri
          std::string path = joinDirectory(folder, name + ext);
          if(fileExists(path))
             return path;
-         path = findWithAnyExtensionCase(folder, name, ext);
-         if(!path.empty())
-            return path;
+         // Level files are found whatever the letter case of their extension.
+         if(caseInsensitiveEquals(ext, ".level")) {
+            path = findWithAnyExtensionCase(folder, name, ext);
+            if(!path.empty())
+               return path;
+         }
       }
    return std::string();
 }

@@ -48,7 +48,8 @@ void resolveFolders(GameSettings *settings);
 
 /// The first existing path among the candidates: a name holding a '.' is tried as it is in every
 /// folder in order; otherwise for each extension in order, in each folder in order, folder/name
-/// plus extension. An extension that is not found as written is also accepted in any letter case.
+/// plus extension. A ".level" extension that is not found as written is also accepted in any
+/// letter case.
 /// Names with a folder separator, ':' or ".." are refused (logged) and give "".
 std::string findFile(const std::vector<std::string> &extensions, const std::string &name,
                      const std::vector<std::string> &folders);

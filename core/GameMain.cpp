@@ -10,6 +10,7 @@
 #include "multiplayer/ClientGame.h"
 #include "multiplayer/ServerGame.h"
 #include "net/Address.h"
+#include "net/NetClassRep.h"
 #include "net/Random.h"
 #include "net/platform/Platform.h"
 
@@ -284,6 +285,23 @@ void finishHostingStartup()
    }
 }
 
+const char *const NO_LEVELS_MESSAGE_TITLE = "HOUSTON, WE HAVE A PROBLEM";
+
+std::vector<std::string> getNoLevelsMessageLines(const std::string &levelDir)
+{
+   return {
+      "No levels were loaded.  Cannot host a game.",
+      "",
+      "Check the LevelDir parameter in your INI file,",
+      "or your command-line parameters to make sure",
+      "you have correctly specified a folder containing",
+      "valid level files.",
+      "",
+      "Trying to load levels from folder:",
+      levelDir.empty() ? "<<Unresolvable>>" : levelDir,
+   };
+}
+
 void abortHostingNoLevels()
 {
    GameSettings *settings = gServerGame ? gServerGame->getSettings() : gSettings;
@@ -293,7 +311,7 @@ void abortHostingNoLevels()
       logMessage(LogError | ServerFilter, "No levels found in folder %s.  Cannot host a game.", levelDir.c_str());
 
    if(gClientGame1) {
-      getClientServices()->showNoLevelsError(levelDir);
+      getClientServices()->showErrorMessage(NO_LEVELS_MESSAGE_TITLE, getNoLevelsMessageLines(levelDir));
       getClientServices()->setHostingProgressShown(false);
    }
 
@@ -342,6 +360,7 @@ void shutdownGame()
       gSettings = nullptr;
    }
 
+   NetClassRep::logBitUsage();
    logMessageAll("Bye!");
    std::exit(0);
 }
@@ -361,6 +380,7 @@ void createClientGame(GameSettings *settings)
 
    gClientGame1->setLoginPassword(settings->getPlayerPassword());
    seedRandomNumberGenerator(ini->lastName);
+   gClientGame1->getClientId()->generate();
 
    bool needsName = settings->needsNameEntry();
    getClientServices()->activateStartScreen(needsName, ini->lastEditorName);
@@ -539,6 +559,13 @@ void seedRandomNumberGenerator(const std::string &text)
 bool attachToParentConsole()
 {
    return true;
+}
+
+std::vector<U8> nonceToByteVector(const Nonce &nonce)
+{
+   if(!nonce.valid)
+      return std::vector<U8>();
+   return std::vector<U8>(nonce.data, nonce.data + Nonce::NonceSize);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "net/Log.h"
+#include "net/Nonce.h"
 #include "net/Types.h"
 
 #include <string>
@@ -52,6 +53,10 @@ void tickGames(U32 timeDelta);
 void initHosting(GameSettings *settings, const std::vector<std::string> &levelList, bool testMode, bool dedicated);
 void finishHostingStartup();
 void abortHostingNoLevels();
+/// Title and numbered lines (lines[0] is line 1) of the error screen shown when hosting finds no
+/// levels in the given folder.
+extern const char *const NO_LEVELS_MESSAGE_TITLE;
+std::vector<std::string> getNoLevelsMessageLines(const std::string &levelDir);
 [[noreturn]] void shutdownGame();
 void createClientGame(GameSettings *settings);
 
@@ -81,6 +86,9 @@ void seedRandomNumberGenerator(const std::string &text);
 
 /// Standard output needs no attachment here: always true.
 bool attachToParentConsole();
+
+/// The nonce's 8 bytes, or an empty vector when the nonce is not valid.
+std::vector<U8> nonceToByteVector(const Nonce &nonce);
 
 // The main loop's pacing, separated from the games so that it can be driven by any clock.
 

@@ -132,15 +132,14 @@ std::string IniFile::cleanText(const std::string &text)
 
 std::string IniFile::cleanKey(const std::string &key)
 {
+   // The reader decides a line's kind by its first ';', '#', '[' or '=': a key holding any of
+   // them, wherever it stands, would be read back as a comment, a section header or a shorter key.
    std::string out;
    for(char c : cleanText(key))
-      if(c != '=')
+      if(c != '=' && c != '[' && c != ';' && c != '#')
          out += c;
-   // Blanks at the ends go (the reader trims them anyway); then no leading section or comment mark.
-   out = trimBlanks(out);
-   while(!out.empty() && (out[0] == '[' || out[0] == ';' || out[0] == '#'))
-      out = trimBlanks(out.substr(1));
-   return out;
+   // Blanks at the ends go (the reader trims them anyway).
+   return trimBlanks(out);
 }
 
 bool IniFile::namesEqual(const std::string &a, const std::string &b) const

@@ -105,8 +105,8 @@ public:
 
    /// Text made safe to stand in a file line: control characters (all but tab) dropped.
    static std::string cleanText(const std::string &text);
-   /// A key name made safe: cleaned, '=' dropped, blanks at both ends and any leading '[', ';'
-   /// or '#' removed, so it can never start a section or a comment or end early.
+   /// A key name made safe: cleaned, every '=', '[', ';' and '#' dropped and blanks at both ends
+   /// removed, so it can never start a section or a comment or end early.
    static std::string cleanKey(const std::string &key);
 
 private:

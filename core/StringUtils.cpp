@@ -146,19 +146,13 @@ std::vector<std::string> parseQuotedWords(const std::string &line)
       std::size_t start = i;
       while(i < n && !isSpace(line[i]))
          i++;
-      // A word that opens with a quote and does not close with one runs on to the next quote
-      // and then to the end of the word that quote stands in.
+      // A word that opens with a quote and does not close with one runs on up to and including
+      // the next quote, blanks and all; what follows that quote starts the next word.
       bool opens = line[start] == '"';
       bool closes = i - start >= 2 && line[i - 1] == '"';
       if(opens && !closes) {
          std::size_t q = line.find('"', start + 1);
-         if(q == std::string::npos)
-            i = n;
-         else {
-            i = q + 1;
-            while(i < n && !isSpace(line[i]))
-               i++;
-         }
+         i = q == std::string::npos ? n : q + 1;
       }
       words.push_back(trim(line.substr(start, i - start), "\""));
    }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "net/Address.h"
+#include "net/Nonce.h"
 #include "net/Types.h"
 
 #include <string>
@@ -21,6 +22,9 @@ public:
    GameSettings *getSettings() const { return mSettings; }
    const Address &getBindAddress() const { return mBindAddress; }
 
+   /// The local player's client identity.
+   Nonce *getClientId() { return &mClientId; }
+
    void setLoginPassword(const std::string &password) { mLoginPassword = password; }
    const std::string &getLoginPassword() const { return mLoginPassword; }
 
@@ -38,6 +42,7 @@ private:
    Address mBindAddress;
    GameSettings *mSettings;
    std::string mLoginPassword;
+   Nonce mClientId;
    bool mReadyToConnectToMaster = false;
    bool mConnectedToLocalServer = false;
 };

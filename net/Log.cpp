@@ -2,10 +2,16 @@
 
 #include "net/platform/Platform.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <sys/stat.h>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Wexor {
 
@@ -76,11 +82,54 @@ FileLogConsumer::~FileLogConsumer()
    close();
 }
 
+// A file started afresh is created under a new name beside the old one and renamed over it, so
+// the old file is replaced whole and a link standing at the name is never written through.
+static FILE *openFresh(const char *fileName, const char *mode)
+{
+   for(int attempt = 0; attempt < 100; attempt++) {
+      std::string temp = std::string(fileName) + ".tmp" + std::to_string(long(getpid())) + "_" +
+                         std::to_string(attempt);
+      int flags = std::strchr(mode, '+') ? O_RDWR : O_WRONLY;
+      int fd = ::open(temp.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if(fd < 0) {
+         if(errno == EEXIST)
+            continue;
+         return nullptr;
+      }
+      FILE *file = fdopen(fd, mode);
+      if(!file) {
+         ::close(fd);
+         unlink(temp.c_str());
+         return nullptr;
+      }
+      if(rename(temp.c_str(), fileName) != 0) {
+         int err = errno;
+         std::fclose(file);
+         unlink(temp.c_str());
+         errno = err;
+         return nullptr;
+      }
+      return file;
+   }
+   return nullptr;
+}
+
+// Only a regular file (or none yet) is replaced by renaming: a device or a pipe at the name is
+// written as it is, never swapped for a plain file.
+static bool replaceableByRename(const char *fileName)
+{
+   struct stat st {};
+   if(lstat(fileName, &st) != 0)
+      return errno == ENOENT;
+   return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+}
+
 bool FileLogConsumer::open(const char *fileName, const char *mode)
 {
    close();
    mWriteFailed = false;
-   mFile = std::fopen(fileName, mode);
+   bool fresh = mode && mode[0] == 'w' && replaceableByRename(fileName);
+   mFile = fresh ? openFresh(fileName, mode) : std::fopen(fileName, mode);
    return mFile != nullptr;
 }
 

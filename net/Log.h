@@ -72,7 +72,8 @@ public:
    FileLogConsumer() = default;
    ~FileLogConsumer() override;
    void output(const char *text) override;
-   /// Closes a file already open, then opens fileName with the C mode ("w" or "a").
+   /// Closes a file already open, then opens fileName with the C mode ("w" or "a"). A file
+   /// opened with "w" is created afresh under a temporary name and renamed over the old one.
    bool open(const char *fileName, const char *mode);
    void close();
    bool isOpen() const { return mFile != nullptr; }

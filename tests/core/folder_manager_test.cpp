@@ -169,6 +169,14 @@ TEST(FolderManager, LookupOrder)
    EXPECT_EQ(f.findLevelGenScript("gen.lua"), f.luaDir + "/gen.lua");
    EXPECT_EQ(f.findLevelGenScript("nothing"), "");
 
+   // Only level files are found whatever the case of their extension.
+   touch(f.robotDir + "/s_bot.BOT");
+   touch(f.pluginDir + "/upper.LUA");
+   EXPECT_EQ(f.findBotFile("s_bot"), "");
+   EXPECT_EQ(f.findPlugin("upper"), "");
+   EXPECT_EQ(f.findPlugin("upper.LUA"), f.pluginDir + "/upper.LUA");
+   unlink((f.robotDir + "/s_bot.BOT").c_str());
+
    touch(f.robotDir + "/s_bot.lua");
    EXPECT_EQ(f.findBotFile("s_bot"), f.robotDir + "/s_bot.lua");
    touch(f.robotDir + "/s_bot.bot");

@@ -417,6 +417,9 @@ TEST(IniFileEdit, OutsideTextCannotChangeTheFileStructure)
       {"  [ ;# key=with=equals", "v", "keywithequals", "v"},
       {"Plain Server", "tab\tkept\x7f", "Plain Server", "tab\tkept"},
       {"a\nb", "ok", "ab", "ok"},
+      // The marks are dropped wherever they stand: the first of them decides a line's kind.
+      {"my[Host]", "v", "myHost]", "v"},
+      {"Joe;s #1", "v", "Joes 1", "v"},
    };
 
    TempDir dir;

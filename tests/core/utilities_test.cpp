@@ -86,6 +86,8 @@ TEST(StringUtils, Words)
       {"  a\tb  ", {"a", "b"}},
       {"\"one\" \"two words\"", {"one", "two words"}},
       {"x \"unclosed words here", {"x", "unclosed words here"}},
+      // The quoted run ends at its closing quote: what follows starts the next word.
+      {"\"Blue Team\"x y", {"Blue Team", "x", "y"}},
       {"\"\"", {""}},
       {"", {}},
    };

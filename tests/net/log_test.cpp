@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 using namespace Wexor;
@@ -67,6 +69,10 @@ TEST(Log, FileConsumerWritesLinesAndSurvivesAFullDisk)
    logMessage(LogError, "second lost line");
    full.close();
    EXPECT_FALSE(full.isOpen());
+   // A device at the name is written as it stands, never replaced by a plain file.
+   struct stat st {};
+   ASSERT_EQ(stat("/dev/full", &st), 0);
+   EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 TEST(Log, ConsumersUnlinkOnDestruction)
