@@ -32,7 +32,6 @@ UpVal* lx_newupval(lua_State* L) {
   lx_link(L, uv, LX_TUPVAL);
   uv->v = &uv->value;
   setnilvalue(uv->v);
-  uv->openprev = uv->opennext = nullptr;
   return uv;
 }
 
@@ -53,16 +52,16 @@ UpVal* lx_findupval(lua_State* L, StkId level) {
   uv->v = level;
   uv->next = *pp;
   *pp = uv;
-  uv->openprev = &g->uvhead;
-  uv->opennext = g->uvhead.opennext;
-  uv->opennext->openprev = uv;
-  g->uvhead.opennext = uv;
+  uv->open.prev = &g->uvhead;
+  uv->open.next = g->uvhead.open.next;
+  uv->open.next->open.prev = uv;
+  g->uvhead.open.next = uv;
   return uv;
 }
 
 static void unlinkupval(UpVal* uv) {
-  uv->opennext->openprev = uv->openprev;
-  uv->openprev->opennext = uv->opennext;
+  uv->open.next->open.prev = uv->open.prev;
+  uv->open.prev->open.next = uv->open.next;
 }
 
 void lx_freeupval(lua_State* L, UpVal* uv) {

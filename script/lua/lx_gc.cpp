@@ -378,7 +378,7 @@ static void markroot(lua_State* L) {
 }
 
 static void remarkupvals(global_State* g) {
-  for (UpVal* uv = g->uvhead.opennext; uv != &g->uvhead; uv = uv->opennext)
+  for (UpVal* uv = g->uvhead.open.next; uv != &g->uvhead; uv = uv->open.next)
     if (isgray(uv)) markvalue(g, uv->v);
 }
 

@@ -24,7 +24,8 @@ int lx_int2fb(unsigned int x) {
 int lx_fb2int(int x) {
   int e = (x >> 3) & 31;
   if (e == 0) return x;
-  return ((x & 7) + 8) << (e - 1);
+  long long v = static_cast<long long>((x & 7) + 8) << (e - 1);
+  return v > INT_MAX ? INT_MAX : int(v); // only a damaged chunk gets here
 }
 
 int lx_log2(unsigned int x) {
@@ -115,7 +116,11 @@ const char* lx_pushvfstring(lua_State* L, const char* fmt, va_list argp) {
         out += s ? s : "(null)";
         break;
       }
-      case 'c': out += char(va_arg(argp, int)); break;
+      case 'c': {
+        char c = char(va_arg(argp, int));
+        if (c != '\0') out += c; // a NUL character ends the piece, as with a C string
+        break;
+      }
       case 'd': out += std::to_string(va_arg(argp, int)); break;
       case 'f': {
         char buf[LUAI_MAXNUMBER2STR];

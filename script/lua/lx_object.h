@@ -32,6 +32,11 @@ struct GCObj {
   GCObj* next;
   lu_byte tt;
   lu_byte marked;
+
+ protected:
+  // A protected member keeps the header from being "plain old data", so that the records below
+  // place their first small fields in the header's tail padding (smaller objects).
+  lu_byte hdrspare_;
 };
 
 union Payload {
@@ -148,9 +153,13 @@ struct Proto : GCObj {
 // ---- upvalues ----
 struct UpVal : GCObj {
   TValue* v;            // points to the stack slot while open, to 'value' when closed
-  TValue value;         // the value once closed
-  UpVal* openprev;      // list of open upvalues of all threads (for the collector)
-  UpVal* opennext;
+  union {
+    TValue value;       // the value once closed
+    struct {            // while open: list of open upvalues of all threads (for the collector)
+      UpVal* prev;
+      UpVal* next;
+    } open;
+  };
 };
 
 // ---- closures: the upvalues follow the record ----
@@ -159,8 +168,10 @@ struct Closure : GCObj {
   lu_byte nupvalues;
   GCObj* gclist;
   Table* env;
-  lua_CFunction f;      // C closure
-  Proto* p;             // Lua closure
+  union {
+    lua_CFunction f;    // C closure
+    Proto* p;           // Lua closure
+  };
 };
 inline TValue* cupvals(Closure* c) { return reinterpret_cast<TValue*>(reinterpret_cast<char*>(c) + sizeof(Closure)); }
 inline UpVal** lupvals(Closure* c) { return reinterpret_cast<UpVal**>(reinterpret_cast<char*>(c) + sizeof(Closure)); }

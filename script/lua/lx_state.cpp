@@ -111,8 +111,8 @@ extern "C" lua_State* lua_newstate(lua_Alloc f, void* ud) {
   g->frealloc = f;
   g->ud = ud;
   g->mainthread = L;
-  g->uvhead.openprev = &g->uvhead;
-  g->uvhead.opennext = &g->uvhead;
+  g->uvhead.open.prev = &g->uvhead;
+  g->uvhead.open.next = &g->uvhead;
   g->GCthreshold = 0; // mark the state as not yet built
   g->strt.size = 0;
   g->strt.nuse = 0;

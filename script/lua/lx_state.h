@@ -174,7 +174,14 @@ inline void setsvalue2s(lua_State*, TValue* o, TString* s) { setsvalue(o, s); }
 Table* lx_newtable(lua_State* L, int narray, int nhash);
 void lx_freetable(lua_State* L, Table* t);
 const TValue* lx_getint(Table* t, int key);
-const TValue* lx_getstr(Table* t, TString* key);
+inline const TValue* lx_getstr(Table* t, TString* key) {
+  Node* n = &t->node[key->hash & ((1u << t->lsizenode) - 1)];
+  do {
+    if (n->key.tt == LUA_TSTRING && n->key.value.gc == key) return &n->val;
+    n = n->key.nextkey;
+  } while (n);
+  return &lx_nilobject;
+}
 const TValue* lx_get(Table* t, const TValue* key);  // &lx_nilobject when absent
 TValue* lx_setint(lua_State* L, Table* t, int key); // the slot for key (created when absent)
 TValue* lx_setstr(lua_State* L, Table* t, TString* key);

@@ -282,15 +282,6 @@ const TValue* lx_getint(Table* t, int key) {
   return &lx_nilobject;
 }
 
-const TValue* lx_getstr(Table* t, TString* key) {
-  Node* n = hashpow2(t, key->hash);
-  do {
-    if (n->key.tt == LUA_TSTRING && n->key.value.gc == key) return &n->val;
-    n = n->key.nextkey;
-  } while (n);
-  return &lx_nilobject;
-}
-
 const TValue* lx_get(Table* t, const TValue* key) {
   switch (key->tt) {
     case LUA_TNIL: return &lx_nilobject;

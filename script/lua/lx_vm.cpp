@@ -76,7 +76,7 @@ static void callTM(lua_State* L, const TValue* f, const TValue* p1, const TValue
 static bool vecindex(const TValue* v, const TValue* key, TValue* out) {
   if (ttisnumber(key)) {
     double n = nvalue(key);
-    if (n >= 1 && n < 3) {
+    if (n >= 1 && n <= 2) {
       int k = int(n);
       setnvalue(out, double(v->value.v[k - 1]));
       return true;
@@ -537,6 +537,7 @@ reentry:
       }
       vmcase(OP_NEWTABLE) {
         int b = ins_b(i), c = ins_c(i);
+        L->savedpc = pc; // a size past the limits raises an error here
         sethvalue(ra, lx_newtable(L, lx_fb2int(b), lx_fb2int(c)));
         Protect(lx_checkgc(L));
         vmbreak;
@@ -651,6 +652,26 @@ reentry:
         int nresults = ins_c(i) - 1;
         if (b != 0) L->top = ra + b; // else the previous instruction set top
         L->savedpc = pc;
+        if (ttisfunction(ra) && !clvalue(ra)->isC && L->hookmask == 0 && L->ci != L->end_ci) {
+          // a Lua function with fixed parameters: enter it here (what lx_precall does)
+          Proto* p = clvalue(ra)->p;
+          if (!p->is_vararg && L->stack_last - L->top > p->maxstacksize) {
+            L->ci->savedpc = pc;
+            CallInfo* ci = ++L->ci;
+            StkId nbase = ra + 1;
+            if (L->top > nbase + p->numparams) L->top = nbase + p->numparams;
+            ci->func = ra;
+            L->base = ci->base = nbase;
+            ci->top = nbase + p->maxstacksize;
+            ci->tailcalls = 0;
+            ci->nresults = nresults;
+            for (StkId st = L->top; st < ci->top; st++) setnilvalue(st);
+            L->top = ci->top;
+            L->savedpc = p->code;
+            nexeccalls++;
+            goto reentry;
+          }
+        }
         switch (lx_precall(L, ra, nresults)) {
           case PCRLUA: nexeccalls++; goto reentry;
           case PCRC:
@@ -689,7 +710,20 @@ reentry:
         if (b != 0) L->top = ra + b - 1;
         if (L->openupval) lx_close(L, base);
         L->savedpc = pc;
-        b = lx_poscall(L, ra);
+        if (L->hookmask & LUA_MASKRET) {
+          b = lx_poscall(L, ra);
+        } else { // what lx_poscall does, without the hooks
+          CallInfo* ci = L->ci--;
+          StkId res = ci->func;
+          int wanted = ci->nresults;
+          L->base = (ci - 1)->base;
+          L->savedpc = (ci - 1)->savedpc;
+          int n;
+          for (n = wanted; n != 0 && ra < L->top; n--) setobj(res++, ra++);
+          while (n-- > 0) setnilvalue(res++);
+          L->top = res;
+          b = wanted - LUA_MULTRET;
+        }
         if (--nexeccalls == 0) return;
         if (b) L->top = L->ci->top;
         goto reentry;

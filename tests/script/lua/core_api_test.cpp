@@ -268,7 +268,7 @@ TEST(CoreApi, CallDepthLimits) {
   lua_State* L = s.L;
   lua_register(L, "recurse", recurseInC);
   EXPECT_EQ(s.evalString("local ok, e = pcall(recurse, 1) return e .. ' ' .. cdepth"), "C stack overflow 198");
-  // the call records double up to the first size past the limit (as the reference does): the first
+  // the call records double up to the first size past the limit (as lua5.1 does): the first
   // overflow comes when 16384 records are in use, later ones at the limit of 20000
   EXPECT_EQ(s.evalString("local n = 0 local function f() n = n + 1 f() end pcall(f) return tostring(n)"), "16381");
   EXPECT_EQ(s.evalString("local function f() return 1 + f() end local ok, e = pcall(f) return e"), "test:1: stack overflow");
@@ -516,7 +516,7 @@ std::string runWorkload(const char* pause, const char* mul) {
 TEST(CoreGc, EverySettingGivesTheSameResults) {
   std::string reference = runWorkload(nullptr, nullptr);
   EXPECT_EQ(reference.find("ERROR"), std::string::npos) << reference;
-  const char* settings[][2] = {{"0", "1"}, {"1", "10"}, {"10", "50"}, {"50", "1000"}, {"200", "200"}, {"100", "0"}};
+  const char* settings[][2] = {{"0", "1"}, {"1", "10"}, {"10", "50"}, {"50", "1000"}, {"200", "200"}, {"300", "100"}};
   for (auto& st : settings) EXPECT_EQ(runWorkload(st[0], st[1]), reference) << st[0] << " " << st[1];
 }
 

@@ -1,7 +1,7 @@
 -- The native vec value: indexing, swizzles, arithmetic, equality, table keys and text form.
 local v = vec.new(3, 4)
 print(v.x, v.y, v[1], v[2], v[1.9], v[1.5], v.yx, v.xy, v.yx == vec.new(4, 3), v[""], v.xx, v.xyy, v.yxxy)
-for _, k in ipairs({"z", "w", "q", 0, 3, "length", "xyyxy", "xz", 0.5, -1, true}) do
+for _, k in ipairs({"z", "w", "q", 0, 3, "length", "xyyxy", "xz", 0.5, 2.5, 2.0000001, -1, true}) do
   print(tostring(k), pcall(function() return v[k] end))
 end
 print(pcall(function() return v[0/0] end))
