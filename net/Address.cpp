@@ -149,14 +149,24 @@ std::string Address::toString() const
                      netNum[2] & 0xFF, port);
       return buf;
    }
-   const char *label = transport == TCPProtocol ? "TCP" : "IP";
+   // A stream address prints like an IP one behind its own label.
+   if(transport == TCPProtocol) {
+      if(netNum[0] == 0)
+         formatToBuffer(buf, sizeof(buf), "TCP:Any:%d", port);
+      else if(netNum[0] == 0xFFFFFFFFu)
+         formatToBuffer(buf, sizeof(buf), "TCP:Broadcast:%d", port);
+      else
+         formatToBuffer(buf, sizeof(buf), "TCP:%d.%d.%d.%d:%d", netNum[0] >> 24, (netNum[0] >> 16) & 0xFF,
+                        (netNum[0] >> 8) & 0xFF, netNum[0] & 0xFF, port);
+      return buf;
+   }
    if(netNum[0] == 0)
-      formatToBuffer(buf, sizeof(buf), "%s:Any:%d", label, port);
+      formatToBuffer(buf, sizeof(buf), "IP:Any:%d", port);
    else if(netNum[0] == 0xFFFFFFFFu)
-      formatToBuffer(buf, sizeof(buf), "%s:Broadcast:%d", label, port);
+      formatToBuffer(buf, sizeof(buf), "IP:Broadcast:%d", port);
    else
-      formatToBuffer(buf, sizeof(buf), "%s:%d.%d.%d.%d:%d", label, netNum[0] >> 24,
-                     (netNum[0] >> 16) & 0xFF, (netNum[0] >> 8) & 0xFF, netNum[0] & 0xFF, port);
+      formatToBuffer(buf, sizeof(buf), "IP:%d.%d.%d.%d:%d", netNum[0] >> 24, (netNum[0] >> 16) & 0xFF,
+                     (netNum[0] >> 8) & 0xFF, netNum[0] & 0xFF, port);
    return buf;
 }
 

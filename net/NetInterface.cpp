@@ -467,7 +467,9 @@ void NetInterface::continuePuzzleSolution(NetConnection *connection)
 void NetInterface::sendConnectRequest(NetConnection *connection)
 {
    logMessage(LogNetInterface, "Sending connect request to %s",
-              connection->getNetAddress().toString().c_str());
+              connection->getConnectionParameters().isLocal
+                 ? "local in-process server"
+                 : connection->getNetAddress().toString().c_str());
    ConnectionParameters &p = connection->getConnectionParameters();
    PacketStream out;
    out.write(U8(ConnectRequest));
@@ -595,6 +597,10 @@ void NetInterface::handleConnectChallengeRequest(const Address &address, BitStre
    bool wantsKeyExchange = stream->readFlag();
    bool wantsCertificate = stream->readFlag();
    if(!stream->isValid())
+      return;
+   // An interface told to require key exchange but given no key has nothing to offer: it stays
+   // silent rather than answer with a key it does not have.
+   if(mRequiresKeyExchange && !mPrivateKey)
       return;
    sendConnectChallengeResponse(address, clientNonce, wantsKeyExchange, wantsCertificate);
 }

@@ -72,7 +72,7 @@ int pkgLoadlib(lua_State* L) {
   if (stat == 0) return 1;  // the function is on the stack
   lua_pushnil(L);
   lua_insert(L, -2);
-  lua_pushstring(L, (stat == kErrLib) ? "open" : "init");
+  lua_pushstring(L, (stat == kErrLib) ? "absent" : "init");  // "absent": no dynamic libraries
   return 3;  // nil, message, where it failed
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 using namespace Wexor;
 using namespace NetTest;
 
@@ -415,4 +418,148 @@ TEST_F(HandshakeTest, ManyConnectionsStayRoutableThroughTableGrowthAndRemoval)
       ASSERT_NE(sc, nullptr);
       EXPECT_GT(sc->received, before[i]) << i;
    }
+}
+
+namespace {
+/// Bits of a datagram in the protocol's order: bit n is bit (n mod 8) of byte n / 8.
+U32 bitsAt(const std::vector<U8> &bytes, U32 position, U32 count)
+{
+   U32 value = 0;
+   for(U32 i = 0; i < count; i++) {
+      U32 bit = position + i;
+      if((bytes[bit / 8] >> (bit % 8)) & 1)
+         value |= 1u << i;
+   }
+   return value;
+}
+
+/// The next datagram below 128 (a handshake packet) that reaches the socket while the server runs.
+std::vector<U8> nextHandshakePacket(Socket &socket, TestClock &clock, NetInterface &server)
+{
+   U8 buf[1500];
+   U32 len = 0;
+   Address from;
+   for(int i = 0; i < 2000; i++) {
+      if(socket.recvfrom(&from, buf, sizeof(buf), &len) == Ok) {
+         if(len && buf[0] < 128)
+            return std::vector<U8>(buf, buf + len);
+         continue;
+      }
+      pump(clock, {&server}, 1, 1);
+   }
+   return {};
+}
+}  // namespace
+
+TEST_F(HandshakeTest, HandshakePacketsBitByBit)
+{
+   // A hand-made client on a plain socket speaks the handshake to the server, byte for byte.
+   Socket peer(Address("127.0.0.1:0"));
+   pump(clock, {&server}, 1, 1);  // the first tick draws the server's nonce
+   const U8 clientNonce[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+
+   // 0 ConnectChallengeRequest: U8 0, the nonce, two clear flags (74 bits, 10 bytes).
+   BitStream request;
+   request.writeInt(0, 8);
+   request.writeBits(64, clientNonce);
+   request.writeFlag(false);
+   request.writeFlag(false);
+   ASSERT_EQ(request.getBytePosition(), 10u);
+   peer.sendto(serverAddress, request.getBuffer(), request.getBytePosition());
+
+   // 1 ConnectChallengeResponse: U8 1, the nonce echoed, U32 token, server nonce, U32 difficulty,
+   // and a clear key-exchange flag: 201 bits in 26 bytes.
+   std::vector<U8> response = nextHandshakePacket(peer, clock, server);
+   ASSERT_EQ(response.size(), 26u);
+   EXPECT_EQ(response[0], 1);
+   EXPECT_TRUE(std::equal(clientNonce, clientNonce + 8, response.begin() + 1));
+   U32 token = bitsAt(response, 72, 32);
+   EXPECT_EQ(std::vector<U8>(response.begin() + 13, response.begin() + 21),
+             std::vector<U8>(server.getPuzzleManager().getCurrentNonce(),
+                             server.getPuzzleManager().getCurrentNonce() + 8));
+   EXPECT_EQ(bitsAt(response, 168, 32), 8u);  // the fixture's difficulty
+   EXPECT_EQ(bitsAt(response, 200, 1), 0u);   // no key exchange
+   Nonce cn;
+   memcpy(cn.data, clientNonce, 8);
+   cn.valid = true;
+   EXPECT_EQ(token, server.computeClientIdentityToken(peer.getBoundAddress(), cn));
+   U8 serverNonce[8];
+   memcpy(serverNonce, response.data() + 13, 8);
+
+   auto connectRequest = [&](U32 solution) {
+      BitStream s;
+      s.writeInt(2, 8);
+      s.writeBits(64, clientNonce);
+      s.writeBits(64, serverNonce);
+      s.writeInt(token, 32);
+      s.writeInt(8, 32);
+      s.writeInt(solution, 32);
+      s.writeFlag(false);  // no encryption
+      s.writeFlag(false);  // no object-size debugging
+      s.writeInt(0x12345678, 32);
+      s.writeString("TestConnection");
+      peer.sendto(serverAddress, s.getBuffer(), s.getBytePosition());
+   };
+
+   // A wrong solution: 3 ConnectReject with both nonces, reason 5 in 5 bits and an empty text
+   // (prefix flag, raw flag, length 0): 151 bits in 19 bytes.
+   U32 solution = 0;
+   while(!PuzzleManager::solvePuzzle(&solution, clientNonce, serverNonce, 8, token)) {
+   }
+   U32 wrong = solution + 1;
+   while(PuzzleManager::checkOneSolution(wrong, clientNonce, serverNonce, 8, token))
+      wrong++;
+   connectRequest(wrong);
+   std::vector<U8> reject = nextHandshakePacket(peer, clock, server);
+   ASSERT_EQ(reject.size(), 19u);
+   EXPECT_EQ(reject[0], 3);
+   EXPECT_TRUE(std::equal(clientNonce, clientNonce + 8, reject.begin() + 1));
+   EXPECT_TRUE(std::equal(serverNonce, serverNonce + 8, reject.begin() + 9));
+   EXPECT_EQ(bitsAt(reject, 136, 5), 5u);
+   EXPECT_EQ(bitsAt(reject, 141, 10), 0u);
+   EXPECT_TRUE(server.getConnectionList().empty());
+
+   // The right one: 4 ConnectAccept with both nonces, aligned, U32 the server's first sequence.
+   connectRequest(solution);
+   std::vector<U8> accept = nextHandshakePacket(peer, clock, server);
+   ASSERT_EQ(accept.size(), 21u);
+   EXPECT_EQ(accept[0], 4);
+   EXPECT_TRUE(std::equal(clientNonce, clientNonce + 8, accept.begin() + 1));
+   EXPECT_TRUE(std::equal(serverNonce, serverNonce + 8, accept.begin() + 9));
+   TestConnection *sc = serverConnection();
+   ASSERT_NE(sc, nullptr);
+   EXPECT_EQ(bitsAt(accept, 136, 32), sc->getInitialSendSequence());
+   EXPECT_EQ(sc->getLastSeqRecvd(), 0x12345678u);
+   EXPECT_EQ(sc->getNetAddress(), peer.getBoundAddress());
+
+   // 5 Disconnect: U8 5, both nonces, aligned, the reason raw in 5 bits, the text.
+   BitStream bye;
+   bye.writeInt(5, 8);
+   bye.writeBits(64, clientNonce);
+   bye.writeBits(64, serverNonce);
+   bye.writeInt(23, 5);
+   bye.writeString("gone fishing");
+   peer.sendto(serverAddress, bye.getBuffer(), bye.getBytePosition());
+   RefPtr<TestConnection> hold = sc;
+   ASSERT_TRUE(pumpUntil(clock, {&server}, [&] { return hold->ended; }, 500, 1));
+   EXPECT_EQ(hold->reason, 23u);
+   EXPECT_EQ(hold->text, "gone fishing");
+   EXPECT_TRUE(server.getConnectionList().empty());
+}
+
+TEST_F(HandshakeTest, RequiredKeyExchangeWithoutAKeyStaysSilent)
+{
+   // A server told to require key exchange but given no key must not answer (nor crash).
+   server.setRequiresKeyExchange(true);
+   RefPtr<TestConnection> c = connect();
+   ASSERT_TRUE(run([&] { return c->failed; }, 3000));
+   EXPECT_EQ(c->text, "Timeout");
+   for(U8 b : client.firstBytes)
+      EXPECT_NE(b, 1);
+
+   // Given a key, the same server answers and the connection is encrypted.
+   server.setPrivateKey(new AsymmetricKey(32));
+   RefPtr<TestConnection> d = connect();
+   ASSERT_TRUE(run([&] { return d->connected; }));
+   EXPECT_TRUE(d->getConnectionParameters().usingEncryption);
 }

@@ -420,3 +420,76 @@ TEST(PacketLayer, AdaptiveKeepAliveSchedule)
    feed(g.c, {NetConnection::AckPacket, 0, g.c->getLastSendSequence(), 1, 1});
    EXPECT_EQ(g.c->getPingSendCount(), 0u);
 }
+
+TEST(PacketLayer, DataPacketLayoutBitByBit)
+{
+   SinkFixture f;
+   TestConnection *c = f.c;
+   c->setInitialRecvSequence(1000);
+   const U32 sequence = c->getLastSendSequence() + 1;
+   const U32 ourAck = c->getLastSendSequence();
+   // Heard 1001 and 1003: the mask is 101 (1003 in bit 0) and one byte of it is owed.
+   f.iface.refreshCurrentTime();
+   feed(c, {NetConnection::DataPacket, 1001, ourAck});
+   feed(c, {NetConnection::DataPacket, 1003, ourAck});
+   ASSERT_EQ(c->getLastSeqRecvd(), 1003u);
+   ASSERT_EQ(c->getAckMask(), 0x5u);
+   // 100 ms after the last arrival the send delay is 100 / 8 = 12.
+   f.clock.now += 100;
+   f.iface.refreshCurrentTime();
+   f.drain();
+   c->checkPacketSend(true, f.iface.getCurrentTime());
+
+   U8 buf[1500];
+   U32 len = 0;
+   Address from;
+   SocketResult r = WouldBlock;
+   for(int i = 0; i < 1000 && r != Ok; i++)
+      r = f.sink.recvfrom(&from, buf, sizeof(buf), &len);
+   ASSERT_EQ(r, Ok);
+   std::vector<U8> p(buf, buf + len);
+   auto bits = [&](U32 position, U32 count) {
+      U32 value = 0;
+      for(U32 i = 0; i < count; i++)
+         if((p[(position + i) / 8] >> ((position + i) % 8)) & 1)
+            value |= 1u << i;
+      return value;
+   };
+   // type 2, sequence bits 0-4, the marker in bit 7 of byte 0, sequence bits 5-10, 10 bits of
+   // the highest sequence heard, 3 bits of ack byte count, the mask byte, the delay byte, then
+   // the rate: changed, not adaptive, 2500, 2500 (16 bits each), 96 and 96 as value - 1 in 11
+   // bits; then the test connection's U32. 131 bits in 17 bytes.
+   ASSERT_EQ(len, 17u);
+   EXPECT_EQ(bits(0, 2), U32(NetConnection::DataPacket));
+   EXPECT_EQ(bits(2, 5), sequence & 0x1F);
+   EXPECT_EQ(bits(7, 1), 1u);
+   EXPECT_GE(p[0], 128);
+   EXPECT_EQ(bits(8, 6), (sequence >> 5) & 0x3F);
+   EXPECT_EQ(bits(14, 10), 1003u & 0x3FF);
+   EXPECT_EQ(bits(24, 3), 1u);
+   EXPECT_EQ(bits(27, 8), 0x5u);
+   EXPECT_EQ(bits(35, 8), 12u);
+   EXPECT_EQ(bits(43, 1), 1u);
+   EXPECT_EQ(bits(44, 1), 0u);
+   EXPECT_EQ(bits(45, 16), 2500u);  // maximum receive bandwidth
+   EXPECT_EQ(bits(61, 16), 2500u);  // maximum send bandwidth
+   EXPECT_EQ(bits(77, 11), 95u);    // minimum receive period
+   EXPECT_EQ(bits(88, 11), 95u);    // minimum send period
+   EXPECT_EQ(bits(99, 32), 1u);
+
+   // A ping repeats the last sequence and carries only the header.
+   f.clock.now += 8;
+   f.iface.refreshCurrentTime();
+   c->setPingTimeouts(0, 5);
+   c->checkTimeout(f.iface.getCurrentTime());
+   c->checkTimeout(f.iface.getCurrentTime() + 1);
+   r = WouldBlock;
+   for(int i = 0; i < 1000 && r != Ok; i++)
+      r = f.sink.recvfrom(&from, buf, sizeof(buf), &len);
+   ASSERT_EQ(r, Ok);
+   p.assign(buf, buf + len);
+   ASSERT_EQ(len, 6u);  // 43 bits
+   EXPECT_EQ(bits(0, 2), U32(NetConnection::PingPacket));
+   EXPECT_EQ(bits(2, 5) | (bits(8, 6) << 5), sequence & 0x7FF);
+   EXPECT_EQ(bits(7, 1), 1u);
+}

@@ -88,9 +88,9 @@ TEST_F(Libraries, EveryLibraryIsOpenAndRegistered) {
 
 TEST_F(Libraries, NoDynamicLibraries) {
   EXPECT_EQ(run("return package.loadlib('libm.so.6', 'luaopen_m')"),
-            "nil dynamic libraries not enabled; check your Lua installation open");
+            "nil dynamic libraries not enabled; check your Lua installation absent");
   EXPECT_EQ(run("return package.loadlib('libm.so.6', '*')"),
-            "nil dynamic libraries not enabled; check your Lua installation open");
+            "nil dynamic libraries not enabled; check your Lua installation absent");
   EXPECT_EQ(run("return type(debug.getregistry()['LOADLIB: libm.so.6'])"), "userdata");
 
   // a file that the C searchers find still cannot be loaded
