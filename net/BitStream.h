@@ -9,6 +9,8 @@
 #include "net/Types.h"
 #include "net/platform/Socket.h"
 
+#include <cstring>
+
 namespace Wexor {
 
 class BitStream;
@@ -143,6 +145,26 @@ public:
    /// characters, which the reader interns case-sensitively.
    bool writeStringTableEntry(const StringTableEntry &string);
    StringTableEntry readStringTableEntry();
+
+   /// The writer's state at one point: position, error flag and the remembered string that the
+   /// next string shares its prefix with. Restoring it takes back whole whatever was written after.
+   struct WriteMark {
+      U32 bitPosition = 0;
+      bool error = false;
+      char stringBuffer[StringBufferSize];
+   };
+   void getWriteMark(WriteMark *mark) const
+   {
+      mark->bitPosition = mBitNum;
+      mark->error = mError;
+      std::memcpy(mark->stringBuffer, mStringBuffer, StringBufferSize);
+   }
+   void restoreWriteMark(const WriteMark &mark)
+   {
+      mBitNum = mark.bitPosition;
+      mError = mark.error;
+      std::memcpy(mStringBuffer, mark.stringBuffer, StringBufferSize);
+   }
 
    void setStringTable(StringEntryTranslator *table) { mStringTable = table; }
    StringEntryTranslator *getStringTable() const { return mStringTable; }

@@ -132,6 +132,11 @@ public:
    /// Starts a direct connection attempt from this side.
    void connect(NetInterface *theInterface, const Address &address, bool requestKeyExchange = false,
                 bool requestCertificate = false);
+   /// Starts an arranged attempt: the candidates, both nonces and the secret come from the third
+   /// party that introduced the peers (the secret is copied).
+   void connectArranged(NetInterface *theInterface, const std::vector<Address> &possibleAddresses,
+                        const Nonce &clientNonce, const Nonce &serverNonce, ByteBuffer *arrangedSecret,
+                        bool isInitiator, bool requestKeyExchange = false, bool requestCertificate = false);
    /// Pairs this connection with a new one of the same class on serverInterface, in-process.
    bool connectLocal(NetInterface *clientInterface, NetInterface *serverInterface);
    void disconnect(U32 reason, const char *text);
@@ -157,6 +162,8 @@ public:
    bool isConnectionToServer() const { return mConnectionToServer; }
    bool isConnectionToClient() const { return mConnectionToClient; }
    bool isLocalConnection() const { return mRemoteConnection.isValid(); }
+   /// The other end of an in-process pair, or null.
+   NetConnection *getRemoteConnection() const { return mRemoteConnection; }
    bool isEstablished() const { return mConnectionState == Connected; }
    ConnectionParameters &getConnectionParameters() { return mConnectionParameters; }
    void setSymmetricCipher(SymmetricCipher *cipher) { mSymmetricCipher = cipher; }

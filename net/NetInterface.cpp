@@ -189,10 +189,8 @@ void NetInterface::handlePacket(const Address &address, BitStream *stream)
    case ConnectReject: handleConnectReject(address, stream); break;
    case ConnectAccept: handleConnectAccept(address, stream); break;
    case Disconnect: handleDisconnect(address, stream); break;
-   case Punch:
-   case ArrangedConnectRequest:
-      // Arranged connections are introduced by a third party; nothing here answers them.
-      break;
+   case Punch: handlePunch(address, stream); break;
+   case ArrangedConnectRequest: handleArrangedConnectRequest(address, stream); break;
    default: handleUnconnectedPacket(address, packetType, stream); break;
    }
 }
@@ -242,11 +240,15 @@ void NetInterface::checkTimeouts()
       } else if(state == NetConnection::AwaitingConnectResponse && t - c->mConnectLastSendTime > ConnectRetryTime) {
          if(c->mConnectSendCount > ConnectRetryCount)
             timedOut = true;
+         else if(c->getConnectionParameters().isArranged)
+            sendArrangedConnectRequest(c);
          else
             sendConnectRequest(c);
       } else if(state == NetConnection::SendingPunchPackets && t - c->mConnectLastSendTime > PunchRetryTime) {
-         // Arranged attempts are not started by this library; such a connection only times out.
-         timedOut = c->mConnectSendCount > PunchRetryCount;
+         if(c->mConnectSendCount > PunchRetryCount)
+            timedOut = true;
+         else
+            sendPunchPackets(c);
       } else if(state == NetConnection::ComputingPuzzleSolution && t - c->mConnectLastSendTime > PuzzleSolutionTimeout)
          timedOut = true;
       if(timedOut) {

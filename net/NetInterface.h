@@ -81,6 +81,8 @@ public:
    PuzzleManager &getPuzzleManager() { return mPuzzleManager; }
 
    void startConnection(NetConnection *connection);
+   /// Starts punching for a connection that a third party arranged.
+   void startArrangedConnection(NetConnection *connection);
    void disconnect(NetConnection *connection, U32 reason, const char *text);
 
    void addConnection(NetConnection *connection);
@@ -119,6 +121,10 @@ protected:
    void handleConnectReject(const Address &address, BitStream *stream);
    void sendDisconnectPacket(NetConnection *connection, U32 reason, const char *text);
    void handleDisconnect(const Address &address, BitStream *stream);
+   void sendPunchPackets(NetConnection *connection);
+   void handlePunch(const Address &address, BitStream *stream);
+   void sendArrangedConnectRequest(NetConnection *connection);
+   void handleArrangedConnectRequest(const Address &address, BitStream *stream);
 
    void processConnections();
    void checkTimeouts();

@@ -18,7 +18,9 @@ struct Captured : public LogConsumer {
 };
 
 // Registered at static initialisation, like every class of the program. The unused group and the
-// data type belong to nobody else, so these tests see only their own classes there.
+// data type belong to nobody else, so these tests see only their own classes there, except for
+// the library's own call for events in parts (version 0, in every group) when the program links
+// the event layer: the test's event classes have higher versions and come after it.
 struct EventZulu : public Object {};
 struct EventAlpha : public Object {};
 struct EventMike : public Object {};
@@ -32,10 +34,13 @@ struct NotCreatable : public Object {
    explicit NotCreatable(int) {}
 };
 
-NetClassRepInstance<EventZulu> zuluRep("EventZulu", UnusedGroupMask, EventType, 1);
-NetClassRepInstance<EventAlpha> alphaRep("EventAlpha", UnusedGroupMask, EventType, 1);
-NetClassRepInstance<EventMike> mikeRep("EventMike", UnusedGroupMask, EventType, 1);
-NetClassRepInstance<EventOld> oldRep("EventOld", UnusedGroupMask, EventType, 0);
+NetClassRepInstance<EventZulu> zuluRep("EventZulu", UnusedGroupMask, EventType, 6);
+NetClassRepInstance<EventAlpha> alphaRep("EventAlpha", UnusedGroupMask, EventType, 6);
+NetClassRepInstance<EventMike> mikeRep("EventMike", UnusedGroupMask, EventType, 6);
+NetClassRepInstance<EventOld> oldRep("EventOld", UnusedGroupMask, EventType, 5);
+
+/// Event classes of the unused group before the test's own (the library's, if linked).
+U32 libraryEvents() { return NetClassRep::getNetClassCount(UnusedGroup, EventType) - 4; }
 
 NetClassRepInstance<DataFour1> four1("DataFour1", UnusedGroupMask, DataType, 0);
 NetClassRepInstance<DataFour2> four2("DataFour2", UnusedGroupMask, DataType, 0);
@@ -77,15 +82,17 @@ Captured &initializeOnce()
 TEST(NetClassRepTest, NumbersByVersionThenName)
 {
    initializeOnce();
-   // Version 0 first whatever its name; then equal versions by name.
-   EXPECT_EQ(oldRep.getClassId(UnusedGroup), 0u);
-   EXPECT_EQ(alphaRep.getClassId(UnusedGroup), 1u);
-   EXPECT_EQ(mikeRep.getClassId(UnusedGroup), 2u);
-   EXPECT_EQ(zuluRep.getClassId(UnusedGroup), 3u);
-   EXPECT_EQ(NetClassRep::getNetClassCount(UnusedGroup, EventType), 4u);
+   // The lower version first whatever its name; then equal versions by name.
+   const U32 b = libraryEvents();
+   EXPECT_LE(b, 1u);
+   EXPECT_EQ(oldRep.getClassId(UnusedGroup), b + 0);
+   EXPECT_EQ(alphaRep.getClassId(UnusedGroup), b + 1);
+   EXPECT_EQ(mikeRep.getClassId(UnusedGroup), b + 2);
+   EXPECT_EQ(zuluRep.getClassId(UnusedGroup), b + 3);
+   EXPECT_EQ(NetClassRep::getNetClassCount(UnusedGroup, EventType), b + 4);
    EXPECT_EQ(zuluRep.getClassId(GameGroup), 0xFFFFFFFFu);  // not in that group
-   EXPECT_EQ(NetClassRep::getClass(UnusedGroup, EventType, 2), &mikeRep);
-   EXPECT_EQ(NetClassRep::getClass(UnusedGroup, EventType, 4), nullptr);
+   EXPECT_EQ(NetClassRep::getClass(UnusedGroup, EventType, b + 2), &mikeRep);
+   EXPECT_EQ(NetClassRep::getClass(UnusedGroup, EventType, b + 4), nullptr);
 }
 
 TEST(NetClassRepTest, IdWidths)
@@ -116,7 +123,7 @@ TEST(NetClassRepTest, ClassInTwoGroupsHasAnIdInEach)
 TEST(NetClassRepTest, CreateByIdAndByName)
 {
    initializeOnce();
-   Object *object = NetClassRep::create(UnusedGroup, EventType, 1);
+   Object *object = NetClassRep::create(UnusedGroup, EventType, libraryEvents() + 1);
    EXPECT_NE(dynamic_cast<EventAlpha *>(object), nullptr);
    delete object;
    EXPECT_EQ(NetClassRep::create(UnusedGroup, EventType, 9), nullptr);
@@ -147,26 +154,30 @@ TEST(NetClassRepTest, ConnectionClassesByRemoteFlag)
 TEST(NetClassRepTest, VersionBorderCounts)
 {
    initializeOnce();
-   // Event classes: version 0, then three of version 1.
-   EXPECT_TRUE(NetClassRep::isVersionBorderCount(UnusedGroup, EventType, 4));
-   EXPECT_TRUE(NetClassRep::isVersionBorderCount(UnusedGroup, EventType, 1));
-   EXPECT_FALSE(NetClassRep::isVersionBorderCount(UnusedGroup, EventType, 2));
-   EXPECT_FALSE(NetClassRep::isVersionBorderCount(UnusedGroup, EventType, 5));
+   // Event classes: one of version 5, then three of version 6.
+   const U32 b = libraryEvents();
+   EXPECT_TRUE(NetClassRep::isVersionBorderCount(UnusedGroup, EventType, b + 4));
+   EXPECT_TRUE(NetClassRep::isVersionBorderCount(UnusedGroup, EventType, b + 1));
+   EXPECT_FALSE(NetClassRep::isVersionBorderCount(UnusedGroup, EventType, b + 2));
+   EXPECT_FALSE(NetClassRep::isVersionBorderCount(UnusedGroup, EventType, b + 5));
 }
 
 TEST(NetClassRepTest, LogLinesOfNumbering)
 {
    Captured &captured = initializeOnce();
+   const U32 b = libraryEvents();
+   const std::string header =
+      "Class Group: 3 (Unused Group) Class Type: 2 (Event Type)  Count: " + std::to_string(b + 4) + "\n";
    std::vector<std::string> unusedEvents;
    for(size_t i = 0; i < captured.lines.size(); i++) {
-      if(captured.lines[i] == "Class Group: 3 (Unused Group) Class Type: 2 (Event Type)  Count: 4\n") {
-         for(size_t j = i; j < i + 5 && j < captured.lines.size(); j++)
+      if(captured.lines[i] == header) {
+         for(size_t j = i + 1 + b; j < i + 5 + b && j < captured.lines.size(); j++)
             unusedEvents.push_back(captured.lines[j]);
       }
    }
    std::vector<std::string> expected = {
-      "Class Group: 3 (Unused Group) Class Type: 2 (Event Type)  Count: 4\n", "\tClass 1: EventOld\n",
-      "\tClass 2: EventAlpha\n", "\tClass 3: EventMike\n", "\tClass 4: EventZulu\n",
+      "\tClass " + std::to_string(b + 1) + ": EventOld\n", "\tClass " + std::to_string(b + 2) + ": EventAlpha\n",
+      "\tClass " + std::to_string(b + 3) + ": EventMike\n", "\tClass " + std::to_string(b + 4) + ": EventZulu\n",
    };
    EXPECT_EQ(unusedEvents, expected);
    bool sawCommunityData = false;

@@ -1,0 +1,388 @@
+#include "core/EditorObject.h"
+
+#include "core/EditorFlagsStub.h"   // stand-in until the editor screen exists
+#include "core/Game.h"
+
+namespace Orv {
+
+namespace {
+
+S32 gNextSerialId = 0;
+
+}  // namespace
+
+// ---- EditorObject ------------------------------------------------------------------------------
+
+EditorObject::EditorObject() : mSerialId(gNextSerialId++) {}
+
+EditorObject::EditorObject(const EditorObject &other)
+   : PxObject(other), mHighlightedVert(other.mHighlightedVert), mSelected(other.mSelected),
+     mLitUp(other.mLitUp), mDockItem(other.mDockItem), mIsBeingEdited(other.mIsBeingEdited),
+     mSerialId(gNextSerialId++)
+{
+}
+
+EditorObject::~EditorObject() = default;
+
+void EditorObject::assignNewSerialId()
+{
+   mSerialId = gNextSerialId++;
+}
+
+EditorObject *EditorObject::clone() const
+{
+   return nullptr;
+}
+
+void EditorObject::prepareForDock(Game *game, const Point &pos, S32 team)
+{
+   (void)pos;
+   mGame = game;
+   mDockItem = true;
+   unselectVerts();
+   mTeam = team;
+}
+
+Point EditorObject::getInitialPlacementOffset(F32 gridSize)
+{
+   (void)gridSize;
+   return Point(0, 0);
+}
+
+Point EditorObject::getEditorSelectionOffset(F32 scale)
+{
+   (void)scale;
+   return Point(0, 0);
+}
+
+void EditorObject::renderItemText(const char *text, S32 offset, F32 scale)
+{
+   (void)text, (void)offset, (void)scale;
+}
+
+void EditorObject::renderEditor(F32 scale)
+{
+   (void)scale;
+}
+
+void EditorObject::renderEditorPreview(F32 scale)
+{
+   (void)scale;
+   if(GameObject *gameObject = dynamic_cast<GameObject *>(this))
+      gameObject->render();
+}
+
+std::string EditorObject::getAttributeString()
+{
+   return std::string();
+}
+
+void EditorObject::newObjectFromDock(F32 gridSize)
+{
+   (void)gridSize;
+   assignNewSerialId();
+   updateExtentInDatabase();
+   mDockItem = false;
+   mGame = nullptr;
+}
+
+S32 EditorObject::getDockRadius()
+{
+   return 10;
+}
+
+F32 EditorObject::getEditorRadius(F32 scale)
+{
+   return 10 * scale;
+}
+
+std::string EditorObject::getVertLabel(S32 index)
+{
+   (void)index;
+   return std::string();
+}
+
+std::string EditorObject::toLevelCode(F32 gridSize) const
+{
+   (void)gridSize;
+   return std::string();
+}
+
+void EditorObject::renderDockIcon() {}
+void EditorObject::labelDockItem() {}
+void EditorObject::highlightDockItem() {}
+
+void EditorObject::onGeomChanging()
+{
+   if(getGeomType() == GeomPolygon)
+      onGeomChanged();
+   onPointsChanged();
+}
+
+void EditorObject::onGeomChanged()
+{
+   updateExtentInDatabase();
+}
+
+void EditorObject::onDraggedAsWhole() {}
+void EditorObject::onAttributesEdited() {}
+
+void EditorObject::setSelected(bool selected)
+{
+   mSelected = selected;
+}
+
+void EditorObject::unselectVerts()
+{
+   if(mGeometry)
+      mGeometry->unselectVerts();
+}
+
+bool EditorObject::allowsNeutralTeam()
+{
+   return true;
+}
+
+bool EditorObject::allowsHostileTeam()
+{
+   return true;
+}
+
+bool EditorObject::usesTeam()
+{
+   return true;
+}
+
+const char *EditorObject::getEditorHelpString()
+{
+   return "getEditorHelpString method not implemented!";
+}
+
+const char *EditorObject::getPrettyNamePlural()
+{
+   return "getPrettyNamePlural method not implemented!";
+}
+
+const char *EditorObject::getOnDockName()
+{
+   return "getOnDockName method not implemented!";
+}
+
+const char *EditorObject::getOnScreenName()
+{
+   return "getOnScreenName method not implemented!";
+}
+
+const char *EditorObject::getInstructionMsg()
+{
+   return "";
+}
+
+EditorAttributeMenuUI *EditorObject::createAttributeMenu()
+{
+   return nullptr;
+}
+
+void EditorObject::startEditingAttrs(EditorAttributeMenuUI *menu)
+{
+   (void)menu;
+}
+
+void EditorObject::doneEditingAttrs(EditorAttributeMenuUI *menu)
+{
+   (void)menu;
+}
+
+EditorObject *EditorObject::newCopy() const
+{
+   EditorObject *copy = clone();
+   if(!copy)
+      return nullptr;
+   copy->unselectVerts();
+   copy->mSelected = false;
+   copy->mGame = nullptr;
+   copy->assignNewSerialId();
+   return copy;
+}
+
+void EditorObject::addToEditor(Game *game, GridDatabase *database)
+{
+   PxObject::addToGame(game, database);
+   onGeomChanged();
+}
+
+void EditorObject::unselect()
+{
+   setSelected(false);
+   mHighlightedVert = -1;
+   mLitUp = false;
+   unselectVerts();
+}
+
+void EditorObject::moveTo(const Point &pos)
+{
+   offset(pos - getVert(0));
+}
+
+void EditorObject::offset(const Point &d)
+{
+   for(S32 i = 0; i < getVertCount(); i++)
+      setVert(i, getVert(i) + d);
+}
+
+Color EditorObject::getTeamColor(S32 teamIndex) const
+{
+   if(mGame)
+      return mGame->getTeamColor(teamIndex);
+   return Color(1, 0, 1);
+}
+
+void EditorObject::renderInEditor(F32 scale, bool dimmed, bool preview)
+{
+   (void)dimmed;
+   if(mDockItem) {
+      renderDockIcon();
+      labelDockItem();
+      if(mLitUp)
+         highlightDockItem();
+   }
+   else if(preview)
+      renderEditorPreview(scale);
+   else {
+      renderEditor(scale);
+      renderVertexHighlights(scale);
+   }
+}
+
+void EditorObject::renderVertexHighlights(F32 scale)
+{
+   (void)scale;
+}
+
+void EditorObject::renderLinePolyVertices(F32 scale)
+{
+   // Vertex markers are drawn by the client: selected, highlighted and plain ones numbered, the
+   // rest as tiny vertices, in the snapping colour while the editor snaps to wall edges.
+   (void)scale;
+   (void)Stub::getEditorUserInterface()->snapsToWallEdges();
+}
+
+// ---- EditorPointObject -------------------------------------------------------------------------
+
+EditorPointObject::EditorPointObject()
+{
+   setNewGeometry(GeomPoint);
+}
+
+void EditorPointObject::prepareForDock(Game *game, const Point &pos, S32 team)
+{
+   setPos(pos);
+   EditorObject::prepareForDock(game, pos, team);
+}
+
+// ---- EditorPolygon -----------------------------------------------------------------------------
+
+EditorPolygon::EditorPolygon()
+{
+   setNewGeometry(GeomPolygon);
+}
+
+EditorPolygon::EditorPolygon(const EditorPolygon &other) : PxObject(other), GameObject(other), EditorObject(other) {}
+
+void EditorPolygon::prepareForDock(Game *game, const Point &pos, S32 team)
+{
+   if(mGeometry) {
+      mGeometry->clearVerts();
+      mGeometry->addVert(Point(pos.x - 20, pos.y));
+      mGeometry->addVert(Point(pos.x + 20, pos.y));
+      mGeometry->addVert(Point(pos.x + 20, pos.y + 16));
+      mGeometry->addVert(Point(pos.x - 20, pos.y + 16));
+      onPointsChanged();
+   }
+   EditorObject::prepareForDock(game, pos, team);
+}
+
+void EditorPolygon::newObjectFromDock(F32 gridSize)
+{
+   F32 g = gridSize;
+   if(mGeometry) {
+      mGeometry->clearVerts();
+      mGeometry->addVert(Point(-0.45f * g, -0.15f * g));
+      mGeometry->addVert(Point(-0.45f * g, 0.15f * g));
+      mGeometry->addVert(Point(0.45f * g, 0.15f * g));
+      mGeometry->addVert(Point(0.45f * g, -0.15f * g));
+      onPointsChanged();
+   }
+   EditorObject::newObjectFromDock(gridSize);
+}
+
+Point EditorPolygon::getInitialPlacementOffset(F32 gridSize)
+{
+   return Point(0.45f * gridSize, 0.15f * gridSize);
+}
+
+void EditorPolygon::renderEditor(F32 scale)
+{
+   renderLinePolyVertices(scale);
+}
+
+void EditorPolygon::renderDockIcon()
+{
+   renderEditor(1);
+}
+
+void EditorPolygon::highlightDockItem() {}
+void EditorPolygon::labelDockItem() {}
+
+void EditorPolygon::onGeomChanged()
+{
+   onPointsChanged();
+}
+
+void EditorPolygon::onDraggedAsWhole()
+{
+   onPointsChanged();
+}
+
+// ---- SimpleLine --------------------------------------------------------------------------------
+
+SimpleLine::SimpleLine()
+{
+   setNewGeometry(GeomSimpleLine);
+}
+
+SimpleLine::SimpleLine(const SimpleLine &other) : PxObject(other), EditorObject(other), GameObject(other) {}
+
+void SimpleLine::prepareForDock(Game *game, const Point &pos, S32 team)
+{
+   setVert(0, pos);
+   EditorObject::prepareForDock(game, pos, team);
+}
+
+void SimpleLine::newObjectFromDock(F32 gridSize)
+{
+   setVert(0, Point(0, 0));
+   setVert(1, Point(gridSize, 0));
+   EditorObject::newObjectFromDock(gridSize);
+}
+
+Point SimpleLine::getInitialPlacementOffset(F32 gridSize)
+{
+   return Point(gridSize / 2, 0);
+}
+
+F32 SimpleLine::getEditorRadius(F32 scale)
+{
+   (void)scale;
+   return 7;
+}
+
+void SimpleLine::renderDockIcon() {}
+
+void SimpleLine::renderEditor(F32 scale)
+{
+   (void)scale;
+   renderEditorItem();
+}
+
+}  // namespace Orv

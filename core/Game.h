@@ -1,0 +1,316 @@
+// The common base of the hosted game and the client game. A Game is a level loader: it turns
+// level lines into a game type, teams, header values and objects. It owns the game's spatial
+// database, its network interface, its team list, its list of players and a timed list of objects
+// waiting to be deleted, and keeps a weak link to the master server, to which it connects in a
+// timed cycle.
+#pragma once
+
+#include "core/ClientInfoStub.h"         // stand-in until the player records exist
+#include "core/Color.h"
+#include "core/GameTypeStub.h"           // stand-in until the game types exist
+#include "core/GridDatabase.h"
+#include "core/LevelLoader.h"
+#include "core/MasterConnectionStub.h"   // stand-in until the master-server client exists
+#include "core/Rect.h"
+#include "core/Team.h"
+#include "net/Address.h"
+#include "net/NetClassRep.h"
+#include "net/Object.h"
+#include "net/StringTable.h"
+#include "net/Thread.h"
+#include "net/Types.h"
+
+#include <atomic>
+#include <memory>
+#include <type_traits>
+#include <string>
+#include <vector>
+
+namespace Orv {
+
+using namespace Wexor;
+
+class EditorObject;
+class GameObject;
+class GameSettings;
+class PxObject;
+struct FolderManager;
+
+namespace Stub {
+class Ship;
+}
+
+/// Resolves one master-server address text on a worker thread. The game polls isLookupDone each
+/// tick and reads the address only after it is set; nothing else is shared.
+///
+/// The game never deletes a lookup that is still running: it hands it to release, which deletes
+/// a finished lookup at once and lets a running one delete itself when it finishes, so ending a
+/// game during a slow lookup neither waits for it nor frees it under the worker.
+class NameToAddressThread : public Thread {
+public:
+   /// The resolver used by every lookup: parses the text into the address (name resolution
+   /// included) and returns whether the address is valid.
+   typedef bool (*Resolver)(const std::string &text, Address &address);
+
+   explicit NameToAddressThread(const std::string &addressText);
+   ~NameToAddressThread() override;
+
+   U32 run() override;
+
+   /// Set once the worker has stored the address.
+   bool isLookupDone() const { return mState.load(std::memory_order_acquire) == Done; }
+   /// Only meaningful once isLookupDone is set.
+   const Address &getAddress() const { return mAddress; }
+   const std::string &getAddressText() const { return mAddressText; }
+
+   /// Gives up the caller's ownership (see the class comment). Null is ignored.
+   static void release(NameToAddressThread *thread);
+
+   /// Replaces the resolver (null restores the standard one); for tests that need slow or failing
+   /// lookups.
+   static void setResolver(Resolver resolver);
+   static bool defaultResolver(const std::string &text, Address &address);
+
+private:
+   enum State { Running = 0, Done = 1, Abandoned = 2 };
+
+   std::string mAddressText;
+   Address mAddress;   ///< any address, port 0, until the lookup is done
+   std::atomic<int> mState{Running};
+};
+
+/// One entry of a server's level list, filled from the level header.
+struct LevelInfo {
+   StringTableEntry levelFileName;
+   StringTableEntry levelName;
+   S32 levelType = 0;   ///< the game-type number
+   S32 minRecPlayers = 0;
+   S32 maxRecPlayers = 0;
+
+   LevelInfo() = default;
+   LevelInfo(const StringTableEntry &name, S32 type, S32 minPlayers, S32 maxPlayers)
+      : levelName(name), levelType(type), minRecPlayers(minPlayers), maxRecPlayers(maxPlayers)
+   {
+   }
+};
+
+/// Registered level-object classes: a level line's first word creates an object only when its
+/// class is entered here (game objects and editor objects); any other registered network class is
+/// refused as unknown. Register with ORV_IMPLEMENT_LEVEL_CLASS (or ORV_REGISTER_LEVEL_CLASS for a
+/// class registered with the network registry by other means).
+class LevelObjectClasses {
+public:
+   /// Enters the class (name and its network registration).
+   static void add(const char *className, NetClassRep *classRep);
+   /// The network registration of the level class of exactly this name, or null.
+   static NetClassRep *find(const char *className);
+};
+
+template <class T>
+struct LevelObjectClassRegistration {
+   LevelObjectClassRegistration(const char *className, NetClassRep *classRep)
+   {
+      static_assert(std::is_base_of_v<GameObject, T> || std::is_base_of_v<EditorObject, T>,
+                    "only game objects and editor objects may come from a level");
+      LevelObjectClasses::add(className, classRep);
+   }
+};
+
+class Game : public LevelLoader {
+public:
+   enum {
+      MaxTeams = 9,
+      MaxLevelNameLength = 32,
+      MaxLevelDescriptionLength = 60,
+      MaxLevelCreditsLength = 60,
+      MasterRetryDelay = 10000,   ///< ms between master connect attempts
+      MaxPlayerNameLength = 32,
+   };
+   static constexpr F32 DefaultGridSize = 255.0f;
+   static constexpr F32 MinGridSize = 5.0f;
+   static constexpr F32 MaxGridSize = 1000.0f;
+
+   Game(const Address &bindAddress, GameSettings *settings);
+   ~Game() override;
+   Game(const Game &) = delete;
+   Game &operator=(const Game &) = delete;
+
+   // ---- virtual operations, in slot order -----------------------------------------------------
+   void processLevelLoadLine(U32 argc, S32 id, const char **argv, GridDatabase *database, bool inEditor,
+                             const std::string &levelFileName) override;
+   void setGameTime(F32 minutes) override;
+   /// A Team line: ignored when MaxTeams teams exist; a line of at least 5 words adds a team.
+   virtual void onReadTeamParam(S32 argc, const char **argv);
+   /// Empties the delete list, deletes every object of the database, every team and the game
+   /// type (unless it is a ghost).
+   virtual void cleanUp();
+   virtual AbstractTeam *createTeam() = 0;
+   virtual bool isTestServer() const;
+   virtual Color getTeamColor(S32 teamIndex) const;
+   /// The line of a server- or client-only pseudo item (spawns, wall makers, robots); true when
+   /// handled.
+   virtual bool processPseudoItem(S32 argc, const char **argv, const std::string &levelFileName,
+                                  GridDatabase *database) = 0;
+   virtual bool isServer() const = 0;
+   virtual void idle(U32 timeDelta) = 0;
+   virtual GridDatabase *getGameObjDatabase();
+
+   // ---- grid size, time, settings -------------------------------------------------------------
+   F32 getGridSize() const { return mGridSize; }
+   /// Clamped to 5..1000.
+   void setGridSize(F32 gridSize);
+
+   U32 getCurrentTime() const { return mCurrentTime; }
+   void addToCurrentTime(U32 delta) { mCurrentTime += delta; }
+
+   GameSettings *getSettings() const { return mSettings; }
+   bool isSuspended() const { return mGameSuspended; }
+   void setSuspended(bool suspended) { mGameSuspended = suspended; }
+
+   const std::string &getLevelFileName() const { return mLevelFileName; }
+   void setLevelFileName(const std::string &name) { mLevelFileName = name; }
+
+   S32 getObjectsLoaded() const { return mObjectsLoaded; }
+   void resetObjectsLoaded() { mObjectsLoaded = 0; }
+   void incrementObjectsLoaded() { mObjectsLoaded++; }
+
+   const Rect &getWorldExtents() const { return mWorldExtents; }
+   void computeWorldObjectExtents();
+
+   GameNetInterface *getNetInterface() const { return mNetInterface; }
+
+   // ---- game type ------------------------------------------------------------------------------
+   GameType *getGameType() const { return mGameType; }
+   /// Called by the game type when it is added to this game.
+   void setGameType(GameType *gameType) { mGameType = gameType; }
+
+   // ---- clients -------------------------------------------------------------------------------
+   void addToClientList(ClientInfo *clientInfo);
+   void removeFromClientList(ClientInfo *clientInfo);
+   void clearClientList();
+   S32 getClientCount() const { return (S32)mClientInfos.size(); }
+   S32 getPlayerCount() const { return mPlayerCount; }
+   S32 getRobotCount() const { return mRobotCount; }
+   S32 findClientIndex(const StringTableEntry &name) const;
+   ClientInfo *findClientInfo(const StringTableEntry &name) const;
+   /// No range test.
+   ClientInfo *getClientInfoByIndex(S32 index) const { return mClientInfos[index]; }
+   S32 getAuthenticatedPlayerCount() const;
+   /// A name no client uses: the name itself when free, else the name cut to leave room for a
+   /// suffix ".0", ".1", ... within 32 characters.
+   std::string makeUniqueName(const char *name) const;
+
+   // ---- teams ---------------------------------------------------------------------------------
+   S32 getTeamCount() const { return (S32)mActiveTeams->size(); }
+   AbstractTeam *getTeam(S32 index) const { return (*mActiveTeams)[index]; }
+   /// True when the index names a team of the list in use.
+   bool isTeamIndex(S32 index) const { return index >= 0 && index < getTeamCount(); }
+   void addTeam(AbstractTeam *team);
+   /// Replaces (and deletes) the team at the index; ignored for an index that names no team.
+   void replaceTeam(AbstractTeam *team, S32 index);
+   void removeTeam(S32 index);
+   void clearTeams();
+   StringTableEntry getTeamName(S32 index) const;
+   void countTeamPlayers();
+   TeamList *getActiveTeamList() const { return mActiveTeams; }
+   /// The list every team operation uses; null points back at the game's own list.
+   void setActiveTeamList(TeamList *teams) { mActiveTeams = teams ? teams : &mOwnTeams; }
+
+   // ---- view sizes ----------------------------------------------------------------------------
+   /// The size of the world area the ship's player sees.
+   Point computePlayerVisArea(Stub::Ship *ship) const;
+   /// The same from a ship's sensor status (0 fitted and idle, 1 active, 2 no sensor) and the
+   /// remaining fractions of its sensor-activation and sensor-fitting view timers.
+   static Point computePlayerVisArea(S32 sensorStatus, F32 activationFractionLeft, F32 fittingFractionLeft);
+   /// View mode 0, 1, other -> (950, 750), (1210, 945), (750, 600).
+   static Point getScopeExtent(S32 viewMode);
+
+   // ---- delete list and scope list ------------------------------------------------------------
+   void addToDeleteList(GameObject *object, U32 delayMs);
+   /// Deletes the objects whose delay has run out; U32 max deletes everything at once.
+   void processDeleteList(U32 timeDelta);
+   S32 getDeleteListSize() const { return (S32)mPendingDeletes.size(); }
+   void addToAlwaysInScopeList(GameObject *object);
+   const std::vector<SafePtr<GameObject>> &getAlwaysInScopeList() const { return mScopeAlwaysList; }
+   /// Deletes every Barrier and PolyWall of the database.
+   void deleteAllWalls();
+   /// Removes a game object from its game and frees it (see GameObject::destroySelf).
+   static void destroyObject(GameObject *object);
+
+   // ---- master server -------------------------------------------------------------------------
+   void setReadyToConnectToMaster(bool ready) { mReadyToConnectToMaster = ready; }
+   bool isReadyToConnectToMaster() const { return mReadyToConnectToMaster; }
+   void checkConnectionToMaster(U32 timeDelta);
+   MasterServerConnection *getConnectionToMaster() const { return mConnectionToMaster; }
+   /// Unless the list came from the command line or has one entry, [Settings]
+   /// MasterServerAddressList becomes the current list joined with commas.
+   void saveMasterServerList();
+   U32 getTimeUnconnectedToMaster() const { return mTimeUnconnectedToMaster; }
+   U32 getMasterRetryCountdown() const { return mNextMasterTryTime; }
+   bool isMasterLookupRunning() const { return mNameToAddressThread != nullptr; }
+
+   // ---- level generators and level text -------------------------------------------------------
+   bool runLevelGenScript(const std::string &scriptName, FolderManager *folderManager,
+                          const std::vector<std::string> &arguments, F32 gridSize, GridDatabase *database);
+   /// The level header: game type, names, grid size, teams, specials, script, player counts.
+   std::string toLevelCode() const;
+
+   /// Creates a level object by class name, or null when the class may not come from a level.
+   static PxObject *createLevelObject(const char *className);
+
+protected:
+   /// The header keywords; true when the line was one.
+   bool processLevelParam(S32 argc, const char **argv);
+   void onReadTeamChangeParam(S32 argc, const char **argv);
+   void onReadSpecialsParam(S32 argc, const char **argv);
+   void onReadScriptParam(S32 argc, const char **argv);
+   void onReadLevelTextParam(S32 argc, const char **argv, S32 which);
+   void createDefaultGameType();
+
+   F32 mGridSize = DefaultGridSize;
+   bool mHaveTriedToConnectToMaster = false;
+   TeamList *mActiveTeams;
+   S32 mPlayerCount = 0;
+   S32 mRobotCount = 0;
+   NameToAddressThread *mNameToAddressThread = nullptr;
+   U32 mNextMasterTryTime = 0;
+   bool mReadyToConnectToMaster = false;
+   Rect mWorldExtents;
+   std::string mLevelFileName;
+   std::shared_ptr<GridDatabase> mDatabase;
+
+   struct DeleteRef {
+      SafePtr<GameObject> object;
+      U32 delay;
+      DeleteRef(GameObject *o, U32 d);
+      DeleteRef(const DeleteRef &other);
+      DeleteRef &operator=(const DeleteRef &other);
+   };
+   std::vector<DeleteRef> mPendingDeletes;
+   std::vector<SafePtr<GameObject>> mScopeAlwaysList;
+
+   U32 mCurrentTime = 0;
+   RefPtr<GameNetInterface> mNetInterface;
+   SafePtr<MasterServerConnection> mConnectionToMaster;
+   SafePtr<GameType> mGameType;
+   bool mGameSuspended = false;
+   GameSettings *mSettings;
+   std::vector<RefPtr<ClientInfo>> mClientInfos;
+   S32 mObjectsLoaded = 0;
+   U32 mTimeUnconnectedToMaster = 0;
+   TeamList mOwnTeams;
+};
+
+}  // namespace Orv
+
+/// At file scope: registers the class with the network registry under its own name (object
+/// class) and enters it as a class that level lines may create.
+#define ORV_IMPLEMENT_LEVEL_CLASS(className, groupMask, classVersion)                         \
+   WEXOR_IMPLEMENT_CLASS(className, groupMask, ::Wexor::ObjectType, classVersion)            \
+   static ::Orv::LevelObjectClassRegistration<className> className##LevelRegistration(        \
+      #className, &className::dynClassRep);
+
+/// At file scope: enters a class already registered with the network registry as a level class.
+#define ORV_REGISTER_LEVEL_CLASS(className)                                                  \
+   static ::Orv::LevelObjectClassRegistration<className> className##LevelRegistration(        \
+      #className, &className::dynClassRep);

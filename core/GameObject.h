@@ -1,0 +1,161 @@
+// The game side of every level object: a replicated network object with player control, ticking,
+// drawing, collision and damage, standing on the shared PxObject (virtual base, so an object that
+// is also an editor object keeps one geometry). Also the damage record, and the compressed
+// velocity and team wire forms.
+#pragma once
+
+#include "core/ClientInfoStub.h"   // stand-in until the player records exist
+#include "core/Move.h"
+#include "core/ObjectTypes.h"
+#include "core/PxObject.h"
+#include "net/NetObject.h"
+#include "net/Object.h"
+#include "net/StringTable.h"
+
+#include <vector>
+
+namespace Wexor {
+class BitStream;
+class GhostConnection;
+}  // namespace Wexor
+
+namespace Orv {
+
+using namespace Wexor;
+
+class GameObject;
+class Game;
+
+namespace Stub {
+class GameConnection;
+}
+using GameConnection = Stub::GameConnection;
+
+struct DamageInfo {
+   enum Kind {
+      PointDamage = 0,
+      AreaDamage = 1,
+   };
+
+   Point hitPoint;
+   Point impulse;
+   F32 amount = 0;
+   F32 selfDamageFactor = 1;
+   S32 kind = PointDamage;
+   GameObject *source = nullptr;   ///< what causes the damage
+};
+
+class GameObject : public NetObject, public virtual PxObject {
+   typedef NetObject Parent;
+
+public:
+   GameObject();
+   /// A copy (the editor's clone): the PxObject part is copied by the most derived class; control,
+   /// owner and creation time start fresh.
+   GameObject(const GameObject &other);
+   GameObject &operator=(const GameObject &) = delete;
+   /// Leaves the game and database first.
+   ~GameObject() override;
+
+   // ---- NetObject operations ------------------------------------------------------------------
+   /// A new ghost takes its connection's game before its first update is read.
+   void onGhostCreating(GhostConnection *connection) override;
+   /// Adds the ghost to its game and the game's database; true.
+   bool onGhostCreated(GhostConnection *connection) override;
+   F32 computeUpdatePriority(NetObject *scopeObject, U32 updateMask, S32 updateSkips) override;
+
+   // ---- own virtual operations, in slot order -------------------------------------------------
+   /// Counts the object in its game.
+   virtual void onAddedToGame(Game *game);
+   virtual bool isMoveObject();
+   virtual Point getVel() const;
+   /// Layer sort key for drawing.
+   virtual S32 getDrawOrder();
+   virtual void render();
+   /// Layer 1 draws the object; the other layers draw nothing.
+   virtual void render(S32 layerIndex);
+   virtual void idle(IdleCallPath path);
+   /// The state a controlling client must agree on.
+   virtual void writeControlObjectState(BitStream *stream);
+   virtual void readControlObjectState(BitStream *stream);
+   virtual F32 getHealth();
+   virtual bool isDestroyed();
+   virtual void onMovesReplayed();
+   /// Whether this object takes part in a collision with the other.
+   virtual bool collide(GameObject *other);
+   virtual std::vector<Point> getRepairLocations(const Point &repairOrigin);
+   virtual void damageObject(DamageInfo *info);
+
+   // ---- PxObject and DatabaseObject overrides -------------------------------------------------
+   /// True exactly while the collision-disable count is 0.
+   bool isCollisionEnabled() const override;
+   /// PxObject's version, then the creation time from the game's clock, then onAddedToGame.
+   void addToGame(Game *game, GridDatabase *database) override;
+
+   // ---- non-virtual ---------------------------------------------------------------------------
+   GameConnection *getControllingConnection() const;
+   void setControllingConnection(GameConnection *connection);
+   ClientInfo *getOwner() const { return mOwner; }
+   void setOwner(ClientInfo *owner) { mOwner = owner; }
+
+   void disableCollision() { mDisableCollisionCount++; }
+   void enableCollision() { mDisableCollisionCount--; }
+   S32 getDisableCollisionCount() const { return mDisableCollisionCount; }
+
+   U32 getCreationTime() const { return mCreationTime; }
+
+   /// Marks the object as being deleted (type number 252) and hands it to its game's delete list;
+   /// an object without a game is destroyed at once.
+   void deleteObject(U32 delayMs = 0);
+   /// Leaves the game and frees the object now (when no counted reference holds it; else the
+   /// last holder frees it).
+   void destroySelf();
+
+   void addToAlwaysInScopeList();
+
+   /// The object is a client-side copy (the editor marks what it loads this way).
+   bool isGhostObject() const { return isGhost(); }
+   /// Network flags := ghost only.
+   void markAsGhost();
+
+   void findObjects(TestFunc testFunc, Vector<DatabaseObject *> &fillVector, const Rect &extents);
+   GameObject *findObjectLOS(TestFunc testFunc, U32 stateIndex, const Point &rayStart, const Point &rayEnd,
+                             F32 &collisionTime, Point &surfaceNormal);
+
+   const StringTableEntry &getKillMessage() const { return mKillMessage; }
+   void setKillMessage(const StringTableEntry &message) { mKillMessage = message; }
+
+   /// The box of the collision polygon, else of the collision circle in the render state, else
+   /// the all-zero box.
+   Rect getCollisionExtent();
+   /// Touching is not overlapping.
+   bool collisionShapeOverlapsCircle(const Point &centre, F32 radius);
+   /// Damages every radius-damage object within 250 of the centre that no wall shields; returns
+   /// the number of ships reached.
+   S32 applyAreaDamage(DamageInfo *info, const Point &centre);
+
+   /// The team index + 2 in 4 bits (teams -2 to 13).
+   void readTeam(BitStream *stream);
+   void writeTeam(BitStream *stream);
+
+   const Move &getCurrentMove() const { return mCurrentMove; }
+   const Move &getLastMove() const { return mLastMove; }
+   void setCurrentMove(const Move &move) { mCurrentMove = move; }
+   void setLastMove(const Move &move) { mLastMove = move; }
+
+protected:
+   SafePtr<GameConnection> mControllingClient;
+   SafePtr<ClientInfo> mOwner;
+   S32 mDisableCollisionCount = 0;
+   U32 mCreationTime = 0;
+   Move mLastMove;
+   Move mCurrentMove;
+   StringTableEntry mKillMessage;
+};
+
+/// Velocity in the compressed wire form: a zero flag, a raw flag (length above maxSpeed: two raw
+/// floats), else the direction in 10 bits and the whole-number length.
+void writeCompressedVelocity(const Point &velocity, U32 maxSpeed, BitStream *stream);
+void readCompressedVelocity(Point &velocity, U32 maxSpeed, BitStream *stream);
+
+}  // namespace Orv

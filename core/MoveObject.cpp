@@ -1,0 +1,704 @@
+#include "core/MoveObject.h"
+
+#include "core/Game.h"
+#include "core/GameConnectionStub.h"
+#include "core/GeomUtils.h"
+#include "core/ShipStub.h"
+#include "core/SpeedZoneStub.h"
+#include "net/BitStream.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Orv {
+
+// ================================================================================================
+// Item
+
+namespace {
+
+U32 gNextItemId = 1;
+
+}  // namespace
+
+bool Item::sIsInitialUpdate = false;
+
+Item::Item(const Point &pos, F32 radius) : mRadius(radius), mItemId(gNextItemId++)
+{
+   Item::setPos(pos);
+}
+
+Item::Item(const Item &other)
+   : PxObject(other), GameObject(other), EditorItem(other), mRadius(other.mRadius), mItemId(gNextItemId++)
+{
+}
+
+void Item::setRadius(F32 radius)
+{
+   mRadius = radius;
+}
+
+void Item::renderItem(const Point &pos)
+{
+   (void)pos;   // drawn by the client's drawing library
+}
+
+void Item::setPos(const Point &pos)
+{
+   PxObject::setPos(pos);
+   setExtent(Rect(pos, mRadius));
+}
+
+Rect Item::calcExtents() const
+{
+   return Rect(getPos(), mRadius);
+}
+
+bool Item::getCollisionCircle(U32 stateIndex, Point &centre, F32 &radius) const
+{
+   (void)stateIndex;
+   centre = getPos();
+   radius = mRadius;
+   return true;
+}
+
+bool Item::processArguments(S32 argc, const char **argv, Game *game)
+{
+   if(argc < 2)
+      return false;
+   Point pos;
+   pos.read(argv);
+   pos *= game ? game->getGridSize() : Game::DefaultGridSize;
+   setPos(pos);
+   return true;
+}
+
+std::string Item::toLevelCode(F32 gridSize) const
+{
+   return std::string(getNetClassRep()->getClassName()) + " " + geomToString(gridSize);
+}
+
+U32 Item::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream)
+{
+   if(stream->writeFlag(updateMask & MoveItem::InitialMask)) {
+      stream->writeRangedU32(mItemId & 0xFFFF, 0, 65535);
+      writeCompressedPoint(connection, getPos(), stream);
+   }
+   return 0;
+}
+
+void Item::readUpdate(GhostConnection *connection, BitStream *stream)
+{
+   sIsInitialUpdate = stream->readFlag();
+   if(sIsInitialUpdate) {
+      mItemId = stream->readRangedU32(0, 65535);
+      Point pos;
+      readCompressedPoint(connection, pos, stream);
+      setPos(pos);
+   }
+}
+
+void Item::render()
+{
+   renderItem(getPos());
+}
+
+void Item::renderEditor(F32 scale)
+{
+   (void)scale;
+   renderItem(getPos());
+}
+
+F32 Item::getEditorRadius(F32 scale)
+{
+   return (mRadius + 2) * scale;
+}
+
+// ================================================================================================
+// MoveObject
+
+MoveObject::MoveObject(const Point &pos, F32 radius, F32 mass) : Item(pos, radius), mMass(mass)
+{
+   for(MoveState &state : mMoveState) {
+      state.pos = pos;
+      state.angle = 0;
+      state.vel = Point(0, 0);
+   }
+}
+
+void MoveObject::setActualPos(const Point &pos)
+{
+   mMoveState[ActualState].pos = pos;
+}
+
+void MoveObject::setActualVel(const Point &vel)
+{
+   mMoveState[ActualState].vel = vel;
+}
+
+void MoveObject::playCollisionSound(U32 stateIndex, MoveObject *other, F32 velocity)
+{
+   // Sound profile 24 at the state's position, played by the client's sound system when the
+   // velocity exceeds 0.25.
+   (void)stateIndex, (void)other, (void)velocity;
+}
+
+namespace {
+
+bool isNotDeletedType(U8 x)
+{
+   return x != DeletedType;
+}
+
+}  // namespace
+
+TestFunc MoveObject::getCollisionTest()
+{
+   return &isNotDeletedType;
+}
+
+Point MoveObject::getPos() const
+{
+   return mMoveState[ActualState].pos;
+}
+
+Point MoveObject::getVert(S32 index) const
+{
+   (void)index;
+   return mMoveState[ActualState].pos;
+}
+
+void MoveObject::setPos(const Point &pos)
+{
+   mMoveState[ActualState].pos = pos;
+   mMoveState[RenderState].pos = pos;
+   PxObject::setVert(0, pos);
+   updateExtentInDatabase();
+}
+
+void MoveObject::setVert(S32 index, const Point &pos)
+{
+   PxObject::setVert(index, pos);
+   setPos(pos);
+}
+
+bool MoveObject::getCollisionCircle(U32 stateIndex, Point &centre, F32 &radius) const
+{
+   centre = mMoveState[stateIndex < MoveStateCount ? stateIndex : U32(ActualState)].pos;
+   radius = mRadius;
+   return true;
+}
+
+Point MoveObject::getVel() const
+{
+   return mMoveState[ActualState].vel;
+}
+
+bool MoveObject::isMoveObject()
+{
+   return true;
+}
+
+void MoveObject::idle(IdleCallPath path)
+{
+   (void)path;
+   mHitLimit = HitLimit;
+}
+
+void MoveObject::onAddedToGame(Game *game)
+{
+   // Counts the object; a ghost's controlling connection (the client's connection to the
+   // server) is set by the client game, which owns that connection.
+   GameObject::onAddedToGame(game);
+}
+
+void MoveObject::onGeomChanged()
+{
+   updateExtentInDatabase();
+}
+
+void MoveObject::updateExtentInDatabase()
+{
+   Rect extent(mMoveState[ActualState].pos, mMoveState[RenderState].pos);
+   extent.expand(Point(mRadius + 10, mRadius + 10));
+   setExtent(extent);
+}
+
+void MoveObject::move(F32 seconds, U32 stateIndex, bool displacing, std::vector<MoveObject *> displacers)
+{
+   MoveState &state = mMoveState[stateIndex];
+   U32 tries = 0;
+   F32 t = seconds;
+   const F32 start = seconds;
+   std::vector<SafePtr<GameObject>> disabled;   // speed zones switched off for the rest of this move
+
+   while(t > 0.000001f && tries < MaxMoveTries) {
+      tries++;
+      if(!displacing && state.vel.len() < 0.00001f)
+         break;
+
+      F32 collisionTime = t;
+      Point collisionPoint;
+      GameObject *hit = findEarliestCollision(stateIndex, collisionTime, collisionPoint);
+      if(!hit) {
+         state.pos += state.vel * t;
+         break;
+      }
+      state.pos += state.vel * collisionTime;
+
+      MoveObject *moveHit = hit->isMoveObject() ? dynamic_cast<MoveObject *>(hit) : nullptr;
+      if(moveHit) {
+         if(displacing && std::find(displacers.begin(), displacers.end(), moveHit) != displacers.end())
+            break;
+         MoveState &other = moveHit->mMoveState[stateIndex];
+         if((other.pos - state.pos).dot(other.vel - state.vel) < 0) {
+            resolveCollisionWith(moveHit, stateIndex);
+            if(displacing)
+               break;
+         }
+         else {
+            Point target = state.pos + state.vel * t;
+            F32 clearTime = computeCollisionTime(target, stateIndex, moveHit);
+            if(clearTime <= 0)
+               break;
+            displacers.push_back(this);
+            if(mHitLimit > 0) {
+               moveHit->move(clearTime + 0.002f, stateIndex, true, displacers);
+               mHitLimit--;
+            }
+         }
+      }
+      else if(isCollideableType(hit->getObjectTypeNumber()))
+         bounceOffWall(stateIndex, collisionPoint);
+      else if(hit->getObjectTypeNumber() == SpeedZoneType) {
+         if(SpeedZone *zone = dynamic_cast<SpeedZone *>(hit))
+            zone->collided(this, stateIndex);
+         hit->disableCollision();
+         disabled.emplace_back(hit);
+         tries--;   // a speed zone does not use up a try
+      }
+      t -= collisionTime;
+   }
+
+   for(SafePtr<GameObject> &object : disabled)
+      if(GameObject *alive = object.getPointer())
+         alive->enableCollision();
+
+   if(tries == MaxMoveTries && t > 0.98f * start)
+      state.vel = Point(0, 0);   // stuck
+}
+
+GameObject *MoveObject::findEarliestCollision(U32 stateIndex, F32 &collisionTime, Point &collisionPoint)
+{
+   const MoveState &state = mMoveState[stateIndex];
+   const Point pos = state.pos;
+   const Point vel = state.vel;
+   Point delta = vel * collisionTime;
+
+   Rect queryRect(pos, pos + delta);
+   queryRect.expand(Point(mRadius, mRadius));
+   Vector<DatabaseObject *> candidates;
+   findObjects(getCollisionTest(), candidates, queryRect);
+
+   // Barriers first; the order among the rest does not matter.
+   std::stable_partition(candidates.begin(), candidates.end(),
+                         [](DatabaseObject *o) { return o->getObjectTypeNumber() == BarrierType; });
+
+   GameObject *result = nullptr;
+   std::vector<Point> poly;
+   for(U32 i = 0; i < candidates.size(); i++) {
+      GameObject *candidate = dynamic_cast<GameObject *>(candidates[i]);
+      if(!candidate || candidate == this || !candidate->isCollisionEnabled())
+         continue;
+
+      poly.clear();
+      if(candidate->getCollisionPoly(poly)) {
+         if(poly.empty())
+            continue;
+         Point contact(0, 0);
+         F32 fraction = 0;
+         if(circleIntersectsPolygon(poly.data(), S32(poly.size()), &delta, contact, pos, mRadius * mRadius))
+            fraction = 0;
+         else if(!sweptCircleHitsPolygon(poly.data(), S32(poly.size()), delta, pos, mRadius * mRadius, contact,
+                                         fraction) ||
+                 fraction < 0 || fraction > 1)
+            continue;
+
+         if(contact != pos) {   // an object whose centre is inside the polygon is not stopped by it
+            bool mine = collide(candidate);
+            bool theirs = candidate->collide(this);
+            if(mine && theirs) {
+               collisionPoint = contact;
+               result = candidate;
+               delta *= fraction;
+               collisionTime *= fraction;
+               if(collisionTime == 0)
+                  break;
+            }
+         }
+         continue;
+      }
+
+      Point otherCentre, ownCentre;
+      F32 otherRadius, ownRadius;
+      if(!candidate->getCollisionCircle(stateIndex, otherCentre, otherRadius) ||
+         !getCollisionCircle(stateIndex, ownCentre, ownRadius))
+         continue;
+      Point v = ownCentre - otherCentre;
+      if(vel.dot(v) >= 0)
+         continue;   // not approaching
+      F32 r = ownRadius + otherRadius;
+      if(v.len() <= r) {   // already touching
+         bool mine = collide(candidate);
+         bool theirs = candidate->collide(this);
+         if(mine && theirs) {
+            collisionTime = 0;
+            delta = Point(0, 0);
+            result = candidate;
+            Point towards = v;
+            towards.normalize(ownRadius);
+            collisionPoint = ownCentre - towards;
+         }
+      }
+      else {
+         F32 s;
+         if(findLowestRootInInterval(vel.lenSquared(), 2 * v.dot(vel), v.lenSquared() - r * r, collisionTime, s)) {
+            bool mine = collide(candidate);
+            bool theirs = candidate->collide(this);
+            if(mine && theirs) {
+               collisionTime = s;
+               delta = vel * s;
+               result = candidate;
+               Point towards = v;
+               towards.normalize(otherRadius);
+               collisionPoint = otherCentre + towards;
+            }
+         }
+      }
+   }
+   return result;
+}
+
+void MoveObject::bounceOffWall(U32 stateIndex, const Point &collisionPoint)
+{
+   MoveState &state = mMoveState[stateIndex];
+   Point n = state.pos - collisionPoint;
+   n.normalize();
+   F32 f = state.vel.dot(n);
+   state.vel -= n * (1.7f * f);
+   // On clients the client's effects play the bounce sound (profile 23) and sparks from here.
+}
+
+void MoveObject::resolveCollisionWith(MoveObject *other, U32 stateIndex)
+{
+   MoveState &mine = mMoveState[stateIndex];
+   MoveState &theirs = other->mMoveState[stateIndex];
+   Point n = theirs.pos - mine.pos;
+   n.normalize();
+   const F32 a = mine.vel.dot(n);
+   const F32 b = theirs.vel.dot(n);
+   const F32 m1 = mMass;
+   const F32 m2 = other->mMass;
+   const Point otherVelBefore = theirs.vel;
+
+   theirs.vel += n * (((a + (a - b) * 0.9f) * m1 + b * m2) / (m1 + m2) - b);
+   mine.vel += n * ((m2 * (b + (b - a) * 0.9f) + a * m1) / (m1 + m2) - a);
+
+   if(isGhost()) {
+      playCollisionSound(stateIndex, other, a);
+      Game *game = getGame();
+      if(dynamic_cast<MoveItem *>(other) && game && game->getGameType() && otherVelBefore.lenSquared() < 0.001f)
+         game->getGameType()->c2sResendItemStatus(other->getItemId());
+      return;
+   }
+
+   U8 myType = getObjectTypeNumber();
+   U8 otherType = other->getObjectTypeNumber();
+   GameObject *ship = nullptr;
+   GameObject *asteroid = nullptr;
+   if(isShipType(myType) && otherType == AsteroidType) {
+      ship = this;
+      asteroid = other;
+   }
+   else if(isShipType(otherType) && myType == AsteroidType) {
+      ship = other;
+      asteroid = this;
+   }
+   if(ship) {
+      DamageInfo info;
+      info.hitPoint = getActualPos();
+      info.impulse = getActualVel();
+      info.amount = 1.0f;
+      info.selfDamageFactor = 1.0f;
+      info.kind = DamageInfo::PointDamage;
+      info.source = asteroid;
+      ship->damageObject(&info);
+   }
+}
+
+F32 MoveObject::computeCollisionTime(const Point &targetEnd, U32 stateIndex, MoveObject *other)
+{
+   const MoveState &theirs = other->mMoveState[stateIndex];
+   F32 r = mRadius + other->mRadius;
+   Point w = theirs.pos - targetEnd;
+   F32 s;
+   if(findLowestRootInInterval(theirs.vel.lenSquared(), 2 * theirs.vel.dot(w), w.lenSquared() - r * r, 100000, s))
+      return s;
+   return -1;
+}
+
+void MoveObject::applyDamageImpulse(DamageInfo *info)
+{
+   MoveState &state = mMoveState[ActualState];
+   Point n = state.pos - info->hitPoint;
+   n.normalize();
+   F32 g = n.dot(info->impulse - state.vel);
+   state.vel += n * (g * 0.3f / mMass);
+}
+
+void MoveObject::interpolateRenderState()
+{
+   MoveState &actual = mMoveState[ActualState];
+   MoveState &render = mMoveState[RenderState];
+   const F32 dt = F32(mCurrentMove.time) / 1000.0f;
+   render.angle = actual.angle;
+   if(dt <= 0)
+      return;   // no time passes: the drawn state stays where it is
+
+   if(mInterpolating) {
+      Point d = actual.pos - render.pos;
+      F32 distance = d.len();
+      if(distance != 0) {
+         Point u = d / distance;
+         F32 cv = std::max(actual.vel.dot(u), render.vel.dot(u));
+         if(cv < 0)
+            cv = 0;
+         if(distance >= dt * cv) {
+            F32 maxV = std::max(actual.vel.len(), 900.0f);
+            F32 requested = std::min(maxV, distance / dt);
+            F32 acceleration = (requested - cv) / dt;
+            if(distance / dt > maxV || acceleration > 1800) {
+               cv += dt * std::min(acceleration, 1800.0f);
+               render.vel = u * cv;
+               render.pos += render.vel * dt;
+               return;
+            }
+         }
+      }
+   }
+   mInterpolating = false;
+   render = actual;
+}
+
+// ================================================================================================
+// MoveItem
+
+MoveItem::MoveItem(const Point &pos, bool collideable, F32 radius, F32 mass)
+   : MoveObject(pos, radius, mass), mIsCollideable(collideable)
+{
+   Item::setInitialUpdate(false);
+}
+
+MoveItem::MoveItem(const MoveItem &other)
+   : PxObject(other), MoveObject(other), mUpdateTimer(0), mPrevMoveVelocity(), mMount(), mIsMounted(false),
+     mIsCollideable(other.mIsCollideable), mDroppedTimer()
+{
+}
+
+MoveItem::~MoveItem()
+{
+   if(Ship *ship = mMount)
+      ship->removeMountedItem(this);
+}
+
+bool MoveItem::processArguments(S32 argc, const char **argv, Game *game)
+{
+   if(!Item::processArguments(argc, argv, game))
+      return false;
+   Point pos = getActualPos();
+   for(MoveState &state : mMoveState)
+      state.pos = pos;
+   updateExtentInDatabase();
+   return true;
+}
+
+void MoveItem::render()
+{
+   if(!mIsMounted)
+      renderItem(getRenderPos());
+}
+
+bool MoveItem::collide(GameObject *other)
+{
+   (void)other;
+   return mIsCollideable && !mIsMounted;
+}
+
+void MoveItem::setActualPos(const Point &pos)
+{
+   MoveObject::setActualPos(pos);
+   markDirty(PositionMask | WarpPositionMask);
+}
+
+void MoveItem::setActualVel(const Point &vel)
+{
+   MoveObject::setActualVel(vel);
+   markDirty(PositionMask);
+}
+
+Ship *MoveItem::getMount() const
+{
+   return mMount;
+}
+
+void MoveItem::mountToShip(Ship *ship)
+{
+   if(ship && mMount.getPointer() == ship)
+      return;
+   if(mMount)
+      dismount();
+   mMount = ship;
+   if(ship)
+      ship->addMountedItem(this);
+   mIsMounted = true;
+   markDirty(MountMask);
+}
+
+bool MoveItem::revealsCloakedCarrier()
+{
+   return true;
+}
+
+void MoveItem::dismount()
+{
+   if(Ship *ship = mMount)
+      ship->removeMountedItem(this);
+   if(isGhost())
+      onItemDropped();
+   mMount = nullptr;
+   mIsMounted = false;
+   markDirty(MountMask | PositionMask);
+}
+
+void MoveItem::onItemDropped()
+{
+   Game *game = getGame();
+   Ship *ship = mMount;
+   if(!game || !game->getGameType() || !ship)
+      return;
+   if(!isGhost()) {
+      game->getGameType()->itemDropped(ship, this);
+      dismount();
+   }
+   mDroppedTimer.reset(DropDelay);
+}
+
+void MoveItem::idle(IdleCallPath path)
+{
+   if(!getGame())
+      return;
+   MoveObject::idle(path);   // the hit limit
+
+   const F32 dt = F32(mCurrentMove.time) / 1000.0f;
+   if(mIsMounted) {
+      Ship *ship = mMount;
+      if(ship && !ship->hasExploded()) {
+         mMoveState[RenderState].pos = ship->getRenderPos();
+         mMoveState[ActualState].pos = ship->getActualPos();
+      }
+      else if(!isGhost())
+         dismount();
+   }
+   else {
+      move(dt, ActualState, false, std::vector<MoveObject *>());
+      if(path == ServerIdleMainLoop) {
+         const Point vel = mMoveState[ActualState].vel;
+         if(vel == Point(0, 0)) {
+            if(mPrevMoveVelocity != Point(0, 0)) {
+               markDirty(PositionMask);
+               mPrevMoveVelocity = Point(0, 0);
+            }
+         }
+         else {
+            mUpdateTimer -= (vel.len() + 20) * dt;
+            if(mUpdateTimer < 0 || (vel - mPrevMoveVelocity).lenSquared() > 100) {
+               markDirty(PositionMask);
+               mUpdateTimer = 100;
+               mPrevMoveVelocity = vel;
+            }
+         }
+         copyMoveState(ActualState, RenderState);
+      }
+      else
+         interpolateRenderState();
+   }
+   updateExtentInDatabase();
+   mDroppedTimer.update(mCurrentMove.time);
+}
+
+U32 MoveItem::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream)
+{
+   U32 retMask = 0;
+   if(stream->writeFlag(updateMask & InitialMask))
+      stream->writeRangedU32(mItemId & 0xFFFF, 0, 65535);
+
+   if(stream->writeFlag(updateMask & PositionMask)) {
+      writeCompressedPoint(connection, mMoveState[ActualState].pos, stream);
+      writeCompressedVelocity(mMoveState[ActualState].vel, MaxSentSpeed, stream);
+      stream->writeFlag(updateMask & WarpPositionMask);
+   }
+
+   if(stream->writeFlag(updateMask & MountMask) && stream->writeFlag(mIsMounted)) {
+      Ship *ship = mMount;
+      S32 index = ship && connection ? connection->getGhostIndex(ship) : -1;
+      if(stream->writeFlag(index != -1))
+         stream->writeInt(U32(index), 10);
+      else
+         retMask |= MountMask;   // the carrier is not ghosted there yet: send again later
+   }
+   return retMask;
+}
+
+void MoveItem::readUpdate(GhostConnection *connection, BitStream *stream)
+{
+   bool initial = stream->readFlag();
+   Item::setInitialUpdate(initial);
+   if(initial)
+      mItemId = stream->readRangedU32(0, 65535);
+
+   bool positionChanged = stream->readFlag();
+   bool warp = false;
+   if(positionChanged) {
+      readCompressedPoint(connection, mMoveState[ActualState].pos, stream);
+      readCompressedVelocity(mMoveState[ActualState].vel, MaxSentSpeed, stream);
+      warp = stream->readFlag();
+   }
+
+   if(stream->readFlag()) {
+      if(stream->readFlag()) {
+         Ship *ship = nullptr;
+         if(stream->readFlag()) {
+            S32 index = S32(stream->readInt(10));
+            if(connection)
+               ship = dynamic_cast<Ship *>(connection->getGhostObject(U32(index)));
+         }
+         mountToShip(ship);
+      }
+      else
+         dismount();
+   }
+
+   if(positionChanged) {
+      if(!warp) {
+         mInterpolating = true;
+         F32 halfRoundTrip = connection ? connection->getRoundTripTime() / 2000.0f : 0;
+         move(halfRoundTrip, ActualState, false, std::vector<MoveObject *>());
+      }
+      else {
+         mInterpolating = false;
+         copyMoveState(ActualState, RenderState);
+      }
+   }
+}
+
+}  // namespace Orv

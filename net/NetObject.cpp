@@ -1,0 +1,168 @@
+#include "net/NetObject.h"
+
+#include "net/GhostConnection.h"
+
+namespace Wexor {
+
+bool NetObject::mIsInitialUpdate = false;
+NetObject *NetObject::mDirtyList = nullptr;
+
+namespace {
+SafePtr<GhostConnection> &rpcDestination()
+{
+   static auto *destination = new SafePtr<GhostConnection>;  // lives for the whole process
+   return *destination;
+}
+GhostConnection *gRpcSourceConnection = nullptr;
+}  // namespace
+
+NetObject::NetObject() = default;
+
+NetObject::NetObject(const NetObject &other) : Object(other), mNetFlags(other.mNetFlags) {}
+
+NetObject::~NetObject()
+{
+   if(mDirtyMaskBits) {
+      if(mPrevDirtyList)
+         mPrevDirtyList->mNextDirtyList = mNextDirtyList;
+      else if(mDirtyList == this)
+         mDirtyList = mNextDirtyList;
+      if(mNextDirtyList)
+         mNextDirtyList->mPrevDirtyList = mPrevDirtyList;
+      mDirtyMaskBits = 0;
+   }
+   while(mFirstObjectRef)
+      mFirstObjectRef->connection->detachObject(mFirstObjectRef);
+}
+
+NetClassRep *NetObject::getNetClassRep() const { return nullptr; }
+bool NetObject::onGhostCreated(GhostConnection *) { return true; }
+void NetObject::onGhostCreating(GhostConnection *) {}
+void NetObject::onGhostDeleted() {}
+void NetObject::onGhostConfirmed(GhostConnection *) {}
+
+F32 NetObject::computeUpdatePriority(NetObject *, U32, S32 updateSkips) { return F32(updateSkips) * 0.1f; }
+
+U32 NetObject::writeUpdate(GhostConnection *, U32, BitStream *) { return 0; }
+void NetObject::readUpdate(GhostConnection *, BitStream *) {}
+
+void NetObject::findObjectsInScope(GhostConnection *connection) { connection->markInScope(this); }
+
+void NetObject::markDirty(U32 mask)
+{
+   if(!mask)
+      return;
+   if(!mDirtyMaskBits) {
+      mPrevDirtyList = nullptr;
+      mNextDirtyList = mDirtyList;
+      if(mDirtyList)
+         mDirtyList->mPrevDirtyList = this;
+      mDirtyList = this;
+   }
+   mDirtyMaskBits |= mask;
+}
+
+void NetObject::collapseDirtyList()
+{
+   NetObject *walk = mDirtyList;
+   mDirtyList = nullptr;
+   while(walk) {
+      NetObject *next = walk->mNextDirtyList;
+      U32 mask = walk->mDirtyMaskBits;
+      for(GhostInfo *info = walk->mFirstObjectRef; info; info = info->nextObjectRef) {
+         if(!info->updateMask) {
+            info->updateMask = mask;
+            info->connection->ghostPushNonZero(info);
+         } else
+            info->updateMask |= mask;
+      }
+      walk->mDirtyMaskBits = 0;
+      walk->mPrevDirtyList = nullptr;
+      walk->mNextDirtyList = nullptr;
+      walk = next;
+   }
+}
+
+U32 NetObject::getGhostRecordCount() const
+{
+   U32 n = 0;
+   for(GhostInfo *info = mFirstObjectRef; info; info = info->nextObjectRef)
+      n++;
+   return n;
+}
+
+void NetObject::setRpcDestinationConnection(GhostConnection *connection) { rpcDestination() = connection; }
+GhostConnection *NetObject::getRpcDestinationConnection() { return rpcDestination(); }
+GhostConnection *NetObject::getRpcSourceConnection() { return gRpcSourceConnection; }
+
+void NetObject::postRpcEvent(NetEvent *theEvent)
+{
+   RefPtr<NetEvent> event = theEvent;  // released here when nobody takes it
+   if(!theEvent)
+      return;
+   if(isGhost()) {
+      if(GhostConnection *owner = mOwningConnection)
+         owner->postNetEvent(theEvent);
+      return;
+   }
+   if(GhostConnection *destination = rpcDestination()) {
+      destination->postNetEvent(theEvent);
+      return;
+   }
+   const U32 notFully = GhostInfo::NotYetGhosted | GhostInfo::Ghosting | GhostInfo::KillGhost | GhostInfo::KillingGhost;
+   for(GhostInfo *info = mFirstObjectRef; info; info = info->nextObjectRef)
+      if(!(info->flags & notFully))
+         info->connection->postNetEvent(theEvent);
+}
+
+// ---- object remote calls ------------------------------------------------------------------------
+
+void NetObjectRPCEvent::pack(EventConnection *connection, BitStream *stream)
+{
+   GhostConnection *ghostConnection = dynamic_cast<GhostConnection *>(connection);
+   NetObject *object = mDestObject;
+   S32 index = -1;
+   if(ghostConnection && object) {
+      if(mRPCDirection == RPCToGhost)
+         index = ghostConnection->getGhostIndex(object);
+      else if(object->getOwningConnection() == ghostConnection)
+         index = object->getNetIndex();
+   }
+   if(stream->writeFlag(index >= 0)) {
+      stream->writeInt(U32(index), GhostConnection::GhostIndexBitSize);
+      RPCEvent::pack(connection, stream);
+   }
+}
+
+void NetObjectRPCEvent::unpack(EventConnection *connection, BitStream *stream)
+{
+   GhostConnection *ghostConnection = dynamic_cast<GhostConnection *>(connection);
+   bool rightSide = ghostConnection && (mRPCDirection == RPCToGhost ? ghostConnection->doesGhostTo()
+                                                                    : ghostConnection->doesGhostFrom());
+   if(!rightSide) {
+      connection->setLastError("Invalid Packet.");
+      return;
+   }
+   mHasTarget = stream->readFlag();
+   if(!mHasTarget)
+      return;
+   U32 index = stream->readInt(GhostConnection::GhostIndexBitSize);
+   mDestObject = mRPCDirection == RPCToGhost ? ghostConnection->getGhostObject(index)
+                                             : ghostConnection->resolveGhostParent(index);
+   RPCEvent::unpack(connection, stream);
+}
+
+void NetObjectRPCEvent::process(EventConnection *connection)
+{
+   if(!mHasTarget)
+      return;
+   NetObject *target = mDestObject;
+   if(!target || !checkClassType(target))
+      return;
+   GhostConnection *previous = gRpcSourceConnection;
+   gRpcSourceConnection = dynamic_cast<GhostConnection *>(connection);
+   mFunctor->callOn(target);
+   gRpcSourceConnection = previous;
+}
+
+}  // namespace Wexor

@@ -1,0 +1,485 @@
+// Moving objects in a game's grid database: momentum exchange, wall bounces, the stuck rule,
+// speed zones, the update budget of replicated items, render interpolation, the wire forms,
+// area damage, type tests and the editor bases.
+#include "GameTestObjects.h"
+
+#include "core/ShipStub.h"
+#include "core/SpeedZoneStub.h"
+#include "net/BitStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Orv;
+
+namespace {
+
+class MoveObjectTest : public ::testing::Test {
+protected:
+   MoveObjectTest() : game(&settings) { game.parseLevelLines("GameType\n", db(), false, "t"); }
+   GridDatabase *db() { return game.getGameObjDatabase(); }
+
+   FixtureMover *addMover(const Point &pos, const Point &vel, F32 radius = 10, F32 mass = 1)
+   {
+      FixtureMover *mover = new FixtureMover(pos, radius, mass);
+      mover->getState(MoveObject::ActualState).vel = vel;
+      mover->addToGame(&game, db());
+      return mover;
+   }
+   FixtureWall *addWall(const Point &a, const Point &b)
+   {
+      FixtureWall *wall = FixtureWall::makeBox(a, b);
+      wall->addToGame(&game, db());
+      return wall;
+   }
+   /// Server ticks of the item with the given move time; returns the ticks that set PositionMask.
+   int countPositionUpdates(MoveItem *item, int ticks, U32 moveTimeMs = 10)
+   {
+      Move move;
+      move.time = moveTimeMs;
+      item->setCurrentMove(move);
+      int updates = 0;
+      for(int i = 0; i < ticks; i++) {
+         NetObject::collapseDirtyList();
+         item->idle(ServerIdleMainLoop);
+         if(item->getDirtyMask() & MoveItem::PositionMask)
+            updates++;
+      }
+      NetObject::collapseDirtyList();
+      return updates;
+   }
+
+   GameSettings settings;
+   TestGame game;
+};
+
+/// A speed zone with a square collision polygon.
+class FixtureSpeedZone : public SpeedZone {
+public:
+   explicit FixtureSpeedZone(const Point &centre)
+   {
+      setNewGeometry(GeomPoint);
+      setVert(0, centre);
+      setExtent(Rect(centre, 40));
+   }
+   bool getCollisionPoly(std::vector<Point> &points) const override
+   {
+      Point c = getVert(0);
+      points = {c + Point(-20, -20), c + Point(20, -20), c + Point(20, 20), c + Point(-20, 20)};
+      return true;
+   }
+   bool collide(GameObject *other) override
+   {
+      (void)other;
+      return true;
+   }
+};
+
+}  // namespace
+
+TEST_F(MoveObjectTest, EqualMassesHeadOnExchangeNinetyPercent)
+{
+   FixtureMover *a = addMover(Point(0, 0), Point(100, 0));
+   FixtureMover *b = addMover(Point(20, 0), Point(-100, 0));
+   a->resolveCollisionWith(b, MoveObject::ActualState);
+   EXPECT_FLOAT_EQ(a->getActualVel().x, -90);
+   EXPECT_FLOAT_EQ(b->getActualVel().x, 90);
+   EXPECT_FLOAT_EQ(a->getActualVel().y, 0);
+
+   // The same through a move of the first (the other stands still meanwhile): it touches after
+   // 0.2 s at x = 20, they part with 90 each, and it goes back for the remaining 0.1 s.
+   FixtureMover *c = addMover(Point(0, 500), Point(100, 0));
+   FixtureMover *d = addMover(Point(40, 500), Point(-100, 0));
+   c->move(0.3f, MoveObject::ActualState, false, {});
+   EXPECT_NEAR(c->getActualVel().x, -90, 1e-3);
+   EXPECT_NEAR(d->getActualVel().x, 90, 1e-3);
+   EXPECT_NEAR(c->getActualPos().x, 11, 1e-2);
+   EXPECT_EQ(d->getActualPos().x, 40);
+
+   // Unequal masses: the heavy one keeps going the same way.
+   FixtureMover *heavy = addMover(Point(0, 1000), Point(100, 0), 10, 9);
+   FixtureMover *light = addMover(Point(20, 1000), Point(0, 0), 10, 1);
+   heavy->resolveCollisionWith(light, MoveObject::ActualState);
+   EXPECT_FLOAT_EQ(light->getActualVel().x, 171);   // ((100 + 90) * 9 + 0) / 10
+   EXPECT_FLOAT_EQ(heavy->getActualVel().x, 81);    // (1 * (0 - 90) + 900) / 10
+}
+
+TEST_F(MoveObjectTest, WallBounceKeepsSeventyPercentOfTheNormalSpeed)
+{
+   addWall(Point(50, -100), Point(100, 100));
+   FixtureMover *mover = addMover(Point(0, 0), Point(100, 30));
+   mover->move(1.0f, MoveObject::ActualState, false, {});
+   EXPECT_NEAR(mover->getActualVel().x, -70, 1e-3);
+   EXPECT_NEAR(mover->getActualVel().y, 30, 1e-3);   // the tangential part is untouched
+   EXPECT_LT(mover->getActualPos().x, 40);
+
+   // Directly against a contact point.
+   FixtureMover *direct = addMover(Point(0, 1000), Point(100, 0));
+   direct->bounceOffWall(MoveObject::ActualState, Point(10, 1000));
+   EXPECT_FLOAT_EQ(direct->getActualVel().x, -70);
+}
+
+TEST_F(MoveObjectTest, CentreInsideAWallIsNotStopped)
+{
+   addWall(Point(-50, -50), Point(50, 50));
+   FixtureMover *mover = addMover(Point(0, 0), Point(100, 0));
+   mover->move(0.1f, MoveObject::ActualState, false, {});
+   EXPECT_NEAR(mover->getActualPos().x, 10, 1e-3);
+   EXPECT_FLOAT_EQ(mover->getActualVel().x, 100);
+}
+
+TEST_F(MoveObjectTest, StuckAfterEightTriesStops)
+{
+   // A corridor just narrower than the object: it bounces from wall to wall without moving.
+   addWall(Point(-9.9f - 50, -200), Point(-9.9f, 200));
+   addWall(Point(9.9f, -200), Point(9.9f + 50, 200));
+   FixtureMover *mover = addMover(Point(0, 0), Point(500, 0));
+   mover->move(0.1f, MoveObject::ActualState, false, {});
+   EXPECT_EQ(mover->getActualVel(), Point(0, 0));
+   EXPECT_EQ(mover->getActualPos(), Point(0, 0));
+
+   // With room to move along the corridor it bounces but is not stuck.
+   FixtureMover *free = addMover(Point(0, 100), Point(0, 500));
+   free->move(0.1f, MoveObject::ActualState, false, {});
+   EXPECT_FLOAT_EQ(free->getActualVel().y, 500);
+}
+
+TEST_F(MoveObjectTest, SpeedZoneActsOnceAndCostsNoTry)
+{
+   FixtureSpeedZone *zone = new FixtureSpeedZone(Point(100, 0));
+   zone->addToGame(&game, db());
+   FixtureMover *mover = addMover(Point(0, 0), Point(1000, 0));
+   mover->move(0.3f, MoveObject::ActualState, false, {});
+   EXPECT_EQ(zone->collidedCount, 1u);
+   EXPECT_TRUE(zone->isCollisionEnabled());   // switched off only during the move
+   EXPECT_NEAR(mover->getActualPos().x, 300, 1e-2);
+}
+
+TEST_F(MoveObjectTest, UpdateBudget)
+{
+   // A slow item is sent rarely, a fast one often: the budget of 100 drains by (speed + 20) * dt.
+   FixtureMover *slow = addMover(Point(0, 0), Point(80, 0));
+   FixtureMover *fast = addMover(Point(0, 3000), Point(480, 0));
+   int slowUpdates = countPositionUpdates(slow, 300);
+   int fastUpdates = countPositionUpdates(fast, 300);
+   EXPECT_EQ(slowUpdates, 3);    // ticks 1, 102 and 203 (1 unit a tick)
+   EXPECT_EQ(fastUpdates, 15);   // 5 units a tick: every 21 ticks
+   EXPECT_FLOAT_EQ(slow->getLastSentVel().x, 80);
+
+   // A change of velocity of more than 10 is sent at once.
+   slow->setActualVel(Point(92, 0));
+   NetObject::collapseDirtyList();
+   EXPECT_EQ(countPositionUpdates(slow, 1), 1);
+
+   // A resting item sends the stop once and then nothing.
+   slow->getState(MoveObject::ActualState).vel = Point(0, 0);
+   EXPECT_EQ(countPositionUpdates(slow, 50), 1);
+   EXPECT_EQ(countPositionUpdates(slow, 50), 0);
+   // The server's render state follows the actual one.
+   EXPECT_EQ(slow->getRenderPos(), slow->getActualPos());
+}
+
+TEST_F(MoveObjectTest, MountMaskStaysUntilTheCarrierIsKnown)
+{
+   Stub::Ship *ship = new Stub::Ship(Point(10, 10));
+   ship->addToGame(&game, db());
+   FixtureMover *item = addMover(Point(0, 0), Point(0, 0));
+   item->mountToShip(ship);
+   EXPECT_TRUE(item->isMounted());
+   ASSERT_EQ(ship->getMountedItems().size(), 1u);
+   EXPECT_TRUE(item->getDirtyMask() & MoveItem::MountMask);
+
+   BitStream stream;
+   U32 left = item->writeUpdate(nullptr, MoveItem::MountMask, &stream);
+   EXPECT_EQ(left, U32(MoveItem::MountMask));
+
+   // Mounted: it rides with the carrier.
+   ship->getState(MoveObject::ActualState).pos = Point(300, 40);
+   ship->getState(MoveObject::RenderState).pos = Point(290, 40);
+   item->idle(ServerIdleMainLoop);
+   EXPECT_EQ(item->getActualPos(), Point(300, 40));
+   EXPECT_EQ(item->getRenderPos(), Point(290, 40));
+
+   // The carrier drops it: the game type hears of it and the drop timer runs.
+   item->onItemDropped();
+   EXPECT_FALSE(item->isMounted());
+   EXPECT_EQ(game.getGameType()->itemDroppedCount, 1u);
+   EXPECT_EQ(item->getDropTimer().getCurrent(), 500u);
+   EXPECT_TRUE(ship->getMountedItems().empty());
+
+   // An exploded carrier is left on the next server tick.
+   item->mountToShip(ship);
+   ship->setExploded(true);
+   item->idle(ServerIdleMainLoop);
+   EXPECT_FALSE(item->isMounted());
+}
+
+TEST_F(MoveObjectTest, ItemUpdateRoundTrip)
+{
+   FixtureMover *source = addMover(Point(123.5f, -40.25f), Point(30, 40));
+   BitStream stream;
+   EXPECT_EQ(source->writeUpdate(nullptr, 0xFFFFFFFFu, &stream), 0u);   // not mounted
+   stream.setBitPosition(0);
+   FixtureMover copy;
+   copy.readUpdate(nullptr, &stream);
+   EXPECT_TRUE(Item::isInitialUpdate());
+   EXPECT_EQ(copy.getItemId(), source->getItemId());
+   EXPECT_EQ(copy.getActualPos(), source->getActualPos());
+   EXPECT_EQ(copy.getRenderPos(), source->getActualPos());   // a warp snaps
+   EXPECT_NEAR(copy.getActualVel().x, 30, 0.5);   // 10-bit direction, whole-number length
+   EXPECT_NEAR(copy.getActualVel().y, 40, 0.5);
+   EXPECT_FALSE(copy.isInterpolating());
+}
+
+TEST_F(MoveObjectTest, RenderStateInterpolation)
+{
+   Move move;
+   move.time = 10;
+
+   // 5 units behind at a render speed of 600: 600 * 0.01 >= 5, so it snaps at once.
+   FixtureMover near(Point(0, 0));
+   near.setCurrentMove(move);
+   near.getState(MoveObject::ActualState).pos = Point(5, 0);
+   near.getState(MoveObject::RenderState).vel = Point(600, 0);
+   near.setInterpolating(true);
+   near.interpolateRenderState();
+   EXPECT_FALSE(near.isInterpolating());
+   EXPECT_EQ(near.getRenderPos(), Point(5, 0));
+
+   // 100 behind: it glides, accelerating at most 1800 a second.
+   FixtureMover far(Point(0, 0));
+   far.setCurrentMove(move);
+   far.getState(MoveObject::ActualState).pos = Point(100, 0);
+   far.setInterpolating(true);
+   far.interpolateRenderState();
+   EXPECT_TRUE(far.isInterpolating());
+   EXPECT_FLOAT_EQ(far.getRenderVel().x, 18);
+   EXPECT_FLOAT_EQ(far.getRenderPos().x, 0.18f);
+   for(int i = 0; i < 1000 && far.isInterpolating(); i++)
+      far.interpolateRenderState();
+   EXPECT_FALSE(far.isInterpolating());
+   EXPECT_EQ(far.getRenderPos(), Point(100, 0));
+}
+
+TEST_F(MoveObjectTest, DamageImpulse)
+{
+   FixtureMover *mover = addMover(Point(0, 0), Point(0, 0), 10, 2);
+   DamageInfo info;
+   info.hitPoint = Point(-10, 0);
+   info.impulse = Point(100, 50);
+   mover->applyDamageImpulse(&info);
+   EXPECT_FLOAT_EQ(mover->getActualVel().x, 15);   // 100 * 0.3 / 2 along the normal only
+   EXPECT_FLOAT_EQ(mover->getActualVel().y, 0);
+}
+
+TEST(ObjectWireForms, CompressedVelocity)
+{
+   struct Case {
+      Point vel;
+      U32 bits;
+   };
+   const Case cases[] = {
+      {Point(0, 0), 1},
+      {Point(0.9f, 0), 1},            // truncated length 0
+      {Point(600, 0), 2 + 64},        // above 511: raw floats
+      {Point(3, 4), 2 + 10 + 9},      // 9 bits for 0..511
+      {Point(-300, -400), 2 + 10 + 9},
+   };
+   for(const Case &c : cases) {
+      BitStream stream;
+      writeCompressedVelocity(c.vel, 511, &stream);
+      EXPECT_EQ(stream.getBitPosition(), c.bits) << c.vel.x;
+      stream.setBitPosition(0);
+      Point back;
+      readCompressedVelocity(back, 511, &stream);
+      if(c.bits == 1)
+         EXPECT_EQ(back, Point(0, 0));
+      else
+         EXPECT_NEAR(back.len(), std::floor(c.vel.len()), 1e-3) << c.vel.x;
+   }
+}
+
+TEST(ObjectWireForms, NonFiniteVelocityFromAPeerIsABadPacket)
+{
+   BitStream stream;
+   stream.writeFlag(false);
+   stream.writeFlag(true);
+   stream.write(std::nanf(""));
+   stream.write(1.0f);
+   stream.setBitPosition(0);
+   Point velocity(5, 5);
+   readCompressedVelocity(velocity, 511, &stream);
+   EXPECT_EQ(velocity, Point(0, 0));
+   EXPECT_FALSE(stream.isValid());
+}
+
+TEST(ObjectWireForms, TeamInFourBits)
+{
+   struct Case {
+      S32 team;
+      U32 written;
+      S32 readBack;
+   };
+   const Case cases[] = {{-2, 0, -2}, {-1, 1, -1}, {0, 2, 0}, {13, 15, 13}, {14, 0, -2}};
+   for(const Case &c : cases) {
+      FixtureItem item;
+      item.setTeam(c.team);
+      BitStream stream;
+      item.writeTeam(&stream);
+      EXPECT_EQ(stream.getBitPosition(), 4u);
+      stream.setBitPosition(0);
+      EXPECT_EQ(stream.readInt(4), c.written) << c.team;
+      stream.setBitPosition(0);
+      item.readTeam(&stream);
+      EXPECT_EQ(item.getTeam(), c.readBack) << c.team;
+   }
+}
+
+TEST(ObjectTypeTests, TableAndDeletedObjects)
+{
+   struct Case {
+      TestFunc test;
+      std::vector<U8> yes;
+   };
+   const Case cases[] = {
+      {isEngineeredType, {26, 27}},
+      {isShipType, {1, 18}},
+      {isProjectileType, {13, 14, 15}},
+      {isMineOrSpyBugType, {14, 15}},
+      {isWithHealthType, {1, 18, 26, 27, 30}},
+      {isForceFieldBlockerType, {1, 5, 9, 10, 14, 15, 18, 21, 22, 23, 24}},
+      {isRadiusDamageType, {1, 5, 9, 10, 13, 14, 15, 18, 21, 24, 26, 27, 29, 30}},
+      {isMineTriggerType, {1, 5, 9, 14, 18, 21}},
+      {isTurretTargetType, {1, 5, 9, 18, 24}},
+      {isCollideableType, {2, 7, 26, 27, 28, 30}},
+      {isWallOrEngineeredType, {2, 26, 27, 28}},
+      {isWallType, {2, 28, 66, 67, 68}},
+      {isLineOrWallItemType, {2, 4, 66}},
+      {isBulletCollideableType, {1, 2, 5, 7, 9, 10, 13, 14, 15, 18, 21, 24, 26, 27, 28, 29, 30}},
+      {isAsteroidCollideableType, {1, 2, 5, 7, 9, 18, 26, 27, 28, 30}},
+      {isWallOrForceFieldType, {2, 7, 28}},
+      {isVisibleOnCommanderMapType, {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 18, 19, 20, 21, 22, 23, 24, 26, 27, 28, 30}},
+      {isVisibleOnCommanderMapWithSensorType,
+       {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 18, 19, 20, 21, 22, 23, 24, 26, 27, 28, 30}},
+   };
+   for(size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); i++)
+      for(int type = 0; type < 256; type++) {
+         bool expected = std::find(cases[i].yes.begin(), cases[i].yes.end(), U8(type)) != cases[i].yes.end();
+         EXPECT_EQ(cases[i].test(U8(type)), expected) << "test " << i << " type " << type;
+      }
+}
+
+TEST_F(MoveObjectTest, AreaDamageStopsAtWallsAndFallsOff)
+{
+   Stub::Ship *open = new Stub::Ship(Point(175, 0), 10);
+   open->addToGame(&game, db());
+   Stub::Ship *shielded = new Stub::Ship(Point(0, 150), 10);
+   shielded->addToGame(&game, db());
+   Stub::Ship *outside = new Stub::Ship(Point(-260, 0), 10);
+   outside->addToGame(&game, db());
+   addWall(Point(-50, 60), Point(50, 80));
+
+   FixtureMover *bomb = addMover(Point(0, 0), Point(0, 0));
+   DamageInfo info;
+   info.amount = 0.8f;
+   info.source = bomb;
+   EXPECT_EQ(bomb->applyAreaDamage(&info, Point(0, 0)), 1);
+   EXPECT_FLOAT_EQ(open->damageTaken, 0.4f);   // factor 0.5 at distance 175
+   EXPECT_EQ(open->lastDamageSource, bomb);
+   EXPECT_EQ(shielded->damageTaken, 0);
+   EXPECT_EQ(outside->damageTaken, 0);
+}
+
+TEST_F(MoveObjectTest, ShipHitByAsteroidIsDamagedOnTheServer)
+{
+   Stub::Ship *ship = new Stub::Ship(Point(0, 0), 10);
+   ship->addToGame(&game, db());
+   FixtureMover *rock = addMover(Point(20, 0), Point(-50, 0));
+   rock->setObjectTypeNumber(AsteroidType);
+   rock->resolveCollisionWith(ship, MoveObject::ActualState);
+   EXPECT_FLOAT_EQ(ship->damageTaken, 1.0f);
+   EXPECT_EQ(ship->lastDamageSource, rock);
+}
+
+namespace {
+
+class CountingRender : public FixtureItem {
+public:
+   using GameObject::render;
+   void render() override { renders++; }
+   int renders = 0;
+};
+
+}  // namespace
+
+TEST(GameObjectBase, RenderLayersAndDefaults)
+{
+   CountingRender item;
+   item.render(0);
+   item.render(2);
+   EXPECT_EQ(item.renders, 0);
+   item.render(1);
+   EXPECT_EQ(item.renders, 1);
+   EXPECT_EQ(item.getDrawOrder(), 2);
+   EXPECT_EQ(item.getHealth(), 1.0f);
+   EXPECT_EQ(item.getRepairLocations(Point()), std::vector<Point>{item.getPos()});
+   item.disableCollision();
+   EXPECT_FALSE(item.isCollisionEnabled());
+   item.enableCollision();
+   EXPECT_TRUE(item.isCollisionEnabled());
+}
+
+TEST(EditorObjectBase, NamesCopiesAndDock)
+{
+   FixtureItem item;
+   EXPECT_STREQ(item.getEditorHelpString(), "getEditorHelpString method not implemented!");
+   EXPECT_STREQ(item.getPrettyNamePlural(), "getPrettyNamePlural method not implemented!");
+   EXPECT_STREQ(item.getOnDockName(), "getOnDockName method not implemented!");
+   EXPECT_STREQ(item.getOnScreenName(), "getOnScreenName method not implemented!");
+   EXPECT_FLOAT_EQ(item.getEditorRadius(2), 24);
+
+   GameSettings settings;
+   TestGame game(&settings);
+   item.setPos(Point(30, 40));
+   item.setGame(&game);
+   item.setSelected(true);
+   item.selectVert(0);
+   item.setHighlightedVert(0);
+   EditorObject *copy = item.newCopy();
+   ASSERT_NE(copy, nullptr);
+   EXPECT_NE(copy->getSerialId(), item.getSerialId());
+   EXPECT_FALSE(copy->isSelected());
+   EXPECT_FALSE(copy->anyVertsSelected());
+   EXPECT_EQ(copy->getGame(), nullptr);
+   EXPECT_EQ(copy->getVert(0), Point(30, 40));
+   delete copy;
+
+   item.setLitUp(true);
+   item.unselect();
+   EXPECT_FALSE(item.isSelected());
+   EXPECT_FALSE(item.isLitUp());
+   EXPECT_EQ(item.getHighlightedVert(), -1);
+   EXPECT_FALSE(item.anyVertsSelected());
+
+   FixtureWall wall;
+   wall.prepareForDock(&game, Point(100, 100), 1);
+   EXPECT_TRUE(wall.isDockItem());
+   EXPECT_EQ(wall.getTeam(), 1);
+   EXPECT_EQ(wall.getVertCount(), 4);
+   wall.newObjectFromDock(10);
+   EXPECT_FALSE(wall.isDockItem());
+   EXPECT_EQ(wall.getGame(), nullptr);
+   Rect box = wall.calcExtents();
+   EXPECT_FLOAT_EQ(box.min.x, -4.5f);
+   EXPECT_FLOAT_EQ(box.min.y, -1.5f);
+   EXPECT_FLOAT_EQ(box.max.x, 4.5f);
+   EXPECT_FLOAT_EQ(box.max.y, 1.5f);
+   EXPECT_EQ(wall.getInitialPlacementOffset(10), Point(4.5f, 1.5f));
+
+   wall.offset(Point(1, 1));
+   EXPECT_EQ(wall.getVert(0), Point(-3.5f, -0.5f));
+   wall.moveTo(Point(0, 0));
+   EXPECT_EQ(wall.getVert(0), Point(0, 0));
+   EXPECT_EQ(wall.getTeamColor(-1), Color(1, 0, 1));   // no game after leaving the dock
+}

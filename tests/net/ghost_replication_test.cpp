@@ -1,0 +1,407 @@
+// Ghosting over real UDP on loopback with a driven clock: convergence under loss, the record
+// limit and scoping, kill before create, lost creations, index widths, object remote calls and
+// starting and stopping.
+#include "net/NetTestSupport.h"
+
+#include "net/GhostConnection.h"
+#include "net/NetObject.h"
+#include "net/Rpc.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace Wexor;
+using namespace NetTest;
+
+namespace {
+
+class GhostConn : public GhostConnection {
+public:
+   bool started = false;
+   bool ended = false;
+   std::vector<U32> indexWidths;  // of ghost sections that had pending records
+   GhostConn() { setPingTimeouts(1000, 10); }
+   U32 getNetClassGroup() const override { return GameGroup; }
+   void onGhostingStarted() override { started = true; }
+   void onGhostingEnded() override { ended = true; }
+   void writePacket(BitStream *stream, PacketRecord *record) override
+   {
+      U32 pending = getGhostsPending();
+      GhostConnection::writePacket(stream, record);
+      if(pending && isGhosting())
+         indexWidths.push_back(getLastIndexBitSize());
+   }
+   WEXOR_DECLARE_CLASS(GhostConn)
+};
+
+class TestObj : public NetObject {
+public:
+   enum { MaskA = 1, MaskB = 2, MaskC = 4, MaskName = 8 };
+   S32 a = 0;
+   S32 b = 0;
+   F32 c = 0;
+   StringTableEntry name;
+   bool visible = true;
+   std::vector<U32> pings, pongs;
+   GhostConnection *pongSource = nullptr;
+   static int ghostsDeleted;
+   static int ghostsConfirmed;
+
+   TestObj() { setGhostable(true); }
+   U32 writeUpdate(GhostConnection *, U32 mask, BitStream *s) override
+   {
+      if(s->writeFlag(mask & MaskA))
+         s->writeSignedInt(a, 32);
+      if(s->writeFlag(mask & MaskB))
+         s->writeSignedInt(b, 32);
+      if(s->writeFlag(mask & MaskC))
+         s->write(c);
+      if(s->writeFlag(mask & MaskName))
+         s->writeStringTableEntry(name);
+      return 0;
+   }
+   void readUpdate(GhostConnection *, BitStream *s) override
+   {
+      if(s->readFlag())
+         a = s->readSignedInt(32);
+      if(s->readFlag())
+         b = s->readSignedInt(32);
+      if(s->readFlag())
+         s->read(&c);
+      if(s->readFlag())
+         name = s->readStringTableEntry();
+   }
+   void onGhostDeleted() override { ghostsDeleted++; }
+   void onGhostConfirmed(GhostConnection *) override { ghostsConfirmed++; }
+   bool sameState(const TestObj *o) const { return o && a == o->a && b == o->b && c == o->c && name == o->name; }
+
+   WEXOR_DECLARE_RPC(s2cPing, (U32 n));
+   WEXOR_DECLARE_RPC(c2sPong, (U32 n));
+   WEXOR_DECLARE_CLASS(TestObj)
+};
+int TestObj::ghostsDeleted = 0;
+int TestObj::ghostsConfirmed = 0;
+
+/// Marks every visible object of its world.
+class ScopeObj : public NetObject {
+public:
+   std::vector<RefPtr<TestObj>> *world = nullptr;
+   void findObjectsInScope(GhostConnection *connection) override
+   {
+      for(RefPtr<TestObj> &o : *world)
+         if(o->visible)
+            connection->markInScope(o);
+   }
+};
+
+}  // namespace
+
+WEXOR_IMPLEMENT_NETCONNECTION(GhostConn, true);
+WEXOR_IMPLEMENT_CLASS(TestObj, GameGroupMask, ObjectType, 0);
+WEXOR_IMPLEMENT_NETOBJECT_RPC(TestObj, s2cPing, (U32 n), (n), GameGroupMask, GuaranteedOrdered, RPCToGhost, 0)
+{
+   pings.push_back(n);
+}
+WEXOR_IMPLEMENT_NETOBJECT_RPC(TestObj, c2sPong, (U32 n), (n), GameGroupMask, GuaranteedOrdered, RPCToGhostParent, 0)
+{
+   pongs.push_back(n);
+   pongSource = NetObject::getRpcSourceConnection();
+}
+
+namespace {
+
+class GhostTest : public ::testing::Test {
+protected:
+   TestClock clock;
+   TestInterface server{Address("127.0.0.1:0"), clock};
+   TestInterface client{Address("127.0.0.1:0"), clock};
+   RefPtr<GhostConn> c;
+   RefPtr<GhostConn> sc;
+   std::vector<RefPtr<TestObj>> world;
+   ScopeObj scope;
+
+   void SetUp() override
+   {
+      TestObj::ghostsDeleted = 0;
+      TestObj::ghostsConfirmed = 0;
+      scope.world = &world;
+      server.getPuzzleManager().setDifficulty(4);
+      c = new GhostConn;
+      c->setGhostTo(true);
+      c->setTranslatesStrings();
+      c->connect(&client, server.getBoundAddress());
+      ASSERT_TRUE(run([&] { return c->isEstablished() && !server.getConnectionList().empty(); }));
+      sc = static_cast<GhostConn *>(server.getConnectionList()[0].getPointer());
+      sc->setTranslatesStrings();
+      sc->setGhostFrom(true);
+      sc->setScopeObject(&scope);
+      sc->activateGhosting();
+      ASSERT_TRUE(run([&] { return sc->isGhosting(); }));
+      EXPECT_TRUE(c->started);
+   }
+
+   void TearDown() override
+   {
+      world.clear();
+      sc = nullptr;
+      c = nullptr;
+   }
+
+   bool run(const std::function<bool()> &done, int steps = 20000)
+   {
+      return pumpUntil(clock, {&client, &server}, done, steps);
+   }
+
+   TestObj *add(S32 a = 0)
+   {
+      TestObj *o = new TestObj;
+      o->a = a;
+      world.push_back(o);
+      return o;
+   }
+
+   TestObj *ghostOf(TestObj *o)
+   {
+      S32 index = sc->getGhostIndex(o);
+      return index < 0 ? nullptr : dynamic_cast<TestObj *>(c->getGhostObject(U32(index)));
+   }
+
+   bool allConverged()
+   {
+      for(RefPtr<TestObj> &o : world)
+         if(o->visible && !o->sameState(ghostOf(o)))
+            return false;
+      return true;
+   }
+};
+
+TEST_F(GhostTest, RandomChangesUnderLossConvergeOnTheServerState)
+{
+   std::mt19937 rng(1234);
+   for(int i = 0; i < 60; i++)
+      add(i);
+   c->setSimulatedNetParams(0.3f, 0);
+   sc->setSimulatedNetParams(0.3f, 0);
+   for(int tick = 0; tick < 600; tick++) {
+      for(int k = 0; k < 3; k++) {
+         TestObj *o = world[rng() % world.size()];
+         switch(rng() % 4) {
+         case 0: o->a = S32(rng()); o->markDirty(TestObj::MaskA); break;
+         case 1: o->b = S32(rng()); o->markDirty(TestObj::MaskB); break;
+         case 2: o->c = F32(rng() % 1000) / 8; o->markDirty(TestObj::MaskC); break;
+         default:
+            o->name = StringTableEntry("n" + std::to_string(rng() % 2000));
+            o->markDirty(TestObj::MaskName);
+         }
+      }
+      pump(clock, {&client, &server}, 1);
+   }
+   ASSERT_TRUE(run([&] { return allConverged() && sc->getGhostsPending() == 0; }, 40000));
+   EXPECT_EQ(c->getLocalGhostCount(), 60u);
+   EXPECT_FALSE(sc->getLastError()[0]);
+   for(RefPtr<TestObj> &o : world)
+      EXPECT_TRUE(ghostOf(o)->isGhost());
+}
+
+TEST_F(GhostTest, AtMost1024GhostsAndIdleOutOfScopeRecordsMakeRoom)
+{
+   for(int i = 0; i < 1100; i++)
+      add(i);
+   ASSERT_TRUE(run([&] { return c->getLocalGhostCount() == 1024 && sc->getGhostsPending() == 0; }, 40000));
+   EXPECT_EQ(sc->getGhostsInUse(), 1024u);
+   U32 withoutRecord = 0;
+   for(RefPtr<TestObj> &o : world)
+      withoutRecord += sc->getGhostIndex(o) < 0;
+   EXPECT_EQ(withoutRecord, 76u);
+
+   // 100 ghosted objects leave scope without changes: with more than 1014 records in use they are
+   // killed, and the 76 waiting objects take their places.
+   int hidden = 0;
+   for(RefPtr<TestObj> &o : world)
+      if(sc->getGhostIndex(o) >= 0 && hidden < 100) {
+         o->visible = false;
+         hidden++;
+      }
+   ASSERT_TRUE(run([&] { return allConverged() && c->getLocalGhostCount() == 1000 && sc->getGhostsPending() == 0; }, 40000));
+   EXPECT_EQ(TestObj::ghostsDeleted, 100);
+   for(RefPtr<TestObj> &o : world) {
+      if(!o->visible) {
+         EXPECT_EQ(sc->getGhostIndex(o), -1);
+      }
+   }
+}
+
+TEST_F(GhostTest, IdleObjectOutOfScopeKeepsItsGhostUntilItChanges)
+{
+   for(int i = 0; i < 10; i++)
+      add(i);
+   ASSERT_TRUE(run([&] { return allConverged() && sc->getGhostsPending() == 0; }));
+   world[3]->visible = false;
+   world[4]->visible = false;
+   pump(clock, {&client, &server}, 200);
+   EXPECT_EQ(c->getLocalGhostCount(), 10u);  // far from full: the ghosts stay valid
+   EXPECT_NE(ghostOf(world[3]), nullptr);
+
+   // A change to an object out of scope kills its ghost in the next packet.
+   world[3]->a = 99;
+   world[3]->markDirty(TestObj::MaskA);
+   ASSERT_TRUE(run([&] { return c->getLocalGhostCount() == 9; }));
+   EXPECT_EQ(sc->getGhostIndex(world[3]), -1);
+   EXPECT_EQ(TestObj::ghostsDeleted, 1);
+
+   // Destroying an object kills its ghost everywhere.
+   world.erase(world.begin());
+   ASSERT_TRUE(run([&] { return c->getLocalGhostCount() == 8; }));
+}
+
+TEST_F(GhostTest, GhostKilledBeforeItsCreationWasSentIsFreedWithoutAPacket)
+{
+   U32 initialBefore = TestObj::dynClassRep.getInitialUpdateCount();
+   TestObj *o = add(5);
+   sc->markInScope(o);
+   EXPECT_EQ(sc->getGhostsInUse(), 1u);
+   world.clear();  // destroyed before any packet carried it
+   EXPECT_EQ(sc->getGhostsInUse(), 1u);
+   pump(clock, {&client, &server}, 100);
+   EXPECT_EQ(sc->getGhostsInUse(), 0u);
+   EXPECT_EQ(TestObj::dynClassRep.getInitialUpdateCount(), initialBefore);
+   EXPECT_EQ(c->getLocalGhostCount(), 0u);
+}
+
+TEST_F(GhostTest, LostCreationIsSentAgainWithTheFullState)
+{
+   U32 initialBefore = TestObj::dynClassRep.getInitialUpdateCount();
+   bool dropped = false;
+   client.dropPacket = [&](BitStream *s) {
+      if(!dropped && s->getBuffer()[0] >= 128 && s->getMaxReadBitPosition() > 200) {
+         dropped = true;
+         return true;
+      }
+      return false;
+   };
+   TestObj *o = add(7);
+   o->b = -3;
+   o->c = 1.5f;
+   o->name = StringTableEntry("created");
+   ASSERT_TRUE(run([&] { return o->sameState(ghostOf(o)); }));
+   EXPECT_TRUE(dropped);
+   EXPECT_EQ(TestObj::dynClassRep.getInitialUpdateCount(), initialBefore + 2);
+   ASSERT_TRUE(run([&] { return TestObj::ghostsConfirmed == 1; }));
+}
+
+TEST_F(GhostTest, IndexWidthFollowsTheHighestPendingIndex)
+{
+   for(int i = 0; i < 701; i++)
+      add(i);
+   ASSERT_TRUE(run([&] { return allConverged() && sc->getGhostsPending() == 0; }, 40000));
+   TestObj *five = nullptr;
+   TestObj *last = nullptr;
+   for(RefPtr<TestObj> &o : world) {
+      if(sc->getGhostIndex(o) == 5)
+         five = o;
+      if(sc->getGhostIndex(o) == 700)
+         last = o;
+   }
+   ASSERT_TRUE(five && last);
+
+   sc->indexWidths.clear();
+   five->a = 1000;
+   five->markDirty(TestObj::MaskA);
+   ASSERT_TRUE(run([&] { return ghostOf(five)->a == 1000; }));
+   EXPECT_EQ(sc->indexWidths, std::vector<U32>{3});
+
+   sc->indexWidths.clear();
+   last->a = 2000;
+   last->markDirty(TestObj::MaskA);
+   ASSERT_TRUE(run([&] { return ghostOf(last)->a == 2000; }));
+   EXPECT_EQ(sc->indexWidths, std::vector<U32>{10});
+}
+
+TEST_F(GhostTest, ObjectRemoteCallsReachGhostsAndTheirSource)
+{
+   TestObj *o = add(1);
+   TestObj *hidden = add(2);
+   hidden->visible = false;
+   ASSERT_TRUE(run([&] { return ghostOf(o) && TestObj::ghostsConfirmed == 1; }));
+   o->s2cPing(41);
+   ASSERT_TRUE(run([&] { return ghostOf(o)->pings.size() == 1; }));
+   EXPECT_EQ(ghostOf(o)->pings[0], 41u);
+   ghostOf(o)->c2sPong(42);
+   ASSERT_TRUE(run([&] { return o->pongs.size() == 1; }));
+   EXPECT_EQ(o->pongs[0], 42u);
+   EXPECT_EQ(o->pongSource, sc.getPointer());
+   EXPECT_EQ(NetObject::getRpcSourceConnection(), nullptr);
+
+   // An object without a ghost on the connection: only a clear flag goes out.
+   RefPtr<NetEvent> event = hidden->s2cPing_makeEvent(43);
+   BitStream s;
+   event->pack(sc, &s);
+   EXPECT_EQ(s.getBitPosition(), 1u);
+   // With a destination connection set, the call goes there even without a ghost and is lost.
+   NetObject::setRpcDestinationConnection(sc);
+   hidden->s2cPing(44);
+   NetObject::setRpcDestinationConnection(nullptr);
+   pump(clock, {&client, &server}, 50);
+   EXPECT_FALSE(sc->getLastError()[0]);
+   EXPECT_TRUE(c->isEstablished());
+}
+
+TEST_F(GhostTest, StoppingGhostingDeletesEveryGhost)
+{
+   for(int i = 0; i < 20; i++)
+      add(i);
+   ASSERT_TRUE(run([&] { return c->getLocalGhostCount() == 20; }));
+   sc->stopGhosting();
+   ASSERT_TRUE(run([&] { return c->ended; }));
+   EXPECT_EQ(c->getLocalGhostCount(), 0u);
+   EXPECT_EQ(TestObj::ghostsDeleted, 20);
+   EXPECT_EQ(sc->getGhostsInUse(), 0u);
+   for(RefPtr<TestObj> &o : world)
+      EXPECT_EQ(o->getGhostRecordCount(), 0u);
+
+   // Ghosting again brings everything back.
+   sc->activateGhosting();
+   ASSERT_TRUE(run([&] { return c->getLocalGhostCount() == 20 && allConverged(); }));
+}
+
+TEST_F(GhostTest, RemoteCallOnTheWrongSideIsAnInvalidPacket)
+{
+   TestObj *o = add(1);
+   ASSERT_TRUE(run([&] { return ghostOf(o) && TestObj::ghostsConfirmed == 1; }));
+   // The client posts a call meant for ghosts: the server has no ghosts to give it to.
+   RefPtr<GhostConn> serverSide = sc;
+   c->postNetEvent(ghostOf(o)->s2cPing_makeEvent(1));
+   ASSERT_TRUE(run([&] { return !c->isEstablished(); }));
+}
+
+TEST_F(GhostTest, ScopeLocalObjectsGoOnlyToInProcessConnections)
+{
+   TestObj *local = add(31);
+   local->setScopeLocal(true);
+   TestObj *plain = add(32);
+   ASSERT_TRUE(run([&] { return ghostOf(plain) != nullptr; }));
+   pump(clock, {&client, &server}, 100);
+   EXPECT_EQ(sc->getGhostIndex(local), -1);
+
+   // An in-process pair on the same interfaces ghosts both; its ghosts know their source objects.
+   RefPtr<GhostConn> inProcess = new GhostConn;
+   inProcess->setGhostTo(true);
+   ASSERT_TRUE(inProcess->connectLocal(&client, &server));
+   GhostConn *serverSide = static_cast<GhostConn *>(server.getConnectionList().back().getPointer());
+   ASSERT_TRUE(serverSide->isLocalConnection());
+   serverSide->setGhostFrom(true);
+   serverSide->setScopeObject(&scope);
+   serverSide->activateGhosting();
+   ASSERT_TRUE(run([&] { return inProcess->getLocalGhostCount() == 2; }));
+   S32 index = serverSide->getGhostIndex(local);
+   ASSERT_GE(index, 0);
+   TestObj *ghost = dynamic_cast<TestObj *>(inProcess->getGhostObject(U32(index)));
+   ASSERT_NE(ghost, nullptr);
+   EXPECT_EQ(ghost->a, 31);
+   EXPECT_EQ(ghost->getServerObject(), local);
+   EXPECT_EQ(ghostOf(plain)->getServerObject(), nullptr);  // over the network there is none
+   inProcess->disconnect(0, "");
+}
+
+}  // namespace
