@@ -207,9 +207,10 @@ void MoveObject::idle(IdleCallPath path)
 
 void MoveObject::onAddedToGame(Game *game)
 {
-   // Counts the object; a ghost's controlling connection (the client's connection to the
-   // server) is set by the client game, which owns that connection.
    GameObject::onAddedToGame(game);
+   // A ghost arrives over the client's connection to the server: that connection controls it.
+   if(isGhost())
+      setControllingConnection(dynamic_cast<GameConnection *>(getOwningConnection()));
 }
 
 void MoveObject::onGeomChanged()
@@ -462,13 +463,13 @@ void MoveObject::interpolateRenderState()
    MoveState &render = mMoveState[RenderState];
    const F32 dt = F32(mCurrentMove.time) / 1000.0f;
    render.angle = actual.angle;
-   if(dt <= 0)
-      return;   // no time passes: the drawn state stays where it is
 
    if(mInterpolating) {
       Point d = actual.pos - render.pos;
       F32 distance = d.len();
       if(distance != 0) {
+         if(dt <= 0)
+            return;   // no time passes: the drawn position stays on its way
          Point u = d / distance;
          F32 cv = std::max(actual.vel.dot(u), render.vel.dot(u));
          if(cv < 0)

@@ -310,7 +310,18 @@ void EventConnection::writeEventSection(BitStream *stream, EventPacketRecord *re
          stream->writeInt(U32(note->sequence) & 0x7F, OrderedSequenceBits);
       writeEvent(stream, note->event);
 
-      if(!stream->isValid() || stream->getBitPosition() > U32(TakeBackBitLimit)) {
+      bool tooLarge = !stream->isValid() || stream->getBitPosition() > U32(TakeBackBitLimit);
+      if(tooLarge && ordered && stream->isValid() && startBits <= U32(SmallPacketBits) && eventsWritten == 0) {
+         // An ordered event sent before (its packet was lost) whose later events are already out
+         // cannot be dropped without breaking the order at the peer: it fitted once, so alone
+         // it goes out now even beyond the preferred size.
+         U32 queued = 0;
+         for(EventNote *walk = head; walk; walk = walk->next)
+            queued++;
+         if(queued != U32(mNextSendEventSeq - note->sequence))
+            tooLarge = false;
+      }
+      if(tooLarge) {
          stream->restoreWriteMark(mark);
          record->stringNotices.truncateAfter(noticeMark);
          if(startBits > U32(SmallPacketBits) || eventsWritten > 0)

@@ -395,12 +395,13 @@ void GhostConnection::writePacket(BitStream *stream, PacketRecord *record)
    EventConnection::writePacket(stream, record);
    if(!mGhostArray)
       return;
+   U32 sectionStart = stream->getBitPosition();
    if(!stream->writeFlag(mGhosting && mScopeObject))
       return;
-   writeGhostSection(stream, static_cast<GhostPacketRecord *>(record));
+   writeGhostSection(stream, static_cast<GhostPacketRecord *>(record), sectionStart);
 }
 
-void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *record)
+void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *record, U32 sectionStart)
 {
    // Pending records that left scope are killed.
    for(S32 i = mGhostZeroUpdateIndex - 1; i >= 0; i--) {
@@ -436,7 +437,6 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
    stream->writeInt(indexBits - 3, 3);
    mLastIndexBitSize = indexBits;
 
-   U32 startBits = stream->getBitPosition();
    U32 nominalBits = stream->getMaxReadBitPosition();
    U32 written = 0;
    U32 group = getNetClassGroup();
@@ -481,14 +481,18 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
       }
 
       if(!stream->isValid() || stream->getBitPosition() > U32(TakeBackBitLimit)) {
-         bool alone = startBits <= U32(SmallPacketBits) && written == 0;
-         stream->restoreWriteMark(mark);
-         if(notices)
-            notices->truncateAfter(noticeMark);
-         if(alone)
-            logMessage(LogError, "GhostConnection %s: the update of ghost %d does not fit in a packet",
-                       getNetAddressString().c_str(), int(info->index));
-         break;
+         // The first update of a packet that was still small goes out even beyond the preferred
+         // size, as long as it fits in the packet at all; any other one waits for the next packet.
+         bool alone = sectionStart <= U32(SmallPacketBits) && written == 0;
+         if(!alone || !stream->isValid()) {
+            stream->restoreWriteMark(mark);
+            if(notices)
+               notices->truncateAfter(noticeMark);
+            if(alone)
+               logMessage(LogError, "GhostConnection %s: the update of ghost %d does not fit in a packet",
+                          getNetAddressString().c_str(), int(info->index));
+            break;
+         }
       }
 
       GhostRef *ref = new GhostRef;

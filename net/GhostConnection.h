@@ -133,7 +133,7 @@ private:
    void unlinkFromObject(GhostInfo *info);
    void resetGhostRecords();
    void deleteLocalGhosts();
-   void writeGhostSection(BitStream *stream, GhostPacketRecord *record);
+   void writeGhostSection(BitStream *stream, GhostPacketRecord *record, U32 sectionStart);
    void settleGhostRefs(GhostPacketRecord *record, bool delivered);
 
    SafePtr<NetObject> mScopeObject;

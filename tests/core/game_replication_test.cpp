@@ -96,6 +96,10 @@ TEST(GameReplication, MovingItemEndsWhereTheServersDoes)
    EXPECT_EQ(ghost->getItemId(), item->getItemId());
    // The ghost is in the client game's own database.
    EXPECT_EQ(ghost->getDatabase(), client.getGameObjDatabase());
+   // The client's connection to the server controls the ghost; the server's item has no
+   // controlling connection of its own.
+   EXPECT_EQ(ghost->getControllingConnection(), toServer.getPointer());
+   EXPECT_EQ(item->getControllingConnection(), nullptr);
 
    // Fly, bounce off the wall, then stop.
    for(int i = 0; i < 150; i++)

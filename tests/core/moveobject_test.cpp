@@ -232,6 +232,52 @@ TEST_F(MoveObjectTest, ItemUpdateRoundTrip)
    EXPECT_FALSE(copy.isInterpolating());
 }
 
+TEST_F(MoveObjectTest, ItemUpdateLayout)
+{
+   // A plain item: the initial flag, the id in 16 bits, the position; nothing else.
+   FixtureItem plain;
+   BitStream plainStream;
+   EXPECT_EQ(plain.writeUpdate(nullptr, MoveItem::InitialMask, &plainStream), 0u);
+   EXPECT_EQ(plainStream.getBitPosition(), 1u + 16 + 64);
+   BitStream emptyStream;
+   plain.writeUpdate(nullptr, 0, &emptyStream);
+   EXPECT_EQ(emptyStream.getBitPosition(), 1u);
+
+   // A moving item, field by field: id, position, velocity (10-bit direction and a length of
+   // 0..511), warp flag, then the mount part.
+   FixtureMover *item = addMover(Point(1.5f, 2), Point(3, 4));
+   BitStream stream;
+   const U32 all = MoveItem::InitialMask | MoveItem::PositionMask | MoveItem::WarpPositionMask | MoveItem::MountMask;
+   EXPECT_EQ(item->writeUpdate(nullptr, all, &stream), 0u);
+   EXPECT_EQ(stream.getBitPosition(), 1u + 16 + 1 + 64 + (2 + 10 + 9) + 1 + 1 + 1);
+   stream.setBitPosition(0);
+   EXPECT_TRUE(stream.readFlag());
+   EXPECT_EQ(stream.readInt(16), U32(item->getItemId()));
+   EXPECT_TRUE(stream.readFlag());
+   F32 x, y;
+   stream.read(&x);
+   stream.read(&y);
+   EXPECT_EQ(Point(x, y), Point(1.5f, 2));
+   EXPECT_FALSE(stream.readFlag());   // not zero
+   EXPECT_FALSE(stream.readFlag());   // not above 511
+   EXPECT_NEAR(stream.readSignedUnitFloat(10), std::atan2(4.0, 3.0) / (2 * M_PI), 1.0 / 512);
+   EXPECT_EQ(stream.readInt(9), 5u);
+   EXPECT_TRUE(stream.readFlag());    // warp
+   EXPECT_TRUE(stream.readFlag());    // mount part follows
+   EXPECT_FALSE(stream.readFlag());   // not mounted
+
+   // Only the bits of the mask are sent.
+   BitStream positionOnly;
+   item->writeUpdate(nullptr, MoveItem::PositionMask, &positionOnly);
+   positionOnly.setBitPosition(0);
+   EXPECT_FALSE(positionOnly.readFlag());
+   EXPECT_TRUE(positionOnly.readFlag());
+   positionOnly.setBitPosition(1 + 1 + 64 + 21);
+   EXPECT_FALSE(positionOnly.readFlag());   // no warp
+   EXPECT_FALSE(positionOnly.readFlag());   // no mount part
+   EXPECT_EQ(positionOnly.getBitPosition(), 1u + 1 + 64 + 21 + 1 + 1);
+}
+
 TEST_F(MoveObjectTest, RenderStateInterpolation)
 {
    Move move;
@@ -260,6 +306,25 @@ TEST_F(MoveObjectTest, RenderStateInterpolation)
       far.interpolateRenderState();
    EXPECT_FALSE(far.isInterpolating());
    EXPECT_EQ(far.getRenderPos(), Point(100, 0));
+
+   // A tick in which no time passes: a glide stays where it is, anything else takes the actual
+   // state at once.
+   Move still;
+   still.time = 0;
+   FixtureMover gliding(Point(0, 0));
+   gliding.setCurrentMove(still);
+   gliding.getState(MoveObject::ActualState).pos = Point(100, 0);
+   gliding.setInterpolating(true);
+   gliding.interpolateRenderState();
+   EXPECT_TRUE(gliding.isInterpolating());
+   EXPECT_EQ(gliding.getRenderPos(), Point(0, 0));
+   FixtureMover resting(Point(0, 0));
+   resting.setCurrentMove(still);
+   resting.getState(MoveObject::ActualState).pos = Point(40, 30);
+   resting.getState(MoveObject::ActualState).angle = 1.5f;
+   resting.interpolateRenderState();
+   EXPECT_EQ(resting.getRenderPos(), Point(40, 30));
+   EXPECT_EQ(resting.getState(MoveObject::RenderState).angle, 1.5f);
 }
 
 TEST_F(MoveObjectTest, DamageImpulse)

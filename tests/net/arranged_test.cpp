@@ -103,6 +103,66 @@ TEST_F(ArrangedTest, PunchesThenConnects)
    EXPECT_EQ(cb->got[0], 1u);
 }
 
+TEST_F(ArrangedTest, PunchAndArrangedRequestLayoutsBitByBit)
+{
+   // Captured as they arrive: the other side's punch at the initiator and the initiator's
+   // arranged connect request at the other side, each decrypted with the arranged secret.
+   std::vector<U8> punch, request;
+   a.dropPacket = [&](BitStream *s) {
+      if(punch.empty() && s->getBuffer()[0] == NetInterface::Punch)
+         punch.assign(s->getBuffer(), s->getBuffer() + s->getMaxReadBitPosition() / 8);
+      return false;
+   };
+   b.dropPacket = [&](BitStream *s) {
+      if(request.empty() && s->getBuffer()[0] == NetInterface::ArrangedConnectRequest)
+         request.assign(s->getBuffer(), s->getBuffer() + s->getMaxReadBitPosition() / 8);
+      return false;
+   };
+   introducer.introduce(ca, &a, {b.getBoundAddress()}, cb, &b, {a.getBoundAddress()});
+   ASSERT_TRUE(run([&] { return ca->connected && cb->connected; }));
+   ASSERT_FALSE(punch.empty());
+   ASSERT_FALSE(request.empty());
+
+   auto readNonce = [](BitStream &in) {
+      Nonce n;
+      n.read(&in);
+      return n;
+   };
+   {
+      // 6, the sender's own nonce (the other side's: the server nonce), align; then the client
+      // nonce and the key-exchange block (clear), hashed and encrypted.
+      BitStream in(punch.data(), U32(punch.size()));
+      EXPECT_EQ(in.readInt(8), U32(NetInterface::Punch));
+      EXPECT_TRUE(readNonce(in) == introducer.serverNonce);
+      in.alignToByteBoundary();
+      RefPtr<SymmetricCipher> cipher = new SymmetricCipher(introducer.secret.getPointer());
+      ASSERT_TRUE(in.decryptAndCheckHash(NetConnection::MessageSignatureBytes, in.getBytePosition(), cipher));
+      EXPECT_TRUE(readNonce(in) == introducer.clientNonce);
+      EXPECT_FALSE(in.readFlag());  // no key exchange
+      EXPECT_TRUE(in.isValid());
+      EXPECT_LE(in.getReadBitsLeft(), 7u);
+   }
+   {
+      // 7, client nonce, align; then the server nonce, flag encryption, flag debug sizes, the
+      // initial send sequence and the request data of the event layer.
+      BitStream in(request.data(), U32(request.size()));
+      EXPECT_EQ(in.readInt(8), U32(NetInterface::ArrangedConnectRequest));
+      EXPECT_TRUE(readNonce(in) == introducer.clientNonce);
+      in.alignToByteBoundary();
+      RefPtr<SymmetricCipher> cipher = new SymmetricCipher(introducer.secret.getPointer());
+      ASSERT_TRUE(in.decryptAndCheckHash(NetConnection::MessageSignatureBytes, in.getBytePosition(), cipher));
+      EXPECT_TRUE(readNonce(in) == introducer.serverNonce);
+      EXPECT_FALSE(in.readFlag());  // no encryption
+      EXPECT_FALSE(in.readFlag());  // no debug object sizes
+      EXPECT_EQ(in.readInt(32), ca->getInitialSendSequence());
+      EXPECT_EQ(in.readInt(32), U32(GameGroup));
+      EXPECT_EQ(in.readInt(32), 0xFFFFFFFFu);
+      EXPECT_EQ(in.readInt(32), NetClassRep::getNetClassCount(GameGroup, EventType));
+      EXPECT_TRUE(in.isValid());
+      EXPECT_LE(in.getReadBitsLeft(), 7u);
+   }
+}
+
 TEST_F(ArrangedTest, PunchFromAnotherPortOfAListedHostIsAddedAsACandidate)
 {
    Address wrongPort = b.getBoundAddress();

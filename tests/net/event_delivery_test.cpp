@@ -400,6 +400,40 @@ TEST_F(EventTest, EventThatCanNeverFitIsDroppedWithAnError)
    ASSERT_TRUE(run([&] { return sc->ordered.size() == 3; }));
 }
 
+TEST_F(EventTest, ResentOrderedEventWithLaterOnesOutIsNeverDropped)
+{
+   // Event 0 fits behind a small header; its packet is lost after event 1 went out in the next
+   // one. Behind a larger header event 0 passes the limit alone: dropping it (and numbering the
+   // queue down) would leave the peer waiting for 0 forever and give 1's number to a new event.
+   connect();
+   ASSERT_NO_FATAL_FAILURE();
+   LogRecorder log;
+   RefPtr<SizedEvent> big = new SizedEvent(555, 9, NetEvent::GuaranteedOrdered);
+   c->postNetEvent(big);
+   c->s2rOrdered(1, StringTableEntry("one"));
+
+   EventConnection::EventPacketRecord first, second, third;
+   PacketStream s1(1500), s2(1500), s3(1500);
+   c->writePacket(&s1, &first);  // event 0 only: event 1 is taken back behind it
+   EXPECT_EQ(c->getPendingEventCount(), 1u);
+   c->writePacket(&s2, &second);  // event 1
+   EXPECT_EQ(c->getPendingEventCount(), 0u);
+   c->packetDropped(&first);
+   EXPECT_EQ(c->getPendingEventCount(), 1u);
+
+   s3.writeInt(0, 100);  // a header 100 bits long
+   c->writePacket(&s3, &third);
+   EXPECT_GT(s3.getBitPosition(), U32(EventConnection::TakeBackBitLimit));
+   EXPECT_EQ(c->getPendingEventCount(), 0u);
+   EXPECT_FALSE(big->dropped);
+   EXPECT_FALSE(log.has("EventConnection " + c->getNetAddressString() + ": event SizedEvent does not fit in a packet; dropped"));
+   EXPECT_EQ(c->getNextSendSequence(), 2);
+   c->packetReceived(&second);
+   c->packetReceived(&third);
+   EXPECT_EQ(c->getLastAckedSequence(), 1);
+   EXPECT_TRUE(big->delivered);
+}
+
 TEST_F(EventTest, EventSentTheWrongWayEndsTheConnection)
 {
    connect();

@@ -37,8 +37,10 @@ public:
 
 class TestObj : public NetObject {
 public:
-   enum { MaskA = 1, MaskB = 2, MaskC = 4, MaskName = 8 };
+   enum { MaskA = 1, MaskB = 2, MaskC = 4, MaskName = 8, MaskBulk = 16 };
    S32 a = 0;
+   U32 bulk = 0;  // 32-bit words of filler, for updates larger than a preferred packet
+   bool bulkIntact = true;
    S32 b = 0;
    F32 c = 0;
    StringTableEntry name;
@@ -59,6 +61,11 @@ public:
          s->write(c);
       if(s->writeFlag(mask & MaskName))
          s->writeStringTableEntry(name);
+      if(s->writeFlag(mask & MaskBulk)) {
+         s->writeInt(bulk, 16);
+         for(U32 i = 0; i < bulk; i++)
+            s->writeInt(i * 2654435761u, 32);
+      }
       return 0;
    }
    void readUpdate(GhostConnection *, BitStream *s) override
@@ -71,10 +78,19 @@ public:
          s->read(&c);
       if(s->readFlag())
          name = s->readStringTableEntry();
+      if(s->readFlag()) {
+         bulk = s->readInt(16);
+         for(U32 i = 0; i < bulk && s->isValid(); i++)
+            if(s->readInt(32) != i * 2654435761u)
+               bulkIntact = false;
+      }
    }
    void onGhostDeleted() override { ghostsDeleted++; }
    void onGhostConfirmed(GhostConnection *) override { ghostsConfirmed++; }
-   bool sameState(const TestObj *o) const { return o && a == o->a && b == o->b && c == o->c && name == o->name; }
+   bool sameState(const TestObj *o) const
+   {
+      return o && a == o->a && b == o->b && c == o->c && name == o->name && bulk == o->bulk && o->bulkIntact;
+   }
 
    WEXOR_DECLARE_RPC(s2cPing, (U32 n));
    WEXOR_DECLARE_RPC(c2sPong, (U32 n));
@@ -316,6 +332,122 @@ TEST_F(GhostTest, IndexWidthFollowsTheHighestPendingIndex)
    last->markDirty(TestObj::MaskA);
    ASSERT_TRUE(run([&] { return ghostOf(last)->a == 2000; }));
    EXPECT_EQ(sc->indexWidths, std::vector<U32>{10});
+}
+
+TEST_F(GhostTest, UpdateLargerThanAPreferredPacketGoesAloneInASmallPacket)
+{
+   // A creation of about 700 bytes passes the 4479-bit mark: alone in a small packet it is sent
+   // all the same; behind another update it waits for the next packet.
+   TestObj *big = add(1);
+   big->bulk = 175;
+   TestObj *small = add(2);
+   ASSERT_TRUE(run([&] { return allConverged() && sc->getGhostsPending() == 0; }));
+   EXPECT_EQ(ghostOf(big)->bulk, 175u);
+   EXPECT_TRUE(ghostOf(big)->bulkIntact);
+   EXPECT_NE(ghostOf(small), nullptr);
+
+   // A later large update of an existing ghost goes through the same way.
+   big->bulk = 300;
+   big->markDirty(TestObj::MaskBulk);
+   small->a = 5;
+   small->markDirty(TestObj::MaskA);
+   ASSERT_TRUE(run([&] { return allConverged() && sc->getGhostsPending() == 0; }));
+   EXPECT_FALSE(sc->getLastError()[0]);
+   EXPECT_TRUE(c->isEstablished());
+}
+
+TEST_F(GhostTest, GhostSectionLayoutBitByBit)
+{
+   // Written by hand while nothing else is sent: events (none), then the ghost section.
+   TestObj *first = add(1);
+   ASSERT_TRUE(run([&] { return allConverged() && TestObj::ghostsConfirmed == 1 && sc->getGhostsPending() == 0; }));
+   ASSERT_EQ(sc->getGhostIndex(first), 0);
+   pump(clock, {&client, &server}, 20);
+   ASSERT_EQ(sc->getPendingEventCount(), 0u);
+
+   auto writeOne = [&](GhostConnection::GhostPacketRecord &record, PacketStream &stream) {
+      sc->prepareWritePacket();
+      stream.setStringTable(sc->getConnectionStringCache());
+      sc->writePacket(&stream, &record);
+      stream.setStringTable(nullptr);
+   };
+   auto openSection = [](BitStream &in) {
+      EXPECT_FALSE(in.readFlag());  // no unordered events
+      EXPECT_FALSE(in.readFlag());  // no ordered events
+      EXPECT_TRUE(in.readFlag());   // ghosting on
+   };
+
+   // An update of an existing ghost: flag, index, kill flag clear, the body; no class id.
+   {
+      first->a = -77;
+      first->markDirty(TestObj::MaskA);
+      PacketStream stream(1500);
+      GhostConnection::GhostPacketRecord record;
+      writeOne(record, stream);
+      BitStream in(stream.getBuffer(), stream.getBytePosition());
+      openSection(in);
+      EXPECT_EQ(in.readInt(3), 0u);  // index width 3
+      EXPECT_TRUE(in.readFlag());
+      EXPECT_EQ(in.readInt(3), 0u);
+      EXPECT_FALSE(in.readFlag());  // not a kill
+      EXPECT_TRUE(in.readFlag());
+      EXPECT_EQ(in.readSignedInt(32), -77);
+      for(int k = 0; k < 4; k++)
+         EXPECT_FALSE(in.readFlag());
+      EXPECT_FALSE(in.readFlag());  // end of the section
+      EXPECT_EQ(in.getBitPosition(), stream.getBitPosition());
+      EXPECT_EQ(sc->getGhostsPending(), 0u);
+      // The packet never went out: lost, its bits are pending again.
+      sc->packetDropped(&record);
+      EXPECT_EQ(sc->getGhostsPending(), 1u);
+   }
+
+   ASSERT_TRUE(run([&] { return allConverged() && sc->getGhostsPending() == 0; }));
+
+   // A creation: the class id in the registry's width follows the clear kill flag.
+   TestObj *second = add(2);
+   {
+      PacketStream stream(1500);
+      GhostConnection::GhostPacketRecord record;
+      writeOne(record, stream);
+      ASSERT_EQ(sc->getGhostIndex(second), 1);
+      BitStream in(stream.getBuffer(), stream.getBytePosition());
+      openSection(in);
+      EXPECT_EQ(in.readInt(3), 0u);
+      EXPECT_TRUE(in.readFlag());
+      EXPECT_EQ(in.readInt(3), 1u);
+      EXPECT_FALSE(in.readFlag());
+      U32 width = NetClassRep::getNetClassBitSize(GameGroup, ObjectType);
+      EXPECT_EQ(in.readInt(width), TestObj::dynClassRep.getClassId(GameGroup));
+      EXPECT_TRUE(in.readFlag());  // an initial update carries every part
+      EXPECT_EQ(in.readSignedInt(32), 2);
+      // The packet is lost: the creation goes again with the full state.
+      sc->packetDropped(&record);
+      EXPECT_EQ(sc->getGhostIndex(second), -1);  // not yet ghosted
+      EXPECT_EQ(sc->getGhostsPending(), 1u);
+   }
+
+   // A kill: flag, index, kill flag set, and nothing of the object.
+   ASSERT_TRUE(run([&] { return allConverged() && sc->getGhostsPending() == 0; }));
+   first->visible = false;
+   first->markDirty(TestObj::MaskA);
+   {
+      PacketStream stream(1500);
+      GhostConnection::GhostPacketRecord record;
+      writeOne(record, stream);
+      BitStream in(stream.getBuffer(), stream.getBytePosition());
+      openSection(in);
+      EXPECT_EQ(in.readInt(3), 0u);
+      EXPECT_TRUE(in.readFlag());
+      EXPECT_EQ(in.readInt(3), 0u);
+      EXPECT_TRUE(in.readFlag());   // kill
+      EXPECT_FALSE(in.readFlag());  // end of the section
+      EXPECT_EQ(in.getBitPosition(), stream.getBitPosition());
+      EXPECT_EQ(sc->getGhostsInUse(), 2u);  // freed only when the kill is delivered
+      sc->packetDropped(&record);           // lost: the kill goes again
+   }
+   ASSERT_TRUE(run([&] { return c->getLocalGhostCount() == 1 && sc->getGhostsInUse() == 1; }));
+   EXPECT_EQ(TestObj::ghostsDeleted, 1);
 }
 
 TEST_F(GhostTest, ObjectRemoteCallsReachGhostsAndTheirSource)
