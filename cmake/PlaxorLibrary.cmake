@@ -22,7 +22,8 @@ endfunction()
 
 # plaxor_tests(DIR LIBS...): one test program per tests/DIR/*.cpp file, each registered with CTest
 # through GoogleTest's discovery. Files named *_window.cpp get the "window" label (they need Xvfb);
-# *_slow.cpp get "slow".
+# *_slow.cpp get "slow". A line "// ctest-resource-lock: NAME" in a test file gives all of its tests
+# the CTest resource lock NAME (tests that need a fixed port, for example, never run side by side).
 function(plaxor_tests dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   string(REPLACE "/" "_" prefix ${dir})
@@ -41,8 +42,19 @@ function(plaxor_tests dir)
     if(base MATCHES "_slow$")
       list(APPEND labels slow)
     endif()
+    set(locks)
+    file(STRINGS ${src} lock_lines REGEX "^// ctest-resource-lock: ")
+    foreach(line ${lock_lines})
+      string(REGEX REPLACE "^// ctest-resource-lock: *" "" lock "${line}")
+      string(STRIP "${lock}" lock)
+      list(APPEND locks ${lock})
+    endforeach()
+    set(lock_property)
+    if(locks)
+      set(lock_property RESOURCE_LOCK "${locks}")
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES LABELS "${labels}" TIMEOUT 300)
+      PROPERTIES LABELS "${labels}" TIMEOUT 300 ${lock_property})
   endforeach()
 endfunction()

@@ -721,7 +721,9 @@ void Game::checkConnectionToMaster(U32 timeDelta)
          RefPtr<MasterServerConnection> connection = new MasterServerConnection(this);
          mConnectionToMaster = connection.getPointer();
          connection->connect(mNetInterface, address, false, false);
-      }
+      } else
+         logMessage(LogConnection, "Could not resolve master server address [%s]",
+                    mNameToAddressThread->getAddressText().c_str());
       mNextMasterTryTime = MasterRetryDelay;
       NameToAddressThread::release(mNameToAddressThread);
       mNameToAddressThread = nullptr;

@@ -4,7 +4,7 @@
 namespace Orv {
 
 ClientGame::ClientGame(const Address &bindAddress, GameSettings *settings)
-   : mBindAddress(bindAddress), mSettings(settings)
+   : Game(bindAddress, settings), mBindAddress(bindAddress)
 {
 }
 
@@ -12,8 +12,17 @@ ClientGame::~ClientGame()
 {
 }
 
-void ClientGame::idle(U32)
+// The parts of the client tick that the game base provides: the network interface, the master
+// connect cycle and, while the game runs, its clock and the delete list.
+void ClientGame::idle(U32 timeDelta)
 {
+   mNetInterface->receivePackets();
+   checkConnectionToMaster(timeDelta);
+   if(!isSuspended()) {
+      addToCurrentTime(timeDelta);
+      processDeleteList(timeDelta);
+   }
+   mNetInterface->serviceConnections();
 }
 
 }  // namespace Orv

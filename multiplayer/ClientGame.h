@@ -2,6 +2,7 @@
 // client game replaces this class.
 #pragma once
 
+#include "core/Game.h"
 #include "net/Address.h"
 #include "net/Nonce.h"
 #include "net/Types.h"
@@ -14,12 +15,21 @@ using namespace Wexor;
 
 class GameSettings;
 
-class ClientGame {
+class ClientGame : public Game {
 public:
    ClientGame(const Address &bindAddress, GameSettings *settings);
-   virtual ~ClientGame();
+   ~ClientGame() override;
 
-   GameSettings *getSettings() const { return mSettings; }
+   // The game base's slots (the full client game fills them in).
+   AbstractTeam *createTeam() override { return new EditorTeam; }
+   bool processPseudoItem(S32 argc, const char **argv, const std::string &levelFileName,
+                          GridDatabase *database) override
+   {
+      (void)argc, (void)argv, (void)levelFileName, (void)database;
+      return false;
+   }
+   bool isServer() const override { return false; }
+
    const Address &getBindAddress() const { return mBindAddress; }
 
    /// The local player's client identity.
@@ -28,22 +38,17 @@ public:
    void setLoginPassword(const std::string &password) { mLoginPassword = password; }
    const std::string &getLoginPassword() const { return mLoginPassword; }
 
-   void setReadyToConnectToMaster(bool ready) { mReadyToConnectToMaster = ready; }
-   bool isReadyToConnectToMaster() const { return mReadyToConnectToMaster; }
-
    /// Connects to the server game in this process.
    void joinLocalGame() { mConnectedToLocalServer = true; }
    void closeConnectionToGameServer() { mConnectedToLocalServer = false; }
    bool isConnectedToLocalServer() const { return mConnectedToLocalServer; }
 
-   void idle(U32 timeDelta);
+   void idle(U32 timeDelta) override;
 
 private:
    Address mBindAddress;
-   GameSettings *mSettings;
    std::string mLoginPassword;
    Nonce mClientId;
-   bool mReadyToConnectToMaster = false;
    bool mConnectedToLocalServer = false;
 };
 

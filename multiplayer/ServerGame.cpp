@@ -11,8 +11,9 @@
 namespace Orv {
 
 ServerGame::ServerGame(const Address &address, GameSettings *settings, bool testMode, bool dedicated)
-   : mAddress(address), mSettings(settings), mTestMode(testMode), mDedicated(dedicated)
+   : Game(address, settings), mAddress(address), mTestMode(testMode), mDedicated(dedicated)
 {
+   mNetInterface->setAllowsConnections(true);
 }
 
 ServerGame::~ServerGame()
@@ -57,8 +58,19 @@ bool ServerGame::startHosting()
    return true;
 }
 
-void ServerGame::idle(U32)
+// The parts of the server tick that the game base provides: the network interface, the master
+// connect cycle and, while the game runs, its clock and the delete list.
+void ServerGame::idle(U32 timeDelta)
 {
+   if(timeDelta > 2000)
+      timeDelta = 100;
+   mNetInterface->receivePackets();
+   checkConnectionToMaster(timeDelta);
+   mNetInterface->serviceConnections();
+   if(isSuspended())
+      return;
+   addToCurrentTime(timeDelta);
+   processDeleteList(timeDelta);
 }
 
 }  // namespace Orv

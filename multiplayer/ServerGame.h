@@ -2,6 +2,7 @@
 // program shell can host from start-up to shutdown. The full server game replaces this class.
 #pragma once
 
+#include "core/Game.h"
 #include "net/Address.h"
 #include "net/Types.h"
 
@@ -14,7 +15,7 @@ using namespace Wexor;
 
 class GameSettings;
 
-class ServerGame {
+class ServerGame : public Game {
 public:
    /// Hosting states driven by the main loop.
    enum HostingModePhase {
@@ -25,15 +26,21 @@ public:
    };
 
    ServerGame(const Address &address, GameSettings *settings, bool testMode, bool dedicated);
-   virtual ~ServerGame();
+   ~ServerGame() override;
 
-   GameSettings *getSettings() const { return mSettings; }
+   // The game base's slots (the full server game fills them in).
+   AbstractTeam *createTeam() override { return new Team; }
+   bool processPseudoItem(S32 argc, const char **argv, const std::string &levelFileName,
+                          GridDatabase *database) override
+   {
+      (void)argc, (void)argv, (void)levelFileName, (void)database;
+      return false;
+   }
+   bool isServer() const override { return true; }
+
    const Address &getAddress() const { return mAddress; }
    bool isDedicated() const { return mDedicated; }
-   bool isTestServer() const { return mTestMode; }
-
-   void setReadyToConnectToMaster(bool ready) { mReadyToConnectToMaster = ready; }
-   bool isReadyToConnectToMaster() const { return mReadyToConnectToMaster; }
+   bool isTestServer() const override { return mTestMode; }
 
    void setLevelList(const std::vector<std::string> &levels);
    const std::vector<std::string> &getLevelList() const { return mLevelList; }
@@ -52,20 +59,15 @@ public:
    /// Starts the first level; false when no level could be read.
    bool startHosting();
 
-   void idle(U32 timeDelta);
+   void idle(U32 timeDelta) override;
    bool isReadyToShutdown() const { return mReadyToShutdown; }
    void setReadyToShutdown(bool ready) { mReadyToShutdown = ready; }
-   bool isSuspended() const { return mSuspended; }
-   void setSuspended(bool suspended) { mSuspended = suspended; }
 
 private:
    Address mAddress;
-   GameSettings *mSettings;
    bool mTestMode;
    bool mDedicated;
-   bool mReadyToConnectToMaster = false;
    bool mReadyToShutdown = false;
-   bool mSuspended = false;
    S32 mHostingModePhase = NotHosting;
    std::vector<std::string> mLevelList;
    std::vector<std::string> mLoadedLevels;   ///< the levels whose headers could be read

@@ -3,6 +3,7 @@
 #include "client/SdlClientServices.h"
 #include "core/GameSettings.h"
 #include "support/ChildProcess.h"
+#include "support/LoopbackUdpPort.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,13 @@ public:
       mFree = reinterpret_cast<decltype(mFree)>(dlsym(mLib, "XFree"));
       mInternAtom = reinterpret_cast<decltype(mInternAtom)>(dlsym(mLib, "XInternAtom"));
       mGetProperty = reinterpret_cast<decltype(mGetProperty)>(dlsym(mLib, "XGetWindowProperty"));
+      mSetErrorHandler = reinterpret_cast<decltype(mSetErrorHandler)>(dlsym(mLib, "XSetErrorHandler"));
       if(!usable())
          return;
+      // Windows of other programs on the display (other tests running side by side) can vanish
+      // while the tree is walked: the request about them fails, which must not end this program
+      // as Xlib's standard handler does.
+      mOldErrorHandler = mSetErrorHandler(&ignoreXError);
       for(int i = 0; i < 50 && !mDisplay; i++) {
          mDisplay = mOpen(nullptr);
          if(!mDisplay)
@@ -68,12 +74,15 @@ public:
    {
       if(mDisplay)
          mClose(mDisplay);
+      if(usable())
+         mSetErrorHandler(mOldErrorHandler);
       if(mLib)
          dlclose(mLib);
    }
    bool usable() const
    {
-      return mOpen && mClose && mRoot && mQueryTree && mFetchName && mFree && mInternAtom && mGetProperty;
+      return mOpen && mClose && mRoot && mQueryTree && mFetchName && mFree && mInternAtom && mGetProperty &&
+             mSetErrorHandler;
    }
    bool connected() const { return mDisplay != nullptr; }
 
@@ -85,6 +94,9 @@ public:
    }
 
 private:
+   typedef int (*ErrorHandler)(Display *, XErrorEvent *);
+   static int ignoreXError(Display *, XErrorEvent *) { return 0; }
+
    bool search(Display *display, Window w, const std::string &name, int depth)
    {
       char *windowName = nullptr;
@@ -140,6 +152,8 @@ private:
    Status (*mQueryTree)(Display *, Window, Window *, Window *, Window **, unsigned *) = nullptr;
    Status (*mFetchName)(Display *, Window, char **) = nullptr;
    int (*mFree)(void *) = nullptr;
+   ErrorHandler (*mSetErrorHandler)(ErrorHandler) = nullptr;
+   ErrorHandler mOldErrorHandler = nullptr;
 };
 
 }  // namespace
@@ -208,7 +222,10 @@ TEST(ClientWindow, ProgramShutsDownInOrderOnQuit)
 
    TempDir dir;
    TestSupport::writeFile(dir.file("plaxor.ini"), "[Settings]\nNickname=Tester\nWindowXPos=33\n[Updater]\nUseUpdater=No\n");
-   TestSupport::Child child(TestSupport::plaxorExecutable(), {"-rootdatadir", dir.path(), "-window"}, dir.path(),
+   // With a name the client connects to the master: a local stand-in, never a real one.
+   TestSupport::LoopbackUdpPort master;
+   TestSupport::Child child(TestSupport::plaxorExecutable(),
+                            {"-rootdatadir", dir.path(), "-window", "-master", master.address()}, dir.path(),
                             {"ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"});
    ASSERT_TRUE(child.waitUntil([&] { return finder.exists("Plaxor", long(child.pid())); })) << child.currentOut();
 

@@ -5,6 +5,7 @@
 #include "core/IniSettings.h"
 #include "net/Log.h"
 #include "support/ChildProcess.h"
+#include "support/LoopbackUdpPort.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 using namespace Orv;
 using TestSupport::Child;
 using TestSupport::ChildResult;
+using TestSupport::LoopbackUdpPort;
 using TestSupport::TempDir;
 using TestSupport::readFile;
 using TestSupport::writeFile;
@@ -46,6 +48,9 @@ mode_t fileMode(const std::string &path)
 
 }  // namespace
 
+// The plain command line of an operator, so the server binds the default port 28000: the test
+// program holds the ctest resource lock of that port (see the marker line below).
+// ctest-resource-lock: plaxor_default_port
 TEST(Startup, DedicatedServerWithoutLevels)
 {
    TempDir dir;
@@ -87,7 +92,8 @@ TEST(Startup, FoldersFromTheCommandLine)
    mkdir(dir.file("logs").c_str(), 0755);
    ChildResult r = TestSupport::runChild(
       TestSupport::plaxorExecutable(),
-      {"-dedicated", "-inidir", dir.file("ini"), "-logdir", dir.file("logs") + "/"}, dir.path());
+      {"-dedicated", "-inidir", dir.file("ini"), "-logdir", dir.file("logs") + "/", "-hostaddr", "IP:127.0.0.1:0"},
+      dir.path());
    EXPECT_EQ(r.exitCode, 0);
    EXPECT_FALSE(readFile(dir.file("ini/plaxor.ini")).empty());
    EXPECT_FALSE(readFile(dir.file("logs/plaxor.log")).empty());
@@ -100,7 +106,10 @@ TEST(Startup, DedicatedServerEndsInOrderOnSignals)
       TempDir dir;
       mkdir(dir.file("levels").c_str(), 0755);
       writeFile(dir.file("levels/one.level"), "GameType 8 8\nLevelName One\n");
-      Child child(TestSupport::plaxorExecutable(), {"-dedicated", "-rootdatadir", dir.path()}, dir.path());
+      LoopbackUdpPort master;
+      Child child(TestSupport::plaxorExecutable(),
+                  {"-dedicated", "-rootdatadir", dir.path(), "-hostaddr", "IP:127.0.0.1:0", "-master", master.address()},
+                  dir.path());
       // The main loop has read the level's header and started hosting once the level list is logged.
       ASSERT_TRUE(child.waitUntil([&] {
          return contains(readFile(dir.file("plaxor_server.log")), "Loaded 1 levels:\n\tone.level\n");
