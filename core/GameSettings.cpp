@@ -246,16 +246,15 @@ void printHelp(FILE *out)
    for(S32 group = 0; group < HelpGroupCount; group++) {
       std::size_t width = 0;
       bool any = false;
-      for(const CmdLineOption &o : options)
-         if(o.helpGroup == group) {
-            width = std::max(width, entryLabel(o.name, o.argText).size());
-            any = true;
-         }
-      for(const CmdLineInstruction &c : instructions)
-         if(c.helpGroup == group) {
-            width = std::max(width, entryLabel(c.name, c.argText).size());
-            any = true;
-         }
+      auto measure = [&](const auto &entries) {
+         for(const auto &e : entries)
+            if(e.helpGroup == group) {
+               width = std::max(width, entryLabel(e.name, e.argText).size());
+               any = true;
+            }
+      };
+      measure(options);
+      measure(instructions);
       if(!any)
          continue;
 
@@ -272,12 +271,13 @@ void printHelp(FILE *out)
          start = end + 1;
       }
 
-      for(const CmdLineOption &o : options)
-         if(o.helpGroup == group)
-            printHelpRow(out, o.name, o.argText, o.helpText, width);
-      for(const CmdLineInstruction &c : instructions)
-         if(c.helpGroup == group)
-            printHelpRow(out, c.name, c.argText, c.helpText, width);
+      auto printRows = [&](const auto &entries) {
+         for(const auto &e : entries)
+            if(e.helpGroup == group)
+               printHelpRow(out, e.name, e.argText, e.helpText, width);
+      };
+      printRows(options);
+      printRows(instructions);
    }
    std::fprintf(out, "%s", HelpNotes);
    std::fflush(out);
@@ -309,21 +309,18 @@ CmdLineResult GameSettings::parseCmdLineParams(const std::vector<std::string> &w
       ArgKind kind = NoArgument;
       ParamId id = ParamCount;
       const char *missing = "";
-      for(const CmdLineOption &o : options)
-         if(word == std::string("-") + o.name) {
-            kind = o.argKind;
-            id = o.paramId;
-            missing = o.missingArgMessage;
-            break;
-         }
-      if(id == ParamCount)
-         for(const CmdLineInstruction &c : instructions)
-            if(word == std::string("-") + c.name) {
-               kind = c.argKind;
-               id = c.paramId;
-               missing = c.missingArgMessage;
+      auto lookUp = [&](const auto &entries) {
+         for(const auto &e : entries)
+            if(word == std::string("-") + e.name) {
+               kind = e.argKind;
+               id = e.paramId;
+               missing = e.missingArgMessage;
                break;
             }
+      };
+      lookUp(options);
+      if(id == ParamCount)
+         lookUp(instructions);
       if(id == ParamCount) {
          result.ok = false;
          result.message = "Unknown cmd line parameter found: " + word + "\n";
@@ -479,25 +476,28 @@ void GameSettings::setHostDescr(const std::string &descr, bool save)
       mIniSettings.hostDescription = descr;
 }
 
+// A typed password as held in effect (digested; empty stays empty), and in the settings file when saved.
+static void setDigestedPassword(std::string &current, std::string &saved, const std::string &password,
+                                bool save)
+{
+   current = password.empty() ? std::string() : digestPassword(password);
+   if(save)
+      saved = current;
+}
+
 void GameSettings::setServerPassword(const std::string &password, bool save)
 {
-   mServerPassword = password.empty() ? std::string() : digestPassword(password);
-   if(save)
-      mIniSettings.serverPassword = mServerPassword;
+   setDigestedPassword(mServerPassword, mIniSettings.serverPassword, password, save);
 }
 
 void GameSettings::setAdminPassword(const std::string &password, bool save)
 {
-   mAdminPassword = password.empty() ? std::string() : digestPassword(password);
-   if(save)
-      mIniSettings.adminPassword = mAdminPassword;
+   setDigestedPassword(mAdminPassword, mIniSettings.adminPassword, password, save);
 }
 
 void GameSettings::setLevelChangePassword(const std::string &password, bool save)
 {
-   mLevelChangePassword = password.empty() ? std::string() : digestPassword(password);
-   if(save)
-      mIniSettings.levelChangePassword = mLevelChangePassword;
+   setDigestedPassword(mLevelChangePassword, mIniSettings.levelChangePassword, password, save);
 }
 
 std::string GameSettings::getHostAddress() const

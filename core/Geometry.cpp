@@ -387,31 +387,25 @@ void PolygonGeometry::onPointsChanged()
 
 // ---- Free operations -------------------------------------------------------------------------
 
+/// A copy of the geometry when it is of class G, else null.
+template <class G>
+static Geometry *cloneAs(const Geometry *geometry)
+{
+   auto g = dynamic_cast<const G *>(geometry);
+   return g ? new G(*g) : nullptr;
+}
+
 Geometry *cloneGeometry(const Geometry *geometry)
 {
    if(!geometry)
       return nullptr;
    switch(geometry->getGeomType()) {
-      case GeomPoint:
-         if(auto g = dynamic_cast<const PointGeometry *>(geometry))
-            return new PointGeometry(*g);
-         break;
-      case GeomSimpleLine:
-         if(auto g = dynamic_cast<const SimpleLineGeometry *>(geometry))
-            return new SimpleLineGeometry(*g);
-         break;
-      case GeomPolyline:
-         if(auto g = dynamic_cast<const PolylineGeometry *>(geometry))
-            return new PolylineGeometry(*g);
-         break;
-      case GeomPolygon:
-         if(auto g = dynamic_cast<const PolygonGeometry *>(geometry))
-            return new PolygonGeometry(*g);
-         break;
-      default:
-         break;
+      case GeomPoint: return cloneAs<PointGeometry>(geometry);
+      case GeomSimpleLine: return cloneAs<SimpleLineGeometry>(geometry);
+      case GeomPolyline: return cloneAs<PolylineGeometry>(geometry);
+      case GeomPolygon: return cloneAs<PolygonGeometry>(geometry);
+      default: return nullptr;
    }
-   return nullptr;
 }
 
 void rotateAboutPoint(Geometry *geometry, const Point &c, F32 degrees)

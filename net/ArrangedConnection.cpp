@@ -26,6 +26,18 @@ RefPtr<SymmetricCipher> cipherOf(const ByteBuffer *secret)
    return cipher;
 }
 
+/// Decrypts the part of an arranged packet sealed with the introducer's secret, checks its hash and
+/// the nonce it carries against the one expected; false when any of that fails.
+bool openArranged(BitStream *stream, U32 decryptPos, const ByteBuffer *arrangedSecret, const Nonce &expected)
+{
+   RefPtr<SymmetricCipher> cipher = cipherOf(arrangedSecret);
+   if(!cipher || !stream->decryptAndCheckHash(HashBytes, decryptPos, cipher))
+      return false;
+   Nonce nonce;
+   nonce.read(stream);
+   return stream->isValid() && !expected.differs(nonce);
+}
+
 std::string base64Of(const Nonce &nonce)
 {
    ByteBuffer bytes(const_cast<U8 *>(nonce.data), Nonce::NonceSize);
@@ -127,6 +139,21 @@ void NetInterface::sendPunchPackets(NetConnection *connection)
    connection->mConnectLastSendTime = mCurrentTime;
 }
 
+NetConnection *NetInterface::findPunchingConnection(const Address &address, bool initiator,
+                                                   Nonce ConnectionParameters::*nonceField,
+                                                   const Nonce &nonce)
+{
+   for(RefPtr<NetConnection> &c : mPendingConnections) {
+      ConnectionParameters &p = c->getConnectionParameters();
+      if(c->getConnectionState() != NetConnection::SendingPunchPackets || p.isInitiator != initiator)
+         continue;
+      if((p.*nonceField).differs(nonce) || !matchCandidate(p, address, false))
+         continue;
+      return c;
+   }
+   return nullptr;
+}
+
 void NetInterface::handlePunch(const Address &address, BitStream *stream)
 {
    Nonce firstNonce;
@@ -139,27 +166,12 @@ void NetInterface::handlePunch(const Address &address, BitStream *stream)
               base64Of(firstNonce).c_str());
 
    // Only the initiator answers a punch; the other side's own punches keep the path open.
-   RefPtr<NetConnection> conn;
-   for(RefPtr<NetConnection> &c : mPendingConnections) {
-      ConnectionParameters &p = c->getConnectionParameters();
-      if(c->getConnectionState() != NetConnection::SendingPunchPackets || !p.isInitiator)
-         continue;
-      if(p.serverNonce.differs(firstNonce))
-         continue;
-      if(!matchCandidate(p, address, false))
-         continue;
-      conn = c;
-      break;
-   }
+   RefPtr<NetConnection> conn =
+      findPunchingConnection(address, true, &ConnectionParameters::serverNonce, firstNonce);
    if(!conn)
       return;
    ConnectionParameters &p = conn->getConnectionParameters();
-   RefPtr<SymmetricCipher> cipher = cipherOf(p.arrangedSecret);
-   if(!cipher || !stream->decryptAndCheckHash(HashBytes, decryptPos, cipher))
-      return;
-   Nonce secondNonce;
-   secondNonce.read(stream);
-   if(!stream->isValid() || p.clientNonce.differs(secondNonce))
+   if(!openArranged(stream, decryptPos, p.arrangedSecret, p.clientNonce))
       return;
 
    bool usingEncryption = false;
@@ -168,27 +180,7 @@ void NetInterface::handlePunch(const Address &address, BitStream *stream)
    RefPtr<AsymmetricKey> ownKey;
    RefPtr<ByteBuffer> sharedSecret;
    if(stream->readFlag()) {
-      if(stream->readFlag()) {
-         certificate = new Certificate(stream);
-         if(!certificate->isValid() || !conn->checkCertificate(certificate, true))
-            return;
-         publicKey = certificate->getPublicKey();
-      } else {
-         ByteBuffer keyBytes;
-         if(!stream->readBuffer(keyBytes))
-            return;
-         publicKey = new AsymmetricKey(&keyBytes);
-         if(!publicKey->isValid() || !conn->checkPublicKey(publicKey, true))
-            return;
-      }
-      if(!publicKey || !publicKey->isValid())
-         return;
-      if(mPrivateKey && mPrivateKey->getKeySize() == publicKey->getKeySize())
-         ownKey = mPrivateKey;
-      else
-         ownKey = new AsymmetricKey(publicKey->getKeySize());
-      sharedSecret = ownKey->deriveSharedSecret(publicKey);
-      if(!sharedSecret || sharedSecret->getBufferSize() != 32)
+      if(!readPeerKey(stream, conn, publicKey, certificate, ownKey, sharedSecret))
          return;
       usingEncryption = true;
    }
@@ -265,25 +257,12 @@ void NetInterface::handleArrangedConnectRequest(const Address &address, BitStrea
       return;
    }
 
-   RefPtr<NetConnection> conn;
-   for(RefPtr<NetConnection> &c : mPendingConnections) {
-      ConnectionParameters &p = c->getConnectionParameters();
-      if(c->getConnectionState() != NetConnection::SendingPunchPackets || p.isInitiator)
-         continue;
-      if(p.clientNonce.differs(clientNonce) || !matchCandidate(p, address, false))
-         continue;
-      conn = c;
-      break;
-   }
+   RefPtr<NetConnection> conn =
+      findPunchingConnection(address, false, &ConnectionParameters::clientNonce, clientNonce);
    if(!conn)
       return;
    ConnectionParameters &p = conn->getConnectionParameters();
-   RefPtr<SymmetricCipher> arranged = cipherOf(p.arrangedSecret);
-   if(!arranged || !stream->decryptAndCheckHash(HashBytes, decryptPos, arranged))
-      return;
-   Nonce serverNonce;
-   serverNonce.read(stream);
-   if(!stream->isValid() || p.serverNonce.differs(serverNonce))
+   if(!openArranged(stream, decryptPos, p.arrangedSecret, p.serverNonce))
       return;
 
    RefPtr<AsymmetricKey> publicKey;

@@ -10,6 +10,17 @@ namespace Wexor {
 
 namespace {
 
+/// Puts a note at the end of a queue kept as head and tail.
+void appendNote(EventConnection::EventNote *&head, EventConnection::EventNote *&tail,
+                EventConnection::EventNote *note)
+{
+   if(tail)
+      tail->next = note;
+   else
+      head = note;
+   tail = note;
+}
+
 FixedSizeAllocator<EventConnection::EventNote> &notePool()
 {
    // Process-wide and never destroyed: packet records may outlive their connection's queues.
@@ -191,18 +202,10 @@ bool EventConnection::postNetEvent(NetEvent *theEvent)
    if(theEvent->getGuaranteeType() == NetEvent::GuaranteedOrdered ||
       theEvent->getGuaranteeType() == NetEvent::GuaranteedOrderedInParts) {
       note->sequence = mNextSendEventSeq++;
-      if(mSendEventQueueTail)
-         mSendEventQueueTail->next = note;
-      else
-         mSendEventQueueHead = note;
-      mSendEventQueueTail = note;
+      appendNote(mSendEventQueueHead, mSendEventQueueTail, note);
    } else {
       note->sequence = -1;
-      if(mUnorderedSendEventQueueTail)
-         mUnorderedSendEventQueueTail->next = note;
-      else
-         mUnorderedSendEventQueueHead = note;
-      mUnorderedSendEventQueueTail = note;
+      appendNote(mUnorderedSendEventQueueHead, mUnorderedSendEventQueueTail, note);
    }
    return true;
 }
@@ -474,13 +477,22 @@ void EventConnection::packetReceived(PacketRecord *record)
       event->notifyDelivered(this, true);
    }
 
-   if(mConnectionStringCache) {
-      if(mConnectionStringCache->getPacketNoticeList() == &r->stringNotices)
-         mConnectionStringCache->setPacketNoticeList(nullptr);
-      mConnectionStringCache->packetReceived(r->stringNotices);
-   } else
-      r->stringNotices.clear();
+   settleStringNotices(r, true);
    NetConnection::packetReceived(record);
+}
+
+void EventConnection::settleStringNotices(EventPacketRecord *r, bool delivered)
+{
+   if(!mConnectionStringCache) {
+      r->stringNotices.clear();
+      return;
+   }
+   if(mConnectionStringCache->getPacketNoticeList() == &r->stringNotices)
+      mConnectionStringCache->setPacketNoticeList(nullptr);
+   if(delivered)
+      mConnectionStringCache->packetReceived(r->stringNotices);
+   else
+      mConnectionStringCache->packetDropped(r->stringNotices);
 }
 
 void EventConnection::packetDropped(PacketRecord *record)
@@ -500,11 +512,7 @@ void EventConnection::packetDropped(PacketRecord *record)
          insertOrdered(mSendEventQueueHead, mSendEventQueueTail, walk);
          break;
       case NetEvent::Guaranteed:
-         if(requeueTail)
-            requeueTail->next = walk;
-         else
-            requeueHead = walk;
-         requeueTail = walk;
+         appendNote(requeueHead, requeueTail, walk);
          break;
       default: {
          RefPtr<NetEvent> event = walk->event;
@@ -522,12 +530,7 @@ void EventConnection::packetDropped(PacketRecord *record)
          mUnorderedSendEventQueueTail = requeueTail;
    }
 
-   if(mConnectionStringCache) {
-      if(mConnectionStringCache->getPacketNoticeList() == &r->stringNotices)
-         mConnectionStringCache->setPacketNoticeList(nullptr);
-      mConnectionStringCache->packetDropped(r->stringNotices);
-   } else
-      r->stringNotices.clear();
+   settleStringNotices(r, false);
    NetConnection::packetDropped(record);
 }
 
@@ -630,11 +633,7 @@ void EventConnection::expandDeferredParts()
          continue;
       }
       note->sequence = mNextSendEventSeq++;
-      if(mSendEventQueueTail)
-         mSendEventQueueTail->next = note;
-      else
-         mSendEventQueueHead = note;
-      mSendEventQueueTail = note;
+      appendNote(mSendEventQueueHead, mSendEventQueueTail, note);
    }
 }
 

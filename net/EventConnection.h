@@ -153,6 +153,8 @@ protected:
 
 private:
    void freeNote(EventNote *note);
+   /// Hands a packet's string notices to the string cache as delivered or dropped.
+   void settleStringNotices(EventPacketRecord *r, bool delivered);
    EventNote *allocNote();
    void insertOrdered(EventNote *&head, EventNote *&tail, EventNote *note);
    void dropUnknownClasses();

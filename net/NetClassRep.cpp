@@ -29,6 +29,18 @@ Registry &registry()
 
 bool validGroupType(U32 group, U32 type) { return group < NetClassGroupCount && type < NetClassTypeCount; }
 
+/// Takes an entry out of a registration list linked through its `next` member.
+template <class T>
+void unlinkEntry(T *&head, T *entry, T *T::*next)
+{
+   for(T **walk = &head; *walk; walk = &((*walk)->*next)) {
+      if(*walk == entry) {
+         *walk = entry->*next;
+         break;
+      }
+   }
+}
+
 }  // namespace
 
 const char *getNetClassGroupName(U32 group)
@@ -56,12 +68,7 @@ NetClassRep::~NetClassRep()
 {
    // Registrations live for the whole process; one destroyed early (a test's local class) leaves
    // the list.
-   for(NetClassRep **walk = &gClassList; *walk; walk = &(*walk)->mNextClass) {
-      if(*walk == this) {
-         *walk = mNextClass;
-         break;
-      }
-   }
+   unlinkEntry(gClassList, this, &NetClassRep::mNextClass);
    if(gInitialized) {
       for(auto &group : registry().classes)
          for(auto &list : group)
@@ -192,12 +199,7 @@ NetConnectionRep::NetConnectionRep(NetClassRep *classRep, bool canRemoteCreate)
 
 NetConnectionRep::~NetConnectionRep()
 {
-   for(NetConnectionRep **walk = &gConnectionList; *walk; walk = &(*walk)->mNext) {
-      if(*walk == this) {
-         *walk = mNext;
-         break;
-      }
-   }
+   unlinkEntry(gConnectionList, this, &NetConnectionRep::mNext);
 }
 
 NetConnectionRep *NetConnectionRep::getList() { return gConnectionList; }

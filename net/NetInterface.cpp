@@ -386,6 +386,33 @@ void NetInterface::sendConnectChallengeRequest(NetConnection *connection)
    sendto(connection->getNetAddress(), &out);
 }
 
+bool NetInterface::readPeerKey(BitStream *stream, NetConnection *conn, RefPtr<AsymmetricKey> &publicKey,
+                               RefPtr<Certificate> &certificate, RefPtr<AsymmetricKey> &ownKey,
+                               RefPtr<ByteBuffer> &sharedSecret)
+{
+   if(stream->readFlag()) {
+      certificate = new Certificate(stream);
+      if(!certificate->isValid() || !conn->checkCertificate(certificate, true))
+         return false;
+      publicKey = certificate->getPublicKey();
+   } else {
+      ByteBuffer keyBytes;
+      if(!stream->readBuffer(keyBytes))
+         return false;
+      publicKey = new AsymmetricKey(&keyBytes);
+      if(!publicKey->isValid() || !conn->checkPublicKey(publicKey, true))
+         return false;
+   }
+   if(!publicKey || !publicKey->isValid())
+      return false;
+   if(mPrivateKey && mPrivateKey->getKeySize() == publicKey->getKeySize())
+      ownKey = mPrivateKey;
+   else
+      ownKey = new AsymmetricKey(publicKey->getKeySize());
+   sharedSecret = ownKey->deriveSharedSecret(publicKey);
+   return sharedSecret && sharedSecret->getBufferSize() == 32;
+}
+
 void NetInterface::handleConnectChallengeResponse(const Address &address, BitStream *stream)
 {
    RefPtr<NetConnection> conn = findPendingConnection(address);
@@ -408,28 +435,9 @@ void NetInterface::handleConnectChallengeResponse(const Address &address, BitStr
    RefPtr<AsymmetricKey> publicKey;
    RefPtr<Certificate> certificate;
    if(stream->readFlag()) {
-      if(stream->readFlag()) {
-         certificate = new Certificate(stream);
-         if(!certificate->isValid() || !conn->checkCertificate(certificate, true))
-            return;
-         publicKey = certificate->getPublicKey();
-      } else {
-         ByteBuffer keyBytes;
-         if(!stream->readBuffer(keyBytes))
-            return;
-         publicKey = new AsymmetricKey(&keyBytes);
-         if(!publicKey->isValid() || !conn->checkPublicKey(publicKey, true))
-            return;
-      }
-      if(!publicKey || !publicKey->isValid())
-         return;
       RefPtr<AsymmetricKey> ownKey;
-      if(mPrivateKey && mPrivateKey->getKeySize() == publicKey->getKeySize())
-         ownKey = mPrivateKey;
-      else
-         ownKey = new AsymmetricKey(publicKey->getKeySize());
-      RefPtr<ByteBuffer> secret = ownKey->deriveSharedSecret(publicKey);
-      if(!secret || secret->getBufferSize() != 32)
+      RefPtr<ByteBuffer> secret;
+      if(!readPeerKey(stream, conn, publicKey, certificate, ownKey, secret))
          return;  // no usable secret: the attempt stays unanswered and times out
       p.privateKey = ownKey;
       p.publicKey = publicKey;

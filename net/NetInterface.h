@@ -139,6 +139,15 @@ private:
       std::vector<U8> bytes;
    };
    void queueDelayed(DelayedPacket &&packet);
+   /// The pending connection still punching on the given side whose nonce (the named field)
+   /// matches and whose candidates hold the address; null when none.
+   NetConnection *findPunchingConnection(const Address &address, bool initiator,
+                                         Nonce ConnectionParameters::*nonceField, const Nonce &nonce);
+   /// Reads the peer's certificate or bare public key, has the connection check it and derives the
+   /// shared secret with our own key (or a fresh one of the peer's size). False when any step fails.
+   bool readPeerKey(BitStream *stream, NetConnection *conn, RefPtr<AsymmetricKey> &publicKey,
+                    RefPtr<Certificate> &certificate, RefPtr<AsymmetricKey> &ownKey,
+                    RefPtr<ByteBuffer> &sharedSecret);
    void rebuildTable(U32 size);
    void tableInsert(NetConnection *connection);
 

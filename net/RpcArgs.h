@@ -32,34 +32,32 @@ struct RangedU32 {
    operator U32() const { return value; }
 };
 
+/// A value of type T that travels in BitCount bits; Int, SignedInt and SignedFloat name its forms.
+template <class T, U32 BitCount>
+struct BitSizedValue {
+   static_assert(BitCount >= 1 && BitCount <= 32, "1 to 32 bits");
+   T value = 0;
+   BitSizedValue() = default;
+   BitSizedValue(T v) : value(v) {}
+   operator T() const { return value; }
+};
+
 /// An unsigned value in BitCount bits.
 template <U32 BitCount>
-struct Int {
-   static_assert(BitCount >= 1 && BitCount <= 32, "1 to 32 bits");
-   U32 value = 0;
-   Int() = default;
-   Int(U32 v) : value(v) {}
-   operator U32() const { return value; }
+struct Int : BitSizedValue<U32, BitCount> {
+   using BitSizedValue<U32, BitCount>::BitSizedValue;
 };
 
 /// A two's complement value in BitCount bits.
 template <U32 BitCount>
-struct SignedInt {
-   static_assert(BitCount >= 1 && BitCount <= 32, "1 to 32 bits");
-   S32 value = 0;
-   SignedInt() = default;
-   SignedInt(S32 v) : value(v) {}
-   operator S32() const { return value; }
+struct SignedInt : BitSizedValue<S32, BitCount> {
+   using BitSizedValue<S32, BitCount>::BitSizedValue;
 };
 
 /// A float in [-1, 1] in BitCount bits.
 template <U32 BitCount>
-struct SignedFloat {
-   static_assert(BitCount >= 1 && BitCount <= 32, "1 to 32 bits");
-   F32 value = 0;
-   SignedFloat() = default;
-   SignedFloat(F32 v) : value(v) {}
-   operator F32() const { return value; }
+struct SignedFloat : BitSizedValue<F32, BitCount> {
+   using BitSizedValue<F32, BitCount>::BitSizedValue;
 };
 
 // ---- wire forms ---------------------------------------------------------------------------------
@@ -112,20 +110,18 @@ void readRpcArg(BitStream *s, SignedFloat<B> &v) { v.value = s->readSignedUnitFl
 inline void writeRpcArg(BitStream *s, const StringTableEntry &v) { s->writeStringTableEntry(v); }
 inline void readRpcArg(BitStream *s, StringTableEntry &v) { v = s->readStringTableEntry(); }
 
+/// Reads a string into any text type that takes a C string.
+template <class Text>
+void readRpcText(BitStream *s, Text &v)
+{
+   char text[BitStream::StringBufferSize];
+   s->readString(text);
+   v = text;
+}
 inline void writeRpcArg(BitStream *s, const StringPtr &v) { s->writeString(v.getString()); }
-inline void readRpcArg(BitStream *s, StringPtr &v)
-{
-   char text[BitStream::StringBufferSize];
-   s->readString(text);
-   v = text;
-}
+inline void readRpcArg(BitStream *s, StringPtr &v) { readRpcText(s, v); }
 inline void writeRpcArg(BitStream *s, const std::string &v) { s->writeString(v.c_str()); }
-inline void readRpcArg(BitStream *s, std::string &v)
-{
-   char text[BitStream::StringBufferSize];
-   s->readString(text);
-   v = text;
-}
+inline void readRpcArg(BitStream *s, std::string &v) { readRpcText(s, v); }
 
 /// Length in 10 bits and the bytes; a null buffer travels as an empty one. A buffer above 1023
 /// bytes cannot be sent this way (larger data goes as an event in parts): it is sent empty and
@@ -152,34 +148,18 @@ U32 readRpcVectorCount(BitStream *s);
 void logRpcVectorTooLong(U32 count);
 
 // Elements are appended one by one as they arrive: a count from the wire never reserves memory,
-// and reading stops at the first stream error.
+// and reading stops at the first stream error. Lists of lists take the list forms declared here.
 template <class T>
-void writeRpcArg(BitStream *s, const Vector<T> &v)
-{
-   U32 count = v.size();
-   if(count > RpcVectorMaxCount) {
-      logRpcVectorTooLong(count);
-      count = RpcVectorMaxCount;
-   }
-   writeRpcVectorCount(s, count);
-   for(U32 i = 0; i < count; i++)
-      writeRpcArg(s, v[i]);
-}
+void writeRpcArg(BitStream *s, const Vector<T> &v);
 template <class T>
-void readRpcArg(BitStream *s, Vector<T> &v)
-{
-   v.clear();
-   U32 count = readRpcVectorCount(s);
-   for(U32 i = 0; i < count && s->isValid(); i++) {
-      T element{};
-      readRpcArg(s, element);
-      if(!s->isValid())
-         break;
-      v.push_back(element);
-   }
-}
+void readRpcArg(BitStream *s, Vector<T> &v);
 template <class T>
-void writeRpcArg(BitStream *s, const std::vector<T> &v)
+void writeRpcArg(BitStream *s, const std::vector<T> &v);
+template <class T>
+void readRpcArg(BitStream *s, std::vector<T> &v);
+
+template <class T, class List>
+void writeRpcList(BitStream *s, const List &v)
 {
    U32 count = U32(v.size());
    if(v.size() > RpcVectorMaxCount) {
@@ -187,11 +167,13 @@ void writeRpcArg(BitStream *s, const std::vector<T> &v)
       count = RpcVectorMaxCount;
    }
    writeRpcVectorCount(s, count);
-   for(U32 i = 0; i < count; i++)
-      writeRpcArg(s, T(v[i]));
+   for(U32 i = 0; i < count; i++) {
+      const T &element = v[i];  // a std::vector<bool> element becomes a bool here
+      writeRpcArg(s, element);
+   }
 }
-template <class T>
-void readRpcArg(BitStream *s, std::vector<T> &v)
+template <class T, class List>
+void readRpcList(BitStream *s, List &v)
 {
    v.clear();
    U32 count = readRpcVectorCount(s);
@@ -203,6 +185,14 @@ void readRpcArg(BitStream *s, std::vector<T> &v)
       v.push_back(element);
    }
 }
+template <class T>
+void writeRpcArg(BitStream *s, const Vector<T> &v) { writeRpcList<T>(s, v); }
+template <class T>
+void readRpcArg(BitStream *s, Vector<T> &v) { readRpcList<T>(s, v); }
+template <class T>
+void writeRpcArg(BitStream *s, const std::vector<T> &v) { writeRpcList<T>(s, v); }
+template <class T>
+void readRpcArg(BitStream *s, std::vector<T> &v) { readRpcList<T>(s, v); }
 
 // ---- the stored call ----------------------------------------------------------------------------
 

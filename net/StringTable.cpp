@@ -217,27 +217,26 @@ U32 StringTable::insertN(const char *text, U32 length, bool caseSensitive)
    return index;
 }
 
+StringTable::Node *StringTable::liveNode(U32 index)
+{
+   return index == 0 ? nullptr : table().node(index);
+}
+
 const char *StringTable::getString(U32 index)
 {
-   if(index == 0)
-      return "";
-   Node *n = table().node(index);
+   Node *n = liveNode(index);
    return n ? n->text : "";
 }
 
 U32 StringTable::getLength(U32 index)
 {
-   if(index == 0)
-      return 0;
-   Node *n = table().node(index);
+   Node *n = liveNode(index);
    return n ? n->length : 0;
 }
 
 void StringTable::addRef(U32 index)
 {
-   if(index == 0)
-      return;
-   Node *n = table().node(index);
+   Node *n = liveNode(index);
    if(n && n->refCount < MaxRefCount)
       n->refCount++;
 }
@@ -284,17 +283,13 @@ U32 StringTable::getFreedBytes() { return table().freedBytes; }
 
 U32 StringTable::getRefCount(U32 index)
 {
-   if(index == 0)
-      return 0;
-   Node *n = table().node(index);
+   Node *n = liveNode(index);
    return n ? n->refCount : 0;
 }
 
 U32 StringTable::getHash(U32 index)
 {
-   if(index == 0)
-      return 0;
-   Node *n = table().node(index);
+   Node *n = liveNode(index);
    return n ? n->hash : 0;
 }
 

@@ -52,6 +52,8 @@ public:
 
 private:
    static Table &table();
+   /// The live node of an index; null for index 0, a freed slot or an index past the table.
+   static Node *liveNode(U32 index);
 };
 
 /// Handle of an interned string: cheap to copy and compare; equal handles mean equal text.

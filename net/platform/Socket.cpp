@@ -125,24 +125,19 @@ Socket::Socket(const Address &bindAddress, U32 sendBufferSize, U32 recvBufferSiz
                     bound.toString().c_str());
       }
    }
-   if(ok) {
-      int size = int(recvBufferSize);
-      ok = setsockopt(mHandle, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size)) == 0;
-      if(ok)
-         logMessage(LogUDP, "%s socket receive buffer size set to %d.", label, size);
+   auto setBufferSize = [&](int option, U32 bytes, const char *which) {
+      int size = int(bytes);
+      bool set = setsockopt(mHandle, SOL_SOCKET, option, &size, sizeof(size)) == 0;
+      if(set)
+         logMessage(LogUDP, "%s socket %s buffer size set to %d.", label, which, size);
       else
-         logMessage(LogError, "%s socket error: unable to set the receive buffer size on socket.",
-                    label);
-   }
-   if(ok) {
-      int size = int(sendBufferSize);
-      ok = setsockopt(mHandle, SOL_SOCKET, SO_SNDBUF, &size, sizeof(size)) == 0;
-      if(ok)
-         logMessage(LogUDP, "%s socket send buffer size set to %d.", label, size);
-      else
-         logMessage(LogError, "%s socket error: unable to set the send buffer size on socket.",
-                    label);
-   }
+         logMessage(LogError, "%s socket error: unable to set the %s buffer size on socket.", label, which);
+      return set;
+   };
+   if(ok)
+      ok = setBufferSize(SO_RCVBUF, recvBufferSize, "receive");
+   if(ok)
+      ok = setBufferSize(SO_SNDBUF, sendBufferSize, "send");
    if(ok && mTransport != TCPProtocol) {
       int flag = acceptsBroadcast ? 1 : 0;
       ok = setsockopt(mHandle, SOL_SOCKET, SO_BROADCAST, &flag, sizeof(flag)) == 0;

@@ -55,6 +55,16 @@ struct SinkFixture {
       c->setNetAddress(sink.getBoundAddress());
    }
 
+   /// The next datagram at the sink, tried up to a thousand times.
+   SocketResult receive(U8 *buf, U32 size, U32 *len)
+   {
+      Address from;
+      SocketResult r = WouldBlock;
+      for(int i = 0; i < 1000 && r != Ok; i++)
+         r = sink.recvfrom(&from, buf, size, len);
+      return r;
+   }
+
    /// First bytes of every datagram that reached the sink so far.
    std::vector<U8> drain()
    {
@@ -206,10 +216,7 @@ TEST(PacketLayer, DroppedRateChangeIsSentAgain)
    c->checkPacketSend(true, f.clock.now);
    U8 buf[1500];
    U32 len = 0;
-   Address from;
-   SocketResult r = WouldBlock;
-   for(int i = 0; i < 1000 && r != Ok; i++)
-      r = f.sink.recvfrom(&from, buf, sizeof(buf), &len);
+   SocketResult r = f.receive(buf, sizeof(buf), &len);
    ASSERT_EQ(r, Ok);
    BitStream in(buf, len);
    in.readInt(24);
@@ -223,9 +230,7 @@ TEST(PacketLayer, DroppedRateChangeIsSentAgain)
    // A delivered one clears it: the packet after carries no rate.
    feed(c, {NetConnection::AckPacket, 0, seq + 1, 1, 1});
    c->checkPacketSend(true, f.clock.now);
-   r = WouldBlock;
-   for(int i = 0; i < 1000 && r != Ok; i++)
-      r = f.sink.recvfrom(&from, buf, sizeof(buf), &len);
+   r = f.receive(buf, sizeof(buf), &len);
    ASSERT_EQ(r, Ok);
    BitStream in2(buf, len);
    in2.readInt(24);
@@ -442,10 +447,7 @@ TEST(PacketLayer, DataPacketLayoutBitByBit)
 
    U8 buf[1500];
    U32 len = 0;
-   Address from;
-   SocketResult r = WouldBlock;
-   for(int i = 0; i < 1000 && r != Ok; i++)
-      r = f.sink.recvfrom(&from, buf, sizeof(buf), &len);
+   SocketResult r = f.receive(buf, sizeof(buf), &len);
    ASSERT_EQ(r, Ok);
    std::vector<U8> p(buf, buf + len);
    auto bits = [&](U32 position, U32 count) {
@@ -483,9 +485,7 @@ TEST(PacketLayer, DataPacketLayoutBitByBit)
    c->setPingTimeouts(0, 5);
    c->checkTimeout(f.iface.getCurrentTime());
    c->checkTimeout(f.iface.getCurrentTime() + 1);
-   r = WouldBlock;
-   for(int i = 0; i < 1000 && r != Ok; i++)
-      r = f.sink.recvfrom(&from, buf, sizeof(buf), &len);
+   r = f.receive(buf, sizeof(buf), &len);
    ASSERT_EQ(r, Ok);
    p.assign(buf, buf + len);
    ASSERT_EQ(len, 6u);  // 43 bits
