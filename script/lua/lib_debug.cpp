@@ -30,6 +30,7 @@ int dbSetmetatable(lua_State* L) {
 }
 
 int dbGetfenv(lua_State* L) {
+  luaL_checkany(L, 1);
   lua_getfenv(L, 1);
   return 1;
 }
@@ -82,6 +83,8 @@ int dbGetinfo(lua_State* L) {
       lua_pushnil(L);  // level out of range
       return 1;
     }
+    // '>' means "the function is on the stack top", which only the function form provides
+    if (*options == '>') return luaL_argerror(L, arg + 2, "invalid option");
   } else if (lua_isfunction(L, arg + 1)) {
     lua_pushfstring(L, ">%s", options);
     options = lua_tostring(L, -1);
@@ -291,7 +294,8 @@ int dbTraceback(lua_State* L) {
   else
     lua_pushliteral(L, "\n");
   lua_pushliteral(L, "stack traceback:");
-  while (lua_getstack(L1, level++, &ar)) {
+  while (lua_getstack(L1, level, &ar)) {
+    level++;  // counted only after a level exists, so INT_MAX as first level cannot overflow
     if (level > kLevelsFirst && firstPart) {
       // no more than kLevelsLast levels after the gap
       if (!lua_getstack(L1, level + kLevelsLast, &ar)) {

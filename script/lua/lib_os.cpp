@@ -159,8 +159,9 @@ int osTime(lua_State* L) {
     ts.tm_min = getField(L, "min", 0);
     ts.tm_hour = getField(L, "hour", 12);
     ts.tm_mday = getField(L, "day", -1);
-    ts.tm_mon = getField(L, "month", -1) - 1;
-    ts.tm_year = getField(L, "year", -1) - 1900;
+    // wraps around at the int limits like the reference interpreter (no signed overflow)
+    ts.tm_mon = static_cast<int>(static_cast<unsigned>(getField(L, "month", -1)) - 1u);
+    ts.tm_year = static_cast<int>(static_cast<unsigned>(getField(L, "year", -1)) - 1900u);
     ts.tm_isdst = getBoolField(L, "isdst");
     t = mktime(&ts);
   }

@@ -269,7 +269,7 @@ static int luaB_unpack(lua_State* L) {
   int n = int(unsigned(e) - unsigned(i) + 1u);
   if (n <= 0 || !lua_checkstack(L, n)) return luaL_error(L, "too many results to unpack");
   lua_rawgeti(L, 1, i);
-  while (i++ < e) lua_rawgeti(L, 1, i);
+  while (i < e) lua_rawgeti(L, 1, ++i);  // never steps past e (which may be INT_MAX)
   return n;
 }
 

@@ -229,6 +229,7 @@ extern "C" int lua_getinfo(lua_State* L, const char* what, lua_Debug* ar) {
   CallInfo* ci = nullptr;
   if (*what == '>') {
     StkId func = L->top - 1;
+    if (L->top <= L->base || !ttisfunction(func)) return 0;  // no function on the top: refused
     what++;
     f = clvalue(func);
     L->top--;

@@ -178,10 +178,18 @@ struct Startup {
   int argc;
   char** argv;
   int status;
+  bool started;
 };
 
+Startup* startRecord = nullptr;  // the one record main() hands to protectedMain
+
 int protectedMain(lua_State* L) {
+  // Scripts can reach this function (debug.getinfo(2, "f").func): it runs only once, and only
+  // with main()'s record.
   Startup* s = static_cast<Startup*>(lua_touserdata(L, 1));
+  if (s == nullptr || s != startRecord || s->started)
+    return luaL_error(L, "the runner's entry function is not callable from scripts");
+  s->started = true;
   char** argv = s->argv;
   if (argv[0] && argv[0][0]) progname = argv[0];
   lua_gc(L, LUA_GCSTOP, 0);
@@ -215,7 +223,8 @@ int main(int argc, char** argv) {
     message(argv[0], "cannot create state: not enough memory");
     return EXIT_FAILURE;
   }
-  Startup s{argc, argv, 0};
+  Startup s{argc, argv, 0, false};
+  startRecord = &s;
   int status = lua_cpcall(L, &protectedMain, &s);
   report(L, status);
   lua_close(L);

@@ -42,3 +42,5 @@ print(pcall(math.random, 2, 1))
 print(pcall(math.random, 1, 2, 3))
 print(math.random(1, 1), math.random(3, 3))
 math.randomseed(7) local a1 = math.random() math.randomseed(7) local a2 = math.random() print(a1 == a2)
+-- NaN signs as the C library prints them
+local z = 0 print(0/0, -(0/0), z/z, -(z/z), math.huge - math.huge, math.sqrt(-1), string.format("%f %g %.3f", 0/0, -(0/0), z/z), tostring(0/0) .. "", math.fmod(1, 0), math.huge * 0, (0/0) ^ 0, 1 ^ (0/0), math.max(0/0, 1), math.min(1, 0/0), math.floor(0/0), math.abs(0/0))

@@ -1,0 +1,91 @@
+-- io corners: number reads in many spellings, mixed formats in one call, reads at end of file,
+-- lines iterators after close, write chaining and bad write values, seek bases, closed-file
+-- methods and messages, standard files, and reading from an empty standard input.
+local name = os.tmpname()
+local function writefile(text) local f = assert(io.open(name, "wb")) f:write(text) f:close() end
+local function show(...) local t = {} for i = 1, select('#', ...) do local v = select(i, ...) t[i] = io.type(v) and io.type(v) or tostring(v) end print(select('#', ...), table.concat(t, "|")) end
+writefile("12 -3.5 0x1F 1e3 .5 -.5e1 +7 abc 99")
+local f = io.open(name)
+show(f:read("*n", "*n", "*n", "*n", "*n", "*n", "*n", "*n", "*n"))
+show(f:read("*a"))
+f:close()
+writefile("  42\n\n  next line\nlast")
+f = io.open(name)
+show(f:read("*n", "*l", "*l", "*l", "*l", "*l"))
+f:close()
+writefile("line1\nline2\r\nline3")
+f = io.open(name)
+show(f:read("*l"), f:read(0), f:read(3), f:read("*l"), f:read("*l"), f:read(0), f:read("*a"), f:read("*a"), f:read("*l"), f:read(1))
+f:close()
+writefile("")
+f = io.open(name)
+show(f:read(0), f:read("*a"), f:read("*n"), f:read("*l"))
+f:close()
+writefile("abc")
+f = io.open(name)
+show(pcall(f.read, f, "*x"))
+show(pcall(f.read, f, {}))
+show(f:read(1, 1, 5))
+f:close()
+-- lines
+writefile("a\nb\n\nc")
+local collected = {}
+for l in io.lines(name) do collected[#collected + 1] = "[" .. l .. "]" end
+print(table.concat(collected))
+f = io.open(name)
+local it = f:lines()
+print(it(), it())
+f:close()
+show(pcall(it))
+show(pcall(io.lines, "/nonexistent/plaxor/x"))
+-- write
+f = io.open(name, "w")
+show(f:write("a", 1, 2.5, "b") == f)
+show(pcall(f.write, f, {}))
+show(pcall(f.write, f, nil))
+show(pcall(f.write, f, true))
+f:close()
+f = io.open(name) show(f:read("*a")) f:close()
+-- seek
+writefile("0123456789")
+f = io.open(name)
+show(f:seek(), f:seek("set", 3), f:read(2), f:seek("cur"), f:seek("cur", -1), f:read(1), f:seek("end"), f:seek("end", -2), f:read("*a"))
+show(pcall(f.seek, f, "bogus"))
+show(f:seek("set", -5))
+f:close()
+-- closed files
+show(pcall(f.read, f))
+show(pcall(f.write, f, "x"))
+show(pcall(f.lines, f))
+show(pcall(f.seek, f))
+show(pcall(f.close, f))
+show(io.type(f), io.type(io.stdout), io.type(42), io.type({}))
+print((tostring(f):gsub("0x%x+", "ADDR")), (tostring(io.stdout):gsub("%(0x%x+%)", "(ADDR)")))
+show(pcall(io.close, f))
+-- open failures and modes
+show(io.open("/nonexistent/plaxor/x"))
+show(io.open("/nonexistent/plaxor/x", "w"))
+show(pcall(io.open))
+show(pcall(io.open, name, {}))
+f = io.open(name, "a+") f:write("APPENDED") f:seek("set") show(f:read("*a")) f:close()
+f = io.open(name, "r+") f:write("XY") f:close()
+f = io.open(name, "rb") show(f:read("*a")) f:close()
+-- standard input is empty here
+show(io.read(), io.read("*a"), io.read("*n"), io.read(0))
+show(io.stdin:read("*l"))
+for l in io.stdin:lines() do print("unexpected", l) end
+-- io.write to stdout returns the file
+show(io.write("") == io.stdout, io.output() == io.stdout, io.input() == io.stdin)
+-- default input redirected
+io.input(name)
+show(io.read("*a"))
+io.input():close()
+show(pcall(io.read))
+io.input(io.stdin)
+show(pcall(io.input, "/nonexistent/plaxor/x"))
+show(pcall(io.output, "/nonexistent/plaxor/dir/x"))
+-- closing standard files is refused
+show(io.stdout:close())
+show(io.type(io.stdout))
+os.remove(name)
+print("end")

@@ -1,0 +1,30 @@
+-- Reading numbers with "*n": what the C library scanner accepts (hex, inf, nan, exponents) and how
+-- much of the input it consumes when it stops or fails.
+local name = os.tmpname()
+local function try(text, ...)
+  local f = io.open(name, "wb") f:write(text) f:close()
+  f = io.open(name)
+  local r = {f:read(...)}
+  local rest = f:read("*a")
+  f:close()
+  for i = 1, #r do r[i] = tostring(r[i]) end
+  print(string.format("%q", text), table.concat(r, ","), string.format("%q", rest))
+end
+try("inf nan -inf", "*n", "*n", "*n")
+try("1e500 -1e500", "*n", "*n")
+try("0x1p4 1.5e", "*n", "*n")
+try("1.5e+ 3", "*n", "*n")
+try("--5", "*n")
+try("+-5", "*n")
+try(".", "*n")
+try("0x", "*n")
+try("   \n\t 12", "*n")
+try("12abc", "*n", "*l")
+try("1,5", "*n", "*n")
+try("infinity", "*n")
+try("nano", "*n")
+try("1e5e5", "*n", "*n")
+try("00012", "*n")
+try("-0", "*n")
+try("9007199254740993", "*n")
+os.remove(name)
