@@ -29,73 +29,87 @@ void pushVec(lua_State* L, double x, double y) {
   lua_pushvec(L, static_cast<float>(x), static_cast<float>(y));
 }
 
-int vecNew(lua_State* L) {
-  pushVec(L, lua_tonumber(L, 1), lua_tonumber(L, 2));
+// The library functions, written once for both kinds of vector: Kind::check reads an argument's
+// components, Kind::push pushes a new vector of the kind.
+template <class Kind>
+int opNew(lua_State* L) {
+  Kind::push(L, lua_tonumber(L, 1), lua_tonumber(L, 2));
   return 1;
 }
 
-int vecDot(lua_State* L) {
-  Components a = checkVec(L, 1), b = checkVec(L, 2);
+template <class Kind>
+int opDot(lua_State* L) {
+  Components a = Kind::check(L, 1), b = Kind::check(L, 2);
   lua_pushnumber(L, a.x * b.x + a.y * b.y);
   return 1;
 }
 
-int vecCross(lua_State* L) {
-  Components a = checkVec(L, 1), b = checkVec(L, 2);
-  pushVec(L, a.x * b.y - a.y * b.x, 0);
+template <class Kind>
+int opCross(lua_State* L) {
+  Components a = Kind::check(L, 1), b = Kind::check(L, 2);
+  Kind::push(L, a.x * b.y - a.y * b.x, 0);
   return 1;
 }
 
-int vecLength(lua_State* L) {
-  Components a = checkVec(L, 1);
+template <class Kind>
+int opLength(lua_State* L) {
+  Components a = Kind::check(L, 1);
   lua_pushnumber(L, static_cast<float>(sqrt(a.x * a.x + a.y * a.y)));
   return 1;
 }
 
-int vecLengthSquared(lua_State* L) {
-  Components a = checkVec(L, 1);
+template <class Kind>
+int opLengthSquared(lua_State* L) {
+  Components a = Kind::check(L, 1);
   lua_pushnumber(L, a.x * a.x + a.y * a.y);
   return 1;
 }
 
-int vecNormalize(lua_State* L) {
-  Components a = checkVec(L, 1);
+template <class Kind>
+int opNormalize(lua_State* L) {
+  Components a = Kind::check(L, 1);
   float len = static_cast<float>(sqrt(a.x * a.x + a.y * a.y));
   float inv = static_cast<float>(1.0 / len);
-  pushVec(L, a.x * inv, a.y * inv);
+  Kind::push(L, a.x * inv, a.y * inv);
   return 1;
 }
 
-int vecAngleTo(lua_State* L) {
-  Components a = checkVec(L, 1), b = checkVec(L, 2);
+template <class Kind>
+int opAngleTo(lua_State* L) {
+  Components a = Kind::check(L, 1), b = Kind::check(L, 2);
   lua_pushnumber(L, atan2(b.y - a.y, b.x - a.x));
   return 1;
 }
 
-int vecDistanceTo(lua_State* L) {
-  Components a = checkVec(L, 1), b = checkVec(L, 2);
+template <class Kind>
+int opDistanceTo(lua_State* L) {
+  Components a = Kind::check(L, 1), b = Kind::check(L, 2);
   double dx = b.x - a.x, dy = b.y - a.y;
   lua_pushnumber(L, sqrt(dx * dx + dy * dy));
   return 1;
 }
 
-int vecDistSquared(lua_State* L) {
-  Components a = checkVec(L, 1), b = checkVec(L, 2);
+template <class Kind>
+int opDistSquared(lua_State* L) {
+  Components a = Kind::check(L, 1), b = Kind::check(L, 2);
   double dx = b.x - a.x, dy = b.y - a.y;
   lua_pushnumber(L, dx * dx + dy * dy);
   return 1;
 }
 
-const luaL_Reg kVecFunctions[] = {{"new", vecNew},
-                                  {"dot", vecDot},
-                                  {"cross", vecCross},
-                                  {"length", vecLength},
-                                  {"lengthSquared", vecLengthSquared},
-                                  {"normalize", vecNormalize},
-                                  {"angleTo", vecAngleTo},
-                                  {"distanceTo", vecDistanceTo},
-                                  {"distSquared", vecDistSquared},
-                                  {nullptr, nullptr}};
+#define VEC_LIBRARY_FUNCTIONS(Kind)                                                          \
+  {{"new", opNew<Kind>},                   {"dot", opDot<Kind>},                             \
+   {"cross", opCross<Kind>},               {"length", opLength<Kind>},                       \
+   {"lengthSquared", opLengthSquared<Kind>}, {"normalize", opNormalize<Kind>},               \
+   {"angleTo", opAngleTo<Kind>},           {"distanceTo", opDistanceTo<Kind>},               \
+   {"distSquared", opDistSquared<Kind>},   {nullptr, nullptr}}
+
+struct NativeVec {
+  static Components check(lua_State* L, int arg) { return checkVec(L, arg); }
+  static void push(lua_State* L, double x, double y) { pushVec(L, x, y); }
+};
+
+const luaL_Reg kVecFunctions[] = VEC_LIBRARY_FUNCTIONS(NativeVec);
 
 // ---------------------------------------------------------------------------------------------
 // gcvec
@@ -120,62 +134,10 @@ Components checkGcComponents(lua_State* L, int arg) {
   return {v->x, v->y};
 }
 
-int gcNew(lua_State* L) {
-  pushGcvec(L, lua_tonumber(L, 1), lua_tonumber(L, 2));
-  return 1;
-}
-
-int gcDot(lua_State* L) {
-  Components a = checkGcComponents(L, 1), b = checkGcComponents(L, 2);
-  lua_pushnumber(L, a.x * b.x + a.y * b.y);
-  return 1;
-}
-
-int gcCross(lua_State* L) {
-  Components a = checkGcComponents(L, 1), b = checkGcComponents(L, 2);
-  pushGcvec(L, a.x * b.y - a.y * b.x, 0);
-  return 1;
-}
-
-int gcLength(lua_State* L) {
-  Components a = checkGcComponents(L, 1);
-  lua_pushnumber(L, static_cast<float>(sqrt(a.x * a.x + a.y * a.y)));
-  return 1;
-}
-
-int gcLengthSquared(lua_State* L) {
-  Components a = checkGcComponents(L, 1);
-  lua_pushnumber(L, a.x * a.x + a.y * a.y);
-  return 1;
-}
-
-int gcNormalize(lua_State* L) {
-  Components a = checkGcComponents(L, 1);
-  float len = static_cast<float>(sqrt(a.x * a.x + a.y * a.y));
-  float inv = static_cast<float>(1.0 / len);
-  pushGcvec(L, a.x * inv, a.y * inv);
-  return 1;
-}
-
-int gcAngleTo(lua_State* L) {
-  Components a = checkGcComponents(L, 1), b = checkGcComponents(L, 2);
-  lua_pushnumber(L, atan2(b.y - a.y, b.x - a.x));
-  return 1;
-}
-
-int gcDistanceTo(lua_State* L) {
-  Components a = checkGcComponents(L, 1), b = checkGcComponents(L, 2);
-  double dx = b.x - a.x, dy = b.y - a.y;
-  lua_pushnumber(L, sqrt(dx * dx + dy * dy));
-  return 1;
-}
-
-int gcDistSquared(lua_State* L) {
-  Components a = checkGcComponents(L, 1), b = checkGcComponents(L, 2);
-  double dx = b.x - a.x, dy = b.y - a.y;
-  lua_pushnumber(L, dx * dx + dy * dy);
-  return 1;
-}
+struct GcVecKind {
+  static Components check(lua_State* L, int arg) { return checkGcComponents(L, arg); }
+  static void push(lua_State* L, double x, double y) { pushGcvec(L, x, y); }
+};
 
 int gcNewindex(lua_State* L) {
   GcVec* v = checkGcvec(L, 1);
@@ -241,16 +203,7 @@ int gcToString(lua_State* L) {
   return 1;
 }
 
-const luaL_Reg kGcvecFunctions[] = {{"new", gcNew},
-                                    {"dot", gcDot},
-                                    {"cross", gcCross},
-                                    {"length", gcLength},
-                                    {"lengthSquared", gcLengthSquared},
-                                    {"normalize", gcNormalize},
-                                    {"angleTo", gcAngleTo},
-                                    {"distanceTo", gcDistanceTo},
-                                    {"distSquared", gcDistSquared},
-                                    {nullptr, nullptr}};
+const luaL_Reg kGcvecFunctions[] = VEC_LIBRARY_FUNCTIONS(GcVecKind);
 
 const luaL_Reg kGcvecMethods[] = {{"__newindex", gcNewindex}, {"__index", gcIndex}, {"__add", gcAdd},
                                   {"__sub", gcSub},           {"__mul", gcMul},     {"__div", gcDiv},

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "script/lua/LuaTestSupport.h"
 
 #include "lx_load.h"
 #include "lx_opcodes.h"
@@ -245,28 +246,9 @@ std::string listing(const FunctionImage& f) {
   return o.str();
 }
 
-struct StringReader {
-  const std::string* s;
-  bool done = false;
-};
-const char* readString(lua_State*, void* ud, size_t* size) {
-  StringReader* r = static_cast<StringReader*>(ud);
-  if (r->done) {
-    *size = 0;
-    return nullptr;
-  }
-  r->done = true;
-  *size = r->s->size();
-  return r->s->data();
-}
-
-void* allocate(void*, void* ptr, size_t, size_t nsize) {
-  if (nsize == 0) {
-    free(ptr);
-    return nullptr;
-  }
-  return realloc(ptr, nsize);
-}
+using LuaTestSupport::allocate;
+using LuaTestSupport::readString;
+using LuaTestSupport::StringReader;
 
 int appendWriter(lua_State*, const void* p, size_t sz, void* ud) {
   static_cast<std::string*>(ud)->append(static_cast<const char*>(p), sz);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "script/lua/LuaTestSupport.h"
 
 #include "lx_state.h"
 
@@ -16,28 +17,9 @@ namespace {
 
 const char* const kLua = "/usr/bin/lua5.1";
 
-struct StringReader {
-  const std::string* s;
-  bool done = false;
-};
-const char* readString(lua_State*, void* ud, size_t* size) {
-  StringReader* r = static_cast<StringReader*>(ud);
-  if (r->done) {
-    *size = 0;
-    return nullptr;
-  }
-  r->done = true;
-  *size = r->s->size();
-  return r->s->data();
-}
-
-void* allocate(void*, void* ptr, size_t, size_t nsize) {
-  if (nsize == 0) {
-    free(ptr);
-    return nullptr;
-  }
-  return realloc(ptr, nsize);
-}
+using LuaTestSupport::allocate;
+using LuaTestSupport::readString;
+using LuaTestSupport::StringReader;
 
 // Loads the text; returns "OK" or the error message, with the status.
 std::string engineLoad(const std::string& text, const std::string& chunkname, int* status = nullptr) {
