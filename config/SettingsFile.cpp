@@ -1,12 +1,12 @@
 #include "config/SettingsFile.h"
 
-#include "core/GameMain.h"
+#include "config/SecretStore.h"
+#include "config/SettingsUpgrades.h"
 #include "core/GameSettings.h"
 #include "core/IniFile.h"
 #include "core/IniSettings.h"
 #include "core/StringUtils.h"
 #include "net/Log.h"
-#include "net/platform/SecretStore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // can never be mistaken for the real one at link time.
 #pragma once
 
-#include "core/Point.h"
+#include "core/geom/Point.h"
 
 namespace Orv {
 namespace Stub {

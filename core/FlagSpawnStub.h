@@ -5,7 +5,7 @@
 // link time; a translation unit that sees both fails to compile instead.
 #pragma once
 
-#include "core/Point.h"
+#include "core/geom/Point.h"
 #include "net/Types.h"
 
 namespace Orv {

@@ -11,7 +11,7 @@
 #include "core/GridDatabase.h"
 #include "core/LevelLoader.h"
 #include "core/MasterConnectionStub.h"   // stand-in until the master-server client exists
-#include "core/Rect.h"
+#include "core/geom/Rect.h"
 #include "core/Team.h"
 #include "net/Address.h"
 #include "net/NetClassRep.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/MasterConnectionStub.h"
-#include "core/Point.h"
+#include "core/geom/Point.h"
 #include "net/BitStream.h"
 #include "net/GhostConnection.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/Game.h"
 #include "core/GameConnectionStub.h"
-#include "core/GeomUtils.h"
+#include "core/geom/GeomUtils.h"
 #include "net/BitStream.h"
 
 #include <cmath>

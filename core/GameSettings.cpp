@@ -1,6 +1,5 @@
 #include "core/GameSettings.h"
 
-#include "core/CommandHandlers.h"
 #include "core/IniFile.h"
 #include "core/Md5.h"
 #include "core/ScreenMetrics.h"
@@ -29,19 +28,28 @@ void helpCommand(GameSettings *, const std::vector<std::string> &)
    printHelp(stdout);
 }
 
-void rulesCommand(GameSettings *settings, const std::vector<std::string> &)
+// The commands whose work lies above the settings holder run what the program installed.
+CmdLineHandler gInstalledHandlers[ParamCount] = {};
+
+void runInstalledHandler(ParamId id, GameSettings *settings, const std::vector<std::string> &words)
 {
-   runRulesCommand(settings);
+   if(CmdLineHandler handler = gInstalledHandlers[id])
+      handler(settings, words);
+}
+
+void rulesCommand(GameSettings *settings, const std::vector<std::string> &words)
+{
+   runInstalledHandler(ParamRules, settings, words);
 }
 
 void getResCommand(GameSettings *settings, const std::vector<std::string> &words)
 {
-   runResourceTransferCommand(settings, words, false);
+   runInstalledHandler(ParamGetRes, settings, words);
 }
 
 void sendResCommand(GameSettings *settings, const std::vector<std::string> &words)
 {
-   runResourceTransferCommand(settings, words, true);
+   runInstalledHandler(ParamSendRes, settings, words);
 }
 
 const char *const HelpGroupTitles[] = {
@@ -214,6 +222,12 @@ const std::vector<CmdLineOption> &getCmdLineOptions()
       {"forceupdate", NoArgument, ParamForceUpdate, 4, "", "Trick game into thinking it needs to update", ""},
    };
    return options;
+}
+
+void setCmdLineInstructionHandler(ParamId id, CmdLineHandler handler)
+{
+   if(id >= 0 && id < ParamCount)
+      gInstalledHandlers[id] = handler;
 }
 
 const std::vector<CmdLineInstruction> &getCmdLineInstructions()

@@ -94,6 +94,11 @@ struct CmdLineInstruction {
    CmdLineHandler handler;
 };
 
+/// The one-shot commands whose work lies above the settings holder ("rules", "getres",
+/// "sendres") run the handler the program installs for their parameter (app/CommandHandlers);
+/// without one such a command does nothing. Null removes a handler.
+void setCmdLineInstructionHandler(ParamId id, CmdLineHandler handler);
+
 /// The option and command tables, in table order.
 const std::vector<CmdLineOption> &getCmdLineOptions();
 const std::vector<CmdLineInstruction> &getCmdLineInstructions();

@@ -1,6 +1,6 @@
 #include "core/GridDatabase.h"
 
-#include "core/GeomUtils.h"
+#include "core/geom/GeomUtils.h"
 #include "net/DataChunker.h"
 
 #include <cmath>

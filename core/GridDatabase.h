@@ -2,8 +2,8 @@
 // around, so any world size fits. Queries filter the bucket contents by exact extents.
 #pragma once
 
-#include "core/Point.h"
-#include "core/Rect.h"
+#include "core/geom/Point.h"
+#include "core/geom/Rect.h"
 #include "net/Types.h"
 #include "net/Vector.h"
 

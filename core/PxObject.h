@@ -4,11 +4,11 @@
 // geometry, one extent and one type number.
 #pragma once
 
-#include "core/Geometry.h"
+#include "core/geom/Geometry.h"
 #include "core/GridDatabase.h"
 #include "core/ObjectTypes.h"
-#include "core/Point.h"
-#include "core/Rect.h"
+#include "core/geom/Point.h"
+#include "core/geom/Rect.h"
 #include "net/Types.h"
 
 #include <string>

@@ -7,7 +7,7 @@
 #include "core/Color.h"
 #include "core/FlagSpawnStub.h"   // stand-in until the spawn-point classes exist
 #include "core/LineEditorStub.h"  // stand-in until the menus' line editor exists
-#include "core/Point.h"
+#include "core/geom/Point.h"
 #include "net/StringTable.h"
 #include "net/Types.h"
 #include "net/Vector.h"

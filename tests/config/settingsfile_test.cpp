@@ -4,7 +4,7 @@
 #include "core/IniFile.h"
 #include "core/IniSettings.h"
 #include "core/Md5.h"
-#include "net/platform/SecretStore.h"
+#include "config/SecretStore.h"
 
 #include <gtest/gtest.h>
 

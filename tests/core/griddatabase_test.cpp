@@ -1,4 +1,4 @@
-#include "core/GeomUtils.h"
+#include "core/geom/GeomUtils.h"
 #include "core/GridDatabase.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // vertices, and for polygons a fill triangulation, a centroid and a label angle.
 #pragma once
 
-#include "core/Point.h"
-#include "core/Rect.h"
+#include "core/geom/Point.h"
+#include "core/geom/Rect.h"
 
 #include <string>
 #include <vector>

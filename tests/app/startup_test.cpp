@@ -1,7 +1,12 @@
 // Start-up and shutdown of the real executable as a child process: a dedicated server without
 // levels, the orderly end on SIGINT and SIGTERM, the settings upgrades of old files, the logs;
 // and the updater launch.
-#include "core/GameMain.h"
+#include "app/GameMain.h"
+#include "app/Hosting.h"
+#include "app/LogSetup.h"
+#include "app/MainLoop.h"
+#include "app/Shutdown.h"
+#include "app/Updater.h"
 #include "core/IniSettings.h"
 #include "net/Log.h"
 #include "support/ChildProcess.h"
@@ -15,6 +20,7 @@
 #include <unistd.h>
 
 using namespace Orv;
+using namespace Wexor;
 using TestSupport::Child;
 using TestSupport::ChildResult;
 using TestSupport::LoopbackUdpPort;

@@ -9,6 +9,10 @@ namespace Orv {
 
 class GameSettings;
 
+/// Installs the handlers below as the settings holder's "rules", "getres" and "sendres"
+/// commands (start-up does it before the command line is read).
+void installCommandHandlers();
+
 /// "rules": binds standard output to the parent console and prints the rules of the game.
 void runRulesCommand(GameSettings *settings);
 

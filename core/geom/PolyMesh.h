@@ -1,6 +1,6 @@
 // The polygon mesh that the bot-zone builder gets from a triangulation: convex polygons of at
-// most six corners over welded 16-bit vertices. Built by rcBuildPolyMesh (script/PolyMesh.cpp);
-// the geometry code reaches it only through these declarations.
+// most six corners over welded 16-bit vertices, and rcBuildPolyMesh, which merges a triangle list
+// into it (core/geom/PolyMesh.cpp).
 #pragma once
 
 #include "net/Types.h"

@@ -1,9 +1,14 @@
 // The program shell where it meets the client: the error screen of hosting without levels, the
 // client's identity nonce; the orderly exit's last log lines; log files started afresh; the ticks
 // of the server and client games (delete list, master connect cycle).
-#include "GameTestObjects.h"
+#include "core/GameTestObjects.h"
 #include "core/ClientServices.h"
-#include "core/GameMain.h"
+#include "app/GameMain.h"
+#include "app/Hosting.h"
+#include "app/LogSetup.h"
+#include "app/MainLoop.h"
+#include "app/Shutdown.h"
+#include "app/Updater.h"
 #include "core/GameSettings.h"
 #include "core/StringUtils.h"
 #include "multiplayer/ClientGame.h"
@@ -22,6 +27,7 @@
 #include <unistd.h>
 
 using namespace Orv;
+using namespace Wexor;
 using TestSupport::Child;
 using TestSupport::LoopbackUdpPort;
 using TestSupport::ChildResult;

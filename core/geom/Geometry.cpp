@@ -1,6 +1,6 @@
-#include "core/Geometry.h"
+#include "core/geom/Geometry.h"
 
-#include "core/GeomUtils.h"
+#include "core/geom/GeomUtils.h"
 #include "net/BitStream.h"
 #include "net/Log.h"
 

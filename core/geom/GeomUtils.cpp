@@ -1,6 +1,6 @@
-#include "core/GeomUtils.h"
+#include "core/geom/GeomUtils.h"
 
-#include "core/GeomPolyMesh.h"
+#include "core/geom/PolyMesh.h"
 #include "net/Log.h"
 
 #include <polyclipping/clipper.hpp>

@@ -2,14 +2,13 @@
 // navigation, and the glue to the polygon union/offset and constrained triangulation libraries.
 #pragma once
 
-#include "core/Point.h"
-#include "core/Rect.h"
+#include "core/geom/Point.h"
+#include "core/geom/PolyMesh.h"
+#include "core/geom/Rect.h"
 
 #include <vector>
 
 namespace Orv {
-
-struct PolyMesh;
 
 /// Crossing test over the closed polygon (odd count = inside).
 bool polygonContainsPoint(const Point *points, S32 count, const Point &p);

@@ -1,6 +1,11 @@
 // The main loop's pacing under a fake clock: when it ticks, with which time step, and how long
 // it sleeps.
-#include "core/GameMain.h"
+#include "app/GameMain.h"
+#include "app/Hosting.h"
+#include "app/LogSetup.h"
+#include "app/MainLoop.h"
+#include "app/Shutdown.h"
+#include "app/Updater.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +13,7 @@
 #include <vector>
 
 using namespace Orv;
+using namespace Wexor;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/Point.h"
+#include "core/geom/Point.h"
 
 #include "core/StringUtils.h"
 #include "net/BitStream.h"

@@ -1,4 +1,4 @@
-#include "script/PolyMesh.h"
+#include "core/geom/PolyMesh.h"
 
 #include "net/Log.h"
 

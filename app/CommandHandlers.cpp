@@ -1,8 +1,9 @@
 // Stand-ins: the rules listing belongs to the game types and the transfer to the resource-transfer
 // client; until they exist the commands say so.
-#include "core/CommandHandlers.h"
+#include "app/CommandHandlers.h"
 
-#include "core/GameMain.h"
+#include "app/GameMain.h"
+#include "core/GameSettings.h"
 
 #include <cstdio>
 
@@ -20,6 +21,19 @@ void runResourceTransferCommand(GameSettings *, const std::vector<std::string> &
    attachToParentConsole();
    std::printf("%s is not available in this build.\n", send ? "Sending resources" : "Retrieving resources");
    std::fflush(stdout);
+}
+
+void installCommandHandlers()
+{
+   setCmdLineInstructionHandler(ParamRules, [](GameSettings *settings, const std::vector<std::string> &) {
+      runRulesCommand(settings);
+   });
+   setCmdLineInstructionHandler(ParamGetRes, [](GameSettings *settings, const std::vector<std::string> &words) {
+      runResourceTransferCommand(settings, words, false);
+   });
+   setCmdLineInstructionHandler(ParamSendRes, [](GameSettings *settings, const std::vector<std::string> &words) {
+      runResourceTransferCommand(settings, words, true);
+   });
 }
 
 }  // namespace Orv

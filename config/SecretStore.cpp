@@ -1,4 +1,4 @@
-#include "net/platform/SecretStore.h"
+#include "config/SecretStore.h"
 
 #include "net/Log.h"
 

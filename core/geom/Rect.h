@@ -1,7 +1,7 @@
 // An axis-aligned box {min, max}; every constructor orders the corners so that min <= max.
 #pragma once
 
-#include "core/Point.h"
+#include "core/geom/Point.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // The program: client, dedicated server and level editor in one executable.
+#include "app/GameMain.h"
 #include "client/SdlClientServices.h"
-#include "core/GameMain.h"
 
 int main(int argc, char **argv)
 {

@@ -1,4 +1,4 @@
-#include "core/Rect.h"
+#include "core/geom/Rect.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "core/GeomUtils.h"
-#include "core/Geometry.h"
+#include "core/geom/GeomUtils.h"
+#include "core/geom/Geometry.h"
 #include "net/BitStream.h"
 #include "net/Log.h"
 

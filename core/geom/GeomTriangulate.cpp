@@ -1,6 +1,6 @@
 // Constrained Delaunay triangulation of the open space of a level (the bot-zone region). This is
 // the only file that includes the triangulation library: it is slow to compile.
-#include "core/GeomUtils.h"
+#include "core/geom/GeomUtils.h"
 
 #include "net/Log.h"
 

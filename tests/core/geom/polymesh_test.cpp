@@ -1,6 +1,6 @@
-#include "core/GeomUtils.h"
+#include "core/geom/GeomUtils.h"
 #include "net/Log.h"
-#include "script/PolyMesh.h"
+#include "core/geom/PolyMesh.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,173 @@
+#include "app/GameMain.h"
+
+#include "app/CommandHandlers.h"
+#include "app/Hosting.h"
+#include "app/LogSetup.h"
+#include "app/MainLoop.h"
+#include "app/Shutdown.h"
+#include "app/Updater.h"
+#include "config/SettingsFile.h"
+#include "config/SettingsUpgrades.h"
+#include "core/ClientServices.h"
+#include "core/FolderManager.h"
+#include "core/GameSettings.h"
+#include "core/IniFile.h"
+#include "core/IniSettings.h"
+#include "core/StringUtils.h"
+#include "multiplayer/ClientGame.h"
+#include "net/Address.h"
+#include "net/Log.h"
+#include "net/Random.h"
+#include "net/platform/Platform.h"
+
+#include <cstdlib>
+
+namespace Orv {
+
+using namespace Wexor;
+
+ServerGame *gServerGame = nullptr;
+ClientGame *gClientGame1 = nullptr;
+ClientGame *gClientGame = nullptr;
+U32 gMaxFireDelay = 0;
+
+namespace {
+
+GameSettings *gSettings = nullptr;
+
+// The largest fire delay of the weapon table (the mine's 900 ms).
+U32 computeMaxFireDelay()
+{
+   static const U32 fireDelays[] = {100, 100, 200, 700, 700, 900, 150, 800};
+   U32 maxDelay = 0;
+   for(U32 delay : fireDelays)
+      maxDelay = delay > maxDelay ? delay : maxDelay;
+   return maxDelay;
+}
+
+}  // namespace
+
+GameSettings *getGameSettings()
+{
+   return gSettings;
+}
+
+void setGameSettings(GameSettings *settings)
+{
+   gSettings = settings;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Client
+
+void createClientGame(GameSettings *settings)
+{
+   if(settings->isDedicatedServer())
+      return;
+
+   const IniSettings *ini = settings->getIniSettings();
+   Address bindAddress(IPProtocol, Address::Any, ini->clientPortNumber);
+   gClientGame1 = new ClientGame(bindAddress, settings);
+   gClientGame = gClientGame1;
+
+   gClientGame1->setLoginPassword(settings->getPlayerPassword());
+   seedRandomNumberGenerator(ini->lastName);
+   gClientGame1->getClientId()->generate();
+
+   bool needsName = settings->needsNameEntry();
+   getClientServices()->activateStartScreen(needsName, ini->lastEditorName);
+   if(needsName)
+      seedRandomNumberGenerator(ini->lastName);
+   else {
+      gClientGame1->setReadyToConnectToMaster(true);
+      seedRandomNumberGenerator(settings->getPlayerName());
+   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Small helpers
+
+void seedRandomNumberGenerator(const std::string &text)
+{
+   U8 bytes[16] = {0};
+   U32 now = getRealMilliseconds();
+   for(int i = 0; i < 4; i++)
+      bytes[i] = U8(now >> (8 * i));
+   for(std::size_t i = 0; i < 12 && i < text.size(); i++)
+      bytes[4 + i] = U8(text[i]);
+   addRandomEntropy(bytes, sizeof(bytes));
+}
+
+bool attachToParentConsole()
+{
+   return true;
+}
+
+std::vector<U8> nonceToByteVector(const Nonce &nonce)
+{
+   if(!nonce.valid)
+      return std::vector<U8>();
+   return std::vector<U8>(nonce.data, nonce.data + Nonce::NonceSize);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+int runProgram(int argc, char **argv)
+{
+   installCommandHandlers();
+   gSettings = new GameSettings();
+
+   std::vector<std::string> words;
+   for(int i = 1; i < argc; i++)
+      words.push_back(argv[i]);
+   gSettings->readCmdLineParams(words);
+
+   resolveFolders(gSettings);
+   FolderManager *folders = gSettings->getFolderManager();
+
+   setupLogging(folders->logDir);
+
+   settingsIniFile.setPath(joinDirectory(folders->iniDir, "plaxor.ini"));
+
+   ClientServices *services = getClientServices();
+   services->fillInputCodeNames();
+
+   readSettingsFile(gSettings);   // also applies the old-file corrections before it writes back
+   IniSettings *ini = gSettings->getIniSettings();
+
+   applyLogSettings(*ini);
+
+   gMaxFireDelay = computeMaxFireDelay();
+
+   if(gSettings->runCmdLineInstruction())
+      std::exit(0);
+
+   services->initAudio(ini->sfxSet, folders->sfxDir, folders->musicDir, ini->musicVolume);
+
+   applySettingsUpgrades(gSettings);
+
+   if(gSettings->isDedicatedServer()) {
+      installQuitSignalHandlers();
+      initHosting(gSettings, gSettings->getLevelList(), false, true);
+   } else {
+      createClientGame(gSettings);
+      services->clearKeyState();
+      services->startJoystick(gSettings);
+      if(!services->startVideo(gSettings)) {
+         logMessage(LogFatalError, "Could not start video; the game cannot run without a window.");
+         shutdownGame();
+      }
+      services->enableKeyRepeat(500, 30);
+      services->createCursors();
+      ini->oldDisplayMode = DISPLAY_MODE_UNKNOWN;
+      services->applyDisplayMode(gSettings);
+      services->openConsole();
+      if(ini->useUpdater)
+         launchUpdater(argc > 0 ? argv[0] : "", gSettings->isParamSpecified(ParamForceUpdate));
+   }
+
+   runMainLoop();
+}
+
+}  // namespace Orv

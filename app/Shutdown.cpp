@@ -1,0 +1,89 @@
+#include "app/Shutdown.h"
+
+#include "app/GameMain.h"
+#include "app/LogSetup.h"
+#include "config/SettingsFile.h"
+#include "core/ClientServices.h"
+#include "core/GameSettings.h"
+#include "core/IniSettings.h"
+#include "multiplayer/ClientGame.h"
+#include "multiplayer/ServerGame.h"
+#include "net/Log.h"
+#include "net/NetClassRep.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace Orv {
+
+using namespace Wexor;
+
+namespace {
+
+volatile sig_atomic_t gQuitSignalled = 0;
+
+void onQuitSignal(int)
+{
+   gQuitSignalled = 1;
+}
+
+}  // namespace
+
+void installQuitSignalHandlers()
+{
+   struct sigaction action;
+   std::memset(&action, 0, sizeof(action));
+   action.sa_handler = onQuitSignal;
+   sigemptyset(&action.sa_mask);
+   sigaction(SIGINT, &action, nullptr);
+   sigaction(SIGTERM, &action, nullptr);
+}
+
+bool isQuitSignalled()
+{
+   return gQuitSignalled != 0;
+}
+
+void shutdownGame()
+{
+   if(!gServerGame && !gClientGame1)
+      std::exit(0);
+
+   GameSettings *settings = getGameSettings();
+   bool dedicated = settings ? settings->isDedicatedServer() : (gServerGame && gServerGame->isDedicated());
+
+   delete gClientGame1;
+   gClientGame1 = nullptr;
+   gClientGame = nullptr;
+   delete gServerGame;
+   gServerGame = nullptr;
+
+   ClientServices *services = getClientServices();
+   services->shutdownAudio();
+
+   if(!dedicated) {
+      services->shutdownJoystick();
+      if(settings && settings->getIniSettings()->displayMode == DISPLAY_MODE_WINDOWED) {
+         settings->getIniSettings()->windowXPos = services->getWindowEdge(true);
+         settings->getIniSettings()->windowYPos = services->getWindowEdge(false);
+      }
+      services->closeConsoles();
+      services->shutdownVideo();
+   }
+
+   gConsoleLog.setTypeMask(0);
+
+   if(settings) {
+      writeWindowModeSetting(*settings->getIniSettings());
+      writeSettingsFile(settings);
+      setGameSettings(nullptr);
+      delete settings;
+   }
+
+   NetClassRep::logBitUsage();
+   logMessageAll("Bye!");
+   std::exit(0);
+}
+
+}  // namespace Orv

@@ -1,0 +1,35 @@
+// The one-shot commands that the program installs into the settings holder's command table: each
+// runs from the real command line, says what it did and ends the program with code 0 before any
+// game starts.
+#include "support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using TestSupport::ChildResult;
+using TestSupport::TempDir;
+
+TEST(CommandHandlers, OneShotCommandsRunTheirInstalledHandler)
+{
+   struct Case {
+      std::vector<std::string> words;
+      std::string output;
+   } cases[] = {
+      {{"-rules"}, "The rules listing is not available in this build.\n"},
+      {{"-getres", "IP:127.0.0.1:1", "pw", "name", "LEVEL"}, "Retrieving resources is not available in this build.\n"},
+      {{"-sendres", "IP:127.0.0.1:1", "pw", "name", "LEVEL"}, "Sending resources is not available in this build.\n"},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.words[0]);
+      TempDir dir;
+      std::vector<std::string> args = c.words;
+      args.insert(args.end(), {"-rootdatadir", dir.path()});
+      ChildResult r = TestSupport::runChild(TestSupport::plaxorExecutable(), args, dir.path());
+      EXPECT_EQ(r.exitCode, 0);
+      EXPECT_NE(r.out.find(c.output), std::string::npos) << r.out;
+      // The settings file is read and written back before the command runs; no game starts.
+      EXPECT_EQ(r.out.find("Cannot host a game"), std::string::npos) << r.out;
+   }
+}
