@@ -60,7 +60,9 @@ void resolveFolders(GameSettings *settings)
    std::string sfx = settings->getParamString(ParamSfxDir);
    folders->sfxDir = sfx.empty() ? "sfx" : sfx;
 
-   setStatisticsBaseName(folders->logDir + "stats");
+   // The statistics file lies inside the log folder ("L" gives "L/stats", not "Lstats").
+   const std::string &logDir = folders->logDir;
+   setStatisticsBaseName(logDir.empty() || logDir.back() == '/' ? logDir + "stats" : logDir + "/stats");
 }
 
 std::string FolderManager::resolveLevelDir(const std::string &dir) const

@@ -57,8 +57,9 @@ std::string findFile(const std::vector<std::string> &extensions, const std::stri
 /// findFile with ".level" over the one level folder.
 std::string findLevelFile(const std::string &levelDir, const std::string &name);
 
-/// Base name of the statistics database: "stats" at load, then the log folder followed directly
-/// by "stats". The database file is this text followed by ".db".
+/// Base name of the statistics database: "stats" at load, then "stats" inside the log folder (a "/"
+/// is put between unless the folder is empty or ends with one). The database file is this text
+/// followed by ".db".
 const std::string &getStatisticsBaseName();
 void setStatisticsBaseName(const std::string &name);
 

@@ -12,8 +12,9 @@ PACKAGES=(
   libtomcrypt-dev libtommath-dev libpolyclipping-dev libcgal-dev
   libboost-dev libboost-date-time-dev
 )
-# Only the tests need these: a virtual display, the reference script interpreter, sound checks.
-TEST_PACKAGES=(xvfb xauth lua5.1 sox iproute2)
+# Only the tests need these: a virtual display, the reference script interpreter, sound checks,
+# the statistics database's command-line reader.
+TEST_PACKAGES=(xvfb xauth lua5.1 sox iproute2 sqlite3)
 
 want=("${PACKAGES[@]}")
 if [ "${1:-}" = "--test" ]; then want+=("${TEST_PACKAGES[@]}"); fi

@@ -48,12 +48,15 @@ TEST(FolderManager, ResolvesFoldersFromTheCommandLine)
       {{}, FolderManager("", "robots", "sfx", "music", "", "", "screenshots", "scripts", "", "editor_plugins"), "stats"},
       {{"-rootdatadir", "D"},
        FolderManager("", "D/robots", "sfx", "D/music", "D", "D", "D/screenshots", "D/scripts", "D", "D/editor_plugins"),
-       "Dstats"},
+       "D/stats"},
       {{"-rootdatadir", "D/", "-robotdir", "R", "-sfxdir", "S", "-logdir", "L/", "-inidir", "I", "-musicdir", "M",
         "-screenshotdir", "P", "-scriptsdir", "C", "-plugindir", "G"},
        FolderManager("", "R", "S", "M", "I", "L/", "P", "C", "D/", "G"), "L/stats"},
       {{"-logdir", "L"}, FolderManager("", "robots", "sfx", "music", "", "L", "screenshots", "scripts", "", "editor_plugins"),
-       "Lstats"},
+       "L/stats"},
+      {{"-logdir", "/var/log/plaxor"},
+       FolderManager("", "robots", "sfx", "music", "", "/var/log/plaxor", "screenshots", "scripts", "", "editor_plugins"),
+       "/var/log/plaxor/stats"},
    };
    for(const Case &c : cases) {
       GameSettings s;
