@@ -8,6 +8,7 @@
 #include "core/IniSettings.h"
 #include "multiplayer/ClientGame.h"
 #include "multiplayer/ServerGame.h"
+#include "multiplayer/stats/InsertStatsToDatabaseThread.h"
 #include "net/Log.h"
 #include "net/NetClassRep.h"
 
@@ -47,8 +48,10 @@ bool isQuitSignalled()
 
 void shutdownGame()
 {
-   if(!gServerGame && !gClientGame1)
+   if(!gServerGame && !gClientGame1) {
+      InsertStatsToDatabaseThread::joinAll();
       std::exit(0);
+   }
 
    GameSettings *settings = getGameSettings();
    bool dedicated = settings ? settings->isDedicatedServer() : (gServerGame && gServerGame->isDedicated());
@@ -58,6 +61,8 @@ void shutdownGame()
    gClientGame = nullptr;
    delete gServerGame;
    gServerGame = nullptr;
+   // Games that ended just before the stop are still written to the statistics database.
+   InsertStatsToDatabaseThread::joinAll();
 
    ClientServices *services = getClientServices();
    services->shutdownAudio();
