@@ -4,6 +4,8 @@
 #include "lx_gc.h"
 #include "lx_load.h"
 
+using namespace Lx;
+
 #define api_incr_top(L) (L->top++)
 
 static TValue* index2adr(lua_State* L, int idx) {

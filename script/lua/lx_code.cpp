@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace Lx {
+
 namespace {
 
 bool hasJumps(const ExpDesc* e) { return e->t != e->f; }
@@ -668,3 +670,5 @@ void codePosfix(FuncState* fs, BinOpr op, ExpDesc* e1, ExpDesc* e2) {
     default: break;
   }
 }
+
+}  // namespace Lx

@@ -10,6 +10,8 @@
 #include "lx_lex.h"
 #include "lx_opcodes.h"
 
+namespace Lx {
+
 constexpr int LX_NO_JUMP = -1;  // end of a jump list
 
 enum BinOpr {
@@ -136,5 +138,7 @@ void codeSetOneRet(FuncState* fs, ExpDesc* e);
 void codePrefix(FuncState* fs, UnOpr op, ExpDesc* e);
 void codeInfix(FuncState* fs, BinOpr op, ExpDesc* v);
 void codePosfix(FuncState* fs, BinOpr op, ExpDesc* e1, ExpDesc* e2);
+
+}  // namespace Lx
 
 #endif

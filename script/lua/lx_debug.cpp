@@ -4,6 +4,8 @@
 #include "lx_gc.h"
 #include "lx_opcodes.h"
 
+namespace Lx {
+
 static int currentpc(lua_State* L, CallInfo* ci) {
   if (!isLua(ci)) return -1;
   if (ci == L->ci) ci->savedpc = L->savedpc;
@@ -17,39 +19,6 @@ int lx_currentline(lua_State* L, CallInfo* ci) {
   return p->lineinfo ? p->lineinfo[pc] : 0;
 }
 
-extern "C" int lua_sethook(lua_State* L, lua_Hook func, int mask, int count) {
-  if (func == nullptr || mask == 0) {
-    mask = 0;
-    func = nullptr;
-  }
-  L->hook = func;
-  L->basehookcount = count;
-  L->hookcount = L->basehookcount;
-  L->hookmask = lu_byte(mask);
-  return 1;
-}
-
-extern "C" lua_Hook lua_gethook(lua_State* L) { return L->hook; }
-extern "C" int lua_gethookmask(lua_State* L) { return L->hookmask; }
-extern "C" int lua_gethookcount(lua_State* L) { return L->basehookcount; }
-
-extern "C" int lua_getstack(lua_State* L, int level, lua_Debug* ar) {
-  CallInfo* ci;
-  for (ci = L->ci; level > 0 && ci > L->base_ci; ci--) {
-    level--;
-    if (isLua(ci)) level -= ci->tailcalls; // skip lost tail calls
-  }
-  if (level == 0 && ci > L->base_ci) {
-    ar->i_ci = int(ci - L->base_ci);
-    return 1;
-  }
-  if (level < 0) { // level of a lost tail call
-    ar->i_ci = 0;
-    return 1;
-  }
-  return 0;
-}
-
 static Proto* getluaproto(CallInfo* ci) { return isLua(ci) ? ci_func(ci)->p : nullptr; }
 
 static const char* findlocal(lua_State* L, CallInfo* ci, int n) {
@@ -59,24 +28,6 @@ static const char* findlocal(lua_State* L, CallInfo* ci, int n) {
   StkId limit = (ci == L->ci) ? L->top : (ci + 1)->func;
   if (limit - ci->base >= n && n > 0) return "(*temporary)";
   return nullptr;
-}
-
-extern "C" const char* lua_getlocal(lua_State* L, const lua_Debug* ar, int n) {
-  CallInfo* ci = L->base_ci + ar->i_ci;
-  const char* name = findlocal(L, ci, n);
-  if (name) {
-    setobj(L->top, ci->base + (n - 1));
-    incr_top(L);
-  }
-  return name;
-}
-
-extern "C" const char* lua_setlocal(lua_State* L, const lua_Debug* ar, int n) {
-  CallInfo* ci = L->base_ci + ar->i_ci;
-  const char* name = findlocal(L, ci, n);
-  L->top--;
-  if (name) setobj(ci->base + (n - 1), L->top);
-  return name;
 }
 
 static void funcinfo(lua_Debug* ar, Closure* cl) {
@@ -224,29 +175,6 @@ static int auxgetinfo(lua_State* L, const char* what, lua_Debug* ar, Closure* f,
   return status;
 }
 
-extern "C" int lua_getinfo(lua_State* L, const char* what, lua_Debug* ar) {
-  Closure* f = nullptr;
-  CallInfo* ci = nullptr;
-  if (*what == '>') {
-    StkId func = L->top - 1;
-    if (L->top <= L->base || !ttisfunction(func)) return 0;  // no function on the top: refused
-    what++;
-    f = clvalue(func);
-    L->top--;
-  } else if (ar->i_ci != 0) {
-    ci = L->base_ci + ar->i_ci;
-    f = clvalue(ci->func);
-  }
-  int status = auxgetinfo(L, what, ar, f, ci);
-  if (strchr(what, 'f')) {
-    if (f == nullptr) setnilvalue(L->top);
-    else setclvalue(L->top, f);
-    incr_top(L);
-  }
-  if (strchr(what, 'L')) collectvalidlines(L, f);
-  return status;
-}
-
 // ---- errors ----
 static bool isinstack(CallInfo* ci, const TValue* o) {
   for (StkId p = ci->base; p < ci->top; p++)
@@ -314,4 +242,82 @@ void lx_runerror(lua_State* L, const char* fmt, ...) {
     L->top--;
   }
   lx_errormsg(L);
+}
+
+}  // namespace Lx
+
+// ---- host interface ----
+using namespace Lx;
+
+extern "C" int lua_sethook(lua_State* L, lua_Hook func, int mask, int count) {
+  if (func == nullptr || mask == 0) {
+    mask = 0;
+    func = nullptr;
+  }
+  L->hook = func;
+  L->basehookcount = count;
+  L->hookcount = L->basehookcount;
+  L->hookmask = lu_byte(mask);
+  return 1;
+}
+
+extern "C" lua_Hook lua_gethook(lua_State* L) { return L->hook; }
+extern "C" int lua_gethookmask(lua_State* L) { return L->hookmask; }
+extern "C" int lua_gethookcount(lua_State* L) { return L->basehookcount; }
+extern "C" int lua_getstack(lua_State* L, int level, lua_Debug* ar) {
+  CallInfo* ci;
+  for (ci = L->ci; level > 0 && ci > L->base_ci; ci--) {
+    level--;
+    if (isLua(ci)) level -= ci->tailcalls; // skip lost tail calls
+  }
+  if (level == 0 && ci > L->base_ci) {
+    ar->i_ci = int(ci - L->base_ci);
+    return 1;
+  }
+  if (level < 0) { // level of a lost tail call
+    ar->i_ci = 0;
+    return 1;
+  }
+  return 0;
+}
+
+extern "C" const char* lua_getlocal(lua_State* L, const lua_Debug* ar, int n) {
+  CallInfo* ci = L->base_ci + ar->i_ci;
+  const char* name = findlocal(L, ci, n);
+  if (name) {
+    setobj(L->top, ci->base + (n - 1));
+    incr_top(L);
+  }
+  return name;
+}
+
+extern "C" const char* lua_setlocal(lua_State* L, const lua_Debug* ar, int n) {
+  CallInfo* ci = L->base_ci + ar->i_ci;
+  const char* name = findlocal(L, ci, n);
+  L->top--;
+  if (name) setobj(ci->base + (n - 1), L->top);
+  return name;
+}
+
+extern "C" int lua_getinfo(lua_State* L, const char* what, lua_Debug* ar) {
+  Closure* f = nullptr;
+  CallInfo* ci = nullptr;
+  if (*what == '>') {
+    StkId func = L->top - 1;
+    if (L->top <= L->base || !ttisfunction(func)) return 0;  // no function on the top: refused
+    what++;
+    f = clvalue(func);
+    L->top--;
+  } else if (ar->i_ci != 0) {
+    ci = L->base_ci + ar->i_ci;
+    f = clvalue(ci->func);
+  }
+  int status = auxgetinfo(L, what, ar, f, ci);
+  if (strchr(what, 'f')) {
+    if (f == nullptr) setnilvalue(L->top);
+    else setclvalue(L->top, f);
+    incr_top(L);
+  }
+  if (strchr(what, 'L')) collectvalidlines(L, f);
+  return status;
 }

@@ -6,6 +6,8 @@
 #include "lx_load.h"
 #include "lx_opcodes.h"
 
+namespace Lx {
+
 // ---- errors ----
 void lx_seterrorobj(lua_State* L, int errcode, StkId oldtop) {
   switch (errcode) {
@@ -305,42 +307,6 @@ static int resume_error(lua_State* L, const char* msg) {
   return LUA_ERRRUN;
 }
 
-extern "C" int lua_resume(lua_State* L, int nargs) {
-  if (L->status != LUA_YIELD && (L->status != 0 || L->ci != L->base_ci))
-    return resume_error(L, "cannot resume non-suspended coroutine");
-  if (L->nCcalls >= LUAI_MAXCCALLS) return resume_error(L, "C stack overflow");
-  L->baseCcalls = ++L->nCcalls;
-  int status;
-  try {
-    status = lx_rawrunprotected(L, resume, L->top - nargs);
-  } catch (...) {
-    // a host exception leaves the coroutine dead
-    L->status = LUA_ERRRUN;
-    L->ci = L->base_ci;
-    L->base = L->ci->base;
-    lx_close(L, L->base);
-    L->top = L->base;
-    --L->nCcalls;
-    throw;
-  }
-  if (status != 0) {
-    L->status = lu_byte(status); // mark the thread as dead
-    lx_seterrorobj(L, status, L->top);
-    L->ci->top = L->top;
-  } else {
-    status = L->status;
-  }
-  --L->nCcalls;
-  return status;
-}
-
-extern "C" int lua_yield(lua_State* L, int nresults) {
-  if (L->nCcalls > L->baseCcalls) lx_runerror(L, "attempt to yield across metamethod/C-call boundary");
-  L->base = L->top - nresults; // protect stack slots below
-  L->status = LUA_YIELD;
-  return -1;
-}
-
 // ---- input streams ----
 void lx_initstream(lua_State* L, LxStream* z, lua_Reader reader, void* data) {
   z->L = L;
@@ -411,14 +377,6 @@ static void f_parser(lua_State* L, void* ud) {
   incr_top(L);
 }
 
-extern "C" int lua_load(lua_State* L, lua_Reader reader, void* data, const char* chunkname) {
-  if (!chunkname) chunkname = "?";
-  LxStream z;
-  lx_initstream(L, &z, reader, data);
-  ParserArgs p{&z, chunkname};
-  return lx_pcall(L, f_parser, &p, savestack(L, L->top), L->errfunc);
-}
-
 char* lx_openspace(lua_State* L, size_t n) {
   global_State* g = G(L);
   if (n > g->buffsize) {
@@ -427,4 +385,53 @@ char* lx_openspace(lua_State* L, size_t n) {
     g->buffsize = n;
   }
   return g->buff;
+}
+
+}  // namespace Lx
+
+// ---- host interface ----
+using namespace Lx;
+
+extern "C" int lua_resume(lua_State* L, int nargs) {
+  if (L->status != LUA_YIELD && (L->status != 0 || L->ci != L->base_ci))
+    return resume_error(L, "cannot resume non-suspended coroutine");
+  if (L->nCcalls >= LUAI_MAXCCALLS) return resume_error(L, "C stack overflow");
+  L->baseCcalls = ++L->nCcalls;
+  int status;
+  try {
+    status = lx_rawrunprotected(L, resume, L->top - nargs);
+  } catch (...) {
+    // a host exception leaves the coroutine dead
+    L->status = LUA_ERRRUN;
+    L->ci = L->base_ci;
+    L->base = L->ci->base;
+    lx_close(L, L->base);
+    L->top = L->base;
+    --L->nCcalls;
+    throw;
+  }
+  if (status != 0) {
+    L->status = lu_byte(status); // mark the thread as dead
+    lx_seterrorobj(L, status, L->top);
+    L->ci->top = L->top;
+  } else {
+    status = L->status;
+  }
+  --L->nCcalls;
+  return status;
+}
+
+extern "C" int lua_yield(lua_State* L, int nresults) {
+  if (L->nCcalls > L->baseCcalls) lx_runerror(L, "attempt to yield across metamethod/C-call boundary");
+  L->base = L->top - nresults; // protect stack slots below
+  L->status = LUA_YIELD;
+  return -1;
+}
+
+extern "C" int lua_load(lua_State* L, lua_Reader reader, void* data, const char* chunkname) {
+  if (!chunkname) chunkname = "?";
+  LxStream z;
+  lx_initstream(L, &z, reader, data);
+  ParserArgs p{&z, chunkname};
+  return lx_pcall(L, f_parser, &p, savestack(L, L->top), L->errfunc);
 }

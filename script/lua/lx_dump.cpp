@@ -20,6 +20,8 @@
 #include "lx_opcodes.h"
 #include "lx_state.h"
 
+namespace Lx {
+
 namespace {
 
 constexpr unsigned char kVersion = 0x51;
@@ -597,3 +599,5 @@ int lx_dump(lua_State* L, const Proto* f, lua_Writer w, void* data, int strip) {
   dumpFunction(&D, f, nullptr);
   return D.status;
 }
+
+}  // namespace Lx

@@ -1,6 +1,8 @@
 // Prototypes, closures and upvalues.
 #include "lx_gc.h"
 
+namespace Lx {
+
 Closure* lx_newCclosure(lua_State* L, int nelems, Table* e) {
   Closure* c = static_cast<Closure*>(lx_realloc(L, nullptr, 0, sizeCclosure(nelems)));
   lx_link(L, c, LUA_TFUNCTION);
@@ -135,3 +137,5 @@ const char* lx_getlocalname(const Proto* f, int local_number, int pc) {
   }
   return nullptr;
 }
+
+}  // namespace Lx

@@ -3,6 +3,8 @@
 
 #include "lx_gc.h"
 
+namespace Lx {
+
 constexpr lu_mem GCSTEPSIZE = 1024u;
 constexpr int GCSWEEPMAX = 40;
 constexpr lu_mem GCSWEEPCOST = 10;
@@ -515,3 +517,5 @@ void lx_linkupval(lua_State* L, UpVal* uv) {
     }
   }
 }
+
+}  // namespace Lx

@@ -12,6 +12,8 @@
 
 #include "lx_state.h"
 
+namespace Lx {
+
 // Collector phases.
 constexpr lu_byte GCSpause = 0, GCSpropagate = 1, GCSsweepstring = 2, GCSsweep = 3, GCSfinalize = 4;
 
@@ -64,5 +66,7 @@ inline void lx_objbarrier(lua_State* L, GCObj* o, GCObj* v) {
 inline void lx_objbarriert(lua_State* L, Table* t, GCObj* v) {
   if (iswhite(v) && isblack(t)) lx_barrierback(L, t);
 }
+
+}  // namespace Lx
 
 #endif

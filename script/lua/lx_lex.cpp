@@ -4,6 +4,8 @@
 #include <cctype>
 #include <climits>
 
+namespace Lx {
+
 namespace {
 
 const char* const tokenNames[] = {
@@ -300,3 +302,5 @@ int Lexer::scan(Token& tok) {
     }
   }
 }
+
+}  // namespace Lx

@@ -6,6 +6,8 @@
 
 #include "lx_load.h"
 
+namespace Lx {
+
 // Tokens above the single characters. The keywords come first, in alphabetical order; their
 // index + 1 is kept in TString::reserved.
 enum TokenKind {
@@ -69,5 +71,7 @@ private:
   int current = 0;         // character being read
   std::string buff;        // text of the token being scanned
 };
+
+}  // namespace Lx
 
 #endif

@@ -5,6 +5,8 @@
 
 #include "lx_state.h"
 
+namespace Lx {
+
 constexpr int LX_EOZ = -1;  // end of stream
 
 // Input stream over a lua_Reader.
@@ -36,5 +38,7 @@ Proto* lx_undump(lua_State* L, LxStream* z, const char* chunkname);
 
 // Provided by the chunk loader: writes a prototype; returns the writer's first non-zero status or 0.
 int lx_dump(lua_State* L, const Proto* f, lua_Writer w, void* data, int strip);
+
+}  // namespace Lx
 
 #endif

@@ -1,6 +1,8 @@
 // Memory: every engine block goes through the state's allocator and is counted for the collector.
 #include "lx_gc.h"
 
+namespace Lx {
+
 void* lx_realloc(lua_State* L, void* block, size_t oldsize, size_t size) {
   global_State* g = G(L);
   void* b = g->frealloc(g->ud, block, oldsize, size);
@@ -25,3 +27,5 @@ void* lx_growaux(lua_State* L, void* block, int* size, size_t elemsize, int limi
   *size = newsize;
   return nb;
 }
+
+}  // namespace Lx

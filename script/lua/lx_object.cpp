@@ -9,6 +9,8 @@
 #include "lx_gc.h"
 #include "lx_opcodes.h"
 
+namespace Lx {
+
 const TValue lx_nilobject = {{nullptr}, LUA_TNIL};
 
 int lx_int2fb(unsigned int x) {
@@ -210,3 +212,5 @@ const char* const lx_opnames[LX_NUM_OPCODES + 1] = {
     "SETUPVAL", "SETTABLE", "NEWTABLE", "SELF", "ADD", "SUB", "MUL", "DIV", "MOD", "POW", "UNM",
     "NOT", "LEN", "CONCAT", "JMP", "EQ", "LT", "LE", "TEST", "TESTSET", "CALL", "TAILCALL",
     "RETURN", "FORLOOP", "FORPREP", "TFORLOOP", "SETLIST", "CLOSE", "CLOSURE", "VARARG", nullptr};
+
+}  // namespace Lx

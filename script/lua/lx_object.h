@@ -1,4 +1,7 @@
 // Value cells and the records of the engine's objects.
+//
+// Every internal of the engine lives in namespace Lx; only the host interface of lua.h, lauxlib.h
+// and lualib.h (C linkage) and the thread record lua_State stand outside it.
 #ifndef LX_OBJECT_H
 #define LX_OBJECT_H
 
@@ -7,6 +10,8 @@
 #include <cstring>
 
 #include "lua.h"
+
+namespace Lx {
 
 using lu_byte = unsigned char;
 using lu_int32 = uint32_t;
@@ -222,5 +227,7 @@ void lx_chunkid(char* out, const char* source, size_t bufflen);
 
 // Raw equality of two values (vecs by bit pattern).
 int lx_rawequalobj(const TValue* t1, const TValue* t2);
+
+}  // namespace Lx
 
 #endif

@@ -6,6 +6,8 @@
 
 #include "lx_object.h"
 
+namespace Lx {
+
 enum OpMode { iABC, iABx, iAsBx };
 
 constexpr int LX_SIZE_C = 9;
@@ -122,5 +124,7 @@ inline OpArgMask ins_bmode(OpCode m) { return OpArgMask((lx_opmodes[m] >> 4) & 3
 inline OpArgMask ins_cmode(OpCode m) { return OpArgMask((lx_opmodes[m] >> 2) & 3); }
 inline bool ins_testamode(OpCode m) { return (lx_opmodes[m] & (1 << 6)) != 0; }
 inline bool ins_testtmode(OpCode m) { return (lx_opmodes[m] & (1 << 7)) != 0; }
+
+}  // namespace Lx
 
 #endif

@@ -4,6 +4,8 @@
 
 #include "lx_code.h"
 
+namespace Lx {
+
 namespace {
 
 constexpr int kUnaryPriority = 8;
@@ -1023,3 +1025,5 @@ Proto* lx_parse(lua_State* L, LxStream* z, const char* chunkname) {
     lx_throw(L, LUA_ERRMEM);
   }
 }
+
+}  // namespace Lx

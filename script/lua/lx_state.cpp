@@ -1,6 +1,8 @@
 // States: creation and closing of the main thread and of coroutines.
 #include "lx_gc.h"
 
+namespace Lx {
+
 namespace {
 // The main thread and the global state live in one block.
 struct MainBlock {
@@ -97,6 +99,13 @@ void lx_freethread(lua_State* L, lua_State* L1) {
   lx_realloc(L, L1, sizeof(lua_State), 0);
 }
 
+static void callallgcTM(lua_State* L, void*) { lx_callGCTM(L); }
+
+}  // namespace Lx
+
+// ---- host interface ----
+using namespace Lx;
+
 extern "C" lua_State* lua_newstate(lua_Alloc f, void* ud) {
   void* mem = f(ud, nullptr, 0, sizeof(MainBlock));
   if (mem == nullptr) return nullptr;
@@ -143,8 +152,6 @@ extern "C" lua_State* lua_newstate(lua_Alloc f, void* ud) {
   }
   return L;
 }
-
-static void callallgcTM(lua_State* L, void*) { lx_callGCTM(L); }
 
 extern "C" void lua_close(lua_State* L) {
   L = G(L)->mainthread; // only the main thread can be closed

@@ -7,6 +7,8 @@
 
 #include "lx_object.h"
 
+namespace Lx {
+
 // ---- tag methods (order matters: the first five are cached in Table::flags) ----
 enum TMS {
   TM_INDEX, TM_NEWINDEX, TM_GC, TM_MODE, TM_EQ,
@@ -68,33 +70,39 @@ struct global_State {
   TString* tmname[TM_N];
 };
 
-struct lua_State : GCObj {
-  lu_byte status;
-  StkId top;            // first free slot in the stack
-  StkId base;           // base of current function
-  global_State* l_G;
-  CallInfo* ci;         // call info for current function
-  const Instruction* savedpc;
-  StkId stack_last;     // last free slot in the stack
-  StkId stack;
-  CallInfo* end_ci;
-  CallInfo* base_ci;
+}  // namespace Lx
+
+// The thread record behind the host interface's lua_State (declared in lua.h).
+struct lua_State : Lx::GCObj {
+  Lx::lu_byte status;
+  Lx::StkId top;                  // first free slot in the stack
+  Lx::StkId base;                 // base of current function
+  Lx::global_State* l_G;
+  Lx::CallInfo* ci;               // call info for current function
+  const Lx::Instruction* savedpc;
+  Lx::StkId stack_last;           // last free slot in the stack
+  Lx::StkId stack;
+  Lx::CallInfo* end_ci;
+  Lx::CallInfo* base_ci;
   int stacksize;
   int size_ci;
-  unsigned short nCcalls;   // nested C calls (the parser counts its syntax levels here too)
-  unsigned short baseCcalls; // nested C calls when resuming coroutine
-  lu_byte hookmask;
-  lu_byte allowhook;
+  unsigned short nCcalls;         // nested C calls (the parser counts its syntax levels here too)
+  unsigned short baseCcalls;      // nested C calls when resuming coroutine
+  Lx::lu_byte hookmask;
+  Lx::lu_byte allowhook;
   int basehookcount;
   int hookcount;
   lua_Hook hook;
-  TValue l_gt;          // table of globals
-  TValue env;           // temporary place for environments
-  GCObj* openupval;     // list of open upvalues in this stack
-  GCObj* gclist;
-  int nprotected;       // protected calls active in this thread
-  ptrdiff_t errfunc;    // current error handling function (stack index)
+  Lx::TValue l_gt;                // table of globals
+  Lx::TValue env;                 // temporary place for environments
+  Lx::GCObj* openupval;           // list of open upvalues in this stack
+  Lx::GCObj* gclist;
+  int nprotected;                 // protected calls active in this thread
+  ptrdiff_t errfunc;              // current error handling function (stack index)
 };
+
+namespace Lx {
+
 
 inline global_State* G(lua_State* L) { return L->l_G; }
 inline TValue* registry(lua_State* L) { return &L->l_G->l_registry; }
@@ -232,5 +240,7 @@ void lx_execute(lua_State* L, int nexeccalls);
 void lx_concat(lua_State* L, int total, int last);
 void lx_arith(lua_State* L, StkId ra, const TValue* rb, const TValue* rc, TMS op);
 void lx_objlen(lua_State* L, StkId ra, const TValue* rb);
+
+}  // namespace Lx
 
 #endif

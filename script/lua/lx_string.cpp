@@ -1,6 +1,8 @@
 // Interned strings and full userdata blocks.
 #include "lx_gc.h"
 
+namespace Lx {
+
 void lx_resizestrtab(lua_State* L, int newsize) {
   global_State* g = G(L);
   if (g->gcstate == GCSsweepstring) return; // cannot resize while the collector walks the table
@@ -73,3 +75,5 @@ Udata* lx_newudata(lua_State* L, size_t s, Table* e) {
   G(L)->mainthread->next = u;
   return u;
 }
+
+}  // namespace Lx

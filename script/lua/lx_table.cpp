@@ -4,6 +4,8 @@
 
 #include "lx_gc.h"
 
+namespace Lx {
+
 constexpr int MAXBITS = 26;
 constexpr int MAXASIZE = 1 << MAXBITS;
 
@@ -366,3 +368,5 @@ int lx_getn(Table* t) {
 }
 
 bool lx_isdummy(const Table* t) { return t->node == dummynode; }
+
+}  // namespace Lx

@@ -1,6 +1,8 @@
 // Tag methods and type names.
 #include "lx_gc.h"
 
+namespace Lx {
+
 const char* const lx_typenames[] = {"nil", "boolean", "userdata", "number", "vec", "string", "table",
                                     "function", "userdata", "thread", "proto", "upval"};
 
@@ -33,3 +35,5 @@ const TValue* lx_gettmbyobj(lua_State* L, const TValue* o, TMS event) {
   }
   return mt ? lx_getstr(mt, G(L)->tmname[event]) : &lx_nilobject;
 }
+
+}  // namespace Lx

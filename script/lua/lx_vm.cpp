@@ -6,6 +6,8 @@
 #include "lx_gc.h"
 #include "lx_opcodes.h"
 
+namespace Lx {
+
 constexpr int MAXTAGLOOP = 100;
 
 const TValue* lx_tonumber(const TValue* obj, TValue* n) {
@@ -823,3 +825,5 @@ reentry:
     }
   }
 }
+
+}  // namespace Lx

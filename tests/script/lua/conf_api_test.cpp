@@ -9,55 +9,11 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include "script/lua/lauxlib.h"
-#include "script/lua/lua.h"
-#include "script/lua/lualib.h"
-}
+#include "script/lua/LuaTestSupport.h"
 
 namespace {
 
-class Api : public ::testing::Test {
-protected:
-  void SetUp() override {
-    L = luaL_newstate();
-    ASSERT_NE(L, nullptr);
-    luaL_openlibs(L);
-  }
-  void TearDown() override { lua_close(L); }
-
-  // Runs a chunk with the given name; "" on success, else the error text. Results stay on the stack.
-  std::string run(const char* code, const char* name = "=api") {
-    int status = luaL_loadbuffer(L, code, strlen(code), name);
-    if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
-    if (status != 0) {
-      const char* msg = lua_tostring(L, -1);
-      std::string r = msg ? msg : "(error object is not a string)";
-      lua_pop(L, 1);
-      return r;
-    }
-    return "";
-  }
-  // Runs a chunk returning one value and gives tostring of it (or "ERROR: message").
-  std::string eval(const char* code) {
-    int top = lua_gettop(L);
-    std::string err = run(code);
-    if (!err.empty()) return "ERROR: " + err;
-    if (lua_gettop(L) == top) lua_pushnil(L);  // no results: nil
-    lua_getglobal(L, "tostring");
-    lua_pushvalue(L, top + 1);
-    lua_call(L, 1, 1);
-    std::string r = lua_tostring(L, -1);
-    lua_settop(L, top);
-    return r;
-  }
-  void setGlobalFunction(const char* name, lua_CFunction f) {
-    lua_pushcfunction(L, f);
-    lua_setglobal(L, name);
-  }
-
-  lua_State* L = nullptr;
-};
+class Api : public LuaTestSupport::LuaStateTest {};
 
 TEST_F(Api, ConversionsChangeTheValueInPlace) {
   lua_pushnumber(L, 12.5);
@@ -256,23 +212,23 @@ TEST_F(Api, ArgumentErrorsNameTheFunctionAndTheArgument) {
     const char* expected;
   };
   const Case cases[] = {
-      {"check(nil, 1)", "api:1: bad argument #1 to 'check' (not a thing)"},
-      {"obj:m(1)", "api:1: calling 'm' on bad self (not a thing)"},
-      {"obj:m(2)", "api:1: bad argument #1 to 'm' (second)"},
-      {"obj.m(obj, 2)", "api:1: bad argument #2 to 'm' (second)"},
-      {"check(nil, 3, 5)", "api:1: bad argument #3 to 'check' (widget expected, got number)"},
-      {"check(nil, 3)", "api:1: bad argument #3 to 'check' (widget expected, got no value)"},
-      {"local f = check f(nil, 3, {})", "api:1: bad argument #3 to 'f' (widget expected, got table)"},
-      {"return (check)(nil, 3, 'x')", "api:1: bad argument #3 to 'check' (widget expected, got string)"},
-      {"local t = {check} t[1](nil, 3, 'x')", "api:1: bad argument #3 to '?' (widget expected, got string)"},
-      {"check(nil, 4)", "api:1: plain error 4"},
+      {"check(nil, 1)", "test:1: bad argument #1 to 'check' (not a thing)"},
+      {"obj:m(1)", "test:1: calling 'm' on bad self (not a thing)"},
+      {"obj:m(2)", "test:1: bad argument #1 to 'm' (second)"},
+      {"obj.m(obj, 2)", "test:1: bad argument #2 to 'm' (second)"},
+      {"check(nil, 3, 5)", "test:1: bad argument #3 to 'check' (widget expected, got number)"},
+      {"check(nil, 3)", "test:1: bad argument #3 to 'check' (widget expected, got no value)"},
+      {"local f = check f(nil, 3, {})", "test:1: bad argument #3 to 'f' (widget expected, got table)"},
+      {"return (check)(nil, 3, 'x')", "test:1: bad argument #3 to 'check' (widget expected, got string)"},
+      {"local t = {check} t[1](nil, 3, 'x')", "test:1: bad argument #3 to '?' (widget expected, got string)"},
+      {"check(nil, 4)", "test:1: plain error 4"},
       {"pcall(check, nil, 4) error(select(2, pcall(check, nil, 4)), 0)", "plain error 4"},
-      {"check(nil, 5, 'gamma')", "api:1: bad argument #3 to 'check' (invalid option 'gamma')"},
-      {"check(nil, 7, 1)", "api:1: bad argument #3 to 'check' (table expected, got number)"},
-      {"check(nil, 8)", "api:1: bad argument #3 to 'check' (value expected)"},
-      {"check(nil, 'x')", "api:1: bad argument #2 to 'check' (number expected, got string)"},
-      {"check()", "api:1: bad argument #2 to 'check' (number expected, got no value)"},
-      {"check(nil, 6, 'x')", "api:1: bad argument #3 to 'check' (number expected, got string)"},
+      {"check(nil, 5, 'gamma')", "test:1: bad argument #3 to 'check' (invalid option 'gamma')"},
+      {"check(nil, 7, 1)", "test:1: bad argument #3 to 'check' (table expected, got number)"},
+      {"check(nil, 8)", "test:1: bad argument #3 to 'check' (value expected)"},
+      {"check(nil, 'x')", "test:1: bad argument #2 to 'check' (number expected, got string)"},
+      {"check()", "test:1: bad argument #2 to 'check' (number expected, got no value)"},
+      {"check(nil, 6, 'x')", "test:1: bad argument #3 to 'check' (number expected, got string)"},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.code), c.expected) << c.code;
   EXPECT_EQ(eval("return check(nil, 5)"), "1");

@@ -8,39 +8,11 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include "script/lua/lauxlib.h"
-#include "script/lua/lua.h"
-#include "script/lua/lualib.h"
-}
+#include "script/lua/LuaTestSupport.h"
 
 namespace {
 
-struct LuaState {
-  lua_State* L;
-  LuaState() : L(luaL_newstate()) { luaL_openlibs(L); }
-  ~LuaState() { lua_close(L); }
-  // Runs a chunk; returns "" on success or the error message.
-  std::string run(const char* code) {
-    int status = luaL_loadbuffer(L, code, strlen(code), "=test");
-    if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
-    if (status != 0) {
-      std::string msg = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no message)";
-      lua_pop(L, 1);
-      return msg;
-    }
-    return "";
-  }
-  std::string evalString(const char* code) {
-    lua_settop(L, 0);
-    std::string err = run(code);
-    if (!err.empty()) return "ERROR: " + err;
-    const char* s = lua_tostring(L, -1);
-    std::string r = s ? s : "(not a string)";
-    lua_settop(L, 0);
-    return r;
-  }
-};
+using LuaTestSupport::LuaState;
 
 TEST(CoreApi, TypeNumbersAndNames) {
   LuaState s;
@@ -106,7 +78,7 @@ TEST(CoreApi, VecThroughTheHostInterface) {
   EXPECT_EQ(v[0], 7.0f);
   EXPECT_EQ(v[1], 9.0f);
   lua_settop(L, 0);
-  EXPECT_EQ(s.evalString("return tostring(p)"), "vec(3, 4)");
+  EXPECT_EQ(s.eval("return tostring(p)"), "vec(3, 4)");
 }
 
 int checkVecArg(lua_State* L) {
@@ -118,10 +90,10 @@ int checkVecArg(lua_State* L) {
 TEST(CoreApi, CheckVecRaisesTheArgumentError) {
   LuaState s;
   lua_register(s.L, "checkvec", checkVecArg);
-  EXPECT_EQ(s.evalString("return tostring(checkvec(vec.new(1, 2)))"), "3");
-  EXPECT_EQ(s.evalString("local ok, e = pcall(checkvec, 5) return e"),
+  EXPECT_EQ(s.eval("return tostring(checkvec(vec.new(1, 2)))"), "3");
+  EXPECT_EQ(s.eval("local ok, e = pcall(checkvec, 5) return e"),
             "bad argument #1 to '?' (vec expected, got number)");
-  EXPECT_EQ(s.evalString("local ok, e = pcall(function() return checkvec() end) return e"),
+  EXPECT_EQ(s.eval("local ok, e = pcall(function() return checkvec() end) return e"),
             "test:1: bad argument #1 to 'checkvec' (vec expected, got no value)");
 }
 
@@ -149,8 +121,8 @@ TEST(CoreApi, IntegersRoundToNearestEven) {
 
 TEST(CoreApi, NumberConversions) {
   LuaState s;
-  EXPECT_EQ(s.evalString("return 10^15 .. ' ' .. 0.1 .. ' ' .. 2^53"), "1e+15 0.1 9.007199254741e+15");
-  EXPECT_EQ(s.evalString("return tostring(tonumber('0x10')) .. tostring(tonumber(' 5 ')) .. tostring(tonumber('5x'))"), "165nil");
+  EXPECT_EQ(s.eval("return 10^15 .. ' ' .. 0.1 .. ' ' .. 2^53"), "1e+15 0.1 9.007199254741e+15");
+  EXPECT_EQ(s.eval("return tostring(tonumber('0x10')) .. tostring(tonumber(' 5 ')) .. tostring(tonumber('5x'))"), "165nil");
   lua_State* L = s.L;
   lua_pushstring(L, "0x1A");
   EXPECT_TRUE(lua_isnumber(L, -1));
@@ -158,12 +130,12 @@ TEST(CoreApi, NumberConversions) {
   lua_pushnumber(L, 0.1);
   EXPECT_STREQ(lua_tostring(L, -1), "0.1");
   EXPECT_EQ(lua_type(L, -1), LUA_TSTRING); // converted in place
-  EXPECT_EQ(s.evalString("return _VERSION"), "Lua 5.1");
+  EXPECT_EQ(s.eval("return _VERSION"), "Lua 5.1");
 }
 
 TEST(CoreApi, TableKeysOfNumbers) {
   LuaState s;
-  EXPECT_EQ(s.evalString("local t = {} t[2] = 'a' t[2.5] = 'b' t[3] = 'c' t[2.0] = 'd' "
+  EXPECT_EQ(s.eval("local t = {} t[2] = 'a' t[2.5] = 'b' t[3] = 'c' t[2.0] = 'd' "
                          "local n = 0 for _ in pairs(t) do n = n + 1 end return t[2] .. t[2.5] .. t[3] .. n"),
             "dbc3");
   lua_State* L = s.L;
@@ -193,7 +165,7 @@ TEST(CoreApi, VecsAreNeverCollected) {
                   "local u = vec.new(8, 9) getu = function() return u end"),
             "");
   for (int i = 0; i < 3; i++) lua_gc(L, LUA_GCCOLLECT, 0);
-  EXPECT_EQ(s.evalString("for i = 1, 5000 do if keep[i] ~= vec.new(i, i * 2) then return 'lost ' .. i end end "
+  EXPECT_EQ(s.eval("for i = 1, 5000 do if keep[i] ~= vec.new(i, i * 2) then return 'lost ' .. i end end "
                          "return tostring(getu())"),
             "vec(8, 9)");
 }
@@ -218,13 +190,13 @@ TEST(CoreApi, HostExceptionsPassThroughProtectedCalls) {
   EXPECT_EQ(lua_gettop(L), top);
   EXPECT_EQ(lua_tointeger(L, -1), 42);
   // the state stays usable
-  EXPECT_EQ(s.evalString("local co = coroutine.wrap(function() coroutine.yield('y') end) return co() .. 'ok'"), "yok");
+  EXPECT_EQ(s.eval("local co = coroutine.wrap(function() coroutine.yield('y') end) return co() .. 'ok'"), "yok");
   // through a coroutine as well
   lua_settop(L, 0);
   luaL_loadstring(L, "local co = coroutine.create(function() hostfail() end) return coroutine.resume(co)");
   EXPECT_THROW(lua_pcall(L, 0, 0, 0), std::runtime_error);
   EXPECT_EQ(lua_gettop(L), 0);
-  EXPECT_EQ(s.evalString("return 'still ' .. 'working'"), "still working");
+  EXPECT_EQ(s.eval("return 'still ' .. 'working'"), "still working");
 }
 
 struct PanicError {
@@ -248,7 +220,7 @@ TEST(CoreApi, UnprotectedErrorsReachThePanicFunction) {
     EXPECT_EQ(e.top, 1);
   }
   lua_settop(L, 0);
-  EXPECT_EQ(s.evalString("return 'alive'"), "alive");
+  EXPECT_EQ(s.eval("return 'alive'"), "alive");
 }
 
 int recurseInC(lua_State* L) {
@@ -267,12 +239,12 @@ TEST(CoreApi, CallDepthLimits) {
   LuaState s;
   lua_State* L = s.L;
   lua_register(L, "recurse", recurseInC);
-  EXPECT_EQ(s.evalString("local ok, e = pcall(recurse, 1) return e .. ' ' .. cdepth"), "C stack overflow 198");
+  EXPECT_EQ(s.eval("local ok, e = pcall(recurse, 1) return e .. ' ' .. cdepth"), "C stack overflow 198");
   // the call records double up to the first size past the limit (as lua5.1 does): the first
   // overflow comes when 16384 records are in use, later ones at the limit of 20000
-  EXPECT_EQ(s.evalString("local n = 0 local function f() n = n + 1 f() end pcall(f) return tostring(n)"), "16381");
-  EXPECT_EQ(s.evalString("local function f() return 1 + f() end local ok, e = pcall(f) return e"), "test:1: stack overflow");
-  EXPECT_EQ(s.evalString("local n = 0 local function f() n = n + 1 f() end pcall(f) return tostring(n)"), "19997");
+  EXPECT_EQ(s.eval("local n = 0 local function f() n = n + 1 f() end pcall(f) return tostring(n)"), "16381");
+  EXPECT_EQ(s.eval("local function f() return 1 + f() end local ok, e = pcall(f) return e"), "test:1: stack overflow");
+  EXPECT_EQ(s.eval("local n = 0 local function f() n = n + 1 f() end pcall(f) return tostring(n)"), "19997");
   // an error handler that fails on every call ends in the error-in-error status
   luaL_loadstring(L, "local function h(m) error(m) end return xpcall(function() error('x') end, h)");
   ASSERT_EQ(lua_pcall(L, 0, 2, 0), 0);
@@ -371,10 +343,10 @@ TEST(CoreApi, CoroutinesFromTheHost) {
   EXPECT_EQ(lua_resume(co, 1), 0);
   EXPECT_EQ(lua_tointeger(co, -1), 70);
   EXPECT_EQ(lua_status(co), 0);
-  EXPECT_EQ(s.evalString("local co = coroutine.create(function() return coroutine.resume(coroutine.running()) end) "
+  EXPECT_EQ(s.eval("local co = coroutine.create(function() return coroutine.resume(coroutine.running()) end) "
                          "local ok, a, b = coroutine.resume(co) return tostring(a) .. ' ' .. b"),
             "false cannot resume running coroutine");
-  EXPECT_EQ(s.evalString("local t = setmetatable({}, {__index = function() return coroutine.yield() end}) "
+  EXPECT_EQ(s.eval("local t = setmetatable({}, {__index = function() return coroutine.yield() end}) "
                          "local co = coroutine.create(function() return t.x end) "
                          "local ok, e = coroutine.resume(co) return e"),
             "attempt to yield across metamethod/C-call boundary");

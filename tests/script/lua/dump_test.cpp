@@ -9,11 +9,7 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include "script/lua/lauxlib.h"
-#include "script/lua/lua.h"
-#include "script/lua/lualib.h"
-}
+#include "script/lua/LuaTestSupport.h"
 
 namespace {
 
@@ -69,15 +65,8 @@ struct ChunkReader {
   }
 };
 
-class Dump : public ::testing::Test {
+class Dump : public LuaTestSupport::LuaStateTest {
  protected:
-  void SetUp() override {
-    L = luaL_newstate();
-    ASSERT_NE(L, nullptr);
-    luaL_openlibs(L);
-  }
-  void TearDown() override { lua_close(L); }
-
   std::string dumpSource(const char* code) {
     EXPECT_EQ(luaL_loadstring(L, code), 0) << lua_tostring(L, -1);
     std::string out;
@@ -103,8 +92,6 @@ class Dump : public ::testing::Test {
     lua_pop(L, 1);
     return out;
   }
-
-  lua_State* L = nullptr;
 };
 
 TEST_F(Dump, HeaderBytes) {

@@ -11,11 +11,7 @@
 #include <cstdio>
 #include <string>
 
-extern "C" {
-#include "script/lua/lauxlib.h"
-#include "script/lua/lua.h"
-#include "script/lua/lualib.h"
-}
+#include "script/lua/LuaTestSupport.h"
 
 namespace {
 
@@ -28,46 +24,15 @@ std::string programFolder() {
   return path.substr(0, path.rfind('/'));
 }
 
-class Libraries : public ::testing::Test {
+class Libraries : public LuaTestSupport::LuaStateTest {
  protected:
   void SetUp() override {
     unsetenv("LUA_PATH");
     unsetenv("LUA_CPATH");
-    open();
+    LuaStateTest::SetUp();
   }
-  void TearDown() override { lua_close(L); }
-  void open() {
-    L = luaL_newstate();
-    ASSERT_NE(L, nullptr);
-    luaL_openlibs(L);
-  }
-  void reopen() {
-    lua_close(L);
-    open();
-  }
-
-  // Runs a chunk and joins its results with spaces ("ERROR: message" on failure).
-  std::string run(const std::string& code) {
-    int top = lua_gettop(L);
-    std::string out;
-    if (luaL_loadbuffer(L, code.data(), code.size(), "=test") != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
-      const char* msg = lua_tostring(L, -1);
-      out = std::string("ERROR: ") + (msg ? msg : "(no message)");
-    } else {
-      for (int i = top + 1; i <= lua_gettop(L); i++) {
-        lua_getglobal(L, "tostring");
-        lua_pushvalue(L, i);
-        lua_call(L, 1, 1);
-        if (i > top + 1) out += " ";
-        out += lua_tostring(L, -1);
-        lua_pop(L, 1);
-      }
-    }
-    lua_settop(L, top);
-    return out;
-  }
-
-  lua_State* L = nullptr;
+  // The chunk's results as text, joined with blanks ("ERROR: message" on failure).
+  std::string run(const std::string& code) { return evalAll(code); }
 };
 
 TEST_F(Libraries, EveryLibraryIsOpenAndRegistered) {

@@ -26,6 +26,9 @@
 
 namespace {
 
+// The compiler's prototypes are compared field by field with the reference's.
+using namespace Lx;
+
 const char* const kLuac = "/usr/bin/luac5.1";
 
 struct ConstImage {

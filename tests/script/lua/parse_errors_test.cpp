@@ -11,7 +11,7 @@
 #include "support/ChildProcess.h"
 #include "script/lua/LuaTestSupport.h"
 
-#include "lx_state.h"
+#include "lx_state.h"  // the syntax-level count of the thread record
 
 namespace {
 
@@ -27,7 +27,7 @@ std::string engineLoad(const std::string& text, const std::string& chunkname, in
   StringReader r{&text};
   int st = lua_load(L, readString, &r, chunkname.c_str());
   std::string result = "OK";
-  if (st != 0) result = ttisstring(L->top - 1) ? svalue(L->top - 1) : "(no message)";
+  if (st != 0) result = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(no message)";
   if (status) *status = st;
   lua_close(L);
   return result;

@@ -5,41 +5,14 @@
 #include <cmath>
 #include <string>
 
-extern "C" {
-#include "script/lua/lauxlib.h"
-#include "script/lua/lua.h"
-#include "script/lua/lualib.h"
-}
+#include "script/lua/LuaTestSupport.h"
 
 namespace {
 
-class VecLibrary : public ::testing::Test {
+class VecLibrary : public LuaTestSupport::LuaStateTest {
  protected:
-  void SetUp() override {
-    L = luaL_newstate();
-    ASSERT_NE(L, nullptr);
-    luaL_openlibs(L);
-  }
-  void TearDown() override { lua_close(L); }
-
-  // Runs a chunk that returns one value and gives it as text ("ERROR: message" on failure).
-  std::string run(const std::string& code) {
-    int top = lua_gettop(L);
-    std::string out;
-    if (luaL_loadbuffer(L, code.data(), code.size(), "=test") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-      const char* msg = lua_tostring(L, -1);
-      out = std::string("ERROR: ") + (msg ? msg : "(no message)");
-    } else {
-      lua_getglobal(L, "tostring");
-      lua_insert(L, -2);
-      lua_call(L, 1, 1);
-      out = lua_tostring(L, -1);
-    }
-    lua_settop(L, top);
-    return out;
-  }
-
-  lua_State* L = nullptr;
+  // The chunk's first result as text ("ERROR: message" on failure).
+  std::string run(const std::string& code) { return eval(code); }
 };
 
 struct Case {
