@@ -69,7 +69,7 @@ void BM_ReceivePacketsChallengeRequests(benchmark::State &state)
    Address from;
    for(auto _ : state) {
       state.PauseTiming();
-      while(sender.recvfrom(&from, drain, sizeof(drain), &len) == Ok) {
+      while(sender.recvfrom(&from, drain, sizeof(drain), &len) == SocketResult::Ok) {
       }
       sendBatch(sender, to, request.getBuffer(), request.getBytePosition());
       state.ResumeTiming();

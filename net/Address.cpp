@@ -10,9 +10,6 @@
 
 namespace Wexor {
 
-// Implemented by the platform layer: looks a dotted quad or host name up, host order.
-bool resolveHostName(const char *name, U32 *netNum);
-
 Address::Address(TransportProtocol transport_, NamedAddress name, U16 port_)
 {
    transport = transport_;

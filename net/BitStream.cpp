@@ -534,20 +534,10 @@ PacketStream::PacketStream(U32 readSize)
 {
 }
 
-SocketResult PacketStream::sendTo(Socket &socket, const Address &address)
+void PacketStream::setReceivedLength(U32 length)
 {
-   return socket.sendto(address, mPacketBuffer, getBytePosition());
-}
-
-SocketResult PacketStream::receiveFrom(Socket &socket, Address *address)
-{
-   U32 length = 0;
-   SocketResult result = socket.recvfrom(address, mPacketBuffer, MaxPacketSize, &length);
-   if(length > MaxPacketSize)
-      length = MaxPacketSize;
-   setMaxSizes(result == Ok ? length : 0, MaxPacketSize);
+   setMaxSizes(length > MaxPacketSize ? U32(MaxPacketSize) : length, MaxPacketSize);
    reset();
-   return result;
 }
 
 }  // namespace Wexor

@@ -7,7 +7,6 @@
 #include "net/ByteBuffer.h"
 #include "net/StringTable.h"
 #include "net/Types.h"
-#include "net/platform/Socket.h"
 
 #include <cstring>
 
@@ -199,11 +198,10 @@ public:
    /// Readable size in bytes as given; writable 1500 bytes.
    explicit PacketStream(U32 readSize = 0);
 
-   /// Sends ceil(position / 8) bytes.
-   SocketResult sendTo(Socket &socket, const Address &address);
-   /// One datagram of at most 1500 bytes into the array; the readable size becomes its length and
-   /// the stream is reset.
-   SocketResult receiveFrom(Socket &socket, Address *address);
+   /// After a datagram of `length` bytes was received into the packet buffer: the readable size
+   /// becomes its length (at most 1500) and the stream is reset. The network interface sends and
+   /// receives packet streams.
+   void setReceivedLength(U32 length);
 
    U8 *getPacketBuffer() { return mPacketBuffer; }
 

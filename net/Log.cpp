@@ -1,17 +1,13 @@
 #include "net/Log.h"
 
+#include "net/platform/FileSystem.h"
 #include "net/platform/Platform.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
 #include <mutex>
-#include <sys/stat.h>
 #include <string>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace Wexor {
 
@@ -26,7 +22,18 @@ std::recursive_mutex &logMutex()
 }
 
 const std::size_t LogBufferSize = 8192;
+
+// Called with the list locked.
+void recomputeEnabledTypes()
+{
+   U32 mask = 0;
+   for(LogConsumer *c = gHead; c; c = c->getNext())
+      mask |= c->getTypeMask();
+   LogDetail::gEnabledTypes.store(mask, std::memory_order_relaxed);
+}
 }  // namespace
+
+std::atomic<U32> LogDetail::gEnabledTypes{0};
 
 LogConsumer::LogConsumer()
 {
@@ -35,6 +42,7 @@ LogConsumer::LogConsumer()
    if(gHead)
       gHead->mPrev = this;
    gHead = this;
+   recomputeEnabledTypes();
 }
 
 LogConsumer::~LogConsumer()
@@ -47,6 +55,7 @@ LogConsumer::~LogConsumer()
    if(mNext)
       mNext->mPrev = mPrev;
    mNext = mPrev = nullptr;
+   recomputeEnabledTypes();
 }
 
 LogConsumer *LogConsumer::getHead()
@@ -58,12 +67,16 @@ void LogConsumer::output(const char *)
 {
 }
 
+void LogConsumer::setTypeMask(U32 mask)
+{
+   std::lock_guard<std::recursive_mutex> lock(logMutex());
+   mTypeMask = mask;
+   recomputeEnabledTypes();
+}
+
 void LogConsumer::setTypeEnabled(U32 bits, bool enabled)
 {
-   if(enabled)
-      mTypeMask |= bits;
-   else
-      mTypeMask &= ~bits;
+   setTypeMask(enabled ? (mTypeMask | bits) : (mTypeMask & ~bits));
 }
 
 void LogConsumer::logLine(const char *text)
@@ -82,54 +95,12 @@ FileLogConsumer::~FileLogConsumer()
    close();
 }
 
-// A file started afresh is created under a new name beside the old one and renamed over it, so
-// the old file is replaced whole and a link standing at the name is never written through.
-static FILE *openFresh(const char *fileName, const char *mode)
-{
-   for(int attempt = 0; attempt < 100; attempt++) {
-      std::string temp = std::string(fileName) + ".tmp" + std::to_string(long(getpid())) + "_" +
-                         std::to_string(attempt);
-      int flags = std::strchr(mode, '+') ? O_RDWR : O_WRONLY;
-      int fd = ::open(temp.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if(fd < 0) {
-         if(errno == EEXIST)
-            continue;
-         return nullptr;
-      }
-      FILE *file = fdopen(fd, mode);
-      if(!file) {
-         ::close(fd);
-         unlink(temp.c_str());
-         return nullptr;
-      }
-      if(rename(temp.c_str(), fileName) != 0) {
-         int err = errno;
-         std::fclose(file);
-         unlink(temp.c_str());
-         errno = err;
-         return nullptr;
-      }
-      return file;
-   }
-   return nullptr;
-}
-
-// Only a regular file (or none yet) is replaced by renaming: a device or a pipe at the name is
-// written as it is, never swapped for a plain file.
-static bool replaceableByRename(const char *fileName)
-{
-   struct stat st {};
-   if(lstat(fileName, &st) != 0)
-      return errno == ENOENT;
-   return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
-}
-
-bool FileLogConsumer::open(const char *fileName, const char *mode)
+bool FileLogConsumer::open(const char *fileName, const char *mode, std::string *error)
 {
    close();
    mWriteFailed = false;
-   bool fresh = mode && mode[0] == 'w' && replaceableByRename(fileName);
-   mFile = fresh ? openFresh(fileName, mode) : std::fopen(fileName, mode);
+   bool append = mode && mode[0] == 'a';
+   mFile = fileName ? openFileForWriting(fileName, append, true, 0644, error) : nullptr;
    return mFile != nullptr;
 }
 
@@ -189,6 +160,8 @@ static std::string formatMessage(const char *format, va_list args)
 
 void logMessage(U32 mask, const char *format, ...)
 {
+   if(!isLogTypeEnabled(mask))
+      return;
    va_list args;
    va_start(args, format);
    std::string text = formatMessage(format, args);
@@ -198,6 +171,8 @@ void logMessage(U32 mask, const char *format, ...)
 
 void logMessageAll(const char *format, ...)
 {
+   if(!isLogTypeEnabled(0xFFFFFFFFu))
+      return;
    va_list args;
    va_start(args, format);
    std::string text = formatMessage(format, args);

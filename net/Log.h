@@ -1,9 +1,12 @@
 // One printf-style log call with a type mask, delivered to every log consumer whose own mask
-// shares a bit with it.
+// shares a bit with it. A message whose bits no consumer takes builds no text: logMessage checks
+// the union of the consumers' masks first, and the WEXOR_LOG macro checks it before its arguments
+// are even evaluated (for messages on hot paths, such as one a datagram).
 #pragma once
 
 #include "net/Types.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -52,7 +55,7 @@ public:
    /// next message continues the line; then calls output.
    void logLine(const char *text);
 
-   void setTypeMask(U32 mask) { mTypeMask = mask; }
+   void setTypeMask(U32 mask);
    void setTypeEnabled(U32 bits, bool enabled);
    U32 getTypeMask() const { return mTypeMask; }
 
@@ -73,8 +76,10 @@ public:
    ~FileLogConsumer() override;
    void output(const char *text) override;
    /// Closes a file already open, then opens fileName with the C mode ("w" or "a"). A file
-   /// opened with "w" is created afresh under a temporary name and renamed over the old one.
-   bool open(const char *fileName, const char *mode);
+   /// opened with "w" is created afresh under a temporary name and renamed over the old one. A
+   /// link, pipe or folder at the name is refused (a character device such as /dev/null is
+   /// written as it stands); *error then names the file and why.
+   bool open(const char *fileName, const char *mode, std::string *error = nullptr);
    void close();
    bool isOpen() const { return mFile != nullptr; }
 
@@ -88,6 +93,25 @@ class StdoutLogConsumer : public LogConsumer {
 public:
    void output(const char *text) override;
 };
+
+namespace LogDetail {
+/// The union of every consumer's mask (kept up to date as consumers come, go or change masks).
+extern std::atomic<U32> gEnabledTypes;
+}  // namespace LogDetail
+
+/// True when some consumer takes a message with any of these bits.
+inline bool isLogTypeEnabled(U32 mask)
+{
+   return (LogDetail::gEnabledTypes.load(std::memory_order_relaxed) & mask) != 0;
+}
+
+/// Logs only when some consumer takes the bits: the format's arguments are not evaluated
+/// otherwise.
+#define WEXOR_LOG(mask, ...)                                      \
+   do {                                                           \
+      if(::Wexor::isLogTypeEnabled(mask))                         \
+         ::Wexor::logMessage((mask), __VA_ARGS__);                \
+   } while(0)
 
 /// Formats the whole message (a long one is never cut) and delivers it to every consumer whose
 /// mask shares a bit.

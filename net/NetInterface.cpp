@@ -117,6 +117,14 @@ SocketResult NetInterface::sendto(const Address &address, BitStream *stream)
    return mSocket.sendto(address, stream->getBuffer(), stream->getBytePosition());
 }
 
+SocketResult NetInterface::receivePacket(PacketStream &stream, Address *source)
+{
+   U32 length = 0;
+   SocketResult result = mSocket.recvfrom(source, stream.getPacketBuffer(), PacketStream::MaxPacketSize, &length);
+   stream.setReceivedLength(result == SocketResult::Ok ? length : 0);
+   return result;
+}
+
 void NetInterface::queueDelayed(DelayedPacket &&packet)
 {
    auto it = mSendPacketList.begin();
@@ -164,7 +172,7 @@ void NetInterface::receivePackets()
    for(;;) {
       PacketStream stream;
       Address source;
-      if(stream.receiveFrom(mSocket, &source) != Ok)
+      if(receivePacket(stream, &source) != SocketResult::Ok)
          break;
       handlePacket(source, &stream);
    }

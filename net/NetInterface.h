@@ -94,7 +94,11 @@ public:
    const std::vector<RefPtr<NetConnection>> &getConnectionList() const { return mConnectionList; }
    const std::vector<RefPtr<NetConnection>> &getPendingConnections() const { return mPendingConnections; }
 
+   /// Sends the stream's bytes up to its position (rounded up to whole bytes).
    SocketResult sendto(const Address &address, BitStream *stream);
+   /// One waiting datagram of at most 1500 bytes into the packet stream, which is then reset to
+   /// read it; an empty stream unless the result is Ok.
+   SocketResult receivePacket(PacketStream &stream, Address *source);
    /// Queues bytes for the address (or in-process connection) after delay ms.
    void sendtoDelayed(const Address &address, BitStream *stream, U32 delay);
    void sendtoDelayed(NetConnection *connection, BitStream *stream, U32 delay);

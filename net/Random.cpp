@@ -1,13 +1,11 @@
 #include "net/Random.h"
 
+#include "net/platform/Platform.h"
+
 #include <tomcrypt.h>
 
-#include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <mutex>
-#include <sys/random.h>
-#include <unistd.h>
 
 namespace Wexor {
 
@@ -26,27 +24,15 @@ Generator &generator()
    return *instance;
 }
 
-/// Seed bytes from the operating system; falls back on clock and process values when the call is
-/// not available (the generator is never left unseeded).
+/// Seed bytes from the operating system; falls back on clock and process values when its random
+/// source is not available (the generator is never left unseeded).
 void readSystemSeed(U8 *seed, U32 count)
 {
-   U32 filled = 0;
-   while(filled < count) {
-      ssize_t got = getrandom(seed + filled, count - filled, 0);
-      if(got > 0)
-         filled += U32(got);
-      else if(got < 0 && errno == EINTR)
-         continue;
-      else
-         break;
-   }
-   if(filled < count) {
-      struct timespec now;
-      clock_gettime(CLOCK_MONOTONIC, &now);
-      U64 mix[3] = {U64(now.tv_sec), U64(now.tv_nsec), U64(getpid())};
-      for(U32 i = filled; i < count; i++)
-         seed[i] = U8(reinterpret_cast<U8 *>(mix)[i % sizeof(mix)] ^ (i * 131));
-   }
+   if(readSystemRandom(seed, count))
+      return;
+   U64 mix[3] = {U64(getHighPrecisionTimerValue()), U64(getRealMilliseconds()), U64(getProcessId())};
+   for(U32 i = 0; i < count; i++)
+      seed[i] = U8(reinterpret_cast<U8 *>(mix)[i % sizeof(mix)] ^ (i * 131));
 }
 
 void startLocked(Generator &g)

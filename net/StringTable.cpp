@@ -8,7 +8,8 @@
 
 namespace Wexor {
 
-// One node per distinct string, in the text store. Its length is kept in 32 bits so that no text
+// One node per distinct string, in the text store, its characters and a NUL in the same piece
+// right after it (allocated to the text's length). Its length is kept in 32 bits so that no text
 // is ever cut; the reference count saturates at its top value, where the string stays for good
 // instead of wrapping to a free while still in use.
 struct StringTable::Node {
@@ -17,13 +18,16 @@ struct StringTable::Node {
    U32 hash;
    U32 length;
    U16 refCount;
-   char text[2];  // the characters and a NUL follow
+
+   char *text() { return reinterpret_cast<char *>(this) + sizeof(Node); }
+   /// Bytes of the piece that holds a node with a text of the given length.
+   static constexpr std::size_t pieceSize(U32 length) { return sizeof(Node) + std::size_t(length) + 1; }
 };
 
 namespace {
 constexpr U16 MaxRefCount = 0xFFFF;
-constexpr std::size_t NodeHeader = offsetof(StringTable::Node, text);
-static_assert(NodeHeader + 1 <= StringTable::NodeOverhead, "a node must fit its overhead");
+// The freed-byte count charges each node its length plus the overhead, whatever the piece holds.
+static_assert(sizeof(StringTable::Node) <= StringTable::NodeOverhead, "a node must fit its overhead");
 
 inline U8 lowerByte(U8 c) { return (c >= 'A' && c <= 'Z') ? U8(c + ('a' - 'A')) : c; }
 
@@ -53,7 +57,9 @@ struct StringTable::Table {
    U32 freedBytes = 0;
    uintptr_t freeHead = 0;  // encoded like a free slot
    BlockAllocator *text = nullptr;
-   Node emptyNode = {0, 0, 0, 0, 1, {0, 0}};
+   // The empty string's node, its NUL right behind it as in every other piece.
+   alignas(Node) unsigned char emptyStorage[Node::pieceSize(0)] = {};
+   Node *emptyNode = nullptr;
 
    Table()
    {
@@ -63,7 +69,9 @@ struct StringTable::Table {
          throw std::bad_alloc();
       text = new BlockAllocator(TextBlockSize);
       growSlots();
-      slots[0] = reinterpret_cast<uintptr_t>(&emptyNode);
+      emptyNode = new(emptyStorage) Node{0, 0, 0, 0, 1};
+      emptyNode->text()[0] = 0;
+      slots[0] = reinterpret_cast<uintptr_t>(emptyNode);
       freeHead = 1 * 2 + 1;
       stringCount = 1;
    }
@@ -124,8 +132,9 @@ struct StringTable::Table {
          Node *n = node(i);
          if(!n)
             continue;
-         Node *copy = static_cast<Node *>(fresh->alloc(n->length + NodeOverhead));
-         std::memcpy(copy, n, NodeHeader + n->length + 1);
+         std::size_t size = Node::pieceSize(n->length);
+         Node *copy = static_cast<Node *>(fresh->alloc(U32(size)));
+         std::memcpy(static_cast<void *>(copy), n, size);
          slots[i] = reinterpret_cast<uintptr_t>(copy);
       }
       delete text;
@@ -176,11 +185,11 @@ U32 StringTable::insertN(const char *text, U32 length, bool caseSensitive)
       if(n->length == length) {
          bool equal;
          if(caseSensitive)
-            equal = std::memcmp(n->text, text, length) == 0;
+            equal = std::memcmp(n->text(), text, length) == 0;
          else {
             equal = true;
             for(U32 i = 0; i < length && equal; i++)
-               equal = lowerByte(U8(n->text[i])) == lowerByte(U8(text[i]));
+               equal = lowerByte(U8(n->text()[i])) == lowerByte(U8(text[i]));
          }
          if(equal) {
             if(n->refCount < MaxRefCount)
@@ -197,14 +206,16 @@ U32 StringTable::insertN(const char *text, U32 length, bool caseSensitive)
    U32 index = U32(t.freeHead >> 1);
    t.freeHead = t.slots[index];
 
-   Node *n = static_cast<Node *>(t.text->alloc(length + NodeOverhead));
+   if(Node::pieceSize(length) > 0xFFFFFFFFu)
+      throw std::bad_alloc();
+   Node *n = static_cast<Node *>(t.text->alloc(U32(Node::pieceSize(length))));
    n->index = index;
    n->next = 0;
    n->hash = h;
    n->length = length;
    n->refCount = 1;
-   std::memcpy(n->text, text, length);
-   n->text[length] = 0;
+   std::memcpy(n->text(), text, length);
+   n->text()[length] = 0;
    t.slots[index] = reinterpret_cast<uintptr_t>(n);
    if(last)
       t.node(last)->next = index;
@@ -225,7 +236,7 @@ StringTable::Node *StringTable::liveNode(U32 index)
 const char *StringTable::getString(U32 index)
 {
    Node *n = liveNode(index);
-   return n ? n->text : "";
+   return n ? n->text() : "";
 }
 
 U32 StringTable::getLength(U32 index)
@@ -304,13 +315,12 @@ StringPtr::Block *StringPtr::makeBlock(const char *text)
 
 StringPtr::Block *StringPtr::makeBlock(const char *text, std::size_t length)
 {
-   void *memory = std::malloc(offsetof(Block, text) + length + 1);
+   void *memory = std::malloc(sizeof(Block) + length + 1);
    if(!memory)
       throw std::bad_alloc();
-   Block *block = static_cast<Block *>(memory);
-   block->refCount = 1;
-   std::memcpy(block->text, text, length);
-   block->text[length] = 0;
+   Block *block = new(memory) Block{1};
+   std::memcpy(block->text(), text, length);
+   block->text()[length] = 0;
    return block;
 }
 

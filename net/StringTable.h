@@ -182,15 +182,17 @@ public:
    }
 
    /// The text, or "" for null.
-   const char *getString() const { return mBlock ? mBlock->text : ""; }
+   const char *getString() const { return mBlock ? mBlock->text() : ""; }
    operator const char *() const { return getString(); }
    bool isNull() const { return mBlock == nullptr; }
    S32 getRefCount() const { return mBlock ? mBlock->refCount : 0; }
 
 private:
+   // The count and then, in the same allocation, the characters and a NUL.
    struct Block {
       S32 refCount;
-      char text[1];
+      char *text() { return reinterpret_cast<char *>(this) + sizeof(Block); }
+      const char *text() const { return reinterpret_cast<const char *>(this) + sizeof(Block); }
    };
    static Block *makeBlock(const char *text);
    static Block *makeBlock(const char *text, std::size_t length);

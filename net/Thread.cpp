@@ -11,35 +11,35 @@ namespace {
 // entry never touches it afterwards.
 thread_local Thread *tRunningThread = nullptr;
 
-// Lives on the starting thread's stack until the worker has stored its handle.
-struct Launch {
+}  // namespace
+
+// Lives on the starting thread's stack until the worker has taken its thread object.
+struct Thread::Launch {
    Thread *thread;
    std::mutex mutex;
    std::condition_variable begun;
    bool hasBegun = false;
 };
 
-}  // namespace
-
 Thread::Thread() = default;
 
 Thread::~Thread()
 {
-   if(!mStarted || mJoined)
+   if(!mStarted || mJoined || !mThread.joinable())
       return;
    if(tRunningThread == this) {
-      // A worker that deletes itself: the system reclaims the thread when it exits.
+      // A worker that deletes itself: the thread's resources go when it exits.
       tRunningThread = nullptr;
-      pthread_detach(mHandle);
+      mThread.detach();
    } else
       join();  // never destroyed while the worker runs
 }
 
 void Thread::join()
 {
-   if(!mStarted || mJoined || pthread_equal(mHandle, pthread_self()))
+   if(!mStarted || mJoined || !mThread.joinable() || mThread.get_id() == std::this_thread::get_id())
       return;
-   pthread_join(mHandle, nullptr);
+   mThread.join();
    mJoined = true;
 }
 
@@ -54,29 +54,32 @@ bool Thread::start()
 
    Launch launch;
    launch.thread = this;
-   pthread_t handle;
-   if(pthread_create(&handle, nullptr, &Thread::threadEntry, &launch) != 0) {
+   // The worker waits for the lock below, held until the thread object stands in mThread; from
+   // then on it may run and even delete this object, so nothing here touches it any more.
+   std::unique_lock<std::mutex> lock(launch.mutex);
+   try {
+      mThread = std::thread(&Thread::threadEntry, &launch);
+   } catch(const std::system_error &) {
       mStarted = false;
       return false;
    }
-   // Wait until the worker has stored its handle. From then on the worker may run and even
-   // delete this object, so nothing here touches it any more.
-   std::unique_lock<std::mutex> lock(launch.mutex);
-   launch.begun.wait(lock, [&launch] { return launch.hasBegun; });
+   launch.hasBegun = true;
+   launch.begun.notify_one();
+   launch.begun.wait(lock, [&launch] { return launch.thread == nullptr; });
    return true;
 }
 
-void *Thread::threadEntry(void *argument)
+void Thread::threadEntry(Launch *launch)
 {
-   Launch *launch = static_cast<Launch *>(argument);
-   Thread *thread = launch->thread;
-   thread->mHandle = pthread_self();
-   tRunningThread = thread;
+   Thread *thread;
    {
-      std::lock_guard<std::mutex> lock(launch->mutex);
-      launch->hasBegun = true;
+      std::unique_lock<std::mutex> lock(launch->mutex);
+      launch->begun.wait(lock, [launch] { return launch->hasBegun; });
+      thread = launch->thread;
+      launch->thread = nullptr;
       launch->begun.notify_one();
    }  // the launch record is gone from here on
+   tRunningThread = thread;
 
    U32 result = thread->run();
    if(tRunningThread == thread) {
@@ -84,7 +87,6 @@ void *Thread::threadEntry(void *argument)
       thread->mReturnValue = result;
       thread->mDone.store(true, std::memory_order_release);
    }
-   return nullptr;
 }
 
 }  // namespace Wexor

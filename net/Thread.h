@@ -1,5 +1,5 @@
-// A minimal thread object: a counted object whose run operation executes on a new operating-system
-// thread. The main thread starts a worker and then polls its done flag, or forgets it (a worker
+// A minimal thread object: a counted object whose run operation executes on a new thread
+// (std::thread). The main thread starts a worker and then polls its done flag, or forgets it (a worker
 // may delete itself at the end of run).
 //
 // A thread object is never destroyed while its thread runs: the destructor, called from another
@@ -12,7 +12,7 @@
 #include "net/Types.h"
 
 #include <atomic>
-#include <pthread.h>
+#include <thread>
 
 namespace Wexor {
 
@@ -41,9 +41,10 @@ public:
    bool isStarted() const { return mStarted; }
 
 private:
-   static void *threadEntry(void *argument);
+   struct Launch;
+   static void threadEntry(Launch *launch);
 
-   pthread_t mHandle{};
+   std::thread mThread;
    bool mStarted = false;
    bool mJoined = false;
    std::atomic<bool> mDone{false};

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <ctime>
 
+#include <sys/random.h>
+#include <unistd.h>
+
 namespace Wexor {
 
 namespace {
@@ -77,6 +80,25 @@ void sleepMilliseconds(U32 ms)
    ts.tv_nsec = long(ms % 1000) * 1000000L;
    while(nanosleep(&ts, &ts) == -1 && errno == EINTR) {
    }
+}
+
+bool readSystemRandom(U8 *buffer, std::size_t size)
+{
+   std::size_t done = 0;
+   while(done < size) {
+      ssize_t n = getrandom(buffer + done, size - done, 0);
+      if(n < 0 && errno == EINTR)
+         continue;
+      if(n <= 0)
+         return false;
+      done += std::size_t(n);
+   }
+   return true;
+}
+
+U32 getProcessId()
+{
+   return U32(getpid());
 }
 
 int formatToBufferV(char *buffer, std::size_t size, const char *format, va_list args)

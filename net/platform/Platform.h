@@ -1,4 +1,5 @@
-// The library's thin layer over the operating system's clocks, sleep and bounded formatting.
+// The library's thin layer over the operating system's clocks, sleep, random source, process
+// identity and bounded formatting.
 #pragma once
 
 #include "net/Types.h"
@@ -30,6 +31,13 @@ HighPrecisionTimerCalibration &highPrecisionTimerCalibration();
 
 /// Suspends the calling thread.
 void sleepMilliseconds(U32 ms);
+
+/// Fills the buffer from the operating system's random source; false when it cannot (the
+/// buffer's contents are then undefined).
+bool readSystemRandom(U8 *buffer, std::size_t size);
+
+/// The id of this process.
+U32 getProcessId();
 
 /// printf-style formatting into a caller buffer of the given size, truncating and always
 /// terminating; returns the formatter's count.

@@ -173,34 +173,34 @@ Socket::~Socket()
 SocketResult Socket::sendto(const Address &address, const U8 *bytes, U32 length)
 {
    if(address.transport != mTransport)
-      return WrongTransport;
+      return SocketResult::WrongTransport;
    if(mHandle < 0)
-      return Failed;
+      return SocketResult::Failed;
    sockaddr_in sa;
    toSockAddr(address, sa);
    ssize_t n = ::sendto(mHandle, bytes, length, 0, reinterpret_cast<sockaddr *>(&sa), sizeof(sa));
    if(n < 0) {
       if(errno == EAGAIN || errno == EWOULDBLOCK)
-         return WouldBlock;
-      return Failed;
+         return SocketResult::WouldBlock;
+      return SocketResult::Failed;
    }
-   return Ok;
+   return SocketResult::Ok;
 }
 
 SocketResult Socket::recvfrom(Address *address, U8 *buffer, U32 bufferSize, U32 *length)
 {
    if(mHandle < 0)
-      return WouldBlock;
+      return SocketResult::WouldBlock;
    sockaddr_in sa{};
    socklen_t len = sizeof(sa);
    ssize_t n = ::recvfrom(mHandle, buffer, bufferSize, 0, reinterpret_cast<sockaddr *>(&sa), &len);
    if(n < 0 || sa.sin_family != AF_INET)
-      return WouldBlock;
+      return SocketResult::WouldBlock;
    if(address)
       fromSockAddr(sa, mTransport, *address);
    if(length)
       *length = U32(n);
-   return Ok;
+   return SocketResult::Ok;
 }
 
 Address Socket::getBoundAddress()

@@ -8,7 +8,7 @@
 
 namespace Wexor {
 
-enum SocketResult {
+enum class SocketResult {
    Ok = 0,
    WrongTransport = 1,
    WouldBlock = 2,
@@ -44,6 +44,9 @@ void releaseSocketLibrary();
 
 /// Appends every IPv4 address of the machine's interfaces except 0.0.0.0 and 127.0.0.1, port 0.
 void getInterfaceAddresses(std::vector<Address> &list);
+
+/// Looks a dotted quad or host name up (IPv4, host byte order); false when it does not resolve.
+bool resolveHostName(const char *name, U32 *netNum);
 
 /// The smallest power of two not below n.
 U32 nextPowerOfTwo(U32 n);

@@ -225,7 +225,7 @@ TEST(FileLog, FreshLogReplacesTheOldFile)
    const std::string target = dir.file("elsewhere.txt");
    const std::string logPath = dir.file("plaxor.log");
    writeFile(target, "keep me\n");
-   ASSERT_EQ(symlink(target.c_str(), logPath.c_str()), 0);
+   writeFile(logPath, "the last run's lines\n");
 
    {
       FileLogConsumer log;

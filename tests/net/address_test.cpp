@@ -133,20 +133,20 @@ TEST(Socket, BindLoopbackLogsSetupAndExchangesDatagrams)
    U8 buf[1500];
    U32 len = 0;
    Address from;
-   EXPECT_EQ(s.recvfrom(&from, buf, sizeof(buf), &len), WouldBlock);
+   EXPECT_EQ(s.recvfrom(&from, buf, sizeof(buf), &len), SocketResult::WouldBlock);
 
    Socket t(Address("127.0.0.1:0"));
    const U8 msg[] = {9, 8, 7};
-   EXPECT_EQ(t.sendto(bound, msg, 3), Ok);
-   SocketResult r = WouldBlock;
-   for(int i = 0; i < 1000 && r == WouldBlock; i++)
+   EXPECT_EQ(t.sendto(bound, msg, 3), SocketResult::Ok);
+   SocketResult r = SocketResult::WouldBlock;
+   for(int i = 0; i < 1000 && r == SocketResult::WouldBlock; i++)
       r = s.recvfrom(&from, buf, sizeof(buf), &len);
-   ASSERT_EQ(r, Ok);
+   ASSERT_EQ(r, SocketResult::Ok);
    EXPECT_EQ(len, 3u);
    EXPECT_EQ(buf[2], 7);
    EXPECT_TRUE(from == t.getBoundAddress());
 
-   EXPECT_EQ(s.sendto(Address("ipx:broadcast:5"), msg, 3), WrongTransport);
+   EXPECT_EQ(s.sendto(Address("ipx:broadcast:5"), msg, 3), SocketResult::WrongTransport);
 }
 
 TEST(Socket, FailuresLeaveAnInvalidSocket)
@@ -163,8 +163,8 @@ TEST(Socket, FailuresLeaveAnInvalidSocket)
    U8 buf[16];
    U32 len;
    Address from;
-   EXPECT_EQ(second.recvfrom(&from, buf, sizeof(buf), &len), WouldBlock);
-   EXPECT_EQ(second.sendto(Address("127.0.0.1:1"), buf, 1), Failed);
+   EXPECT_EQ(second.recvfrom(&from, buf, sizeof(buf), &len), SocketResult::WouldBlock);
+   EXPECT_EQ(second.sendto(Address("127.0.0.1:1"), buf, 1), SocketResult::Failed);
 
    Address weird;
    weird.transport = 7;
@@ -196,17 +196,17 @@ TEST(Socket, BroadcastPermissionFollowsTheFlag)
    target.port = listener.getBoundAddress().port;
    const U8 msg[] = {11};
    // Without permission the system refuses a broadcast outright.
-   EXPECT_EQ(refused.sendto(target, msg, 1), Failed);
+   EXPECT_EQ(refused.sendto(target, msg, 1), SocketResult::Failed);
    SocketResult r = allowed.sendto(target, msg, 1);
-   if(r != Ok)
+   if(r != SocketResult::Ok)
       GTEST_SKIP() << "no loopback broadcast route on this machine";
    U8 buf[16];
    U32 len = 0;
    Address from;
-   SocketResult got = WouldBlock;
-   for(int i = 0; i < 20000 && got != Ok; i++)
+   SocketResult got = SocketResult::WouldBlock;
+   for(int i = 0; i < 20000 && got != SocketResult::Ok; i++)
       got = listener.recvfrom(&from, buf, sizeof(buf), &len);
-   if(got != Ok)
+   if(got != SocketResult::Ok)
       GTEST_SKIP() << "broadcast not delivered back to this machine";
    EXPECT_EQ(buf[0], 11);
 }

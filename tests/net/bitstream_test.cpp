@@ -3,10 +3,11 @@
 #include "net/BitStream.h"
 #include "net/Huffman.h"
 #include "net/NetClassRep.h"
+#include "net/NetInterface.h"
+#include "net/platform/Platform.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -626,35 +627,43 @@ TEST(PacketStreamTest, OwnArrayWithGivenReadableSize)
    EXPECT_EQ(sized.getBuffer(), sized.getPacketBuffer());
 }
 
-TEST(PacketStreamTest, SendAndReceiveOverLoopback)
+TEST(PacketStreamTest, TravelsThroughTheNetworkInterface)
 {
-   Socket receiver(Address(IPProtocol, Address::Localhost, 0));
-   Socket sender(Address(IPProtocol, Address::Localhost, 0));
-   ASSERT_TRUE(receiver.isValid());
-   ASSERT_TRUE(sender.isValid());
-   Address target = receiver.getBoundAddress();
+   NetInterface receiver(Address(IPProtocol, Address::Localhost, 0));
+   NetInterface sender(Address(IPProtocol, Address::Localhost, 0));
+   ASSERT_TRUE(receiver.getSocket().isValid());
+   ASSERT_TRUE(sender.getSocket().isValid());
+   Address target = receiver.getSocket().getBoundAddress();
    target.netNum[0] = 0x7F000001;
 
    PacketStream out;
    out.writeInt(0xABC, 12);
    out.writeString("over the wire");
    U32 bytes = out.getBytePosition();
-   ASSERT_EQ(out.sendTo(sender, target), Ok);
+   ASSERT_EQ(sender.sendto(target, &out), SocketResult::Ok);
 
    PacketStream in;
    Address from;
-   SocketResult result = WouldBlock;
-   for(int tries = 0; tries < 200 && result != Ok; tries++) {
-      result = in.receiveFrom(receiver, &from);
-      if(result != Ok)
-         usleep(5000);
+   SocketResult result = SocketResult::WouldBlock;
+   for(int tries = 0; tries < 200 && result != SocketResult::Ok; tries++) {
+      result = receiver.receivePacket(in, &from);
+      if(result != SocketResult::Ok)
+         sleepMilliseconds(5);
    }
-   ASSERT_EQ(result, Ok);
+   ASSERT_EQ(result, SocketResult::Ok);
    EXPECT_EQ(in.getMaxReadBitPosition(), bytes * 8);
    EXPECT_EQ(in.readInt(12), 0xABCu);
    char buffer[256];
    ASSERT_TRUE(in.readString(buffer));
    EXPECT_STREQ(buffer, "over the wire");
+
+   // Nothing waiting: an empty stream.
+   EXPECT_EQ(receiver.receivePacket(in, &from), SocketResult::WouldBlock);
+   EXPECT_EQ(in.getMaxReadBitPosition(), 0u);
+   // A length past the array is held to it.
+   in.setReceivedLength(5000);
+   EXPECT_EQ(in.getMaxReadBitPosition(), 1500u * 8);
+   EXPECT_EQ(in.getBitPosition(), 0u);
 }
 
 TEST(BitStreamTest, RandomFieldSequencesRoundTripAndGarbageNeverOverruns)

@@ -440,7 +440,7 @@ std::vector<U8> nextHandshakePacket(Socket &socket, TestClock &clock, NetInterfa
    U32 len = 0;
    Address from;
    for(int i = 0; i < 2000; i++) {
-      if(socket.recvfrom(&from, buf, sizeof(buf), &len) == Ok) {
+      if(socket.recvfrom(&from, buf, sizeof(buf), &len) == SocketResult::Ok) {
          if(len && buf[0] < 128)
             return std::vector<U8>(buf, buf + len);
          continue;

@@ -59,8 +59,8 @@ struct SinkFixture {
    SocketResult receive(U8 *buf, U32 size, U32 *len)
    {
       Address from;
-      SocketResult r = WouldBlock;
-      for(int i = 0; i < 1000 && r != Ok; i++)
+      SocketResult r = SocketResult::WouldBlock;
+      for(int i = 0; i < 1000 && r != SocketResult::Ok; i++)
          r = sink.recvfrom(&from, buf, size, len);
       return r;
    }
@@ -73,7 +73,7 @@ struct SinkFixture {
       U32 len;
       Address from;
       for(int idle = 0; idle < 200;) {
-         if(sink.recvfrom(&from, buf, sizeof(buf), &len) == Ok) {
+         if(sink.recvfrom(&from, buf, sizeof(buf), &len) == SocketResult::Ok) {
             out.push_back(buf[0]);
             idle = 150;  // a few more tries for stragglers
          } else
@@ -217,7 +217,7 @@ TEST(PacketLayer, DroppedRateChangeIsSentAgain)
    U8 buf[1500];
    U32 len = 0;
    SocketResult r = f.receive(buf, sizeof(buf), &len);
-   ASSERT_EQ(r, Ok);
+   ASSERT_EQ(r, SocketResult::Ok);
    BitStream in(buf, len);
    in.readInt(24);
    U32 ackBytes = in.readRangedU32(0, 4);
@@ -231,7 +231,7 @@ TEST(PacketLayer, DroppedRateChangeIsSentAgain)
    feed(c, {NetConnection::AckPacket, 0, seq + 1, 1, 1});
    c->checkPacketSend(true, f.clock.now);
    r = f.receive(buf, sizeof(buf), &len);
-   ASSERT_EQ(r, Ok);
+   ASSERT_EQ(r, SocketResult::Ok);
    BitStream in2(buf, len);
    in2.readInt(24);
    ackBytes = in2.readRangedU32(0, 4);
@@ -448,7 +448,7 @@ TEST(PacketLayer, DataPacketLayoutBitByBit)
    U8 buf[1500];
    U32 len = 0;
    SocketResult r = f.receive(buf, sizeof(buf), &len);
-   ASSERT_EQ(r, Ok);
+   ASSERT_EQ(r, SocketResult::Ok);
    std::vector<U8> p(buf, buf + len);
    auto bits = [&](U32 position, U32 count) {
       U32 value = 0;
@@ -486,7 +486,7 @@ TEST(PacketLayer, DataPacketLayoutBitByBit)
    c->checkTimeout(f.iface.getCurrentTime());
    c->checkTimeout(f.iface.getCurrentTime() + 1);
    r = f.receive(buf, sizeof(buf), &len);
-   ASSERT_EQ(r, Ok);
+   ASSERT_EQ(r, SocketResult::Ok);
    p.assign(buf, buf + len);
    ASSERT_EQ(len, 6u);  // 43 bits
    EXPECT_EQ(bits(0, 2), U32(NetConnection::PingPacket));
