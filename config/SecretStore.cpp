@@ -104,14 +104,14 @@ bool SecretStore::readKeyFile()
    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
              info.st_size == off_t(KEY_SIZE);
    if(ok && (info.st_mode & 077) != 0) {
-      logMessage(LogError, "Secret key file %s was readable by others; restricting it", mPath.c_str());
+      WEXOR_LOG(LogError, "Secret key file %s was readable by others; restricting it", mPath.c_str());
       ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
    }
    if(ok)
       ok = read(fd, mKey, KEY_SIZE) == ssize_t(KEY_SIZE);
    close(fd);
    if(!ok)
-      logMessage(LogError, "Secret key file %s is not usable", mPath.c_str());
+      WEXOR_LOG(LogError, "Secret key file %s is not usable", mPath.c_str());
    return ok;
 }
 
@@ -154,7 +154,7 @@ bool SecretStore::haveKey(bool create)
    else if(create) {
       mKeyLoaded = createKeyFile();
       if(!mKeyLoaded)
-         logMessage(LogError, "Could not create secret key file %s", mPath.c_str());
+         WEXOR_LOG(LogError, "Could not create secret key file %s", mPath.c_str());
    }
    return mKeyLoaded;
 }
@@ -180,7 +180,7 @@ bool SecretStore::protect(const std::string &clearText, std::string &protectedTe
                         &tagLength, GCM_ENCRYPT);
    zeromem(plain.data(), plain.size());
    if(err != CRYPT_OK || tagLength != TAG_SIZE) {
-      logMessage(LogError, "Could not protect a secret: %s", error_to_string(err));
+      WEXOR_LOG(LogError, "Could not protect a secret: %s", error_to_string(err));
       return false;
    }
 

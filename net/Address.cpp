@@ -83,6 +83,12 @@ static bool parseIpx(Address &a, const char *rest)
 
 bool Address::set(const char *text)
 {
+   parse(text);
+   return valid;
+}
+
+bool Address::parse(const char *text)
+{
    valid = false;
    if(!text || !text[0])
       return false;
@@ -119,7 +125,16 @@ bool Address::set(const char *text)
    char *colon = strchr(host, ':');
    if(colon) {
       *colon = 0;
-      port = U16(atoi(colon + 1));
+      // Digits only, and no more than a port holds: 99999 is no port, it does not wrap to 34463.
+      U32 value = 0;
+      for(const char *p = colon + 1; *p; p++) {
+         if(*p < '0' || *p > '9')
+            return false;
+         value = value * 10 + U32(*p - '0');
+         if(value > 65535)
+            return false;
+      }
+      port = U16(value);
    }
 
    if(!strcasecmp(host, "broadcast"))
@@ -132,7 +147,7 @@ bool Address::set(const char *text)
       return false;
 
    valid = netNum[0] != 0;
-   return valid;
+   return true;
 }
 
 std::string Address::toString() const

@@ -42,6 +42,10 @@ public:
    /// flag is the result.
    bool set(const char *text);
    bool set(const std::string &text) { return set(text.c_str()); }
+   /// The same parse; true when the text reads as an address, the unspecified host ("any")
+   /// included. False for text that does not parse, a host that does not resolve, or a port that
+   /// is not a number up to 65535.
+   bool parse(const char *text);
    bool set(const IPAddress &a);
 
    IPAddress toIPAddress() const;

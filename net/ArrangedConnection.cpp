@@ -131,7 +131,7 @@ void NetInterface::sendPunchPackets(NetConnection *connection)
    std::string clientText = base64Of(p.clientNonce);
    std::string serverText = base64Of(p.serverNonce);
    for(const Address &a : p.possibleAddresses) {
-      logMessage(LogNetInterface, "Sending punch packet (%s, %s) to %s", clientText.c_str(), serverText.c_str(),
+      WEXOR_LOG(LogNetInterface, "Sending punch packet (%s, %s) to %s", clientText.c_str(), serverText.c_str(),
                  a.toString().c_str());
       sendto(a, &out);
    }
@@ -162,7 +162,7 @@ void NetInterface::handlePunch(const Address &address, BitStream *stream)
    U32 decryptPos = stream->getBytePosition();
    if(!stream->isValid())
       return;
-   logMessage(LogNetInterface, "Received punch packet from %s - %s", address.toString().c_str(),
+   WEXOR_LOG(LogNetInterface, "Received punch packet from %s - %s", address.toString().c_str(),
               base64Of(firstNonce).c_str());
 
    // Only the initiator answers a punch; the other side's own punches keep the path open.
@@ -198,7 +198,7 @@ void NetInterface::handlePunch(const Address &address, BitStream *stream)
    }
    p.usingEncryption = usingEncryption;
    conn->setNetAddress(address);
-   logMessage(LogNetInterface, "Punch from %s matched nonces - connecting...", address.toString().c_str());
+   WEXOR_LOG(LogNetInterface, "Punch from %s matched nonces - connecting...", address.toString().c_str());
    conn->setConnectionState(NetConnection::AwaitingConnectResponse);
    conn->mConnectSendCount = 0;
    sendArrangedConnectRequest(conn);
@@ -206,7 +206,7 @@ void NetInterface::handlePunch(const Address &address, BitStream *stream)
 
 void NetInterface::sendArrangedConnectRequest(NetConnection *connection)
 {
-   logMessage(LogNetInterface, "Sending Arranged Connect Request");
+   WEXOR_LOG(LogNetInterface, "Sending Arranged Connect Request");
    ConnectionParameters &p = connection->getConnectionParameters();
    PacketStream out;
    out.write(U8(ArrangedConnectRequest));
@@ -249,7 +249,7 @@ void NetInterface::handleArrangedConnectRequest(const Address &address, BitStrea
    U32 decryptPos = stream->getBytePosition();
    if(!stream->isValid())
       return;
-   logMessage(LogNetInterface, "Received Arranged Connect Request");
+   WEXOR_LOG(LogNetInterface, "Received Arranged Connect Request");
 
    NetConnection *existing = findConnection(address);
    if(existing && existing->getConnectionParameters().clientNonce == clientNonce) {

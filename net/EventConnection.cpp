@@ -69,7 +69,7 @@ void writeRpcArg(BitStream *s, const RefPtr<ByteBuffer> &v)
       return;
    }
    if(v->getBufferSize() > BitStream::MaxBufferWriteSize) {
-      logMessage(LogError, "Remote call argument of %u bytes is larger than %u bytes; sent empty",
+      WEXOR_LOG(LogError, "Remote call argument of %u bytes is larger than %u bytes; sent empty",
                  unsigned(v->getBufferSize()), unsigned(BitStream::MaxBufferWriteSize));
       s->writeInt(0, 10);
       return;
@@ -103,7 +103,7 @@ U32 readRpcVectorCount(BitStream *s)
 
 void logRpcVectorTooLong(U32 count)
 {
-   logMessage(LogError, "Remote call list of %u elements cut to %u elements", unsigned(count),
+   WEXOR_LOG(LogError, "Remote call list of %u elements cut to %u elements", unsigned(count),
               unsigned(RpcVectorMaxCount));
 }
 
@@ -184,7 +184,7 @@ bool EventConnection::postNetEvent(NetEvent *theEvent)
    if(!classKnownToPeer(theEvent)) {
       // A class outside the group can never be sent; a class beyond the agreed count is unknown
       // to the peer.
-      logMessage(LogEventConnection, "EventConnection %s: refused event %s - the peer does not know its class",
+      WEXOR_LOG(LogEventConnection, "EventConnection %s: refused event %s - the peer does not know its class",
                  getNetAddressString().c_str(), theEvent->getDebugName());
       return false;
    }
@@ -216,7 +216,7 @@ bool EventConnection::postInParts(NetEvent *theEvent)
    writeEvent(&stream, theEvent);
    U32 bytes = stream.getBytePosition();
    if(!stream.isValid() || bytes >= MaxReassemblySize) {
-      logMessage(LogError, "EventConnection %s: event %s of %u bytes is too large to send; dropped",
+      WEXOR_LOG(LogError, "EventConnection %s: event %s of %u bytes is too large to send; dropped",
                  getNetAddressString().c_str(), theEvent->getDebugName(), unsigned(bytes));
       theEvent->notifyDelivered(this, false);
       return false;
@@ -240,7 +240,7 @@ void EventConnection::writeEvent(BitStream *stream, NetEvent *event)
       stream->writeInt(id, mEventClassBitSize);
    U32 start = stream->getBitPosition();
    event->pack(this, stream);
-   logMessage(LogEventConnection, "EventConnection %s: WroteEvent %s - %d bits", getNetAddressString().c_str(),
+   WEXOR_LOG(LogEventConnection, "EventConnection %s: WroteEvent %s - %d bits", getNetAddressString().c_str(),
               event->getDebugName(), int(stream->getBitPosition() - start));
 }
 
@@ -330,7 +330,7 @@ void EventConnection::writeEventSection(BitStream *stream, EventPacketRecord *re
          if(startBits > U32(SmallPacketBits) || eventsWritten > 0)
             break;  // try again in the next packet
          // Alone in a small packet and still too large: this event can never be sent.
-         logMessage(LogError, "EventConnection %s: event %s does not fit in a packet; dropped",
+         WEXOR_LOG(LogError, "EventConnection %s: event %s does not fit in a packet; dropped",
                     getNetAddressString().c_str(), note->event->getDebugName());
          head = note->next;
          if(!head)
@@ -409,7 +409,7 @@ void EventConnection::readPacket(BitStream *stream)
       if(!event)
          return;
       anyEvent = true;
-      logMessage(LogEventConnection, "EventConnection %s: RecvdGuaranteed %d", getNetAddressString().c_str(),
+      WEXOR_LOG(LogEventConnection, "EventConnection %s: RecvdGuaranteed %d", getNetAddressString().c_str(),
                  int(sequence));
 
       // Only sequences inside the window can be new; anything else (a copy, a forged number) is
@@ -433,7 +433,7 @@ void EventConnection::readPacket(BitStream *stream)
       mWaitSeqEvents = note->next;
       RefPtr<NetEvent> event = note->event;
       freeNote(note);
-      logMessage(LogEventConnection, "EventConnection %s: ProcessGuaranteed %d", getNetAddressString().c_str(),
+      WEXOR_LOG(LogEventConnection, "EventConnection %s: ProcessGuaranteed %d", getNetAddressString().c_str(),
                  int(mNextRecvEventSeq));
       mNextRecvEventSeq++;
       if(getConnectionState() == Connected)
@@ -470,7 +470,7 @@ void EventConnection::packetReceived(PacketRecord *record)
       EventNote *note = mNotifyEventList;
       mNotifyEventList = note->next;
       mLastAckedEventSeq++;
-      logMessage(LogEventConnection, "EventConnection %s: NotifyDelivered - %d", getNetAddressString().c_str(),
+      WEXOR_LOG(LogEventConnection, "EventConnection %s: NotifyDelivered - %d", getNetAddressString().c_str(),
                  int(note->sequence));
       RefPtr<NetEvent> event = note->event;
       freeNote(note);
@@ -507,7 +507,7 @@ void EventConnection::packetDropped(PacketRecord *record)
       walk->next = nullptr;
       switch(walk->event->getGuaranteeType()) {
       case NetEvent::GuaranteedOrdered:
-         logMessage(LogEventConnection, "EventConnection %s: DroppedGuaranteed - %d", getNetAddressString().c_str(),
+         WEXOR_LOG(LogEventConnection, "EventConnection %s: DroppedGuaranteed - %d", getNetAddressString().c_str(),
                     int(walk->sequence));
          insertOrdered(mSendEventQueueHead, mSendEventQueueTail, walk);
          break;
@@ -649,7 +649,7 @@ void EventConnection::dropUnknownClasses()
       if(!classKnownToPeer(note->event)) {
          *walk = note->next;
          shift++;
-         logMessage(LogError, "EventConnection %s: event %s dropped - the peer does not know its class",
+         WEXOR_LOG(LogError, "EventConnection %s: event %s dropped - the peer does not know its class",
                     getNetAddressString().c_str(), note->event->getDebugName());
          RefPtr<NetEvent> event = note->event;
          freeNote(note);
@@ -668,7 +668,7 @@ void EventConnection::dropUnknownClasses()
       EventNote *note = *walk;
       if(!classKnownToPeer(note->event)) {
          *walk = note->next;
-         logMessage(LogError, "EventConnection %s: event %s dropped - the peer does not know its class",
+         WEXOR_LOG(LogError, "EventConnection %s: event %s dropped - the peer does not know its class",
                     getNetAddressString().c_str(), note->event->getDebugName());
          RefPtr<NetEvent> event = note->event;
          freeNote(note);

@@ -255,7 +255,7 @@ void GhostConnection::activateGhosting()
    if(!mGhostArray)
       return;
    mGhostingSequence++;
-   logMessage(LogGhostConnection, "Ghosting activated - %d", int(mGhostingSequence));
+   WEXOR_LOG(LogGhostConnection, "Ghosting activated - %d", int(mGhostingSequence));
    resetGhostRecords();
    mScoping = true;
    rpcStartGhosting(mGhostingSequence);
@@ -275,7 +275,7 @@ void GhostConnection::stopGhosting()
 WEXOR_IMPLEMENT_RPC(GhostConnection, rpcStartGhosting, (U32 sequence), (sequence), GameGroupMask,
                     GuaranteedOrdered, DirAny, 0)
 {
-   logMessage(LogGhostConnection, "Got GhostingStarting %d", int(sequence));
+   WEXOR_LOG(LogGhostConnection, "Got GhostingStarting %d", int(sequence));
    if(!doesGhostTo()) {
       setLastError("Invalid packet.");
       return;
@@ -287,7 +287,7 @@ WEXOR_IMPLEMENT_RPC(GhostConnection, rpcStartGhosting, (U32 sequence), (sequence
 WEXOR_IMPLEMENT_RPC(GhostConnection, rpcReadyForNormalGhosts, (U32 sequence), (sequence), GameGroupMask,
                     GuaranteedOrdered, DirAny, 0)
 {
-   logMessage(LogGhostConnection, "Got ready for normal ghosts %d %d", int(sequence), int(mGhostingSequence));
+   WEXOR_LOG(LogGhostConnection, "Got ready for normal ghosts %d %d", int(sequence), int(mGhostingSequence));
    if(!doesGhostFrom()) {
       setLastError("Invalid packet.");
       return;
@@ -477,7 +477,7 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
             else
                rep->addPartialUpdate(bits);
          }
-         logMessage(LogGhostConnection, "GhostConnection %s GHOST %d", rep ? rep->getClassName() : "?", int(bits));
+         WEXOR_LOG(LogGhostConnection, "GhostConnection %s GHOST %d", rep ? rep->getClassName() : "?", int(bits));
       }
 
       if(!stream->isValid() || stream->getBitPosition() > U32(TakeBackBitLimit)) {
@@ -489,7 +489,7 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
             if(notices)
                notices->truncateAfter(noticeMark);
             if(alone)
-               logMessage(LogError, "GhostConnection %s: the update of ghost %d does not fit in a packet",
+               WEXOR_LOG(LogError, "GhostConnection %s: the update of ghost %d does not fit in a packet",
                           getNetAddressString().c_str(), int(info->index));
             break;
          }

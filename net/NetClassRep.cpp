@@ -99,11 +99,11 @@ void NetClassRep::initialize()
                return a->mClassVersion < b->mClassVersion;
             return std::strcmp(a->getClassName(), b->getClassName()) < 0;
          });
-         logMessage(LogNetBase, "Class Group: %d (%s) Class Type: %d (%s)  Count: %d", int(group),
+         WEXOR_LOG(LogNetBase, "Class Group: %d (%s) Class Type: %d (%s)  Count: %d", int(group),
                     getNetClassGroupName(group), int(type), getNetClassTypeName(type), int(list.size()));
          for(U32 i = 0; i < list.size(); i++) {
             list[i]->mClassId[group] = i;
-            logMessage(LogNetBase, "\tClass %d: %s", int(i + 1), list[i]->getClassName());
+            WEXOR_LOG(LogNetBase, "\tClass %d: %s", int(i + 1), list[i]->getClassName());
          }
          r.bitSize[group][type] = BitStream::getRangeBitCount(U32(list.size()) + 1);
          r.classes[group][type] = std::move(list);
@@ -168,24 +168,24 @@ bool NetClassRep::isVersionBorderCount(U32 group, U32 type, U32 count)
 
 void NetClassRep::logBitUsage()
 {
-   logMessage(LogNetBase, "Net Class Bit Usage (i.e. how much data did we transmit?):");
+   WEXOR_LOG(LogNetBase, "Net Class Bit Usage (i.e. how much data did we transmit?):");
    bool any = false;
    for(NetClassRep *walk = gClassList; walk; walk = walk->mNextClass) {
       if(walk->mInitialUpdateCount) {
          any = true;
-         logMessage(LogNetBase, "%s (Initialized) - Count: %d   Total: %d   Avg Size: %g", walk->getClassName(),
+         WEXOR_LOG(LogNetBase, "%s (Initialized) - Count: %d   Total: %d   Avg Size: %g", walk->getClassName(),
                     int(walk->mInitialUpdateCount), int(walk->mInitialUpdateBitsUsed),
                     double(F32(walk->mInitialUpdateBitsUsed) / F32(walk->mInitialUpdateCount)));
       }
       if(walk->mPartialUpdateCount) {
          any = true;
-         logMessage(LogNetBase, "%s (Updated) - Count: %d   Total: %d   Avg Size: %g", walk->getClassName(),
+         WEXOR_LOG(LogNetBase, "%s (Updated) - Count: %d   Total: %d   Avg Size: %g", walk->getClassName(),
                     int(walk->mPartialUpdateCount), int(walk->mPartialUpdateBitsUsed),
                     double(F32(walk->mPartialUpdateBitsUsed) / F32(walk->mPartialUpdateCount)));
       }
    }
    if(!any)
-      logMessage(LogNetBase, "No net class data was transmitted");
+      WEXOR_LOG(LogNetBase, "No net class data was transmitted");
 }
 
 // Connection classes.

@@ -233,13 +233,12 @@ void NetConnection::writeRawPacket(BitStream *stream, NetPacketType type)
 
 void NetConnection::sendPacket(BitStream *stream)
 {
-   std::string addr = mAddress.toString();
    if(mSimulatedSendPacketLoss != 0 && randomUnitFloat() < mSimulatedSendPacketLoss) {
-      logMessage(LogNetConnection, "NetConnection %s: SENDDROP - %d", addr.c_str(), mLastSendSeq);
+      WEXOR_LOG(LogNetConnection, "NetConnection %s: SENDDROP - %d", mAddress.toString().c_str(), mLastSendSeq);
       return;
    }
-   logMessage(LogNetConnection, "NetConnection %s: SEND - %d bytes", addr.c_str(),
-              stream->getBytePosition());
+   WEXOR_LOG(LogNetConnection, "NetConnection %s: SEND - %d bytes", mAddress.toString().c_str(),
+             stream->getBytePosition());
 
    NetInterface *theInterface = mInterface;
    NetConnection *other = mRemoteConnection;
@@ -334,13 +333,12 @@ bool NetConnection::checkTimeout(U32 t)
 
 void NetConnection::readRawPacket(BitStream *stream)
 {
-   std::string addr = mAddress.toString();
    if(mSimulatedRecvPacketLoss != 0 && randomUnitFloat() < mSimulatedRecvPacketLoss) {
-      logMessage(LogNetConnection, "NetConnection %s: RECVDROP - %d", addr.c_str(), mLastSendSeq);
+      WEXOR_LOG(LogNetConnection, "NetConnection %s: RECVDROP - %d", mAddress.toString().c_str(), mLastSendSeq);
       return;
    }
-   logMessage(LogNetConnection, "NetConnection %s: RECV- %d bytes", addr.c_str(),
-              stream->getMaxReadBitPosition() >> 3);
+   WEXOR_LOG(LogNetConnection, "NetConnection %s: RECV- %d bytes", mAddress.toString().c_str(),
+             stream->getMaxReadBitPosition() >> 3);
 
    mLastError[0] = 0;
    U32 t = now();
@@ -371,7 +369,7 @@ void NetConnection::readRawPacket(BitStream *stream)
    if(mSymmetricCipher) {
       keyPacketHeaderCrypto(sequence, highestAck, packetType);
       if(!stream->decryptAndCheckHash(MessageSignatureBytes, PacketHeaderByteSize, mSymmetricCipher)) {
-         logMessage(LogNetConnection, "Packet failed crypto");
+         WEXOR_LOG(LogNetConnection, "Packet failed crypto");
          return;
       }
    }
@@ -384,9 +382,10 @@ void NetConnection::readRawPacket(BitStream *stream)
    if(!stream->isValid())
       return;
 
-   for(U32 i = mLastSeqRecvd + 1; i < sequence; i++)
-      logMessage(LogConnectionProtocol, "Not recv %d", i);
-   logMessage(LogConnectionProtocol, "Recv %d %s", sequence, packetTypeName(packetType));
+   if(isLogTypeEnabled(LogConnectionProtocol))
+      for(U32 i = mLastSeqRecvd + 1; i < sequence; i++)
+         logMessage(LogConnectionProtocol, "Not recv %d", i);
+   WEXOR_LOG(LogConnectionProtocol, "Recv %d %s", sequence, packetTypeName(packetType));
 
    U32 shift = sequence - mLastSeqRecvd;
    mAckMask = shift >= 32 ? 0 : (mAckMask << shift);
@@ -396,7 +395,7 @@ void NetConnection::readRawPacket(BitStream *stream)
    for(U32 s = mHighestAckedSeq + 1; s != highestAck + 1; s++) {
       U32 back = highestAck - s;
       bool delivered = back < 32 && ((ackMask >> back) & 1);
-      logMessage(LogConnectionProtocol, "Ack %d %d", s, delivered);
+      WEXOR_LOG(LogConnectionProtocol, "Ack %d %d", s, delivered);
       U32 sendTime = mNotifyQueueHead ? mNotifyQueueHead->sendTime : 0;
       handleNotify(s, delivered);
       if(delivered) {
@@ -451,7 +450,7 @@ void NetConnection::readRawPacket(BitStream *stream)
 
 void NetConnection::handleNotify(U32 sequence, bool recvd)
 {
-   logMessage(LogNetConnection, "NetConnection %s: NOTIFY %d %s", mAddress.toString().c_str(),
+   WEXOR_LOG(LogNetConnection, "NetConnection %s: NOTIFY %d %s", mAddress.toString().c_str(),
               sequence, recvd ? "RECVD" : "DROPPED");
    PacketRecord *record = mNotifyQueueHead;
    if(!record)
@@ -464,10 +463,10 @@ void NetConnection::handleNotify(U32 sequence, bool recvd)
       if(isAdaptive()) {
          if(mCwnd < mSsthresh) {
             mCwnd += 1;
-            logMessage(LogNetConnection, "PKT SSOK - ssthresh = %f     cwnd=%f", mSsthresh, mCwnd);
+            WEXOR_LOG(LogNetConnection, "PKT SSOK - ssthresh = %f     cwnd=%f", mSsthresh, mCwnd);
          } else if(mCwnd < F32(MaxPacketWindowSize)) {
             mCwnd += 1 / mCwnd;
-            logMessage(LogNetConnection, "PKT   OK - ssthresh = %f     cwnd=%f", mSsthresh, mCwnd);
+            WEXOR_LOG(LogNetConnection, "PKT   OK - ssthresh = %f     cwnd=%f", mSsthresh, mCwnd);
          }
       }
       packetReceived(record);

@@ -382,7 +382,7 @@ void NetInterface::startConnection(NetConnection *connection)
 void NetInterface::sendConnectChallengeRequest(NetConnection *connection)
 {
    ConnectionParameters &p = connection->getConnectionParameters();
-   logMessage(LogNetInterface, "Sending Connect Challenge Request to %s",
+   WEXOR_LOG(LogNetInterface, "Sending Connect Challenge Request to %s",
               connection->getNetAddress().toString().c_str());
    PacketStream out;
    out.write(U8(ConnectChallengeRequest));
@@ -461,7 +461,7 @@ void NetInterface::handleConnectChallengeResponse(const Address &address, BitStr
    p.serverNonce = serverNonce;
    p.puzzleDifficulty = difficulty;
    p.usingEncryption = usingEncryption;
-   logMessage(LogNetInterface, "Received Challenge Response: %8x", identity);
+   WEXOR_LOG(LogNetInterface, "Received Challenge Response: %8x", identity);
    conn->mConnectSendCount = 0;
    conn->setConnectionState(NetConnection::ComputingPuzzleSolution);
    p.puzzleSolution = 0;
@@ -476,7 +476,7 @@ void NetInterface::continuePuzzleSolution(NetConnection *connection)
                                   p.puzzleDifficulty, p.clientIdentity))
       return;
    refreshCurrentTime();  // solving took real time
-   logMessage(LogNetInterface, "Client puzzle solved in %d ms.",
+   WEXOR_LOG(LogNetInterface, "Client puzzle solved in %d ms.",
               S32(mCurrentTime - connection->mConnectLastSendTime));
    connection->setConnectionState(NetConnection::AwaitingConnectResponse);
    sendConnectRequest(connection);
@@ -484,7 +484,7 @@ void NetInterface::continuePuzzleSolution(NetConnection *connection)
 
 void NetInterface::sendConnectRequest(NetConnection *connection)
 {
-   logMessage(LogNetInterface, "Sending connect request to %s",
+   WEXOR_LOG(LogNetInterface, "Sending connect request to %s",
               connection->getConnectionParameters().isLocal
                  ? "local in-process server"
                  : connection->getNetAddress().toString().c_str());
@@ -564,7 +564,7 @@ void NetInterface::handleConnectAccept(const Address &address, BitStream *stream
    removePendingConnection(conn);
    conn->setConnectionState(NetConnection::Connected);
    conn->onConnected();
-   logMessage(LogNetInterface, "Received Connect Accept - connection established.");
+   WEXOR_LOG(LogNetInterface, "Received Connect Accept - connection established.");
 }
 
 void NetInterface::handleConnectReject(const Address &address, BitStream *stream)
@@ -588,7 +588,7 @@ void NetInterface::handleConnectReject(const Address &address, BitStream *stream
    stream->readString(text);
    if(!stream->isValid())
       return;
-   logMessage(LogNetInterface, "Received Connect Reject - reason code %d (%s)", reason, text);
+   WEXOR_LOG(LogNetInterface, "Received Connect Reject - reason code %d (%s)", reason, text);
 
    if(reason == ReasonPuzzle && !p.puzzleRetried) {
       p.puzzleRetried = true;
@@ -607,7 +607,7 @@ void NetInterface::handleConnectReject(const Address &address, BitStream *stream
 
 void NetInterface::handleConnectChallengeRequest(const Address &address, BitStream *stream)
 {
-   logMessage(LogNetInterface, "Received Connect Challenge Request from %s", address.toString().c_str());
+   WEXOR_LOG(LogNetInterface, "Received Connect Challenge Request from %s", address.toString().c_str());
    if(!mAllowConnections)
       return;
    Nonce clientNonce;
@@ -645,7 +645,7 @@ void NetInterface::sendConnectChallengeResponse(const Address &address, Nonce &c
          out.writeBuffer(*key);
       }
    }
-   logMessage(LogNetInterface, "Sending Challenge Response: %8x", identity);
+   WEXOR_LOG(LogNetInterface, "Sending Challenge Response: %8x", identity);
    sendto(address, &out);
 }
 
@@ -709,7 +709,7 @@ void NetInterface::handleConnectRequest(const Address &address, BitStream *strea
    U32 connectSequence = stream->readInt(32);
    if(!stream->isValid())
       return;
-   logMessage(LogNetInterface, "Received Connect Request %8x", p.clientIdentity);
+   WEXOR_LOG(LogNetInterface, "Received Connect Request %8x", p.clientIdentity);
 
    if(existing)
       disconnect(existing, ReasonDuplicateConnection, "NewConnection");
@@ -745,7 +745,7 @@ void NetInterface::handleConnectRequest(const Address &address, BitStream *strea
 
 void NetInterface::sendConnectAccept(NetConnection *connection)
 {
-   logMessage(LogNetInterface, "Sending Connect Accept - connection established.");
+   WEXOR_LOG(LogNetInterface, "Sending Connect Accept - connection established.");
    ConnectionParameters &p = connection->getConnectionParameters();
    PacketStream out;
    out.write(U8(ConnectAccept));

@@ -52,7 +52,7 @@ bool startSocketLibrary()
    // POSIX sockets need no start-up; the count keeps the start and release calls paired.
    std::lock_guard<std::mutex> lock(gLibraryMutex);
    if(gLibraryUsers++ == 0)
-      logMessage(LogNetInterface, "Winsock initialization succeeded.");
+      WEXOR_LOG(LogNetInterface, "Winsock initialization succeeded.");
    return true;
 }
 
@@ -106,7 +106,7 @@ Socket::Socket(const Address &bindAddress, U32 sendBufferSize, U32 recvBufferSiz
       mHandle = -1;
 #endif
    } else {
-      logMessage(LogError, "Attempted to create a socket bound to an invalid transport.");
+      WEXOR_LOG(LogError, "Attempted to create a socket bound to an invalid transport.");
       return;
    }
 
@@ -121,7 +121,7 @@ Socket::Socket(const Address &bindAddress, U32 sendBufferSize, U32 recvBufferSiz
       ok = bind(mHandle, reinterpret_cast<sockaddr *>(&sa), sizeof(sa)) == 0;
       if(ok) {
          Address bound = getBoundAddress();
-         logMessage(LogUDP, "%s socket created - bound to address: %s", label,
+         WEXOR_LOG(LogUDP, "%s socket created - bound to address: %s", label,
                     bound.toString().c_str());
       }
    }
@@ -129,9 +129,9 @@ Socket::Socket(const Address &bindAddress, U32 sendBufferSize, U32 recvBufferSiz
       int size = int(bytes);
       bool set = setsockopt(mHandle, SOL_SOCKET, option, &size, sizeof(size)) == 0;
       if(set)
-         logMessage(LogUDP, "%s socket %s buffer size set to %d.", label, which, size);
+         WEXOR_LOG(LogUDP, "%s socket %s buffer size set to %d.", label, which, size);
       else
-         logMessage(LogError, "%s socket error: unable to set the %s buffer size on socket.", label, which);
+         WEXOR_LOG(LogError, "%s socket error: unable to set the %s buffer size on socket.", label, which);
       return set;
    };
    if(ok)
@@ -142,7 +142,7 @@ Socket::Socket(const Address &bindAddress, U32 sendBufferSize, U32 recvBufferSiz
       int flag = acceptsBroadcast ? 1 : 0;
       ok = setsockopt(mHandle, SOL_SOCKET, SO_BROADCAST, &flag, sizeof(flag)) == 0;
       if(!ok)
-         logMessage(LogError, "%s socket error: unable to set broadcast mode on socket.", label);
+         WEXOR_LOG(LogError, "%s socket error: unable to set broadcast mode on socket.", label);
    }
    if(ok) {
       int flags = fcntl(mHandle, F_GETFL, 0);
@@ -152,10 +152,10 @@ Socket::Socket(const Address &bindAddress, U32 sendBufferSize, U32 recvBufferSiz
       } else
          ok = false;
       if(ok)
-         logMessage(LogUDP, "%s socket non-blocking IO set.  Socket initialized.", label);
+         WEXOR_LOG(LogUDP, "%s socket non-blocking IO set.  Socket initialized.", label);
    }
    if(!ok) {
-      logMessage(LogError, "Error prevented successful initialization of %s socket.", label);
+      WEXOR_LOG(LogError, "Error prevented successful initialization of %s socket.", label);
       if(mHandle >= 0)
          close(mHandle);
       mHandle = -1;

@@ -141,6 +141,10 @@ public:
    WEXOR_DECLARE_CLASS(TestConnection)
 };
 
+// Each test program is one source file, so the class is registered here, once for each program
+// that uses it.
+WEXOR_IMPLEMENT_NETCONNECTION(TestConnection, true);
+
 /// An interface that records the first byte of every datagram it handles and can drop some.
 class TestInterface : public NetInterface {
 public:

@@ -47,7 +47,12 @@ TEST(Address, ParseAndPrintTable)
       {"ipx:0a0b0c0d:010203040506", true, IPXProtocol, "IPX:0A0B0C0D:010203040506:0"},
       {"ipx:nonsense", false, IPXProtocol, nullptr},
       {"", false, IPProtocol, nullptr},
-      {"no-such-host.invalid:5", false, IPProtocol, nullptr},
+      // A port is digits up to 65535: no wrap, no trailing text.
+      {"127.0.0.1:65536", false, IPProtocol, nullptr},
+      {"127.0.0.1:99999", false, IPProtocol, nullptr},
+      {"127.0.0.1:28000x", false, IPProtocol, nullptr},
+      {"127.0.0.1:-1", false, IPProtocol, nullptr},
+      {"127.0.0.1:", true, IPProtocol, "IP:127.0.0.1:0"},
    };
    for(const ParseCase &c : cases) {
       SCOPED_TRACE(c.text);
@@ -64,6 +69,44 @@ TEST(Address, ParseAndPrintTable)
 
    std::string tooLong = "ip:" + std::string(256, 'a');
    EXPECT_FALSE(Address().set(tooLong));
+}
+
+TEST(Address, ParseTellsTheUnspecifiedHostFromTextThatDoesNotRead)
+{
+   struct Case {
+      const char *text;
+      bool parses;
+      const char *printed;
+   };
+   const Case cases[] = {
+      {"IP:Any:28000", true, "IP:Any:28000"},
+      {"any", true, "IP:Any:0"},
+      {"127.0.0.1:28001", true, "IP:127.0.0.1:28001"},
+      {"IP:Any:99999", false, nullptr},
+      {"IP:Any:port", false, nullptr},
+      {"", false, nullptr},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.text);
+      Address a;
+      EXPECT_EQ(a.parse(c.text), c.parses);
+      if(c.printed) {
+         EXPECT_EQ(a.toString(), c.printed);
+      }
+   }
+}
+
+// Host names other than the few the parser knows go to the system's resolver; a machine without
+// one (no hosts file, no name service) skips this.
+TEST(Address, HostNamesGoThroughTheSystemResolver)
+{
+   U32 netNum = 0;
+   if(!resolveHostName("localhost", &netNum))
+      GTEST_SKIP() << "no name resolver on this machine";
+   EXPECT_EQ(netNum >> 24, 127u);
+   EXPECT_FALSE(Address().set("no-such-host.invalid:5"));
+   EXPECT_TRUE(resolveHostName("10.1.2.3", &netNum));  // a dotted quad needs no resolver
+   EXPECT_EQ(netNum, 0x0A010203u);
 }
 
 TEST(Address, IpxWordsAndNamedAddresses)

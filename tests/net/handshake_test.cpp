@@ -9,8 +9,6 @@
 using namespace Wexor;
 using namespace NetTest;
 
-WEXOR_IMPLEMENT_NETCONNECTION(TestConnection, true);
-
 namespace {
 /// Refuses every connect request with reason 12.
 class RefusingConnection : public TestConnection {

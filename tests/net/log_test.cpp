@@ -1,9 +1,12 @@
 #include "net/Log.h"
+#include "net/platform/FileSystem.h"
 #include "net/platform/Platform.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -45,6 +48,96 @@ TEST(Log, MaskSelectsConsumers)
    errors.setTypeEnabled(LogUDP, true);
    logMessage(LogUDP, "udp again");
    EXPECT_EQ(errors.text, "both\nall\nudp again\n");
+}
+
+TEST(Log, MaskedOffMessagesEvaluateNothing)
+{
+   // Consumers of the program linked into this test (its standard-output log) are silenced for
+   // the test's span.
+   std::vector<std::pair<LogConsumer *, U32>> others;
+   for(LogConsumer *c = LogConsumer::getHead(); c; c = c->getNext())
+      others.emplace_back(c, c->getTypeMask());
+   for(auto &[consumer, mask] : others)
+      consumer->setTypeMask(0);
+   struct Restore {
+      std::vector<std::pair<LogConsumer *, U32>> &list;
+      ~Restore()
+      {
+         for(auto &[consumer, mask] : list)
+            consumer->setTypeMask(mask);
+      }
+   } restore{others};
+
+   int evaluated = 0;
+   auto argument = [&evaluated] {
+      evaluated++;
+      return "costly";
+   };
+   {
+      CaptureConsumer errors;
+      errors.setTypeMask(LogError);
+      EXPECT_TRUE(isLogTypeEnabled(LogError));
+      EXPECT_FALSE(isLogTypeEnabled(LogNetConnection));
+      WEXOR_LOG(LogNetConnection, "per datagram %s", argument());
+      EXPECT_EQ(evaluated, 0);
+      WEXOR_LOG(LogError | LogNetConnection, "taken %s", argument());
+      EXPECT_EQ(evaluated, 1);
+      EXPECT_EQ(errors.text, "taken costly\n");
+
+      // The union follows masks as they change and consumers as they come and go.
+      {
+         CaptureConsumer everything;
+         EXPECT_TRUE(isLogTypeEnabled(LogNetConnection));
+         everything.setTypeEnabled(LogNetConnection, false);
+         EXPECT_FALSE(isLogTypeEnabled(LogNetConnection));
+         everything.setTypeEnabled(LogNetConnection, true);
+         WEXOR_LOG(LogNetConnection, "now %s", argument());
+         EXPECT_EQ(evaluated, 2);
+         EXPECT_EQ(everything.text, "now costly\n");
+      }
+      EXPECT_FALSE(isLogTypeEnabled(LogNetConnection));
+      if(true)
+         WEXOR_LOG(LogNetConnection, "in an if %s", argument());
+      else
+         evaluated += 100;
+      EXPECT_EQ(evaluated, 2);
+   }
+   EXPECT_FALSE(isLogTypeEnabled(LogError));
+}
+
+// A log file never writes through a link or opens a pipe at its name: both are refused with a
+// message naming the file, for a fresh log and for one appended to, and left as they were.
+TEST(Log, FileConsumerRefusesLinksAndPipes)
+{
+   TestSupport::TempDir dir;
+   const std::string target = dir.file("elsewhere.txt");
+   TestSupport::writeFile(target, "keep me\n");
+   const std::string link = dir.file("plaxor_server.log");
+   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+   const std::string fifo = dir.file("plaxor.log");
+   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+   for(const char *mode : {"w", "a"}) {
+      SCOPED_TRACE(mode);
+      FileLogConsumer log;
+      log.setTypeMask(0);
+      std::string error;
+      EXPECT_FALSE(log.open(link.c_str(), mode, &error));
+      EXPECT_EQ(error, link + " is a symbolic link");
+      EXPECT_FALSE(log.isOpen());
+      logTo(&log, "never written");
+      EXPECT_FALSE(log.open(fifo.c_str(), mode, &error));
+      EXPECT_EQ(error, fifo + " is not a regular file");
+   }
+   EXPECT_EQ(TestSupport::readFile(target), "keep me\n");
+   EXPECT_EQ(getFileKind(link), FileKind::SymbolicLink);
+   EXPECT_EQ(getFileKind(fifo), FileKind::Other);
+
+   // A device given on purpose is written as it stands.
+   FileLogConsumer quiet;
+   quiet.setTypeMask(LogError);
+   EXPECT_TRUE(quiet.open("/dev/null", "a"));
+   logMessage(LogError, "into nothing");
 }
 
 TEST(Log, LongMessageIsWrittenWhole)

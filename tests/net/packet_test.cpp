@@ -8,8 +8,6 @@
 using namespace Wexor;
 using namespace NetTest;
 
-WEXOR_IMPLEMENT_NETCONNECTION(TestConnection, true);
-
 namespace {
 
 /// A packet header as the packet layer writes it, for feeding a connection directly.
