@@ -516,7 +516,7 @@ int main(int argc, char **argv)
    Address bindAddress(argv[1]);
    if(!bindAddress.isValid()) {
       std::fprintf(stderr, "plaxor-masterstub: not an address: %s\n", argv[1]);
-      return 2;
+      return usage();
    }
    for(int i = 2; i < argc; i++) {
       std::string option = argv[i];
