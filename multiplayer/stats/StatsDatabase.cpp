@@ -1,10 +1,9 @@
 #include "multiplayer/stats/StatsDatabase.h"
 
 #include "net/Log.h"
+#include "net/platform/FileSystem.h"
 
-#include <filesystem>
 #include <sqlite3.h>
-#include <system_error>
 
 namespace Orv {
 
@@ -178,11 +177,9 @@ bool StatsDatabase::open()
 {
    close();
    // SQLite would block for ever reading a pipe and follow a link; neither is a database file.
-   std::error_code error;
-   std::filesystem::file_status status = std::filesystem::symlink_status(mPath, error);
-   if(!error && status.type() != std::filesystem::file_type::regular &&
-      status.type() != std::filesystem::file_type::not_found) {
-      logMessageAll("ERROR: Can't open stats database %s: %s", mPath.c_str(), "not a regular file");
+   std::string unusable = describeUnusableFile(mPath, getFileKind(mPath));
+   if(!unusable.empty()) {
+      logMessageAll("ERROR: Can't open stats database %s: %s", mPath.c_str(), unusable.c_str());
       return false;
    }
    int rc = sqlite3_open_v2(mPath.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
