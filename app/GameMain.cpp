@@ -18,6 +18,7 @@
 #include "net/Address.h"
 #include "net/Log.h"
 #include "net/Random.h"
+#include "net/platform/Process.h"
 #include "net/platform/Platform.h"
 
 #include <cstdlib>

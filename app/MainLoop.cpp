@@ -10,6 +10,7 @@
 #include "multiplayer/ClientGame.h"
 #include "multiplayer/ServerGame.h"
 #include "net/platform/Platform.h"
+#include "net/platform/Process.h"
 
 namespace Orv {
 
@@ -66,7 +67,7 @@ public:
    void processEvents() override
    {
       reapUpdater();
-      if(isQuitSignalled())
+      if(wasQuitSignalled())
          shutdownGame();
       if(getClientServices()->processEvents())
          shutdownGame();

@@ -12,39 +12,12 @@
 #include "net/Log.h"
 #include "net/NetClassRep.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 namespace Orv {
 
 using namespace Wexor;
-
-namespace {
-
-volatile sig_atomic_t gQuitSignalled = 0;
-
-void onQuitSignal(int)
-{
-   gQuitSignalled = 1;
-}
-
-}  // namespace
-
-void installQuitSignalHandlers()
-{
-   struct sigaction action;
-   std::memset(&action, 0, sizeof(action));
-   action.sa_handler = onQuitSignal;
-   sigemptyset(&action.sa_mask);
-   sigaction(SIGINT, &action, nullptr);
-   sigaction(SIGTERM, &action, nullptr);
-}
-
-bool isQuitSignalled()
-{
-   return gQuitSignalled != 0;
-}
 
 void shutdownGame()
 {

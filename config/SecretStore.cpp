@@ -4,14 +4,12 @@
 
 #include <tomcrypt.h>
 
-#include <cerrno>
+#include "net/platform/FileSystem.h"
+#include "net/platform/Platform.h"
+
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace Wexor {
@@ -36,28 +34,7 @@ int aesIndex()
 
 bool fillRandom(unsigned char *buffer, size_t size)
 {
-   size_t done = 0;
-   while(done < size) {
-      ssize_t n = getrandom(buffer + done, size - done, 0);
-      if(n < 0) {
-         if(errno == EINTR)
-            continue;
-         return false;
-      }
-      done += size_t(n);
-   }
-   return true;
-}
-
-// Creates each missing folder of the path (not the last part) with mode 0700.
-bool makeParentFolders(const std::string &path)
-{
-   for(size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
-      std::string folder = path.substr(0, pos);
-      if(mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-         return false;
-   }
-   return true;
+   return readSystemRandom(buffer, size);
 }
 
 std::unique_ptr<SecretStore> &globalStore()
@@ -95,50 +72,31 @@ bool SecretStore::isProtected(const std::string &text)
    return text.compare(0, sizeof(PROTECTED_PREFIX) - 1, PROTECTED_PREFIX) == 0;
 }
 
+// The key file must be a regular file of 32 bytes, no link, owned by this user, in a folder
+// nobody else can write; one that others could read is narrowed to its owner and used.
 bool SecretStore::readKeyFile()
 {
-   int fd = open(mPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-   if(fd < 0)
-      return false;
-   struct stat info;
-   bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-             info.st_size == off_t(KEY_SIZE);
-   if(ok && (info.st_mode & 077) != 0) {
-      WEXOR_LOG(LogError, "Secret key file %s was readable by others; restricting it", mPath.c_str());
-      ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-   }
-   if(ok)
-      ok = read(fd, mKey, KEY_SIZE) == ssize_t(KEY_SIZE);
-   close(fd);
+   PrivateFileCheck check;
+   bool ok = readPrivateFile(mPath, mKey, KEY_SIZE, check);
+   if(check.restricted)
+      logMessage(LogError, "Secret key file %s was readable by others; restricting it", mPath.c_str());
+   mKeyProblem = ok ? "" : check.problem;
+   if(!ok && !mKeyProblem.empty())
+      logMessage(LogError, "Secret key file not usable: %s", mKeyProblem.c_str());
    if(!ok)
-      WEXOR_LOG(LogError, "Secret key file %s is not usable", mPath.c_str());
+      zeromem(mKey, sizeof(mKey));
    return ok;
 }
 
 bool SecretStore::createKeyFile()
 {
-   if(!makeParentFolders(mPath))
-      return false;
-
    unsigned char key[KEY_SIZE];
    if(!fillRandom(key, KEY_SIZE))
       return false;
-
-   // Write the key to a temporary file and link it into place: a second process racing us
-   // either wins (we read its key) or loses; nobody ever sees a half-written key.
-   std::string temp = mPath + ".XXXXXX";
-   std::vector<char> templ(temp.begin(), temp.end());
-   templ.push_back('\0');
-   int fd = mkstemp(templ.data());
-   if(fd < 0)
-      return false;
-   bool ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0 && write(fd, key, KEY_SIZE) == ssize_t(KEY_SIZE) &&
-             fsync(fd) == 0;
-   ok = (close(fd) == 0) && ok;
+   // A second process racing this one either wins (its key is read below) or loses; nobody ever
+   // sees a half-written key.
+   bool ok = createPrivateFile(mPath, key, KEY_SIZE);
    zeromem(key, sizeof(key));
-   if(ok && link(templ.data(), mPath.c_str()) != 0 && errno != EEXIST)
-      ok = false;
-   unlink(templ.data());
    return ok && readKeyFile();
 }
 
@@ -148,13 +106,13 @@ bool SecretStore::haveKey(bool create)
       return true;
    if(mPath.empty())
       return false;
-   struct stat info;
-   if(lstat(mPath.c_str(), &info) == 0)
+   // A file that is there but unusable is never replaced: it may be the key of saved secrets.
+   if(getFileKind(mPath) != FileKind::Missing)
       mKeyLoaded = readKeyFile();
    else if(create) {
       mKeyLoaded = createKeyFile();
       if(!mKeyLoaded)
-         WEXOR_LOG(LogError, "Could not create secret key file %s", mPath.c_str());
+         logMessage(LogError, "Could not create secret key file %s", mPath.c_str());
    }
    return mKeyLoaded;
 }

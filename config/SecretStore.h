@@ -33,12 +33,19 @@ public:
    /// True when the text carries the protected-form prefix.
    static bool isProtected(const std::string &text);
 
+   /// True when a key is loaded or can be read from its file (none is created).
+   bool hasKey() { return haveKey(false); }
+   /// Why the key file cannot be used ("PATH is a symbolic link", "PATH is 31 bytes, expected 32",
+   /// "PATH belongs to another user", ...); "" when it can, or when there is none yet.
+   const std::string &getKeyProblem() const { return mKeyProblem; }
+
 private:
    bool haveKey(bool create);
    bool readKeyFile();
    bool createKeyFile();
 
    std::string mPath;
+   std::string mKeyProblem;
    unsigned char mKey[32];
    bool mKeyLoaded = false;
 };

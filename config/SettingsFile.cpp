@@ -32,6 +32,9 @@ const char *const BAN_SAMPLE_NICKNAME = "Vararoid";
 // The protected LastPassword text last read or written, with its clear value, so that an
 // unchanged password is written back exactly as it stands instead of being encrypted afresh.
 std::pair<std::string, std::string> gLastPasswordCache;
+// A protected LastPassword that could not be opened because this user's key file is unusable:
+// written back as it stands, so that it opens again once the key file is mended.
+std::string gUnopenedLastPassword;
 
 std::string asciiLowercase(const std::string &text)
 {
@@ -89,17 +92,27 @@ std::string readLastPassword(const std::string &current)
    const std::string value = settingsIniFile.getValue("Settings", "LastPassword", "\x01");
    if(value == "\x01")
       return current;   // no key: memory stays as it is
+   gUnopenedLastPassword.clear();
    if(value.empty())
       return "";
    if(!SecretStore::isProtected(value))
       return value;     // clear text from an older file; protected at the next write
 
    std::string clear;
-   if(!userSecretStore().unprotect(value, clear)) {
+   SecretStore &store = userSecretStore();
+   if(!store.unprotect(value, clear)) {
+      // A key file that is there but unusable may be mended: the saved text is kept as it is.
+      if(!store.hasKey() && !store.getKeyProblem().empty()) {
+         logMessage(LogError, "The saved password in the settings file is kept but not used: %s",
+                    store.getKeyProblem().c_str());
+         gUnopenedLastPassword = value;
+         return "";
+      }
       logMessage(LogError, "The saved password in the settings file could not be opened with this "
                            "user's key; it is dropped");
       return "";
    }
+   gUnopenedLastPassword.clear();
    gLastPasswordCache = {clear, value};
    return clear;
 }
@@ -107,7 +120,7 @@ std::string readLastPassword(const std::string &current)
 std::string protectLastPassword(const std::string &clear)
 {
    if(clear.empty())
-      return "";
+      return gUnopenedLastPassword;
    // An unchanged password keeps its protected text, so that rewriting the file changes nothing;
    // the text is reused only while this user's key still opens it.
    std::string reopened;
@@ -117,8 +130,9 @@ std::string protectLastPassword(const std::string &clear)
    std::string protectedText;
    if(!userSecretStore().protect(clear, protectedText)) {
       logMessage(LogError, "The password could not be protected; it is not saved in the settings file");
-      return "";
+      return gUnopenedLastPassword;
    }
+   gUnopenedLastPassword.clear();
    gLastPasswordCache = {clear, protectedText};
    return protectedText;
 }

@@ -1,16 +1,13 @@
 #include "core/IniFile.h"
 
 #include "net/Log.h"
+#include "net/platform/FileSystem.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Orv {
 
@@ -87,21 +84,6 @@ S32 leadingInteger(const std::string &text)
    return S32(value);
 }
 
-bool writeAll(int fd, const std::string &data)
-{
-   size_t done = 0;
-   while(done < data.size()) {
-      ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-      if(n < 0) {
-         if(errno == EINTR)
-            continue;
-         return false;
-      }
-      done += size_t(n);
-   }
-   return true;
-}
-
 }  // namespace
 
 IniFile::IniFile(const std::string &path) : mPath(path)
@@ -156,28 +138,35 @@ bool IniFile::namesEqual(const std::string &a, const std::string &b) const
 
 void IniFile::readFile()
 {
-   FILE *file = fopen(mPath.c_str(), "rb");
-   if(!file)
+   // The file is never read through a link at its name (it is written back there) and never
+   // opened as a pipe: either would hang or mislead the program.
+   std::string contents, error;
+   if(!readFileContents(mPath, contents, &error, false)) {
+      if(!error.empty())
+         logMessage(LogError, "Could not read file %s: %s", mPath.c_str(), error.c_str());
       return;
+   }
 
+   // A line ends at a line feed, or at a carriage return that no line feed follows (files with
+   // CR-only line ends); in a CR LF pair the CR stays on the line, as before, and is dropped below.
    std::vector<std::string> lines;
    std::string line;
-   int c;
    bool pending = false;
-   while((c = fgetc(file)) != EOF) {
-      if(c == '\n') {
+   for(size_t i = 0; i < contents.size(); i++) {
+      char c = contents[i];
+      bool loneReturn = c == '\r' && (i + 1 == contents.size() || contents[i + 1] != '\n');
+      if(c == '\n' || loneReturn) {
          lines.push_back(line);
          line.clear();
          pending = false;
       }
       else {
-         line += char(c);
+         line += c;
          pending = true;
       }
    }
    if(pending)
       lines.push_back(line);
-   fclose(file);
 
    mLineCount = 0;
    mCurrentSection.clear();
@@ -242,33 +231,12 @@ std::string IniFile::toText() const
 
 bool IniFile::writeFile()
 {
-   const std::string text = toText();
-
-   // Write beside the old file and rename over it, so that a failed or interrupted write never
-   // leaves a cut file behind. mkstemp creates the file with mode 0600.
-   std::string tempPath = mPath + ".XXXXXX";
-   std::vector<char> templ(tempPath.begin(), tempPath.end());
-   templ.push_back('\0');
-   int fd = mkstemp(templ.data());
-   if(fd < 0) {
-      logMessage(LogError, "Could not write file %s: %s", mPath.c_str(), strerror(errno));
-      return false;
-   }
-   tempPath = templ.data();
-
-   bool ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, text) && fsync(fd) == 0;
-   int savedErrno = errno;
-   if(close(fd) != 0 && ok) {
-      ok = false;
-      savedErrno = errno;
-   }
-   if(ok && rename(tempPath.c_str(), mPath.c_str()) != 0) {
-      ok = false;
-      savedErrno = errno;
-   }
-   if(!ok) {
-      unlink(tempPath.c_str());
-      logMessage(LogError, "Could not write file %s: %s", mPath.c_str(), strerror(savedErrno));
+   // Written beside the old file and renamed over it, so that a failed or interrupted write never
+   // leaves a cut file behind; mode 0600, for the file holds passwords. A link or pipe at the name
+   // is refused and left as it is.
+   std::string error;
+   if(!replaceFile(mPath, toText(), 0600, &error)) {
+      logMessage(LogError, "Could not write file %s: %s", mPath.c_str(), error.c_str());
       return false;
    }
    return true;

@@ -1,12 +1,11 @@
 #include "core/LevelLoader.h"
 
 #include "net/Log.h"
+#include "net/platform/FileSystem.h"
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
-
-#include <sys/stat.h>
 
 namespace Orv {
 
@@ -63,16 +62,10 @@ LevelLoader::~LevelLoader() = default;
 
 bool LevelLoader::loadLevelFromFile(const char *path, bool inEditor, GridDatabase *database)
 {
-   FILE *file = path ? std::fopen(path, "r") : nullptr;
+   // Only a regular file is a level file: a folder reads nothing and a pipe would never end.
+   FILE *file = path ? Wexor::openFileForReading(path) : nullptr;
    if(!file)
       return false;
-
-   // A folder opens like a file here but reads nothing: it is no level file.
-   struct stat status;
-   if(fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
-      std::fclose(file);
-      return false;
-   }
 
    const std::string fileName(path);
    const std::size_t readLimit = ReadBufferSize - 1;   // 4095 bytes at a time

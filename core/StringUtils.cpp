@@ -1,5 +1,7 @@
 #include "core/StringUtils.h"
 
+#include "net/platform/FileSystem.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -7,11 +9,6 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Orv {
 
@@ -300,8 +297,7 @@ std::string joinDirectory(const std::string &a, const std::string &b, const std:
 
 bool fileExists(const std::string &path)
 {
-   struct stat st;
-   return !path.empty() && stat(path.c_str(), &st) == 0;
+   return Wexor::pathExists(path);
 }
 
 bool isBareFileName(const std::string &name)
@@ -313,11 +309,10 @@ bool isBareFileName(const std::string &name)
 bool getFilesFromFolder(const std::string &folder, std::vector<std::string> &out,
                         const std::string &extension, bool ignoreCase)
 {
-   DIR *dir = opendir(folder.empty() ? "." : folder.c_str());
-   if(!dir)
+   std::vector<std::string> names;
+   if(!Wexor::listFolder(folder, names))
       return false;
-   while(dirent *entry = readdir(dir)) {
-      std::string name = entry->d_name;
+   for(const std::string &name : names) {
       if(extension.empty()) {
          if(name.size() > 2)
             out.push_back(name);
@@ -329,7 +324,6 @@ bool getFilesFromFolder(const std::string &folder, std::vector<std::string> &out
       if(ignoreCase ? caseInsensitiveEquals(tail, extension) : tail == extension)
          out.push_back(name);
    }
-   closedir(dir);
    return true;
 }
 
@@ -347,53 +341,7 @@ void writeToFile(FILE *file, const char *format, ...)
 bool replaceFileContents(const std::string &path, const std::string &contents, unsigned permissions,
                          std::string *errorOut)
 {
-   auto fail = [&](const char *what, int err) {
-      if(errorOut)
-         *errorOut = std::string(what) + " (" + path + "): " + std::strerror(err);
-      return false;
-   };
-   std::string temp = path + ".XXXXXX";
-   int fd = mkstemp(temp.data());
-   if(fd < 0)
-      return fail("Could not create a temporary file", errno);
-   if(fchmod(fd, mode_t(permissions)) != 0) {
-      int err = errno;
-      close(fd);
-      unlink(temp.c_str());
-      return fail("Could not set the file's permissions", err);
-   }
-   const char *p = contents.data();
-   std::size_t left = contents.size();
-   while(left > 0) {
-      ssize_t n = write(fd, p, left);
-      if(n < 0 && errno == EINTR)
-         continue;
-      if(n <= 0) {
-         int err = n < 0 ? errno : EIO;
-         close(fd);
-         unlink(temp.c_str());
-         return fail("Could not write the file", err);
-      }
-      p += n;
-      left -= std::size_t(n);
-   }
-   if(fsync(fd) != 0) {
-      int err = errno;
-      close(fd);
-      unlink(temp.c_str());
-      return fail("Could not flush the file", err);
-   }
-   if(close(fd) != 0) {
-      int err = errno;
-      unlink(temp.c_str());
-      return fail("Could not close the file", err);
-   }
-   if(rename(temp.c_str(), path.c_str()) != 0) {
-      int err = errno;
-      unlink(temp.c_str());
-      return fail("Could not replace the file", err);
-   }
-   return true;
+   return Wexor::replaceFile(path, contents, permissions, errorOut);
 }
 
 }  // namespace Orv

@@ -113,7 +113,8 @@ void writeToFile(FILE *file, const char *format, ...) __attribute__((format(prin
 
 /// Replaces the file at path with the given bytes: writes a temporary file beside it, flushes it
 /// to disk and renames it over the old file, so that a failed write leaves the old file whole.
-/// A new file gets the given permission bits. False (with errorOut set) on any failure.
+/// A new file gets the given permission bits. A link, pipe, folder or device at the name is
+/// refused and left as it is. False (with errorOut set, naming the file) on any failure.
 bool replaceFileContents(const std::string &path, const std::string &contents, unsigned permissions,
                          std::string *errorOut = nullptr);
 

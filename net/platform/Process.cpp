@@ -80,6 +80,15 @@ bool collectEndedProcess(S64 processId)
    return waitpid(pid_t(processId), nullptr, WNOHANG) == pid_t(processId);
 }
 
+std::string getExecutablePath()
+{
+   char buffer[4096];
+   ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+   if(n <= 0)
+      return "";
+   return std::string(buffer, std::size_t(n));
+}
+
 void installQuitSignalHandlers()
 {
    struct sigaction action;

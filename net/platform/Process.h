@@ -36,6 +36,9 @@ SpawnResult spawnProcess(const std::string &program, const std::vector<std::stri
 /// True when the process has ended; it is then collected and leaves nothing behind.
 bool collectEndedProcess(S64 processId);
 
+/// The path of this program's executable file; "" when the system does not say.
+std::string getExecutablePath();
+
 /// Installs handlers for the interrupt and terminate signals that only note their arrival.
 void installQuitSignalHandlers();
 /// True once an interrupt or terminate signal has arrived since the handlers were installed.

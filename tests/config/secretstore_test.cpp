@@ -115,6 +115,12 @@ TEST_F(SecretStoreTest, UnusableKeyFilesAreRefused)
    SecretStore store(shortKey);
    std::string out;
    EXPECT_FALSE(store.protect("x", out));
+   EXPECT_FALSE(store.hasKey());
+   EXPECT_EQ(store.getKeyProblem(), shortKey + " is 8 bytes, expected 32");
+   // An unusable key file is never replaced by a new key: it may be what opens saved secrets.
+   std::ifstream in(shortKey);
+   std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+   EXPECT_EQ(kept, "tooshort");
 
    const std::string link = mDir + "/link.key";
    SecretStore real(mDir + "/real.key");
@@ -123,6 +129,15 @@ TEST_F(SecretStoreTest, UnusableKeyFilesAreRefused)
    SecretStore viaLink(link);
    std::string back;
    EXPECT_FALSE(viaLink.unprotect(out, back));
+   EXPECT_EQ(viaLink.getKeyProblem(), link + " is a symbolic link");
+   EXPECT_TRUE(real.hasKey());
+   EXPECT_EQ(real.getKeyProblem(), "");
+
+   const std::string fifo = mDir + "/fifo.key";
+   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+   SecretStore viaFifo(fifo);
+   EXPECT_FALSE(viaFifo.protect("x", out));  // never hangs
+   EXPECT_EQ(viaFifo.getKeyProblem(), fifo + " is not a regular file");
 }
 
 TEST_F(SecretStoreTest, OpenKeyFileIsRestricted)

@@ -5,6 +5,7 @@
 #include "core/IniSettings.h"
 #include "core/Md5.h"
 #include "config/SecretStore.h"
+#include "net/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -600,6 +602,93 @@ TEST_F(SettingsFileTest, LastPasswordOfAnotherKeyIsDropped)
    IniFile file(path());
    file.readFile();
    EXPECT_EQ(file.getValue("Settings", "LastPassword", "<missing>"), "");
+}
+
+// A key file that cannot be used never costs the saved password: the stored text stays in the
+// file as it is, the message names the key file and the fault, and once the key file is mended the
+// password opens again.
+TEST_F(SettingsFileTest, LastPasswordSurvivesAnUnusableKeyFile)
+{
+   struct Capture : Wexor::LogConsumer {
+      std::string text;
+      void output(const char *t) override { text += t; }
+   };
+   const std::string key = mDir + "/keys/secret.key";
+   const std::string saved = mDir + "/saved.key";  // the good key, moved aside
+   const std::string folder = mDir + "/keys";
+   auto moveAside = [&] { ASSERT_EQ(rename(key.c_str(), saved.c_str()), 0); };
+   auto putBack = [&] {
+      std::system(("rm -rf '" + key + "'").c_str());
+      ASSERT_EQ(rename(saved.c_str(), key.c_str()), 0);
+   };
+   struct Case {
+      const char *name;
+      std::function<void()> breakKey, mend;
+      std::string problem;
+   };
+   std::vector<Case> cases = {
+      {"link",
+       [&] {
+          moveAside();
+          ASSERT_EQ(symlink(saved.c_str(), key.c_str()), 0);
+       },
+       putBack, key + " is a symbolic link"},
+      {"short",
+       [&] {
+          moveAside();
+          writeText(key, std::string(31, 'k'));
+       },
+       putBack, key + " is 31 bytes, expected 32"},
+      {"folder",
+       [&] {
+          moveAside();
+          ASSERT_EQ(mkdir(key.c_str(), 0700), 0);
+       },
+       putBack, key + " is not a regular file"},
+      {"fifo",
+       [&] {
+          moveAside();
+          ASSERT_EQ(mkfifo(key.c_str(), 0600), 0);
+       },
+       putBack, key + " is not a regular file"},
+      {"folder others can write", [&] { ASSERT_EQ(chmod(folder.c_str(), 0777), 0); },
+       [&] { ASSERT_EQ(chmod(folder.c_str(), 0700), 0); },
+       key + " is in a folder that others can write (" + folder + ")"},
+   };
+   if(geteuid() == 0)
+      cases.push_back({"another user's", [&] { ASSERT_EQ(chown(key.c_str(), 65534, 65534), 0); },
+                       [&] { ASSERT_EQ(chown(key.c_str(), 0, 0), 0); }, key + " belongs to another user"});
+
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.name);
+      // A password saved under a good key.
+      std::system(("rm -rf '" + folder + "' '" + saved + "'").c_str());
+      Wexor::setUserSecretStorePath(key);
+      {
+         GameSettings settings;
+         settings.getIniSettings()->lastPassword = "my password";
+         writeSettingsFile(&settings);
+      }
+      const std::string before = readText(path());
+      ASSERT_NE(before.find("LastPassword=PXENC1:"), std::string::npos);
+
+      c.breakKey();
+      Wexor::setUserSecretStorePath(key);
+      {
+         Capture log;
+         auto settings = startProgram();   // reads, and writes the file back
+         EXPECT_EQ(settings->getIniSettings()->lastPassword, "");
+         writeSettingsFile(settings.get());
+         EXPECT_EQ(readText(path()), before);
+         EXPECT_NE(log.text.find("The saved password in the settings file is kept but not used: " + c.problem),
+                   std::string::npos)
+            << log.text;
+      }
+
+      c.mend();
+      Wexor::setUserSecretStorePath(key);
+      EXPECT_EQ(startProgram()->getIniSettings()->lastPassword, "my password");
+   }
 }
 
 TEST_F(SettingsFileTest, OutsideTextCannotBreakTheFile)
