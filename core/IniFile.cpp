@@ -310,6 +310,10 @@ S32 IniFile::getKeyCount(const std::string &section) const
 bool IniFile::setValue(const std::string &section, const std::string &key, const std::string &value,
                        bool create)
 {
+   // A key made only of characters that cleaning drops would be stored as an empty key, whose
+   // line (starting with '=') is lost at the next read: such a key is refused.
+   if(!key.empty() && cleanKey(key).empty())
+      return false;
    S32 sectionIndex = findSection(section);
    if(sectionIndex < 0) {
       if(!create)
@@ -321,6 +325,7 @@ bool IniFile::setValue(const std::string &section, const std::string &key, const
    if(keyIndex < 0) {
       if(!create)
          return false;
+
       rec.keys.push_back(cleanKey(key));
       rec.values.push_back(cleanText(value));
       return true;

@@ -52,6 +52,7 @@ public:
    /// Replaces an existing key's value; a missing section or key is added only with create.
    /// Every name and text stored is cleaned first (cleanKey for keys, cleanText otherwise), and
    /// lookups clean their names the same way, so the same outside name always finds its key.
+   /// A key that cleaning leaves empty (control characters and marks only) is refused: false.
    bool setValue(const std::string &section, const std::string &key, const std::string &value,
                  bool create = true);
    bool setIntValue(const std::string &section, const std::string &key, S32 value, bool create = true);

@@ -1,4 +1,5 @@
 #include "core/IniFile.h"
+#include "net/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,23 @@ TEST(IniFileRead, Cases)
           EXPECT_EQ(ini.getSectionName(0), "S");
           EXPECT_EQ(ini.getValue("S", "k"), "v");
           EXPECT_EQ(ini.getSectionComment("S", 0), "c");
+       }},
+      {"a lone carriage return ends a line", "[S]\rk=v\r;c\r\rlast=1\r",
+       [](const IniFile &ini) {
+          EXPECT_EQ(ini.getSectionCount(), 1);
+          EXPECT_EQ(ini.getSectionName(0), "S");
+          EXPECT_EQ(ini.getValue("S", "k"), "v");
+          EXPECT_EQ(ini.getValue("S", "last"), "1");
+          ASSERT_EQ(ini.getSectionCommentCount("S"), 1);
+          EXPECT_EQ(ini.getSectionComment("S", 0), "c");
+          EXPECT_EQ(ini.getHeaderCommentCount(), 0);
+       }},
+      {"line ends mixed in one file", "[S]\r\na=1\rb=2\nc=3\r\n",
+       [](const IniFile &ini) {
+          EXPECT_EQ(ini.getValue("S", "a"), "1");
+          EXPECT_EQ(ini.getValue("S", "b"), "2");
+          EXPECT_EQ(ini.getValue("S", "c"), "3");
+          EXPECT_EQ(ini.getKeyCount(0), 3);
        }},
       {"key lines before any section go to the unnamed section", "k=v\n[S]\nk=w\n",
        [](const IniFile &ini) {
@@ -441,11 +459,59 @@ TEST(IniFileEdit, OutsideTextCannotChangeTheFileStructure)
       EXPECT_TRUE(back.deleteValue("SavedServerPasswords", c.key));
    }
 
+   // A key that cleaning would leave empty is refused, so no line "=value" is ever written.
+   for(const char *key : {"\x01\x02", "\n", "\r\n\x7f", "[;#=", " \x03 "}) {
+      SCOPED_TRACE(testing::PrintToString(std::string(key)));
+      IniFile ini(dir.file("refused.ini"));
+      EXPECT_FALSE(ini.setValue("SavedServerPasswords", key, "pw"));
+      EXPECT_EQ(ini.getSectionCount(), 0);
+      EXPECT_EQ(ini.toText().find("="), std::string::npos);
+   }
+
    IniFile ini("unused");
    ini.addHeaderComment("one\ntwo");
    ini.addSectionComment("S", "three\r\n[four]");
    ini.addSection("Bad\nName");
    EXPECT_EQ(ini.toText(), ";onetwo\n\n[S]\n;three[four]\n\n[BadName]\n\n");
+}
+
+// The settings file is written back where it is read: a link or a pipe at its name is neither read
+// nor written (and a pipe never hangs the program); each is refused with the file's name.
+TEST(IniFileLinksAndPipes, RefusedWithTheirNameAndLeftAsTheyAre)
+{
+   struct Capture : Wexor::LogConsumer {
+      std::string text;
+      void output(const char *t) override { text += t; }
+   };
+   TempDir dir;
+   const std::string target = dir.file("real.ini");
+   writeText(target, "[S]\nk=target\n");
+   const std::string link = dir.file("plaxor.ini");
+   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+   const std::string fifo = dir.file("fifo.ini");
+   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+   struct Case {
+      std::string path;
+      std::string problem;
+   };
+   for(const Case &c : {Case{link, link + " is a symbolic link"}, Case{fifo, fifo + " is not a regular file"}}) {
+      SCOPED_TRACE(c.path);
+      Capture log;
+      IniFile ini(c.path);
+      ini.readFile();
+      EXPECT_EQ(ini.getSectionCount(), 0);
+      EXPECT_NE(log.text.find("Could not read file " + c.path + ": " + c.problem), std::string::npos) << log.text;
+      ini.setValue("S", "k", "written");
+      EXPECT_FALSE(ini.writeFile());
+      EXPECT_NE(log.text.find("Could not write file " + c.path + ": " + c.problem), std::string::npos) << log.text;
+   }
+   EXPECT_EQ(readText(target), "[S]\nk=target\n");
+   struct stat st {};
+   ASSERT_EQ(lstat(link.c_str(), &st), 0);
+   EXPECT_TRUE(S_ISLNK(st.st_mode));
+   ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(IniFileGlobals, BothInstancesStartWithTheDummyPath)
