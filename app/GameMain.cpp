@@ -141,6 +141,12 @@ int runProgram(int argc, char **argv)
 
    gMaxFireDelay = computeMaxFireDelay();
 
+   if(gSettings->isParamSpecified(ParamHostAddr) &&
+      !Address().parse(gSettings->getParamString(ParamHostAddr).c_str())) {
+      logMessage(LogFatalError, "%s", describeBadHostAddress(gSettings->getParamString(ParamHostAddr)).c_str());
+      std::exit(1);
+   }
+
    if(gSettings->runCmdLineInstruction())
       std::exit(0);
 
@@ -157,7 +163,7 @@ int runProgram(int argc, char **argv)
       services->startJoystick(gSettings);
       if(!services->startVideo(gSettings)) {
          logMessage(LogFatalError, "Could not start video; the game cannot run without a window.");
-         shutdownGame();
+         shutdownGame(1);
       }
       services->enableKeyRepeat(500, 30);
       services->createCursors();

@@ -10,6 +10,7 @@
 #include "multiplayer/ServerGame.h"
 #include "net/Address.h"
 #include "net/Log.h"
+#include "net/platform/Socket.h"
 
 namespace Orv {
 
@@ -20,10 +21,31 @@ void initHosting(GameSettings *settings, const std::vector<std::string> &levelLi
    delete gServerGame;
    gServerGame = nullptr;
 
+   // An address that does not read (or a port past 65535) is refused: the server never binds
+   // somewhere other than where it was told.
+   const std::string hostAddress = settings->getHostAddress();
    Address bindAddress(IPProtocol, Address::Any, 28000);
-   bindAddress.set(settings->getHostAddress());
+   if(!bindAddress.parse(hostAddress.c_str())) {
+      logMessage(LogFatalError | ServerFilter, "%s", describeBadHostAddress(hostAddress).c_str());
+      if(dedicated || !gClientGame1)
+         shutdownGame(1);
+      return;
+   }
 
    gServerGame = new ServerGame(bindAddress, settings, testMode, dedicated);
+   Socket &socket = gServerGame->getNetInterface()->getSocket();
+   if(!socket.isValid()) {
+      logMessage(LogFatalError | ServerFilter, "Could not listen on %s: %s", bindAddress.toString().c_str(),
+                 socket.getFailureReason().c_str());
+      delete gServerGame;
+      gServerGame = nullptr;
+      if(dedicated || !gClientGame1)
+         shutdownGame(1);
+      return;
+   }
+   if(dedicated)
+      logMessage(LogConnection | ServerFilter, "Server listening on %s, hosting levels from folder %s",
+                 socket.getBoundAddress().toString().c_str(), settings->getFolderManager()->levelDir.c_str());
    gServerGame->setReadyToConnectToMaster(true);
    seedRandomNumberGenerator(settings->getHostName());
 
@@ -44,6 +66,12 @@ void initHosting(GameSettings *settings, const std::vector<std::string> &levelLi
    if(gClientGame1)
       getClientServices()->setHostingProgressShown(true);
    gServerGame->setHostingModePhase(ServerGame::LoadingLevels);
+}
+
+std::string describeBadHostAddress(const std::string &text)
+{
+   return "Invalid host address \"" + text +
+          "\": give an address and port such as IP:Any:28000 or IP:127.0.0.1:28000 (port 0 to 65535)";
 }
 
 void finishHostingStartup()

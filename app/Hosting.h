@@ -11,6 +11,8 @@ class GameSettings;
 
 void initHosting(GameSettings *settings, const std::vector<std::string> &levelList, bool testMode, bool dedicated);
 void finishHostingStartup();
+/// The message that refuses a host address that does not read as an address and port.
+std::string describeBadHostAddress(const std::string &text);
 void abortHostingNoLevels();
 /// Title and numbered lines (lines[0] is line 1) of the error screen shown when hosting finds no
 /// levels in the given folder.

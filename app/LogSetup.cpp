@@ -4,8 +4,6 @@
 #include "core/IniSettings.h"
 #include "core/StringUtils.h"
 
-#include <cerrno>
-#include <cstring>
 
 namespace Orv {
 
@@ -23,14 +21,17 @@ void OglConsoleLogConsumer::output(const char *text)
 
 void setupLogging(const std::string &logDir)
 {
+   // A link or a pipe at a log's name is refused (the error names the file); a device such as
+   // /dev/null is written as it stands.
+   std::string error;
    std::string mainPath = joinDirectory(logDir, "plaxor.log");
-   if(!gMainLog.open(mainPath.c_str(), "w"))
-      logMessage(LogError, "Could not open the log file %s: %s", mainPath.c_str(), std::strerror(errno));
+   if(!gMainLog.open(mainPath.c_str(), "w", &error))
+      logMessage(LogError, "Could not open the log file %s: %s", mainPath.c_str(), error.c_str());
    logTo(&gMainLog, "------ Plaxor Log File ------");
 
    std::string serverPath = joinDirectory(logDir, "plaxor_server.log");
-   if(!gServerLog.open(serverPath.c_str(), "a"))
-      logMessage(LogError, "Could not open the log file %s: %s", serverPath.c_str(), std::strerror(errno));
+   if(!gServerLog.open(serverPath.c_str(), "a", &error))
+      logMessage(LogError, "Could not open the log file %s: %s", serverPath.c_str(), error.c_str());
 
    logTo(&gStdoutLog, "Welcome to Plaxor!");
 

@@ -19,11 +19,11 @@ namespace Orv {
 
 using namespace Wexor;
 
-void shutdownGame()
+void shutdownGame(int exitCode)
 {
    if(!gServerGame && !gClientGame1) {
       InsertStatsToDatabaseThread::joinAll();
-      std::exit(0);
+      std::exit(exitCode);
    }
 
    GameSettings *settings = getGameSettings();
@@ -61,7 +61,7 @@ void shutdownGame()
 
    NetClassRep::logBitUsage();
    logMessageAll("Bye!");
-   std::exit(0);
+   std::exit(exitCode);
 }
 
 }  // namespace Orv

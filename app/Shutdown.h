@@ -5,7 +5,7 @@
 namespace Orv {
 
 /// Deletes the games, closes sound, joystick, consoles and window, writes the settings file,
-/// logs the bit usage and "Bye!", and exits with code 0.
-[[noreturn]] void shutdownGame();
+/// logs the bit usage and "Bye!", and exits with the code (0 unless the program failed to start).
+[[noreturn]] void shutdownGame(int exitCode = 0);
 
 }  // namespace Orv

@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace Orv {
 
@@ -21,6 +22,15 @@ bool SdlClientServices::startVideo(GameSettings *settings)
 {
    if(mVideoStarted)
       return true;
+   // Without a display SDL would fall back on a text-mode driver that fills the terminal with
+   // escape codes; the game needs a window. A driver chosen on purpose is left to SDL.
+   const char *display = std::getenv("DISPLAY");
+   const char *driver = std::getenv("SDL_VIDEODRIVER");
+   if((!display || !display[0]) && (!driver || !driver[0])) {
+      logMessage(LogFatalError, "No display: the game needs a window (DISPLAY is not set). "
+                                "A dedicated server runs without one: plaxor -dedicated");
+      return false;
+   }
    if(SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       logMessage(LogFatalError, "Unable to initialize video: %s", SDL_GetError());
       return false;

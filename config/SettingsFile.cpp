@@ -23,7 +23,7 @@ namespace {
 const char *const HELP_LINE = "----------------";
 
 // The example addresses shown in the help texts.
-const char *const MASTER_ADDRESS_EXAMPLE = "IP:198.51.100.20:25955,IP:master.plaxor.net:25955";
+const char *const MASTER_ADDRESS_EXAMPLE = "IP:127.0.0.1:25955,IP:localhost:25955";
 const char *const HOST_ADDRESS_EXAMPLES =
    "IP:localhost:1234 or IP:192.0.2.15:8000 or IP:plaxor.example.net:8888";
 const char *const BAN_SAMPLE_ADDRESS = "203.0.113.44";

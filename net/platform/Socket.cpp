@@ -92,6 +92,7 @@ Socket::Socket(const Address &bindAddress, U32 sendBufferSize, U32 recvBufferSiz
                bool acceptsBroadcast, bool nonblockingIO)
 {
    startSocketLibrary();
+   errno = 0;
    mTransport = bindAddress.transport;
    const char *label = transportLabel(mTransport);
 
@@ -106,11 +107,19 @@ Socket::Socket(const Address &bindAddress, U32 sendBufferSize, U32 recvBufferSiz
       mHandle = -1;
 #endif
    } else {
+      mFailureReason = "invalid transport";
       WEXOR_LOG(LogError, "Attempted to create a socket bound to an invalid transport.");
       return;
    }
 
+   // The system's reason for the first step that fails, taken before anything is logged.
+   auto noteFailure = [this] {
+      if(mFailureReason.empty())
+         mFailureReason = errno ? std::strerror(errno) : "the system offers no such socket";
+   };
    bool ok = mHandle >= 0;
+   if(!ok)
+      noteFailure();
    if(ok && mTransport == IPXProtocol) {
       // The system offers no IPX binding that this library knows how to address.
       ok = false;
@@ -119,6 +128,8 @@ Socket::Socket(const Address &bindAddress, U32 sendBufferSize, U32 recvBufferSiz
       sockaddr_in sa;
       toSockAddr(bindAddress, sa);
       ok = bind(mHandle, reinterpret_cast<sockaddr *>(&sa), sizeof(sa)) == 0;
+      if(!ok)
+         noteFailure();
       if(ok) {
          Address bound = getBoundAddress();
          WEXOR_LOG(LogUDP, "%s socket created - bound to address: %s", label,
@@ -128,6 +139,8 @@ Socket::Socket(const Address &bindAddress, U32 sendBufferSize, U32 recvBufferSiz
    auto setBufferSize = [&](int option, U32 bytes, const char *which) {
       int size = int(bytes);
       bool set = setsockopt(mHandle, SOL_SOCKET, option, &size, sizeof(size)) == 0;
+      if(!set)
+         noteFailure();
       if(set)
          WEXOR_LOG(LogUDP, "%s socket %s buffer size set to %d.", label, which, size);
       else
@@ -142,6 +155,8 @@ Socket::Socket(const Address &bindAddress, U32 sendBufferSize, U32 recvBufferSiz
       int flag = acceptsBroadcast ? 1 : 0;
       ok = setsockopt(mHandle, SOL_SOCKET, SO_BROADCAST, &flag, sizeof(flag)) == 0;
       if(!ok)
+         noteFailure();
+      if(!ok)
          WEXOR_LOG(LogError, "%s socket error: unable to set broadcast mode on socket.", label);
    }
    if(ok) {
@@ -151,10 +166,13 @@ Socket::Socket(const Address &bindAddress, U32 sendBufferSize, U32 recvBufferSiz
          ok = fcntl(mHandle, F_SETFL, flags) == 0;
       } else
          ok = false;
+      if(!ok)
+         noteFailure();
       if(ok)
          WEXOR_LOG(LogUDP, "%s socket non-blocking IO set.  Socket initialized.", label);
    }
    if(!ok) {
+      noteFailure();
       WEXOR_LOG(LogError, "Error prevented successful initialization of %s socket.", label);
       if(mHandle >= 0)
          close(mHandle);

@@ -4,6 +4,7 @@
 #include "net/Address.h"
 #include "net/Types.h"
 
+#include <string>
 #include <vector>
 
 namespace Wexor {
@@ -26,6 +27,9 @@ public:
    Socket &operator=(const Socket &) = delete;
 
    bool isValid() const { return mHandle >= 0; }
+   /// The system's reason when the socket could not be set up ("Address already in use", ...);
+   /// "" for a valid socket.
+   const std::string &getFailureReason() const { return mFailureReason; }
    U16 getTransport() const { return mTransport; }
 
    SocketResult sendto(const Address &address, const U8 *bytes, U32 length);
@@ -36,6 +40,7 @@ public:
 private:
    int mHandle = -1;
    U16 mTransport = IPProtocol;
+   std::string mFailureReason;
 };
 
 /// Starts the system's socket library on first use; each start is matched by a release.

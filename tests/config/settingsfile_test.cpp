@@ -179,7 +179,7 @@ TEST_F(SettingsFileTest, NewFileHoldsEverySectionKeyAndHelpBlock)
    for(const char *line : {
           "; LineWidth - Width of a \"standard line\" in pixels (default 2); can set with /linewidth in game \n",
           "; MasterServerAddressList - Comma seperated list of Address of master server, in form: "
-          "IP:198.51.100.20:25955,IP:master.plaxor.net:25955 (tries all listed, only connects to one at a time)\n",
+          "IP:127.0.0.1:25955,IP:localhost:25955 (tries all listed, only connects to one at a time)\n",
           ";                        levelGen scripts.  This feature is probably insecure, and should be DISABLED unless you require the functionality.\n",
           ";                (Note: these messages will go to plaxor_server.log regardless of this setting) \n",
           ";This list can be overidden on the command line with the -leveldir, -rootdatadir, or -levels parameters.\n",
