@@ -28,7 +28,7 @@ public:
    S32 x = 0, y = 0;
    F32 angle = 0;
    BenchObj() { setGhostable(true); }
-   U32 writeUpdate(GhostConnection *, U32 mask, BitStream *s) override
+   U32 writeUpdate(GhostConnection *, U32 mask, BitStream *s, GhostUpdate &) override
    {
       if(s->writeFlag(mask & 1)) {
          s->writeSignedInt(x, 20);
@@ -38,7 +38,7 @@ public:
          s->writeSignedUnitFloat(angle, 10);
       return 0;
    }
-   void readUpdate(GhostConnection *, BitStream *s) override
+   void readUpdate(GhostConnection *, BitStream *s, GhostUpdate &) override
    {
       if(s->readFlag()) {
          x = s->readSignedInt(20);

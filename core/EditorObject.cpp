@@ -1,7 +1,8 @@
 #include "core/EditorObject.h"
 
-#include "core/EditorFlagsStub.h"   // stand-in until the editor screen exists
+#include "core/EditorScreenState.h"
 #include "core/Game.h"
+#include "core/ObjectPresentation.h"
 
 namespace Orv {
 
@@ -261,10 +262,22 @@ void EditorObject::renderVertexHighlights(F32 scale)
 
 void EditorObject::renderLinePolyVertices(F32 scale)
 {
-   // Vertex markers are drawn by the client: selected, highlighted and plain ones numbered, the
-   // rest as tiny vertices, in the snapping colour while the editor snaps to wall edges.
-   (void)scale;
-   (void)Stub::getEditorUserInterface()->snapsToWallEdges();
+   // Selected, highlighted and plain markers carry their number; the rest are tiny vertices, in
+   // the snapping colour while the editor snaps to wall edges.
+   ObjectPresentation *presentation = getObjectPresentation();
+   bool snapping = getEditorScreenState()->snapsToWallEdges();
+   bool marked = mSelected || mLitUp || anyVertsSelected();
+   for(S32 i = 0; i < getVertCount(); i++) {
+      Point vertex = getVert(i);
+      if(vertSelected(i))
+         presentation->renderVertex(VertexStyle::Selected, vertex, i, scale);
+      else if(mLitUp && i == mHighlightedVert)
+         presentation->renderVertex(VertexStyle::Highlighted, vertex, i, scale);
+      else if(marked)
+         presentation->renderVertex(VertexStyle::Plain, vertex, i, scale);
+      else
+         presentation->renderTinyVertex(scale, vertex, snapping);
+   }
 }
 
 // ---- EditorPointObject -------------------------------------------------------------------------

@@ -4,8 +4,8 @@
 #include "core/FolderManager.h"
 #include "core/GameObject.h"
 #include "core/GameSettings.h"
+#include "core/LevelGeneratorRunner.h"
 #include "core/PxObject.h"
-#include "core/ShipStub.h"
 #include "core/StringUtils.h"
 #include "net/Log.h"
 
@@ -13,7 +13,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <strings.h>
 
 namespace Orv {
@@ -81,30 +80,6 @@ void NameToAddressThread::release(NameToAddressThread *thread)
 }
 
 // ================================================================================================
-// Level classes
-
-namespace {
-
-std::map<std::string, NetClassRep *> &levelClassMap()
-{
-   static std::map<std::string, NetClassRep *> map;
-   return map;
-}
-
-}  // namespace
-
-void LevelObjectClasses::add(const char *className, NetClassRep *classRep)
-{
-   levelClassMap().emplace(className, classRep);
-}
-
-NetClassRep *LevelObjectClasses::find(const char *className)
-{
-   auto it = levelClassMap().find(className);
-   return it == levelClassMap().end() ? nullptr : it->second;
-}
-
-// ================================================================================================
 // Game
 
 Game::DeleteRef::DeleteRef(GameObject *o, U32 d) : object(o), delay(d) {}
@@ -142,6 +117,11 @@ GridDatabase *Game::getGameObjDatabase()
    return mDatabase.get();
 }
 
+void Game::handleUnconnectedPacket(const Address &address, U8 packetType, BitStream *stream)
+{
+   (void)address, (void)packetType, (void)stream;
+}
+
 void Game::setGridSize(F32 gridSize)
 {
    if(!(gridSize >= MinGridSize))   // also NaN
@@ -160,11 +140,7 @@ void Game::computeWorldObjectExtents()
 
 namespace {
 
-const char *const gGameTypeClassNames[] = {
-   "GameType",       "CTFGameType",      "CoreGameType",   "HTFGameType",         "NexusGameType",
-   "RabbitGameType", "RetrieveGameType", "SoccerGameType", "ZoneControlGameType",
-};
-
+// A level's game-type line is the line whose first word ends in "GameType".
 bool endsWithGameType(const char *word)
 {
    size_t length = strlen(word);
@@ -208,18 +184,8 @@ void Game::processLevelLoadLine(U32 argc, S32 id, const char **argv, GridDatabas
          logMessage(LogLevelError, "Duplicate GameType is not allowed");
          return;
       }
-      const char *className = "GameType";
-      if(!strcmp(keyword, "HuntersGameType"))
-         className = "NexusGameType";
-      else
-         for(const char *name : gGameTypeClassNames)
-            if(!strcmp(keyword, name))
-               className = name;
-
-      Object *object = NetClassRep::createByName(className);
-      GameType *gameType = dynamic_cast<GameType *>(object);
+      GameRules *gameType = GameRulesClasses::create(keyword);
       if(!gameType) {
-         delete object;
          logMessage(LogLevelError, "Could not create a GameType");
          return;
       }
@@ -235,16 +201,12 @@ void Game::processLevelLoadLine(U32 argc, S32 id, const char **argv, GridDatabas
       return;
 
    // An object line
-   std::string className = keyword;
-   if(!strcasecmp(keyword, "HuntersFlagItem") || !strcasecmp(keyword, "NexusFlagItem"))
-      className = "FlagItem";
-   else if(!strcasecmp(keyword, "HuntersNexusObject"))
-      className = "NexusObject";
+   std::string className = LevelObjectClasses::resolveKeyword(keyword);
 
    if(!mGameType) {
       logMessage(LogLevelError, "First line of level is missing GameType in level \"%s\"", levelFileName.c_str());
-      GameType *gameType = new GameType(8);
-      gameType->addToGame(this, database);
+      if(GameRules *gameType = GameRulesClasses::create(nullptr))
+         gameType->addToGame(this, database);
    }
 
    PxObject *object = createLevelObject(className.c_str());
@@ -388,7 +350,7 @@ void Game::setGameTime(F32 minutes)
 std::string Game::toLevelCode() const
 {
    std::string code;
-   GameType *gameType = mGameType;
+   GameRules *gameType = mGameType;
    if(gameType) {
       code += gameType->toLevelLine() + "\n";
       code += "LevelName " + quoteIfNeeded(gameType->getLevelName().getString()) + "\n";
@@ -412,7 +374,7 @@ std::string Game::toLevelCode() const
 
 // ---- clients -----------------------------------------------------------------------------------
 
-void Game::addToClientList(ClientInfo *clientInfo)
+void Game::addToClientList(ClientRecord *clientInfo)
 {
    if(!clientInfo)
       return;
@@ -423,7 +385,7 @@ void Game::addToClientList(ClientInfo *clientInfo)
       mPlayerCount++;
 }
 
-void Game::removeFromClientList(ClientInfo *clientInfo)
+void Game::removeFromClientList(ClientRecord *clientInfo)
 {
    for(size_t i = 0; i < mClientInfos.size(); i++)
       if(mClientInfos[i] == clientInfo) {
@@ -451,7 +413,7 @@ S32 Game::findClientIndex(const StringTableEntry &name) const
    return -1;
 }
 
-ClientInfo *Game::findClientInfo(const StringTableEntry &name) const
+ClientRecord *Game::findClientInfo(const StringTableEntry &name) const
 {
    S32 index = findClientIndex(name);
    return index < 0 ? nullptr : mClientInfos[size_t(index)].getPointer();
@@ -460,7 +422,7 @@ ClientInfo *Game::findClientInfo(const StringTableEntry &name) const
 S32 Game::getAuthenticatedPlayerCount() const
 {
    S32 count = 0;
-   for(const RefPtr<ClientInfo> &info : mClientInfos)
+   for(const RefPtr<ClientRecord> &info : mClientInfos)
       if(!info->isRobot() && info->isAuthenticated())
          count++;
    return count;
@@ -473,7 +435,7 @@ std::string Game::makeUniqueName(const char *name) const
    auto taken = [this](const std::string &text) {
       if(text.empty())
          return true;
-      for(const RefPtr<ClientInfo> &info : mClientInfos)
+      for(const RefPtr<ClientRecord> &info : mClientInfos)
          if(text == info->getName().getString())
             return true;
       return false;
@@ -548,7 +510,7 @@ void Game::countTeamPlayers()
          team->setRating(0);
       }
 
-   for(const RefPtr<ClientInfo> &info : mClientInfos) {
+   for(const RefPtr<ClientRecord> &info : mClientInfos) {
       S32 index = info->getTeamIndex();
       if(!isTeamIndex(index))
          continue;
@@ -593,12 +555,6 @@ Point Game::computePlayerVisArea(S32 sensorStatus, F32 activationFractionLeft, F
       t = pB;
    }
    return from + (to - from) * t;
-}
-
-Point Game::computePlayerVisArea(Stub::Ship *ship) const
-{
-   return computePlayerVisArea(ship->getSensorStatus(), ship->getSensorActiveZoomTimer().getFraction(),
-                               ship->getSensorEquipZoomTimer().getFraction());
 }
 
 Point Game::getScopeExtent(S32 viewMode)
@@ -679,7 +635,7 @@ void Game::cleanUp()
 
    clearTeams();
 
-   GameType *gameType = mGameType;
+   GameRules *gameType = mGameType;
    if(gameType && !gameType->isGhost()) {
       mGameType = nullptr;
       delete gameType;
@@ -690,7 +646,7 @@ void Game::cleanUp()
 
 void Game::checkConnectionToMaster(U32 timeDelta)
 {
-   MasterServerConnection *master = mConnectionToMaster;
+   MasterConnection *master = mConnectionToMaster;
    if(master && master->isEstablished())
       mTimeUnconnectedToMaster = 0;
    else if(mReadyToConnectToMaster)
@@ -718,9 +674,10 @@ void Game::checkConnectionToMaster(U32 timeDelta)
          return;
       const Address address = mNameToAddressThread->getAddress();
       if(address.isValid()) {
-         RefPtr<MasterServerConnection> connection = new MasterServerConnection(this);
+         RefPtr<MasterConnection> connection = createMasterConnection();
          mConnectionToMaster = connection.getPointer();
-         connection->connect(mNetInterface, address, false, false);
+         if(connection)
+            connection->connect(mNetInterface, address, false, false);
       } else
          logMessage(LogConnection, "Could not resolve master server address [%s]",
                     mNameToAddressThread->getAddressText().c_str());
@@ -758,21 +715,6 @@ void Game::saveMasterServerList()
 
 // ---- level generators --------------------------------------------------------------------------
 
-namespace {
-
-// STAND-IN, to be replaced: running a level generator belongs to the script runner, which does
-// not exist yet; until then every run fails and says so in the log.
-bool runLevelGenerator(const std::string &scriptPath, const std::string &scriptDir,
-                       const std::vector<std::string> &arguments, F32 gridSize, GridDatabase *database)
-{
-   (void)scriptDir, (void)arguments, (void)gridSize, (void)database;
-   logMessage(LogLevelError, "Level generator \"%s\" cannot run: no script engine in this build",
-              scriptPath.c_str());
-   return false;
-}
-
-}  // namespace
-
 bool Game::runLevelGenScript(const std::string &scriptName, FolderManager *folderManager,
                              const std::vector<std::string> &arguments, F32 gridSize, GridDatabase *database)
 {
@@ -786,7 +728,7 @@ bool Game::runLevelGenScript(const std::string &scriptName, FolderManager *folde
       logMessage(LogWarning, "Warning: Could not find script \"%s\"", scriptName.c_str());
       return false;
    }
-   if(!runLevelGenerator(path, folderManager->luaDir, arguments, gridSize, database)) {
+   if(!getLevelGeneratorRunner()->runLevelGenerator(path, folderManager->luaDir, arguments, gridSize, database)) {
       if(mGameType)
          mGameType->broadcastMessage(1, 1,
                                      StringTableEntry("!!! Error running levelgen %e0: See server log for details"),

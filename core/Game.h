@@ -5,14 +5,16 @@
 // timed cycle.
 #pragma once
 
-#include "core/ClientInfoStub.h"         // stand-in until the player records exist
+#include "core/ClientRecord.h"
 #include "core/Color.h"
-#include "core/GameTypeStub.h"           // stand-in until the game types exist
+#include "core/GameNetInterface.h"
+#include "core/GameRules.h"
 #include "core/GridDatabase.h"
+#include "core/LevelClassRegistry.h"
 #include "core/LevelLoader.h"
-#include "core/MasterConnectionStub.h"   // stand-in until the master-server client exists
-#include "core/geom/Rect.h"
+#include "core/MasterConnection.h"
 #include "core/Team.h"
+#include "core/geom/Rect.h"
 #include "net/Address.h"
 #include "net/NetClassRep.h"
 #include "net/Object.h"
@@ -22,7 +24,6 @@
 
 #include <atomic>
 #include <memory>
-#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,6 @@ class GameObject;
 class GameSettings;
 class PxObject;
 struct FolderManager;
-
-namespace Stub {
-class Ship;
-}
 
 /// Resolves one master-server address text on a worker thread. The game polls isLookupDone each
 /// tick and reads the address only after it is set; nothing else is shared.
@@ -94,28 +91,6 @@ struct LevelInfo {
    }
 };
 
-/// Registered level-object classes: a level line's first word creates an object only when its
-/// class is entered here (game objects and editor objects); any other registered network class is
-/// refused as unknown. Register with ORV_IMPLEMENT_LEVEL_CLASS (or ORV_REGISTER_LEVEL_CLASS for a
-/// class registered with the network registry by other means).
-class LevelObjectClasses {
-public:
-   /// Enters the class (name and its network registration).
-   static void add(const char *className, NetClassRep *classRep);
-   /// The network registration of the level class of exactly this name, or null.
-   static NetClassRep *find(const char *className);
-};
-
-template <class T>
-struct LevelObjectClassRegistration {
-   LevelObjectClassRegistration(const char *className, NetClassRep *classRep)
-   {
-      static_assert(std::is_base_of_v<GameObject, T> || std::is_base_of_v<EditorObject, T>,
-                    "only game objects and editor objects may come from a level");
-      LevelObjectClasses::add(className, classRep);
-   }
-};
-
 class Game : public LevelLoader {
 public:
    enum {
@@ -154,6 +129,11 @@ public:
    virtual bool isServer() const = 0;
    virtual void idle(U32 timeDelta) = 0;
    virtual GridDatabase *getGameObjDatabase();
+   /// A new connection to the master server for this game; the connect cycle connects it.
+   virtual MasterConnection *createMasterConnection() = 0;
+   /// An unconnected packet the network library does not handle itself (LAN discovery) arrived
+   /// on the game's interface; the base ignores it.
+   virtual void handleUnconnectedPacket(const Address &address, U8 packetType, BitStream *stream);
 
    // ---- grid size, time, settings -------------------------------------------------------------
    F32 getGridSize() const { return mGridSize; }
@@ -180,21 +160,22 @@ public:
    GameNetInterface *getNetInterface() const { return mNetInterface; }
 
    // ---- game type ------------------------------------------------------------------------------
-   GameType *getGameType() const { return mGameType; }
+   /// The rules of the level: the game type, as the game base sees it.
+   GameRules *getGameType() const { return mGameType; }
    /// Called by the game type when it is added to this game.
-   void setGameType(GameType *gameType) { mGameType = gameType; }
+   void setGameType(GameRules *gameType) { mGameType = gameType; }
 
    // ---- clients -------------------------------------------------------------------------------
-   void addToClientList(ClientInfo *clientInfo);
-   void removeFromClientList(ClientInfo *clientInfo);
+   void addToClientList(ClientRecord *clientInfo);
+   void removeFromClientList(ClientRecord *clientInfo);
    void clearClientList();
    S32 getClientCount() const { return (S32)mClientInfos.size(); }
    S32 getPlayerCount() const { return mPlayerCount; }
    S32 getRobotCount() const { return mRobotCount; }
    S32 findClientIndex(const StringTableEntry &name) const;
-   ClientInfo *findClientInfo(const StringTableEntry &name) const;
+   ClientRecord *findClientInfo(const StringTableEntry &name) const;
    /// No range test.
-   ClientInfo *getClientInfoByIndex(S32 index) const { return mClientInfos[index]; }
+   ClientRecord *getClientInfoByIndex(S32 index) const { return mClientInfos[index]; }
    S32 getAuthenticatedPlayerCount() const;
    /// A name no client uses: the name itself when free, else the name cut to leave room for a
    /// suffix ".0", ".1", ... within 32 characters.
@@ -217,10 +198,9 @@ public:
    void setActiveTeamList(TeamList *teams) { mActiveTeams = teams ? teams : &mOwnTeams; }
 
    // ---- view sizes ----------------------------------------------------------------------------
-   /// The size of the world area the ship's player sees.
-   Point computePlayerVisArea(Stub::Ship *ship) const;
-   /// The same from a ship's sensor status (0 fitted and idle, 1 active, 2 no sensor) and the
-   /// remaining fractions of its sensor-activation and sensor-fitting view timers.
+   /// The size of the world area a ship's player sees, from the ship's sensor status (0 fitted
+   /// and idle, 1 active, 2 no sensor) and the remaining fractions of its sensor-activation and
+   /// sensor-fitting view timers.
    static Point computePlayerVisArea(S32 sensorStatus, F32 activationFractionLeft, F32 fittingFractionLeft);
    /// View mode 0, 1, other -> (950, 750), (1210, 945), (750, 600).
    static Point getScopeExtent(S32 viewMode);
@@ -241,7 +221,7 @@ public:
    void setReadyToConnectToMaster(bool ready) { mReadyToConnectToMaster = ready; }
    bool isReadyToConnectToMaster() const { return mReadyToConnectToMaster; }
    void checkConnectionToMaster(U32 timeDelta);
-   MasterServerConnection *getConnectionToMaster() const { return mConnectionToMaster; }
+   MasterConnection *getConnectionToMaster() const { return mConnectionToMaster; }
    /// Unless the list came from the command line or has one entry, [Settings]
    /// MasterServerAddressList becomes the current list joined with commas.
    void saveMasterServerList();
@@ -265,7 +245,6 @@ protected:
    void onReadSpecialsParam(S32 argc, const char **argv);
    void onReadScriptParam(S32 argc, const char **argv);
    void onReadLevelTextParam(S32 argc, const char **argv, S32 which);
-   void createDefaultGameType();
 
    F32 mGridSize = DefaultGridSize;
    bool mHaveTriedToConnectToMaster = false;
@@ -291,26 +270,14 @@ protected:
 
    U32 mCurrentTime = 0;
    RefPtr<GameNetInterface> mNetInterface;
-   SafePtr<MasterServerConnection> mConnectionToMaster;
-   SafePtr<GameType> mGameType;
+   SafePtr<MasterConnection> mConnectionToMaster;
+   SafePtr<GameRules> mGameType;
    bool mGameSuspended = false;
    GameSettings *mSettings;
-   std::vector<RefPtr<ClientInfo>> mClientInfos;
+   std::vector<RefPtr<ClientRecord>> mClientInfos;
    S32 mObjectsLoaded = 0;
    U32 mTimeUnconnectedToMaster = 0;
    TeamList mOwnTeams;
 };
 
 }  // namespace Orv
-
-/// At file scope: registers the class with the network registry under its own name (object
-/// class) and enters it as a class that level lines may create.
-#define ORV_IMPLEMENT_LEVEL_CLASS(className, groupMask, classVersion)                         \
-   WEXOR_IMPLEMENT_CLASS(className, groupMask, ::Wexor::ObjectType, classVersion)            \
-   static ::Orv::LevelObjectClassRegistration<className> className##LevelRegistration(        \
-      #className, &className::dynClassRep);
-
-/// At file scope: enters a class already registered with the network registry as a level class.
-#define ORV_REGISTER_LEVEL_CLASS(className)                                                  \
-   static ::Orv::LevelObjectClassRegistration<className> className##LevelRegistration(        \
-      #className, &className::dynClassRep);

@@ -1,7 +1,7 @@
 #include "core/GameObject.h"
 
 #include "core/Game.h"
-#include "core/GameConnectionStub.h"
+#include "core/GameConnectionBase.h"
 #include "core/geom/GeomUtils.h"
 #include "net/BitStream.h"
 
@@ -27,7 +27,7 @@ GameObject::~GameObject()
 
 void GameObject::onGhostCreating(GhostConnection *connection)
 {
-   if(GameConnection *gameConnection = dynamic_cast<GameConnection *>(connection))
+   if(GameConnectionBase *gameConnection = dynamic_cast<GameConnectionBase *>(connection))
       setGame(gameConnection->getGame());
 }
 
@@ -35,7 +35,7 @@ bool GameObject::onGhostCreated(GhostConnection *connection)
 {
    Game *game = getGame();
    if(!game)
-      if(GameConnection *gameConnection = dynamic_cast<GameConnection *>(connection))
+      if(GameConnectionBase *gameConnection = dynamic_cast<GameConnectionBase *>(connection))
          game = gameConnection->getGame();
    if(game)
       addToGame(game, game->getGameObjDatabase());
@@ -146,12 +146,12 @@ void GameObject::addToGame(Game *game, GridDatabase *database)
    onAddedToGame(game);
 }
 
-GameConnection *GameObject::getControllingConnection() const
+GameConnectionBase *GameObject::getControllingConnection() const
 {
    return mControllingClient;
 }
 
-void GameObject::setControllingConnection(GameConnection *connection)
+void GameObject::setControllingConnection(GameConnectionBase *connection)
 {
    mControllingClient = connection;
 }

@@ -4,7 +4,7 @@
 // velocity and team wire forms.
 #pragma once
 
-#include "core/ClientInfoStub.h"   // stand-in until the player records exist
+#include "core/ClientRecord.h"
 #include "core/Move.h"
 #include "core/ObjectTypes.h"
 #include "core/PxObject.h"
@@ -25,11 +25,7 @@ using namespace Wexor;
 
 class GameObject;
 class Game;
-
-namespace Stub {
-class GameConnection;
-}
-using GameConnection = Stub::GameConnection;
+class GameConnectionBase;
 
 struct DamageInfo {
    enum Kind {
@@ -93,10 +89,10 @@ public:
    void addToGame(Game *game, GridDatabase *database) override;
 
    // ---- non-virtual ---------------------------------------------------------------------------
-   GameConnection *getControllingConnection() const;
-   void setControllingConnection(GameConnection *connection);
-   ClientInfo *getOwner() const { return mOwner; }
-   void setOwner(ClientInfo *owner) { mOwner = owner; }
+   GameConnectionBase *getControllingConnection() const;
+   void setControllingConnection(GameConnectionBase *connection);
+   ClientRecord *getOwner() const { return mOwner; }
+   void setOwner(ClientRecord *owner) { mOwner = owner; }
 
    void disableCollision() { mDisableCollisionCount++; }
    void enableCollision() { mDisableCollisionCount--; }
@@ -144,8 +140,8 @@ public:
    void setLastMove(const Move &move) { mLastMove = move; }
 
 protected:
-   SafePtr<GameConnection> mControllingClient;
-   SafePtr<ClientInfo> mOwner;
+   SafePtr<GameConnectionBase> mControllingClient;
+   SafePtr<ClientRecord> mOwner;
    S32 mDisableCollisionCount = 0;
    U32 mCreationTime = 0;
    Move mLastMove;

@@ -1,11 +1,13 @@
 #include "core/MoveObject.h"
 
 #include "core/Game.h"
-#include "core/GameConnectionStub.h"
+#include "core/GameConnectionBase.h"
+#include "core/ItemCarrier.h"
+#include "core/ObjectPresentation.h"
+#include "core/SweptZone.h"
 #include "core/geom/GeomUtils.h"
-#include "core/ShipStub.h"
-#include "core/SpeedZoneStub.h"
 #include "net/BitStream.h"
+#include "net/Random.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +22,6 @@ namespace {
 U32 gNextItemId = 1;
 
 }  // namespace
-
-bool Item::sIsInitialUpdate = false;
 
 Item::Item(const Point &pos, F32 radius) : mRadius(radius), mItemId(gNextItemId++)
 {
@@ -40,7 +40,9 @@ void Item::setRadius(F32 radius)
 
 void Item::renderItem(const Point &pos)
 {
-   (void)pos;   // drawn by the client's drawing library
+   ObjectPresentation *presentation = getObjectPresentation();
+   presentation->setColor(Color(0, 1, 1), 1);
+   presentation->drawSquare(pos, 10, true);
 }
 
 void Item::setPos(const Point &pos)
@@ -78,8 +80,9 @@ std::string Item::toLevelCode(F32 gridSize) const
    return std::string(getNetClassRep()->getClassName()) + " " + geomToString(gridSize);
 }
 
-U32 Item::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream)
+U32 Item::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream, GhostUpdate &update)
 {
+   (void)update;
    if(stream->writeFlag(updateMask & MoveItem::InitialMask)) {
       stream->writeRangedU32(mItemId & 0xFFFF, 0, 65535);
       writeCompressedPoint(connection, getPos(), stream);
@@ -87,10 +90,10 @@ U32 Item::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *st
    return 0;
 }
 
-void Item::readUpdate(GhostConnection *connection, BitStream *stream)
+void Item::readUpdate(GhostConnection *connection, BitStream *stream, GhostUpdate &update)
 {
-   sIsInitialUpdate = stream->readFlag();
-   if(sIsInitialUpdate) {
+   update.initialPart = stream->readFlag();
+   if(update.initialPart) {
       mItemId = stream->readRangedU32(0, 65535);
       Point pos;
       readCompressedPoint(connection, pos, stream);
@@ -138,9 +141,9 @@ void MoveObject::setActualVel(const Point &vel)
 
 void MoveObject::playCollisionSound(U32 stateIndex, MoveObject *other, F32 velocity)
 {
-   // Sound profile 24 at the state's position, played by the client's sound system when the
-   // velocity exceeds 0.25.
-   (void)stateIndex, (void)other, (void)velocity;
+   (void)other;
+   if(velocity > 0.25f)
+      getObjectPresentation()->playEffect(SoundProfile::BounceObject, mMoveState[stateIndex].pos);
 }
 
 namespace {
@@ -210,7 +213,7 @@ void MoveObject::onAddedToGame(Game *game)
    GameObject::onAddedToGame(game);
    // A ghost arrives over the client's connection to the server: that connection controls it.
    if(isGhost())
-      setControllingConnection(dynamic_cast<GameConnection *>(getOwningConnection()));
+      setControllingConnection(dynamic_cast<GameConnectionBase *>(getOwningConnection()));
 }
 
 void MoveObject::onGeomChanged()
@@ -272,7 +275,7 @@ void MoveObject::move(F32 seconds, U32 stateIndex, bool displacing, std::vector<
       else if(isCollideableType(hit->getObjectTypeNumber()))
          bounceOffWall(stateIndex, collisionPoint);
       else if(hit->getObjectTypeNumber() == SpeedZoneType) {
-         if(SpeedZone *zone = dynamic_cast<SpeedZone *>(hit))
+         if(SweptZone *zone = dynamic_cast<SweptZone *>(hit))
             zone->collided(this, stateIndex);
          hit->disableCollision();
          disabled.emplace_back(hit);
@@ -387,7 +390,29 @@ void MoveObject::bounceOffWall(U32 stateIndex, const Point &collisionPoint)
    n.normalize();
    F32 f = state.vel.dot(n);
    state.vel -= n * (1.7f * f);
-   // On clients the client's effects play the bounce sound (profile 23) and sparks from here.
+   if(!isGhost())
+      return;
+
+   // On clients a hard bounce sounds and throws sparks.
+   F32 e = state.vel.dot(n) * 0.01f;
+   if(e <= 0.5f)
+      return;
+   ObjectPresentation *presentation = getObjectPresentation();
+   presentation->playEffect(SoundProfile::BounceWall, std::min(e - 0.25f, 1.0f), collisionPoint, Point(0, 0));
+   const Color color(e / 3, e / 3, e);
+   for(S32 i = 0; F32(i) < 4 * std::sqrt(e); i++) {
+      F32 a = randomUnitFloat();
+      F32 b = randomUnitFloat();
+      F32 p = b * (e + 1);
+      F32 q = a * (e + 1);
+      F32 c = std::sqrt(p * p + q * q);
+      for(F32 side : {5.0f, -5.0f})
+         if(randomBool())
+            presentation->addParticle(collisionPoint,
+                                      Point(state.vel.x * 0.05f + p + n.y * e * side + c * n.x,
+                                            state.vel.y * 0.05f + q - e * n.x * side + c * n.y),
+                                      color, 0, ParticleKind::Point);
+   }
 }
 
 void MoveObject::resolveCollisionWith(MoveObject *other, U32 stateIndex)
@@ -409,7 +434,7 @@ void MoveObject::resolveCollisionWith(MoveObject *other, U32 stateIndex)
       playCollisionSound(stateIndex, other, a);
       Game *game = getGame();
       if(dynamic_cast<MoveItem *>(other) && game && game->getGameType() && otherVelBefore.lenSquared() < 0.001f)
-         game->getGameType()->c2sResendItemStatus(other->getItemId());
+         game->getGameType()->requestItemStatus(other->getItemId());
       return;
    }
 
@@ -497,7 +522,6 @@ void MoveObject::interpolateRenderState()
 MoveItem::MoveItem(const Point &pos, bool collideable, F32 radius, F32 mass)
    : MoveObject(pos, radius, mass), mIsCollideable(collideable)
 {
-   Item::setInitialUpdate(false);
 }
 
 MoveItem::MoveItem(const MoveItem &other)
@@ -508,7 +532,7 @@ MoveItem::MoveItem(const MoveItem &other)
 
 MoveItem::~MoveItem()
 {
-   if(Ship *ship = mMount)
+   if(ItemCarrier *ship = mMount)
       ship->removeMountedItem(this);
 }
 
@@ -547,12 +571,12 @@ void MoveItem::setActualVel(const Point &vel)
    markDirty(PositionMask);
 }
 
-Ship *MoveItem::getMount() const
+ItemCarrier *MoveItem::getMount() const
 {
    return mMount;
 }
 
-void MoveItem::mountToShip(Ship *ship)
+void MoveItem::mountToShip(ItemCarrier *ship)
 {
    if(ship && mMount.getPointer() == ship)
       return;
@@ -572,7 +596,7 @@ bool MoveItem::revealsCloakedCarrier()
 
 void MoveItem::dismount()
 {
-   if(Ship *ship = mMount)
+   if(ItemCarrier *ship = mMount)
       ship->removeMountedItem(this);
    if(isGhost())
       onItemDropped();
@@ -584,7 +608,7 @@ void MoveItem::dismount()
 void MoveItem::onItemDropped()
 {
    Game *game = getGame();
-   Ship *ship = mMount;
+   ItemCarrier *ship = mMount;
    if(!game || !game->getGameType() || !ship)
       return;
    if(!isGhost()) {
@@ -602,7 +626,7 @@ void MoveItem::idle(IdleCallPath path)
 
    const F32 dt = F32(mCurrentMove.time) / 1000.0f;
    if(mIsMounted) {
-      Ship *ship = mMount;
+      ItemCarrier *ship = mMount;
       if(ship && !ship->hasExploded()) {
          mMoveState[RenderState].pos = ship->getRenderPos();
          mMoveState[ActualState].pos = ship->getActualPos();
@@ -637,8 +661,9 @@ void MoveItem::idle(IdleCallPath path)
    mDroppedTimer.update(mCurrentMove.time);
 }
 
-U32 MoveItem::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream)
+U32 MoveItem::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream, GhostUpdate &update)
 {
+   (void)update;
    U32 retMask = 0;
    if(stream->writeFlag(updateMask & InitialMask))
       stream->writeRangedU32(mItemId & 0xFFFF, 0, 65535);
@@ -650,7 +675,7 @@ U32 MoveItem::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream
    }
 
    if(stream->writeFlag(updateMask & MountMask) && stream->writeFlag(mIsMounted)) {
-      Ship *ship = mMount;
+      ItemCarrier *ship = mMount;
       S32 index = ship && connection ? connection->getGhostIndex(ship) : -1;
       if(stream->writeFlag(index != -1))
          stream->writeInt(U32(index), 10);
@@ -660,10 +685,10 @@ U32 MoveItem::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream
    return retMask;
 }
 
-void MoveItem::readUpdate(GhostConnection *connection, BitStream *stream)
+void MoveItem::readUpdate(GhostConnection *connection, BitStream *stream, GhostUpdate &update)
 {
    bool initial = stream->readFlag();
-   Item::setInitialUpdate(initial);
+   update.initialPart = initial;
    if(initial)
       mItemId = stream->readRangedU32(0, 65535);
 
@@ -677,11 +702,11 @@ void MoveItem::readUpdate(GhostConnection *connection, BitStream *stream)
 
    if(stream->readFlag()) {
       if(stream->readFlag()) {
-         Ship *ship = nullptr;
+         ItemCarrier *ship = nullptr;
          if(stream->readFlag()) {
             S32 index = S32(stream->readInt(10));
             if(connection)
-               ship = dynamic_cast<Ship *>(connection->getGhostObject(U32(index)));
+               ship = dynamic_cast<ItemCarrier *>(connection->getGhostObject(U32(index)));
          }
          mountToShip(ship);
       }

@@ -14,10 +14,7 @@
 
 namespace Orv {
 
-namespace Stub {
-class Ship;
-}
-using Ship = Stub::Ship;
+class ItemCarrier;
 
 class Item : public GameObject, public EditorItem {
    typedef GameObject Parent;
@@ -43,18 +40,15 @@ public:
    bool processArguments(S32 argc, const char **argv, Game *game) override;
    /// The class name, a blank and the position in grid units.
    std::string toLevelCode(F32 gridSize) const override;
-   U32 writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream) override;
-   void readUpdate(GhostConnection *connection, BitStream *stream) override;
+   /// Flag (the mask has InitialMask); when set, the item id (ranged 0..65535) and the position.
+   U32 writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream, GhostUpdate &update) override;
+   /// The reverse; the flag read goes to update.initialPart for the readers of subclasses.
+   void readUpdate(GhostConnection *connection, BitStream *stream, GhostUpdate &update) override;
    using GameObject::render;
    void render() override;
    void renderEditor(F32 scale) override;
    /// (radius + 2) * scale.
    F32 getEditorRadius(F32 scale) override;
-
-   /// Whether the update being read carries the initial-update bit (set by the readers of the
-   /// item classes, tested by their subclasses).
-   static bool isInitialUpdate() { return sIsInitialUpdate; }
-   static void setInitialUpdate(bool initial) { sIsInitialUpdate = initial; }
 
    /// What scripts see: the team index counted from 1.
    S32 getTeamIndexForScripts() const { return mTeam + 1; }
@@ -62,9 +56,6 @@ public:
 protected:
    F32 mRadius;
    U32 mItemId;
-
-private:
-   static bool sIsInitialUpdate;
 };
 
 
@@ -167,7 +158,7 @@ public:
    ~MoveItem() override;
 
    // ---- own virtual operations ----------------------------------------------------------------
-   virtual void mountToShip(Ship *ship);
+   virtual void mountToShip(ItemCarrier *ship);
    /// Whether carrying the item shows a cloaked ship.
    virtual bool revealsCloakedCarrier();
    virtual void dismount();
@@ -181,10 +172,11 @@ public:
    void setActualPos(const Point &pos) override;
    void setActualVel(const Point &vel) override;
    void idle(IdleCallPath path) override;
-   U32 writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream) override;
-   void readUpdate(GhostConnection *connection, BitStream *stream) override;
+   U32 writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream, GhostUpdate &update) override;
+   /// Sets update.initialPart from the initial flag it reads.
+   void readUpdate(GhostConnection *connection, BitStream *stream, GhostUpdate &update) override;
 
-   Ship *getMount() const;
+   ItemCarrier *getMount() const;
    bool isMounted() const { return mIsMounted; }
    bool isCollideable() const { return mIsCollideable; }
    void setCollideable(bool collideable) { mIsCollideable = collideable; }
@@ -195,7 +187,7 @@ public:
 protected:
    F32 mUpdateTimer = 0;   ///< the update budget
    Point mPrevMoveVelocity;   ///< the last velocity sent
-   SafePtr<Ship> mMount;
+   SafePtr<ItemCarrier> mMount;
    bool mIsMounted = false;
    bool mIsCollideable;
    Timer mDroppedTimer;

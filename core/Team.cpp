@@ -51,7 +51,7 @@ StringTableEntry Team::getName() const
    return mName;
 }
 
-void Team::addFlagSpawn(const FlagSpawn &flagSpawn)
+void Team::addFlagSpawn(const FlagSpawnPoint &flagSpawn)
 {
    mFlagSpawns.push_back(flagSpawn);
 }

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/Color.h"
-#include "core/FlagSpawnStub.h"   // stand-in until the spawn-point classes exist
-#include "core/LineEditorStub.h"  // stand-in until the menus' line editor exists
+#include "core/EditableText.h"
+#include "core/FlagSpawnPoint.h"
 #include "core/geom/Point.h"
 #include "net/StringTable.h"
 #include "net/Types.h"
@@ -84,9 +84,9 @@ public:
    const Vector<Point> &getSpawnPoints() const { return mSpawnPoints; }
 
    /// Appends a copy.
-   void addFlagSpawn(const FlagSpawn &flagSpawn);
-   const Vector<FlagSpawn> &getFlagSpawns() const { return mFlagSpawns; }
-   Vector<FlagSpawn> &getFlagSpawns() { return mFlagSpawns; }
+   void addFlagSpawn(const FlagSpawnPoint &flagSpawn);
+   const Vector<FlagSpawnPoint> &getFlagSpawns() const { return mFlagSpawns; }
+   Vector<FlagSpawnPoint> &getFlagSpawns() { return mFlagSpawns; }
 
 private:
    StringTableEntry mName;
@@ -95,10 +95,11 @@ private:
    S32 mScore = 0;
    F32 mRating = 0;        ///< sum of the players' ratings (server only)
    Vector<Point> mSpawnPoints;
-   Vector<FlagSpawn> mFlagSpawns;
+   Vector<FlagSpawnPoint> mFlagSpawns;
 };
 
-/// A team of the client and the level editor: its name lives in a line editor of 32 characters.
+/// A team of the client and the level editor: its name lives in an editable text of 32
+/// characters, which the menus' line editor edits.
 class EditorTeam : public AbstractTeam {
 public:
    EditorTeam();
@@ -109,11 +110,11 @@ public:
    /// The editor's text, interned.
    StringTableEntry getName() const override;
 
-   LineEditor *getLineEditor() { return &mNameEditor; }
-   const LineEditor *getLineEditor() const { return &mNameEditor; }
+   EditableText *getNameEditor() { return &mNameEditor; }
+   const EditableText *getNameEditor() const { return &mNameEditor; }
 
 private:
-   LineEditor mNameEditor;
+   EditableText mNameEditor;
 };
 
 }  // namespace Orv

@@ -1,6 +1,8 @@
 // Stand-in for the client game (see the header).
 #include "multiplayer/ClientGame.h"
 
+#include "multiplayer/MasterServerConnection.h"
+
 namespace Orv {
 
 ClientGame::ClientGame(const Address &bindAddress, GameSettings *settings)
@@ -10,6 +12,15 @@ ClientGame::ClientGame(const Address &bindAddress, GameSettings *settings)
 
 ClientGame::~ClientGame()
 {
+}
+
+MasterConnection *ClientGame::createMasterConnection()
+{
+   // Without the game's master handler (the full game passes itself as one), the connection
+   // announces itself with the client form of the connect request.
+   MasterServerConnection *connection = new MasterServerConnection();
+   connection->setGame(this);
+   return connection;
 }
 
 // The parts of the client tick that the game base provides: the network interface, the master

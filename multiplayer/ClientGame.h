@@ -28,6 +28,7 @@ public:
       (void)argc, (void)argv, (void)levelFileName, (void)database;
       return false;
    }
+   MasterConnection *createMasterConnection() override;
    bool isServer() const override { return false; }
 
    const Address &getBindAddress() const { return mBindAddress; }

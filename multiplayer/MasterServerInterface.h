@@ -14,6 +14,7 @@
 // m2c and m2s calls, and a master (the stand-in in tools/masterstub) the c2m and s2m calls.
 #pragma once
 
+#include "core/MasterConnection.h"
 #include "multiplayer/stats/VersionedGameStats.h"
 #include "net/Address.h"
 #include "net/ByteBuffer.h"
@@ -28,7 +29,7 @@
 
 namespace Orv {
 
-class MasterServerInterface : public Wexor::EventConnection {
+class MasterServerInterface : public MasterConnection {
 public:
    enum {
       MasterProtocolVersion = 5,

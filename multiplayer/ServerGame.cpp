@@ -4,6 +4,7 @@
 #include "core/FolderManager.h"
 #include "core/GameSettings.h"
 #include "core/StringUtils.h"
+#include "multiplayer/MasterServerConnection.h"
 #include "net/Log.h"
 
 #include <cstdio>
@@ -18,6 +19,15 @@ ServerGame::ServerGame(const Address &address, GameSettings *settings, bool test
 
 ServerGame::~ServerGame()
 {
+}
+
+MasterConnection *ServerGame::createMasterConnection()
+{
+   // Without the game's master handler (the full game passes itself as one), the connection
+   // announces itself with the client form of the connect request.
+   MasterServerConnection *connection = new MasterServerConnection();
+   connection->setGame(this);
+   return connection;
 }
 
 void ServerGame::setLevelList(const std::vector<std::string> &levels)

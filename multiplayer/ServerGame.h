@@ -36,6 +36,7 @@ public:
       (void)argc, (void)argv, (void)levelFileName, (void)database;
       return false;
    }
+   MasterConnection *createMasterConnection() override;
    bool isServer() const override { return true; }
 
    const Address &getAddress() const { return mAddress; }

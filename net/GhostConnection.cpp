@@ -466,10 +466,10 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
          if(info->flags & GhostInfo::NotYetGhosted) {
             creation = true;
             stream->writeClassId(rep ? rep->getClassId(group) : 0, ObjectType, group);
-            NetObject::mIsInitialUpdate = true;
          }
-         returnMask = info->obj->writeUpdate(this, info->updateMask, stream);
-         NetObject::mIsInitialUpdate = false;
+         GhostUpdate update;
+         update.initial = creation;
+         returnMask = info->obj->writeUpdate(this, info->updateMask, stream, update);
          U32 bits = stream->getBitPosition() - updateStart;
          if(rep) {
             if(creation)
@@ -553,7 +553,8 @@ void GhostConnection::readPacket(BitStream *stream)
             mLocalGhosts[index] = nullptr;
          }
       } else if(NetObject *ghost = mLocalGhosts[index]) {
-         ghost->readUpdate(this, stream);
+         GhostUpdate update;
+         ghost->readUpdate(this, stream, update);
       } else {
          S32 classId = stream->readClassId(ObjectType, group);
          if(classId < 0 || !stream->isValid()) {
@@ -575,9 +576,9 @@ void GhostConnection::readPacket(BitStream *stream)
          if(GhostConnection *source = dynamic_cast<GhostConnection *>(getRemoteConnection()))
             created->mServerObject = source->resolveGhostParent(index);  // an in-process pair
          created->onGhostCreating(this);
-         NetObject::mIsInitialUpdate = true;
-         created->readUpdate(this, stream);
-         NetObject::mIsInitialUpdate = false;
+         GhostUpdate update;
+         update.initial = true;
+         created->readUpdate(this, stream, update);
          if(!created->onGhostCreated(this)) {
             if(!getLastError()[0])
                setLastError("Invalid packet.");

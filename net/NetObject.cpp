@@ -4,7 +4,6 @@
 
 namespace Wexor {
 
-bool NetObject::mIsInitialUpdate = false;
 NetObject *NetObject::mDirtyList = nullptr;
 
 namespace {
@@ -43,8 +42,8 @@ void NetObject::onGhostConfirmed(GhostConnection *) {}
 
 F32 NetObject::computeUpdatePriority(NetObject *, U32, S32 updateSkips) { return F32(updateSkips) * 0.1f; }
 
-U32 NetObject::writeUpdate(GhostConnection *, U32, BitStream *) { return 0; }
-void NetObject::readUpdate(GhostConnection *, BitStream *) {}
+U32 NetObject::writeUpdate(GhostConnection *, U32, BitStream *, GhostUpdate &) { return 0; }
+void NetObject::readUpdate(GhostConnection *, BitStream *, GhostUpdate &) {}
 
 void NetObject::findObjectsInScope(GhostConnection *connection) { connection->markInScope(this); }
 

@@ -30,6 +30,16 @@ private:
    U32 mBits;
 };
 
+/// What the writer and the reader of one object update are told about it, passed down through the
+/// classes' writeUpdate and readUpdate.
+struct GhostUpdate {
+   /// The ghost's first update: the ghost is being created and the update carries every part.
+   bool initial = false;
+   /// Set by the reader of a class whose update carries a flag of its own for its first part (the
+   /// level items' id and position), for the readers of its subclasses that run after it.
+   bool initialPart = false;
+};
+
 class NetObject : public Object {
    friend class GhostConnection;
    friend class NetObjectRPCEvent;
@@ -60,8 +70,8 @@ public:
    virtual void onGhostConfirmed(GhostConnection *connection);
    virtual F32 computeUpdatePriority(NetObject *scopeObject, U32 updateMask, S32 updateSkips);
    /// Writes the state parts named by the mask; returns the bits still to send.
-   virtual U32 writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream);
-   virtual void readUpdate(GhostConnection *connection, BitStream *stream);
+   virtual U32 writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream, GhostUpdate &update);
+   virtual void readUpdate(GhostConnection *connection, BitStream *stream, GhostUpdate &update);
    /// Marks what the connection's peer sees (the base marks the object itself).
    virtual void findObjectsInScope(GhostConnection *connection);
 
@@ -87,8 +97,6 @@ public:
    /// Connections that have a ghost record of this object.
    U32 getGhostRecordCount() const;
 
-   /// True while a ghost's first update is written or read.
-   static bool isInitialUpdate() { return mIsInitialUpdate; }
    /// When set, object remote calls from the server go only to this connection.
    static void setRpcDestinationConnection(GhostConnection *connection);
    static GhostConnection *getRpcDestinationConnection();
@@ -111,7 +119,6 @@ private:
    SafePtr<NetObject> mServerObject;
    SafePtr<GhostConnection> mOwningConnection;
 
-   static bool mIsInitialUpdate;
    static NetObject *mDirtyList;
 };
 

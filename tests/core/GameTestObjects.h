@@ -1,7 +1,10 @@
 // Small level-object classes and a concrete game for the tests of the game base and the object
-// bases. Each test program that includes this defines them once (the header is included by one
-// translation unit per program).
+// bases, with the fake game types and connections. Each test program that includes this defines
+// them once (the header is included by one translation unit per program).
 #pragma once
+
+#include "core/fakes/FakeConnections.h"
+#include "core/fakes/FakeGameType.h"
 
 #include "core/EditorObject.h"
 #include "core/Game.h"
@@ -90,7 +93,7 @@ public:
 };
 
 ORV_IMPLEMENT_LEVEL_CLASS(FixtureItem, GameGroupMask, 0)
-ORV_IMPLEMENT_LEVEL_CLASS(FixtureMover, GameGroupMask, 0)
+ORV_IMPLEMENT_LEVEL_CLASS(FixtureMover, GameGroupMask, 0, "FixtureMoverAlias")   // as Nexus flags have
 ORV_IMPLEMENT_LEVEL_CLASS(FixtureWall, GameGroupMask, 0)
 WEXOR_IMPLEMENT_CLASS(FixtureNetThing, GameGroupMask, ObjectType, 0)
 
@@ -109,6 +112,7 @@ public:
       return false;
    }
    bool isServer() const override { return mServer; }
+   MasterConnection *createMasterConnection() override { return new FakeMasterConnection(this); }
    void idle(U32 timeDelta) override
    {
       checkConnectionToMaster(timeDelta);

@@ -40,7 +40,7 @@ TEST_F(GameLevelTest, FixtureLevelLoadsWithItsHeaderAndObjects)
    ASSERT_TRUE(game.loadLevelFromFile(levelPath("basic.level").c_str(), false, game.getGameObjDatabase()));
    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 
-   GameType *gameType = game.getGameType();
+   FakeGameType *gameType = fakeGameType(game);
    ASSERT_NE(gameType, nullptr);
    EXPECT_STREQ(gameType->getClassName(), "CTFGameType");
    EXPECT_EQ(gameType->getTotalGameTime(), 8u * 60 * 1000);
@@ -124,11 +124,11 @@ TEST_F(GameLevelTest, ObjectLineBeforeAnyGameTypeGetsTheDefaultOnce)
    EXPECT_EQ(log.count("First line of level is missing GameType in level \"" + path + "\""), 1);
    EXPECT_EQ(log.lines.size(), 1u);
    ASSERT_NE(game.getGameType(), nullptr);
-   EXPECT_STREQ(game.getGameType()->getClassName(), "GameType");
-   EXPECT_EQ(game.getGameType()->getWinningScore(), 8);
+   EXPECT_STREQ(fakeGameType(game)->getClassName(), "GameType");
+   EXPECT_EQ(fakeGameType(game)->getWinningScore(), 8);
    EXPECT_EQ(game.getGameObjDatabase()->getObjectCount(), 2);
    // Once the default exists, header lines are read again.
-   EXPECT_STREQ(game.getGameType()->getLevelName().getString(), "Ignored Before A GameType");
+   EXPECT_STREQ(fakeGameType(game)->getLevelName().getString(), "Ignored Before A GameType");
 }
 
 TEST_F(GameLevelTest, HeaderErrorsAreLoggedAndTheLoadGoesOn)
@@ -150,13 +150,13 @@ TEST_F(GameLevelTest, HeaderErrorsAreLoggedAndTheLoadGoesOn)
    EXPECT_EQ(log.lines.size(), 6u);
 
    // The first game type stays; a tenth team line and a short one add nothing.
-   EXPECT_STREQ(game.getGameType()->getClassName(), "GameType");
-   EXPECT_EQ(game.getGameType()->getWinningScore(), 8);
-   EXPECT_TRUE(game.getGameType()->isEngineerEnabled());
+   EXPECT_STREQ(fakeGameType(game)->getClassName(), "GameType");
+   EXPECT_EQ(fakeGameType(game)->getWinningScore(), 8);
+   EXPECT_TRUE(fakeGameType(game)->isEngineerEnabled());
    ASSERT_EQ(game.getTeamCount(), 9);
    EXPECT_STREQ(game.getTeamName(8).getString(), "Nine");
    // LevelName words of 40 characters are kept to 32.
-   EXPECT_STREQ(game.getGameType()->getLevelName().getString(), "Abcdefghij Klmnopqrst Uvwxyzabcd");
+   EXPECT_STREQ(fakeGameType(game)->getLevelName().getString(), "Abcdefghij Klmnopqrst Uvwxyzabcd");
    EXPECT_EQ(game.getGameObjDatabase()->getObjectCount(), 0);
    EXPECT_EQ(FixtureItem::liveCount, 0);
 }
@@ -181,10 +181,45 @@ TEST_F(GameLevelTest, GameTypeLines)
       CapturedLog log;
       game.parseLevelLines(std::string(c.line) + "\n", game.getGameObjDatabase(), false, "t.level");
       ASSERT_NE(game.getGameType(), nullptr) << c.line;
-      EXPECT_STREQ(game.getGameType()->getClassName(), c.className) << c.line;
-      EXPECT_EQ(game.getGameType()->getWinningScore(), c.winningScore) << c.line;
-      EXPECT_EQ(game.getGameType()->getTotalGameTime(), c.gameTimeMs) << c.line;
+      EXPECT_STREQ(fakeGameType(game)->getClassName(), c.className) << c.line;
+      EXPECT_EQ(fakeGameType(game)->getWinningScore(), c.winningScore) << c.line;
+      EXPECT_EQ(fakeGameType(game)->getTotalGameTime(), c.gameTimeMs) << c.line;
       EXPECT_TRUE(log.lines.empty()) << c.line;
+   }
+}
+
+// Object classes register their aliases with themselves; a class name must match exactly, an
+// alias in any letter case.
+TEST_F(GameLevelTest, ObjectKeywordsAndAliases)
+{
+   struct Case {
+      const char *line;
+      bool created;
+      const char *error;   // the level-error line, or null
+   } cases[] = {
+      {"FixtureMover 1 2", true, nullptr},
+      {"FixtureMoverAlias 1 2", true, nullptr},
+      {"fixturemoveralias 1 2", true, nullptr},
+      {"fixturemover 1 2", false, "Unknown object type \"fixturemover\" in level \"t.level\""},
+      {"FixtureNetThing 1 2", false, "Unknown object type \"FixtureNetThing\" in level \"t.level\""},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.line);
+      TestGame game(&settings);
+      CapturedLog log;
+      game.parseLevelLines(std::string("GameType\n") + c.line + "\n", game.getGameObjDatabase(), false, "t.level");
+      Vector<DatabaseObject *> found;
+      game.getGameObjDatabase()->findObjects(ResourceItemType, found);
+      ASSERT_EQ(found.size(), c.created ? 1u : 0u);
+      if(c.created) {
+         EXPECT_EQ(dynamic_cast<FixtureMover *>(found[0])->getActualPos(), Point(255, 510));
+      }
+      if(c.error) {
+         EXPECT_TRUE(log.has(c.error));
+      }
+      else {
+         EXPECT_TRUE(log.lines.empty());
+      }
    }
 }
 
@@ -208,17 +243,17 @@ TEST_F(GameLevelTest, HeaderKeywordsAndTeamChanges)
    EXPECT_STREQ(game.getTeamName(1).getString(), "Bee");
    EXPECT_EQ(game.getTeamColor(1), Color(0, 0, 1));
    // "Script" must match exactly: the lower-case line is an object line of an unknown class.
-   EXPECT_EQ(game.getGameType()->getScriptName(), "");
-   EXPECT_STREQ(game.getGameType()->getLevelName().getString(), "Spaced Out");
-   EXPECT_STREQ(game.getGameType()->getLevelCredits().getString(), "me");
-   EXPECT_EQ(game.getGameType()->getMinRecPlayers(), 0);
+   EXPECT_EQ(fakeGameType(game)->getScriptName(), "");
+   EXPECT_STREQ(fakeGameType(game)->getLevelName().getString(), "Spaced Out");
+   EXPECT_STREQ(fakeGameType(game)->getLevelCredits().getString(), "me");
+   EXPECT_EQ(fakeGameType(game)->getMinRecPlayers(), 0);
 
    game.parseLevelLines("GridSize 5000\n", game.getGameObjDatabase(), false, "t.level");
    EXPECT_EQ(game.getGridSize(), 1000.0f);
 
    // setGameTime takes minutes.
    game.setGameTime(2.5f);
-   EXPECT_EQ(game.getGameType()->getTotalGameTime(), 150000u);
+   EXPECT_EQ(fakeGameType(game)->getTotalGameTime(), 150000u);
 }
 
 TEST_F(GameLevelTest, WritersKeepLongLinesWhole)

@@ -2,8 +2,6 @@
 // pair: the ghost joins the client game's database and ends where the server's item ends.
 #include "GameTestObjects.h"
 
-#include "core/GameConnectionStub.h"
-
 #include <gtest/gtest.h>
 
 using namespace Orv;
@@ -47,12 +45,12 @@ TEST(GameReplication, MovingItemEndsWhereTheServersDoes)
    item->setGhostable(true);
    item->setActualVel(Point(500, 40));
 
-   RefPtr<GameConnection> toServer = new GameConnection;
+   RefPtr<FakeGameConnection> toServer = new FakeGameConnection;
    toServer->setGhostTo(true);
    ASSERT_TRUE(toServer->connectLocal(client.getNetInterface(), server.getNetInterface()));
    ASSERT_FALSE(server.getNetInterface()->getConnectionList().empty());
-   GameConnection *toClient =
-      dynamic_cast<GameConnection *>(server.getNetInterface()->getConnectionList().back().getPointer());
+   FakeGameConnection *toClient =
+      dynamic_cast<FakeGameConnection *>(server.getNetInterface()->getConnectionList().back().getPointer());
    ASSERT_NE(toClient, nullptr);
    EXPECT_EQ(toClient->getGame(), &server);
    EXPECT_EQ(toServer->getGame(), &client);

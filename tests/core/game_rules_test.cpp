@@ -1,9 +1,11 @@
 // The game base's shared rules: unique player names, view sizes, team counts, the timed delete
 // list and the master-server connect cycle with its address lookup thread.
 #include "GameTestObjects.h"
+#include "core/fakes/FakeClientInfo.h"
 
-#include "core/ShipStub.h"
+#include "core/LevelGeneratorRunner.h"
 #include "net/platform/Platform.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +22,7 @@ protected:
 
 void addClient(Game &game, const char *name, S32 team = 0, bool robot = false, F32 rating = 0)
 {
-   ClientInfo *info = new ClientInfo(name, robot);
+   FakeClientInfo *info = new FakeClientInfo(name, robot);
    info->setTeamIndex(team);
    info->setRating(rating);
    game.addToClientList(info);
@@ -90,16 +92,6 @@ TEST_F(GameRulesTest, VisibleAreaAndScopeExtents)
       EXPECT_FLOAT_EQ(area.y, c.expected.y) << c.sensor << " " << c.activationLeft << " " << c.fittingLeft;
    }
 
-   // Through a ship and its timers.
-   TestGame game(&settings);
-   Stub::Ship ship;
-   ship.setSensorStatus(1);
-   ship.getSensorActiveZoomTimer().reset(400);
-   ship.getSensorActiveZoomTimer().update(100);   // 3/4 left
-   Point area = game.computePlayerVisArea(&ship);
-   EXPECT_FLOAT_EQ(area.x, 865);
-   EXPECT_FLOAT_EQ(area.y, 648.75f);
-
    EXPECT_EQ(Game::getScopeExtent(0), Point(950, 750));
    EXPECT_EQ(Game::getScopeExtent(1), Point(1210, 945));
    EXPECT_EQ(Game::getScopeExtent(2), Point(750, 600));
@@ -119,8 +111,8 @@ TEST_F(GameRulesTest, ClientListAndTeamCounts)
    EXPECT_EQ(server.findClientIndex("Ben"), 1);
    EXPECT_EQ(server.findClientIndex("ben"), -1);
    EXPECT_EQ(server.findClientInfo("Nobody"), nullptr);
-   server.getClientInfoByIndex(0)->setAuthenticated(true);
-   server.getClientInfoByIndex(2)->setAuthenticated(true);   // robots never count
+   static_cast<FakeClientInfo *>(server.getClientInfoByIndex(0))->setAuthenticated(true);
+   static_cast<FakeClientInfo *>(server.getClientInfoByIndex(2))->setAuthenticated(true);   // robots never count
    EXPECT_EQ(server.getAuthenticatedPlayerCount(), 1);
 
    server.countTeamPlayers();
@@ -332,12 +324,12 @@ TEST_F(GameRulesTest, LevelGeneratorThatCannotBeFoundOrRunIsReported)
    CapturedLog log(LogWarning);
    EXPECT_FALSE(game.runLevelGenScript("missing.levelgen", &folders, {}, 255, game.getGameObjDatabase()));
    EXPECT_TRUE(log.has("Warning: Could not find script \"missing.levelgen\""));
-   EXPECT_EQ(game.getGameType()->lastBroadcastFormat, "!!! Error running levelgen %e0: Could not find file");
-   EXPECT_EQ(game.getGameType()->lastBroadcastArguments, std::vector<std::string>{"missing.levelgen"});
+   EXPECT_EQ(fakeGameType(game)->lastBroadcastFormat, "!!! Error running levelgen %e0: Could not find file");
+   EXPECT_EQ(fakeGameType(game)->lastBroadcastArguments, std::vector<std::string>{"missing.levelgen"});
 
    // A name that is a path is never looked up.
    EXPECT_FALSE(game.runLevelGenScript("../levels/basic.level", &folders, {}, 255, game.getGameObjDatabase()));
-   EXPECT_EQ(game.getGameType()->lastBroadcastFormat, "!!! Error running levelgen %e0: Could not find file");
+   EXPECT_EQ(fakeGameType(game)->lastBroadcastFormat, "!!! Error running levelgen %e0: Could not find file");
 }
 
 TEST_F(GameRulesTest, UpdatePriority)
@@ -379,4 +371,62 @@ TEST_F(GameRulesTest, CollisionShapes)
    EXPECT_TRUE(wall->collisionShapeOverlapsCircle(Point(45, 10), 6));
    EXPECT_FALSE(wall->collisionShapeOverlapsCircle(Point(50, 10), 6));
    delete wall;
+}
+
+namespace {
+
+class RecordingRunner : public LevelGeneratorRunner {
+public:
+   bool runLevelGenerator(const std::string &scriptPath, const std::string &scriptDir,
+                          const std::vector<std::string> &arguments, F32 gridSize, GridDatabase *database) override
+   {
+      lastPath = scriptPath;
+      lastScriptDir = scriptDir;
+      lastArguments = arguments;
+      lastGridSize = gridSize;
+      lastDatabase = database;
+      return result;
+   }
+   bool result = true;
+   std::string lastPath, lastScriptDir;
+   std::vector<std::string> lastArguments;
+   F32 lastGridSize = 0;
+   GridDatabase *lastDatabase = nullptr;
+};
+
+}  // namespace
+
+// A script that is found goes to the installed runner; without one the run fails in the log.
+TEST_F(GameRulesTest, LevelGeneratorRunsThroughTheInstalledRunner)
+{
+   TestSupport::TempDir dir;
+   TestSupport::writeFile(dir.file("gen.levelgen"), "-- a level generator\n");
+   FolderManager folders;
+   folders.levelDir = dir.path();
+   folders.luaDir = dir.path() + "/scripts";
+   TestGame game(&settings);
+   game.parseLevelLines("GameType\n", game.getGameObjDatabase(), false, "t");
+
+   {
+      CapturedLog log(LogLevelError);
+      EXPECT_FALSE(game.runLevelGenScript("gen", &folders, {"a"}, 255, game.getGameObjDatabase()));
+      EXPECT_TRUE(log.has("Level generator \"" + dir.file("gen.levelgen") + "\" cannot run: no script engine in this build"));
+      EXPECT_EQ(fakeGameType(game)->lastBroadcastFormat, "!!! Error running levelgen %e0: See server log for details");
+   }
+
+   RecordingRunner runner;
+   setLevelGeneratorRunner(&runner);
+   fakeGameType(game)->lastBroadcastFormat.clear();
+   EXPECT_TRUE(game.runLevelGenScript("gen", &folders, {"a", "b"}, 100, game.getGameObjDatabase()));
+   EXPECT_EQ(runner.lastPath, dir.file("gen.levelgen"));
+   EXPECT_EQ(runner.lastScriptDir, folders.luaDir);
+   EXPECT_EQ(runner.lastArguments, (std::vector<std::string>{"a", "b"}));
+   EXPECT_EQ(runner.lastGridSize, 100);
+   EXPECT_EQ(runner.lastDatabase, game.getGameObjDatabase());
+   EXPECT_EQ(fakeGameType(game)->lastBroadcastFormat, "");
+
+   runner.result = false;
+   EXPECT_FALSE(game.runLevelGenScript("gen", &folders, {}, 100, game.getGameObjDatabase()));
+   EXPECT_EQ(fakeGameType(game)->lastBroadcastFormat, "!!! Error running levelgen %e0: See server log for details");
+   setLevelGeneratorRunner(nullptr);
 }

@@ -2,9 +2,9 @@
 // speed zones, the update budget of replicated items, render interpolation, the wire forms,
 // area damage, type tests and the editor bases.
 #include "GameTestObjects.h"
+#include "core/fakes/FakeShip.h"
+#include "core/fakes/FakeSpeedZone.h"
 
-#include "core/ShipStub.h"
-#include "core/SpeedZoneStub.h"
 #include "net/BitStream.h"
 
 #include <gtest/gtest.h>
@@ -52,10 +52,11 @@ protected:
 
    GameSettings settings;
    TestGame game;
+   GhostUpdate update;   ///< what the writers are told: not a ghost's first update
 };
 
 /// A speed zone with a square collision polygon.
-class FixtureSpeedZone : public SpeedZone {
+class FixtureSpeedZone : public FakeSpeedZone {
 public:
    explicit FixtureSpeedZone(const Point &centre)
    {
@@ -182,7 +183,7 @@ TEST_F(MoveObjectTest, UpdateBudget)
 
 TEST_F(MoveObjectTest, MountMaskStaysUntilTheCarrierIsKnown)
 {
-   Stub::Ship *ship = new Stub::Ship(Point(10, 10));
+   FakeShip *ship = new FakeShip(Point(10, 10));
    ship->addToGame(&game, db());
    FixtureMover *item = addMover(Point(0, 0), Point(0, 0));
    item->mountToShip(ship);
@@ -191,7 +192,7 @@ TEST_F(MoveObjectTest, MountMaskStaysUntilTheCarrierIsKnown)
    EXPECT_TRUE(item->getDirtyMask() & MoveItem::MountMask);
 
    BitStream stream;
-   U32 left = item->writeUpdate(nullptr, MoveItem::MountMask, &stream);
+   U32 left = item->writeUpdate(nullptr, MoveItem::MountMask, &stream, update);
    EXPECT_EQ(left, U32(MoveItem::MountMask));
 
    // Mounted: it rides with the carrier.
@@ -204,7 +205,7 @@ TEST_F(MoveObjectTest, MountMaskStaysUntilTheCarrierIsKnown)
    // The carrier drops it: the game type hears of it and the drop timer runs.
    item->onItemDropped();
    EXPECT_FALSE(item->isMounted());
-   EXPECT_EQ(game.getGameType()->itemDroppedCount, 1u);
+   EXPECT_EQ(fakeGameType(game)->itemDroppedCount, 1u);
    EXPECT_EQ(item->getDropTimer().getCurrent(), 500u);
    EXPECT_TRUE(ship->getMountedItems().empty());
 
@@ -219,11 +220,12 @@ TEST_F(MoveObjectTest, ItemUpdateRoundTrip)
 {
    FixtureMover *source = addMover(Point(123.5f, -40.25f), Point(30, 40));
    BitStream stream;
-   EXPECT_EQ(source->writeUpdate(nullptr, 0xFFFFFFFFu, &stream), 0u);   // not mounted
+   EXPECT_EQ(source->writeUpdate(nullptr, 0xFFFFFFFFu, &stream, update), 0u);   // not mounted
    stream.setBitPosition(0);
    FixtureMover copy;
-   copy.readUpdate(nullptr, &stream);
-   EXPECT_TRUE(Item::isInitialUpdate());
+   GhostUpdate readInfo;
+   copy.readUpdate(nullptr, &stream, readInfo);
+   EXPECT_TRUE(readInfo.initialPart);
    EXPECT_EQ(copy.getItemId(), source->getItemId());
    EXPECT_EQ(copy.getActualPos(), source->getActualPos());
    EXPECT_EQ(copy.getRenderPos(), source->getActualPos());   // a warp snaps
@@ -237,10 +239,10 @@ TEST_F(MoveObjectTest, ItemUpdateLayout)
    // A plain item: the initial flag, the id in 16 bits, the position; nothing else.
    FixtureItem plain;
    BitStream plainStream;
-   EXPECT_EQ(plain.writeUpdate(nullptr, MoveItem::InitialMask, &plainStream), 0u);
+   EXPECT_EQ(plain.writeUpdate(nullptr, MoveItem::InitialMask, &plainStream, update), 0u);
    EXPECT_EQ(plainStream.getBitPosition(), 1u + 16 + 64);
    BitStream emptyStream;
-   plain.writeUpdate(nullptr, 0, &emptyStream);
+   plain.writeUpdate(nullptr, 0, &emptyStream, update);
    EXPECT_EQ(emptyStream.getBitPosition(), 1u);
 
    // A moving item, field by field: id, position, velocity (10-bit direction and a length of
@@ -248,7 +250,7 @@ TEST_F(MoveObjectTest, ItemUpdateLayout)
    FixtureMover *item = addMover(Point(1.5f, 2), Point(3, 4));
    BitStream stream;
    const U32 all = MoveItem::InitialMask | MoveItem::PositionMask | MoveItem::WarpPositionMask | MoveItem::MountMask;
-   EXPECT_EQ(item->writeUpdate(nullptr, all, &stream), 0u);
+   EXPECT_EQ(item->writeUpdate(nullptr, all, &stream, update), 0u);
    EXPECT_EQ(stream.getBitPosition(), 1u + 16 + 1 + 64 + (2 + 10 + 9) + 1 + 1 + 1);
    stream.setBitPosition(0);
    EXPECT_TRUE(stream.readFlag());
@@ -268,7 +270,7 @@ TEST_F(MoveObjectTest, ItemUpdateLayout)
 
    // Only the bits of the mask are sent.
    BitStream positionOnly;
-   item->writeUpdate(nullptr, MoveItem::PositionMask, &positionOnly);
+   item->writeUpdate(nullptr, MoveItem::PositionMask, &positionOnly, update);
    positionOnly.setBitPosition(0);
    EXPECT_FALSE(positionOnly.readFlag());
    EXPECT_TRUE(positionOnly.readFlag());
@@ -437,11 +439,11 @@ TEST(ObjectTypeTests, TableAndDeletedObjects)
 
 TEST_F(MoveObjectTest, AreaDamageStopsAtWallsAndFallsOff)
 {
-   Stub::Ship *open = new Stub::Ship(Point(175, 0), 10);
+   FakeShip *open = new FakeShip(Point(175, 0), 10);
    open->addToGame(&game, db());
-   Stub::Ship *shielded = new Stub::Ship(Point(0, 150), 10);
+   FakeShip *shielded = new FakeShip(Point(0, 150), 10);
    shielded->addToGame(&game, db());
-   Stub::Ship *outside = new Stub::Ship(Point(-260, 0), 10);
+   FakeShip *outside = new FakeShip(Point(-260, 0), 10);
    outside->addToGame(&game, db());
    addWall(Point(-50, 60), Point(50, 80));
 
@@ -458,7 +460,7 @@ TEST_F(MoveObjectTest, AreaDamageStopsAtWallsAndFallsOff)
 
 TEST_F(MoveObjectTest, ShipHitByAsteroidIsDamagedOnTheServer)
 {
-   Stub::Ship *ship = new Stub::Ship(Point(0, 0), 10);
+   FakeShip *ship = new FakeShip(Point(0, 0), 10);
    ship->addToGame(&game, db());
    FixtureMover *rock = addMover(Point(20, 0), Point(-50, 0));
    rock->setObjectTypeNumber(AsteroidType);

@@ -141,13 +141,13 @@ TEST(Team, StartsEmptyAndWhite)
 TEST(Team, FlagSpawnsAreCopies)
 {
    Team team;
-   FlagSpawn spawn(Point(10, 20), 30, 0);
+   FlagSpawnPoint spawn(Point(10, 20), 30, 0);
    team.addFlagSpawn(spawn);
-   team.addFlagSpawn(FlagSpawn(Point(-5, 0), 0, 0));
+   team.addFlagSpawn(FlagSpawnPoint(Point(-5, 0), 0, 0));
    ASSERT_EQ(team.getFlagSpawns().size(), 2u);
-   EXPECT_EQ(team.getFlagSpawns()[0].getPos(), Point(10, 20));
+   EXPECT_EQ(team.getFlagSpawns()[0].getSpawnPos(), Point(10, 20));
    EXPECT_EQ(team.getFlagSpawns()[0].getSpawnTime(), 30u);
-   EXPECT_EQ(team.getFlagSpawns()[1].getPos(), Point(-5, 0));
+   EXPECT_EQ(team.getFlagSpawns()[1].getSpawnPos(), Point(-5, 0));
 }
 
 TEST(Team, EditorTeamNameIsCutTo32)
@@ -155,7 +155,7 @@ TEST(Team, EditorTeamNameIsCutTo32)
    EditorTeam team;
    team.setName("A team name of forty characters, really");
    EXPECT_STREQ(team.getName().getString(), "A team name of forty characters,");
-   EXPECT_EQ(std::string(team.getLineEditor()->c_str()).size(), 32u);
+   EXPECT_EQ(std::string(team.getNameEditor()->c_str()).size(), 32u);
    team.setName("Red");
    EXPECT_STREQ(team.getName().getString(), "Red");
 }

@@ -51,8 +51,11 @@ public:
    static int ghostsConfirmed;
 
    TestObj() { setGhostable(true); }
-   U32 writeUpdate(GhostConnection *, U32 mask, BitStream *s) override
+   std::vector<bool> writesInitial, readsInitial;   ///< GhostUpdate::initial of each update
+
+   U32 writeUpdate(GhostConnection *, U32 mask, BitStream *s, GhostUpdate &update) override
    {
+      writesInitial.push_back(update.initial);
       if(s->writeFlag(mask & MaskA))
          s->writeSignedInt(a, 32);
       if(s->writeFlag(mask & MaskB))
@@ -68,8 +71,9 @@ public:
       }
       return 0;
    }
-   void readUpdate(GhostConnection *, BitStream *s) override
+   void readUpdate(GhostConnection *, BitStream *s, GhostUpdate &update) override
    {
+      readsInitial.push_back(update.initial);
       if(s->readFlag())
          a = s->readSignedInt(32);
       if(s->readFlag())
@@ -304,6 +308,18 @@ TEST_F(GhostTest, LostCreationIsSentAgainWithTheFullState)
    EXPECT_TRUE(dropped);
    EXPECT_EQ(TestObj::dynClassRep.getInitialUpdateCount(), initialBefore + 2);
    ASSERT_TRUE(run([&] { return TestObj::ghostsConfirmed == 1; }));
+}
+
+// The writer and the reader learn from their update argument which update creates the ghost.
+TEST_F(GhostTest, OnlyTheFirstUpdateIsMarkedInitialOnBothSides)
+{
+   TestObj *o = add(1);
+   ASSERT_TRUE(run([&] { return o->sameState(ghostOf(o)); }));
+   o->a = 2;
+   o->markDirty(TestObj::MaskA);
+   ASSERT_TRUE(run([&] { return o->sameState(ghostOf(o)); }));
+   EXPECT_EQ(o->writesInitial, (std::vector<bool>{true, false}));
+   EXPECT_EQ(ghostOf(o)->readsInitial, (std::vector<bool>{true, false}));
 }
 
 TEST_F(GhostTest, IndexWidthFollowsTheHighestPendingIndex)

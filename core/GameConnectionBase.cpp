@@ -1,0 +1,119 @@
+#include "core/GameConnectionBase.h"
+
+#include "core/GameNetInterface.h"
+#include "core/GameObject.h"
+
+#include <cmath>
+
+namespace Orv {
+
+using namespace Wexor;
+
+namespace {
+
+// The box around the reference point within which a point is sent as two small offsets.
+const S32 NearHalfWidth = 750;
+const S32 NearHalfHeight = 600;
+
+void writeRawPoint(const Point &p, BitStream *stream)
+{
+   stream->write(p.x);
+   stream->write(p.y);
+}
+
+void readRawPoint(Point &p, BitStream *stream)
+{
+   stream->read(&p.x);
+   stream->read(&p.y);
+   if(!std::isfinite(p.x) || !std::isfinite(p.y)) {
+      p.set(0, 0);   // a position no peer may send: the packet is bad
+      stream->setError();
+   }
+}
+
+}  // namespace
+
+GameConnectionBase::GameConnectionBase() = default;
+
+GameConnectionBase::~GameConnectionBase() = default;
+
+Game *GameConnectionBase::getGame() const
+{
+   GameNetInterface *netInterface = dynamic_cast<GameNetInterface *>(getInterface());
+   return netInterface ? netInterface->getGame() : nullptr;
+}
+
+U32 GameConnectionBase::getNetClassGroup() const
+{
+   return GameGroup;
+}
+
+GameObject *GameConnectionBase::getControlObject() const
+{
+   return mControlObject;
+}
+
+void GameConnectionBase::setControlObject(GameObject *object)
+{
+   if(GameObject *old = mControlObject)
+      old->setControllingConnection(nullptr);
+   mControlObject = object;
+   if(object)
+      object->setControllingConnection(this);
+}
+
+void GameConnectionBase::setCompressionReference(const Point &reference, bool valid)
+{
+   mCompressionReference = reference;
+   mCompressionReferenceValid = valid;
+}
+
+void GameConnectionBase::writeCompressedPoint(const Point &p, BitStream *stream) const
+{
+   if(!mCompressionReferenceValid) {
+      writeRawPoint(p, stream);
+      return;
+   }
+   F32 dx = std::floor(p.x - mCompressionReference.x + F32(NearHalfWidth) + 0.5f);
+   F32 dy = std::floor(p.y - mCompressionReference.y + F32(NearHalfHeight) + 0.5f);
+   bool near = dx >= 0 && dx <= 2 * NearHalfWidth && dy >= 0 && dy <= 2 * NearHalfHeight;
+   if(stream->writeFlag(near)) {
+      stream->writeRangedU32(U32(dx), 0, 2 * NearHalfWidth);
+      stream->writeRangedU32(U32(dy), 0, 2 * NearHalfHeight);
+   }
+   else
+      writeRawPoint(p, stream);
+}
+
+void GameConnectionBase::readCompressedPoint(Point &p, BitStream *stream) const
+{
+   if(!mCompressionReferenceValid) {
+      readRawPoint(p, stream);
+      return;
+   }
+   if(stream->readFlag()) {
+      S32 dx = S32(stream->readRangedU32(0, 2 * NearHalfWidth));
+      S32 dy = S32(stream->readRangedU32(0, 2 * NearHalfHeight));
+      p.set(mCompressionReference.x + F32(dx - NearHalfWidth), mCompressionReference.y + F32(dy - NearHalfHeight));
+   }
+   else
+      readRawPoint(p, stream);
+}
+
+void writeCompressedPoint(GhostConnection *connection, const Point &p, BitStream *stream)
+{
+   if(GameConnectionBase *game = dynamic_cast<GameConnectionBase *>(connection))
+      game->writeCompressedPoint(p, stream);
+   else
+      writeRawPoint(p, stream);
+}
+
+void readCompressedPoint(GhostConnection *connection, Point &p, BitStream *stream)
+{
+   if(GameConnectionBase *game = dynamic_cast<GameConnectionBase *>(connection))
+      game->readCompressedPoint(p, stream);
+   else
+      readRawPoint(p, stream);
+}
+
+}  // namespace Orv

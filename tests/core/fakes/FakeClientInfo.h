@@ -1,0 +1,31 @@
+// A player's record for the tests of a game's client list: the values a game reads, settable.
+#pragma once
+
+#include "core/ClientRecord.h"
+
+namespace Orv {
+
+class FakeClientInfo : public ClientRecord {
+public:
+   explicit FakeClientInfo(const char *name = "", bool isRobot = false) : mName(name), mIsRobot(isRobot) {}
+
+   const Wexor::StringTableEntry &getName() const override { return mName; }
+   Wexor::S32 getTeamIndex() const override { return mTeamIndex; }
+   bool isRobot() const override { return mIsRobot; }
+   Wexor::F32 getRating() const override { return mRating; }
+   bool isAuthenticated() const override { return mIsAuthenticated; }
+
+   void setName(const Wexor::StringTableEntry &name) { mName = name; }
+   void setTeamIndex(Wexor::S32 index) { mTeamIndex = index; }
+   void setRating(Wexor::F32 rating) { mRating = rating; }
+   void setAuthenticated(bool authenticated) { mIsAuthenticated = authenticated; }
+
+private:
+   Wexor::StringTableEntry mName;
+   Wexor::S32 mTeamIndex = 0;
+   bool mIsRobot;
+   Wexor::F32 mRating = 0;
+   bool mIsAuthenticated = false;
+};
+
+}  // namespace Orv
