@@ -225,7 +225,7 @@ void MasterServerConnection::m2cArrangedConnectionRejected_receive(U32 requestId
       return;
    // The bytes as text, up to a terminator of their own.
    std::string text;
-   if(reason)
+   if(reason && reason->getBufferSize() != 0)
       text.assign(reinterpret_cast<const char *>(reason->getBuffer()),
                   strnlen(reinterpret_cast<const char *>(reason->getBuffer()), reason->getBufferSize()));
    logMessage(LogConnection, "Arranged connection rejected: %s", text.c_str());

@@ -128,7 +128,7 @@ std::string jsonList(const List &list, Item item)
 
 std::string bytesText(const RefPtr<ByteBuffer> &buffer)
 {
-   if(!buffer)
+   if(!buffer || buffer->getBufferSize() == 0)
       return std::string();
    return std::string(reinterpret_cast<const char *>(buffer->getBuffer()), buffer->getBufferSize());
 }
