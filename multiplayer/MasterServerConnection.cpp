@@ -38,12 +38,14 @@ MasterServerConnection::MasterServerConnection()
    setAdaptive();
 }
 
-MasterServerConnection::MasterServerConnection(ServerMasterHandler *server) : mServer(server)
+MasterServerConnection::MasterServerConnection(ServerMasterHandler *server, Game *game)
+   : MasterServerInterface(game), mServer(server)
 {
    setAdaptive();
 }
 
-MasterServerConnection::MasterServerConnection(ClientMasterHandler *client) : mClient(client)
+MasterServerConnection::MasterServerConnection(ClientMasterHandler *client, Game *game)
+   : MasterServerInterface(game), mClient(client)
 {
    setAdaptive();
 }

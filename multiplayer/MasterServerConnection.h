@@ -1,7 +1,9 @@
 // The game's connection to the master server, on a hosting server and on a client: its connect
 // request, the request ids of server queries and arranged connections, and what the game does on
 // each call of the master. The owning game's side is reached through ServerMasterHandler or
-// ClientMasterHandler (multiplayer/MasterConnectionHandlers.h).
+// ClientMasterHandler (multiplayer/MasterConnectionHandlers.h); the game's connect cycle drives it
+// through its core seam (MasterConnection), which also keeps the master list once it is
+// established.
 //
 // Connect request, after the event-connection part: U32 5 (master protocol), U32 35 (game
 // protocol), U32 4537 (build), a flag "is a server", then for a server U32 robots, players,
@@ -35,10 +37,10 @@ public:
 
    /// For the registry only (a remote connect request may not create one).
    MasterServerConnection();
-   /// A hosting server's connection.
-   explicit MasterServerConnection(ServerMasterHandler *server);
-   /// A client's connection.
-   explicit MasterServerConnection(ClientMasterHandler *client);
+   /// A hosting server's connection, driven by its game's connect cycle.
+   explicit MasterServerConnection(ServerMasterHandler *server, Game *game = nullptr);
+   /// A client's connection, driven by its game's connect cycle.
+   explicit MasterServerConnection(ClientMasterHandler *client, Game *game = nullptr);
 
    bool isServerConnection() const { return mServer != nullptr; }
 

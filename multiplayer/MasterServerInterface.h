@@ -54,6 +54,8 @@ public:
    template <class T>
    using Vector = Wexor::Vector<T>;
 
+   explicit MasterServerInterface(Game *game = nullptr) : MasterConnection(game) {}
+
    U32 getNetClassGroup() const override { return Wexor::MasterGroup; }
 
    // The calls, in slot order (each: sender, make-event operation, receiving operation).

@@ -2,6 +2,9 @@
 // (plaxor-masterstub, another process) over UDP on loopback: class ids and width, the connect
 // request, an older master, server queries answered in chunks, arranged connections, lobby chat,
 // authentication and statistics sent in parts.
+#include "core/Game.h"
+#include "core/GameSettings.h"
+#include "core/Team.h"
 #include "multiplayer/MasterServerConnection.h"
 #include "net/Log.h"
 #include "net/NetClassRep.h"
@@ -505,6 +508,48 @@ TEST_F(MasterProtocolTest, ServerReportsAndStatisticsInPartsReachTheMaster)
                            "\",\"name\":\"Renamed\"}"));
    EXPECT_TRUE(stubPrinted("\"description\":\"Described\"}"));
    EXPECT_TRUE(stubPrinted("\"achievement\":3,\"player\":\"Blue player number 1\"}"));
+}
+
+namespace {
+
+/// A client game as far as its master connect cycle goes.
+class MasterCycleGame : public Game {
+public:
+   TestClient handler;
+   explicit MasterCycleGame(GameSettings *settings) : Game(Address("IP:127.0.0.1:0"), settings) {}
+   AbstractTeam *createTeam() override { return new Team; }
+   bool processPseudoItem(S32, const char **, const std::string &, GridDatabase *) override { return false; }
+   bool isServer() const override { return false; }
+   MasterConnection *createMasterConnection() override { return new MasterServerConnection(&handler, this); }
+   void idle(U32 timeDelta) override
+   {
+      getNetInterface()->receivePackets();
+      checkConnectionToMaster(timeDelta);
+      getNetInterface()->serviceConnections();
+   }
+};
+
+}  // namespace
+
+TEST_F(MasterProtocolTest, TheGamesConnectCycleConnectsTheMasterConnection)
+{
+   startStub({"-motd", "cycle"});
+   GameSettings settings;
+   settings.setMasterServerList({stubAddress.toString()});
+   MasterCycleGame game(&settings);
+   game.handler.name = "Cycler";
+   game.setReadyToConnectToMaster(true);
+   U32 start = getRealMilliseconds();
+   while(getRealMilliseconds() - start < 15000 && game.handler.motd.empty()) {
+      game.idle(10);
+      sleepMilliseconds(2);
+   }
+   auto *master = dynamic_cast<MasterServerConnection *>(game.getConnectionToMaster());
+   ASSERT_NE(master, nullptr);
+   EXPECT_TRUE(master->isEstablished());
+   EXPECT_EQ(master->getGame(), &game);
+   EXPECT_EQ(game.handler.motd, "cycle");
+   EXPECT_TRUE(stubPrinted("\"playerName\":\"Cycler\""));
 }
 
 TEST_F(MasterProtocolTest, CallsWaitForTheConnection)
