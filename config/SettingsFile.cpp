@@ -12,6 +12,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace Orv {
@@ -194,65 +195,203 @@ static void writeHeaderComment()
 }
 
 // ---------------------------------------------------------------------------------------------
-// [Settings]
+// The value sections: one table each
 
-static void readSettingsSection(IniSettings &s)
+namespace {
+
+// How a key's text and its member convert. Most are plain; the rest carry the rule their key
+// has always had.
+enum class SettingKind {
+   Text,           // the text as it stands
+   YesNo,          // "Yes" in any case is true
+   Int,            // atoi's reading
+   NonNegative,    // an integer, negative values read as 0
+   AtLeastOne,     // an integer taken only when it is 1 or more
+   Real,           // a real as atof reads it
+   Volume,         // 0 to 10 in the file, 0 to 1 in memory
+   DisplayMode,    // "Window", "Fullscreen-Stretch" or "Fullscreen"
+   ControlMode,    // "Relative" or "Absolute"
+   SfxSet,         // "Classic" or "Modern"
+   UseUpdater,     // anything but "No" in any case is true; written Yes/No
+   Color,          // "r g b"
+   Port,           // a 16-bit port number
+   HostPassword,   // a salted digest; a clear password from an older file is digested
+   LastPassword,   // kept only protected by the user's secret key
+   Version,        // read as it is, written as this build's settings version
+   LineWidth,      // read with the default 2, written only when between 0.5 and 5
+   ReadOnly,       // text read but never written
+};
+
+using SettingMember = std::variant<std::string IniSettings::*, bool IniSettings::*, S32 IniSettings::*,
+                                   F32 IniSettings::*, U16 IniSettings::*, Color IniSettings::*>;
+
+struct SettingRow {
+   const char *key;
+   SettingKind kind;
+   SettingMember member;
+};
+
+// A section: its help block (written once, when the section has no comments yet) and its keys in
+// the order the file holds them.
+struct SettingsSectionTable {
+   const char *name;
+   std::vector<std::string> help;
+   std::vector<SettingRow> rows;
+};
+
+template <class T>
+T &field(IniSettings &s, const SettingMember &member)
+{
+   return s.*std::get<T IniSettings::*>(member);
+}
+
+void readRow(IniSettings &s, const char *section, const SettingRow &row)
 {
    IniFile &ini = settingsIniFile;
-   const char *section = "Settings";
-
-   s.displayMode = displayModeFromString(ini.getValue(section, "WindowMode", displayModeToString(s.displayMode)));
-   s.oldDisplayMode = s.displayMode;
-   s.controlsRelative = asciiLowercase(ini.getValue(section, "ControlMode",
-                                                    s.controlsRelative ? "Relative" : "Absolute")) == "relative";
-   s.voiceEcho = ini.getYesNoValue(section, "VoiceEcho", s.voiceEcho);
-   s.loadoutIndicators = ini.getYesNoValue(section, "LoadoutIndicators", s.loadoutIndicators);
-   s.verboseHelpMessages = ini.getYesNoValue(section, "VerboseHelpMessages", s.verboseHelpMessages);
-   s.showKeyboardKeysInStickMode = ini.getYesNoValue(section, "ShowKeyboardKeysInStickMode",
-                                                     s.showKeyboardKeysInStickMode);
-   s.joystickType = ini.getValue(section, "JoystickType", s.joystickType);
-   s.joystickLinuxUseOldDeviceSystem = ini.getYesNoValue(section, "JoystickLinuxUseOldDeviceSystem",
-                                                         s.joystickLinuxUseOldDeviceSystem);
-   s.alwaysStartInKeyboardMode = ini.getYesNoValue(section, "AlwaysStartInKeyboardMode",
-                                                   s.alwaysStartInKeyboardMode);
-   s.useFakeFullscreen = ini.getYesNoValue(section, "UseFakeFullscreen", s.useFakeFullscreen);
-   s.windowXPos = std::max(0, ini.getIntValue(section, "WindowXPos", s.windowXPos));
-   s.windowYPos = std::max(0, ini.getIntValue(section, "WindowYPos", s.windowYPos));
-   s.windowScalingFactor = F32(ini.getFloatValue(section, "WindowScalingFactor", s.windowScalingFactor));
-   s.masterServerAddressList = ini.getValue(section, "MasterServerAddressList", s.masterServerAddressList);
-   s.nickname = ini.getValue(section, "Nickname", s.nickname);
-   s.password = ini.getValue(section, "Password", s.password);
-   s.defaultName = ini.getValue(section, "DefaultName", s.defaultName);
-   s.lastName = ini.getValue(section, "LastName", s.lastName);
-   s.lastPassword = readLastPassword(s.lastPassword);
-   s.lastEditorName = ini.getValue(section, "LastEditorName", s.lastEditorName);
-   s.version = ini.getIntValue(section, "Version", s.version);
-   s.connectionSpeed = ini.getIntValue(section, "ConnectionSpeed", s.connectionSpeed);
-   s.enableExperimentalAimMode = ini.getYesNoValue(section, "EnableExperimentalAimMode",
-                                                   s.enableExperimentalAimMode);
-   S32 fps = ini.getIntValue(section, "MaxFPS", s.maxFps);
-   if(fps >= 1)
-      s.maxFps = fps;
-   s.lineWidth = F32(ini.getFloatValue(section, "LineWidth", 2.0));
+   const char *key = row.key;
+   switch(row.kind) {
+   case SettingKind::Text:
+   case SettingKind::ReadOnly: {
+      std::string &value = field<std::string>(s, row.member);
+      value = ini.getValue(section, key, value);
+      break;
+   }
+   case SettingKind::YesNo: {
+      bool &value = field<bool>(s, row.member);
+      value = ini.getYesNoValue(section, key, value);
+      break;
+   }
+   case SettingKind::Int:
+   case SettingKind::Version: {
+      S32 &value = field<S32>(s, row.member);
+      value = ini.getIntValue(section, key, value);
+      break;
+   }
+   case SettingKind::NonNegative: {
+      S32 &value = field<S32>(s, row.member);
+      value = std::max(0, ini.getIntValue(section, key, value));
+      break;
+   }
+   case SettingKind::AtLeastOne: {
+      S32 &value = field<S32>(s, row.member);
+      S32 read = ini.getIntValue(section, key, value);
+      if(read >= 1)
+         value = read;
+      break;
+   }
+   case SettingKind::Real: {
+      F32 &value = field<F32>(s, row.member);
+      value = F32(ini.getFloatValue(section, key, value));
+      break;
+   }
+   case SettingKind::LineWidth: field<F32>(s, row.member) = F32(ini.getFloatValue(section, key, 2.0)); break;
+   case SettingKind::Volume: {
+      F32 &value = field<F32>(s, row.member);
+      value = clampToUnit(readVolume(section, key, value));
+      break;
+   }
+   case SettingKind::DisplayMode: {
+      S32 &value = field<S32>(s, row.member);
+      value = displayModeFromString(ini.getValue(section, key, displayModeToString(value)));
+      s.oldDisplayMode = value;
+      break;
+   }
+   case SettingKind::ControlMode: {
+      bool &relative = field<bool>(s, row.member);
+      relative = asciiLowercase(ini.getValue(section, key, relative ? "Relative" : "Absolute")) == "relative";
+      break;
+   }
+   case SettingKind::SfxSet: {
+      S32 &value = field<S32>(s, row.member);
+      value = sfxSetFromString(ini.getValue(section, key, value == SFX_SET_CLASSIC ? "Classic" : "Modern"));
+      break;
+   }
+   case SettingKind::UseUpdater: {
+      bool &value = field<bool>(s, row.member);
+      value = asciiLowercase(ini.getValue(section, key, value ? "Yes" : "No")) != "no";
+      break;
+   }
+   case SettingKind::Color: {
+      Color &value = field<Color>(s, row.member);
+      value.set(ini.getValue(section, key, value.toRGBString()));
+      break;
+   }
+   case SettingKind::Port: {
+      U16 &value = field<U16>(s, row.member);
+      value = U16(ini.getIntValue(section, key, value));
+      break;
+   }
+   case SettingKind::HostPassword: {
+      std::string &value = field<std::string>(s, row.member);
+      value = readHostPassword(key, value);
+      break;
+   }
+   case SettingKind::LastPassword: {
+      std::string &value = field<std::string>(s, row.member);
+      value = readLastPassword(value);
+      break;
+   }
+   }
 }
 
-void writeWindowModeSetting(IniSettings &iniSettings)
-{
-   settingsIniFile.setValue("Settings", "WindowMode", displayModeToString(iniSettings.displayMode));
-}
-
-void writeWindowPosSetting(S32 x, S32 y)
-{
-   settingsIniFile.setIntValue("Settings", "WindowXPos", x);
-   settingsIniFile.setIntValue("Settings", "WindowYPos", y);
-}
-
-static void writeSettingsSection(IniSettings &s)
+void writeRow(IniSettings &s, const char *section, const SettingRow &row)
 {
    IniFile &ini = settingsIniFile;
-   const char *section = "Settings";
+   const char *key = row.key;
+   switch(row.kind) {
+   case SettingKind::ReadOnly: break;
+   case SettingKind::Text:
+   case SettingKind::HostPassword: ini.setValue(section, key, field<std::string>(s, row.member)); break;
+   case SettingKind::YesNo:
+   case SettingKind::UseUpdater: ini.setYesNoValue(section, key, field<bool>(s, row.member)); break;
+   case SettingKind::Int:
+   case SettingKind::NonNegative:
+   case SettingKind::AtLeastOne: ini.setIntValue(section, key, field<S32>(s, row.member)); break;
+   case SettingKind::Version: ini.setIntValue(section, key, SETTINGS_FILE_VERSION); break;
+   case SettingKind::Real: ini.setFloatValue(section, key, field<F32>(s, row.member)); break;
+   case SettingKind::LineWidth: {
+      F32 width = field<F32>(s, row.member);
+      if(width >= 0.5f && width <= 5.0f)
+         ini.setFloatValue(section, key, width);
+      break;
+   }
+   case SettingKind::Volume: ini.setIntValue(section, key, volumeToInt(field<F32>(s, row.member))); break;
+   case SettingKind::DisplayMode:
+      ini.setValue(section, key, displayModeToString(field<S32>(s, row.member)));
+      break;
+   case SettingKind::ControlMode:
+      ini.setValue(section, key, field<bool>(s, row.member) ? "Relative" : "Absolute");
+      break;
+   case SettingKind::SfxSet:
+      ini.setValue(section, key, field<S32>(s, row.member) == SFX_SET_CLASSIC ? "Classic" : "Modern");
+      break;
+   case SettingKind::Color: ini.setValue(section, key, field<Color>(s, row.member).toRGBString()); break;
+   case SettingKind::Port: ini.setIntValue(section, key, field<U16>(s, row.member)); break;
+   case SettingKind::LastPassword:
+      ini.setValue(section, key, protectLastPassword(field<std::string>(s, row.member)));
+      break;
+   }
+}
 
-   addHelpBlock(section, {
+void readSection(const SettingsSectionTable &table, IniSettings &s)
+{
+   for(const SettingRow &row : table.rows)
+      readRow(s, table.name, row);
+}
+
+void writeSection(const SettingsSectionTable &table, IniSettings &s)
+{
+   addHelpBlock(table.name, table.help);
+   for(const SettingRow &row : table.rows)
+      writeRow(s, table.name, row);
+}
+
+using K = SettingKind;
+using S = IniSettings;
+
+const SettingsSectionTable SETTINGS_SECTION = {
+   "Settings",
+   {
       " Settings entries contain a number of different options",
       " WindowMode - Fullscreen, Fullscreen-Stretch or Window",
       " WindowXPos, WindowYPos - Position of window in window mode (will overwritten if you move your window)",
@@ -278,76 +417,39 @@ static void writeSettingsSection(IniSettings &s)
       " MaxFPS - Maximum FPS the client will run at.  Higher values use more CPU, lower may increase lag (default = 100)",
       " LineWidth - Width of a \"standard line\" in pixels (default 2); can set with /linewidth in game ",
       " Version - Version of game last time it was run.  Don't monkey with this value; nothing good can come of it!",
-   });
+   },
+   {
+      {"WindowMode", K::DisplayMode, &S::displayMode},
+      {"WindowXPos", K::NonNegative, &S::windowXPos},
+      {"WindowYPos", K::NonNegative, &S::windowYPos},
+      {"UseFakeFullscreen", K::YesNo, &S::useFakeFullscreen},
+      {"WindowScalingFactor", K::Real, &S::windowScalingFactor},
+      {"VoiceEcho", K::YesNo, &S::voiceEcho},
+      {"ControlMode", K::ControlMode, &S::controlsRelative},
+      {"LoadoutIndicators", K::YesNo, &S::loadoutIndicators},
+      {"VerboseHelpMessages", K::YesNo, &S::verboseHelpMessages},
+      {"ShowKeyboardKeysInStickMode", K::YesNo, &S::showKeyboardKeysInStickMode},
+      {"JoystickType", K::Text, &S::joystickType},
+      {"JoystickLinuxUseOldDeviceSystem", K::YesNo, &S::joystickLinuxUseOldDeviceSystem},
+      {"AlwaysStartInKeyboardMode", K::YesNo, &S::alwaysStartInKeyboardMode},
+      {"MasterServerAddressList", K::Text, &S::masterServerAddressList},
+      {"Nickname", K::ReadOnly, &S::nickname},
+      {"Password", K::ReadOnly, &S::password},
+      {"DefaultName", K::Text, &S::defaultName},
+      {"LastName", K::Text, &S::lastName},
+      {"LastPassword", K::LastPassword, &S::lastPassword},
+      {"LastEditorName", K::Text, &S::lastEditorName},
+      {"EnableExperimentalAimMode", K::YesNo, &S::enableExperimentalAimMode},
+      {"MaxFPS", K::AtLeastOne, &S::maxFps},
+      {"ConnectionSpeed", K::Int, &S::connectionSpeed},
+      {"Version", K::Version, &S::version},
+      {"LineWidth", K::LineWidth, &S::lineWidth},
+   },
+};
 
-   writeWindowModeSetting(s);
-   writeWindowPosSetting(s.windowXPos, s.windowYPos);
-   ini.setYesNoValue(section, "UseFakeFullscreen", s.useFakeFullscreen);
-   ini.setFloatValue(section, "WindowScalingFactor", s.windowScalingFactor);
-   ini.setYesNoValue(section, "VoiceEcho", s.voiceEcho);
-   ini.setValue(section, "ControlMode", s.controlsRelative ? "Relative" : "Absolute");
-   ini.setYesNoValue(section, "LoadoutIndicators", s.loadoutIndicators);
-   ini.setYesNoValue(section, "VerboseHelpMessages", s.verboseHelpMessages);
-   ini.setYesNoValue(section, "ShowKeyboardKeysInStickMode", s.showKeyboardKeysInStickMode);
-   ini.setValue(section, "JoystickType", s.joystickType);
-   ini.setYesNoValue(section, "JoystickLinuxUseOldDeviceSystem", s.joystickLinuxUseOldDeviceSystem);
-   ini.setYesNoValue(section, "AlwaysStartInKeyboardMode", s.alwaysStartInKeyboardMode);
-   ini.setValue(section, "MasterServerAddressList", s.masterServerAddressList);
-   ini.setValue(section, "DefaultName", s.defaultName);
-   ini.setValue(section, "LastName", s.lastName);
-   ini.setValue(section, "LastPassword", protectLastPassword(s.lastPassword));
-   ini.setValue(section, "LastEditorName", s.lastEditorName);
-   ini.setYesNoValue(section, "EnableExperimentalAimMode", s.enableExperimentalAimMode);
-   ini.setIntValue(section, "MaxFPS", s.maxFps);
-   ini.setIntValue(section, "ConnectionSpeed", s.connectionSpeed);
-   ini.setIntValue(section, "Version", SETTINGS_FILE_VERSION);
-   if(s.lineWidth >= 0.5f && s.lineWidth <= 5.0f)
-      ini.setFloatValue(section, "LineWidth", s.lineWidth);
-}
-
-// ---------------------------------------------------------------------------------------------
-// [Host]
-
-static void readHostSection(IniSettings &s)
-{
-   IniFile &ini = settingsIniFile;
-   const char *section = "Host";
-
-   s.hostName = ini.getValue(section, "ServerName", s.hostName);
-   s.hostAddress = ini.getValue(section, "ServerAddress", s.hostAddress);
-   s.hostDescription = ini.getValue(section, "ServerDescription", s.hostDescription);
-   s.serverPassword = readHostPassword("ServerPassword", s.serverPassword);
-   s.adminPassword = readHostPassword("AdminPassword", s.adminPassword);
-   s.levelChangePassword = readHostPassword("LevelChangePassword", s.levelChangePassword);
-   s.levelDir = ini.getValue(section, "LevelDir", s.levelDir);
-   s.maxPlayers = ini.getIntValue(section, "MaxPlayers", s.maxPlayers);
-   s.maxBots = ini.getIntValue(section, "MaxBots", s.maxBots);
-   s.alertsVolume = clampToUnit(readVolume(section, "AlertsVolume", s.alertsVolume));
-   s.allowGetMap = ini.getYesNoValue(section, "AllowGetMap", s.allowGetMap);
-   s.allowDataConnections = ini.getYesNoValue(section, "AllowDataConnections", s.allowDataConnections);
-   S32 fps = ini.getIntValue(section, "MaxFPS", s.maxDedicatedFps);
-   if(fps >= 1)
-      s.maxDedicatedFps = fps;
-   s.logStats = ini.getYesNoValue(section, "LogStats", s.logStats);
-   s.allowMapUpload = ini.getYesNoValue(section, "AllowMapUpload", s.allowMapUpload);
-   s.allowAdminMapUpload = ini.getYesNoValue(section, "AllowAdminMapUpload", s.allowAdminMapUpload);
-   s.voteEnable = ini.getYesNoValue(section, "VoteEnable", s.voteEnable);
-   s.voteLength = ini.getIntValue(section, "VoteLength", s.voteLength);
-   s.voteLengthToChangeTeam = ini.getIntValue(section, "VoteLengthToChangeTeam", s.voteLengthToChangeTeam);
-   s.voteRetryLength = ini.getIntValue(section, "VoteRetryLength", s.voteRetryLength);
-   s.voteYesStrength = ini.getIntValue(section, "VoteYesStrength", s.voteYesStrength);
-   s.voteNoStrength = ini.getIntValue(section, "VoteNoStrength", s.voteNoStrength);
-   s.voteNothingStrength = ini.getIntValue(section, "VoteNothingStrength", s.voteNothingStrength);
-   s.defaultRobotScript = ini.getValue(section, "DefaultRobotScript", s.defaultRobotScript);
-   s.globalLevelScript = ini.getValue(section, "GlobalLevelScript", s.globalLevelScript);
-}
-
-static void writeHostSection(IniSettings &s)
-{
-   IniFile &ini = settingsIniFile;
-   const char *section = "Host";
-
-   addHelpBlock(section, {
+const SettingsSectionTable HOST_SECTION = {
+   "Host",
+   {
       " The Host section contains entries that configure the game when you are hosting",
       " ServerName - The name others will see when they are browsing for servers (max 20 chars)",
       std::string(" ServerAddress - The address of your server, e.g. ") + HOST_ADDRESS_EXAMPLES +
@@ -371,137 +473,74 @@ static void writeHostSection(IniSettings &s)
       " VoteLength - number of seconds the voting will last, zero will disable voting.",
       " VoteRetryLength - When vote fail, the vote caller is unable to vote until after this number of seconds.",
       " Vote Strengths - Vote will pass when sum of all vote strengths is bigger then zero.",
-   });
+   },
+   {
+      {"ServerName", K::Text, &S::hostName},
+      {"ServerAddress", K::Text, &S::hostAddress},
+      {"ServerDescription", K::Text, &S::hostDescription},
+      {"ServerPassword", K::HostPassword, &S::serverPassword},
+      {"AdminPassword", K::HostPassword, &S::adminPassword},
+      {"LevelChangePassword", K::HostPassword, &S::levelChangePassword},
+      {"LevelDir", K::Text, &S::levelDir},
+      {"MaxPlayers", K::Int, &S::maxPlayers},
+      {"MaxBots", K::Int, &S::maxBots},
+      {"AlertsVolume", K::Volume, &S::alertsVolume},
+      {"AllowGetMap", K::YesNo, &S::allowGetMap},
+      {"AllowDataConnections", K::YesNo, &S::allowDataConnections},
+      {"MaxFPS", K::AtLeastOne, &S::maxDedicatedFps},
+      {"LogStats", K::YesNo, &S::logStats},
+      {"AllowMapUpload", K::YesNo, &S::allowMapUpload},
+      {"AllowAdminMapUpload", K::YesNo, &S::allowAdminMapUpload},
+      {"VoteEnable", K::YesNo, &S::voteEnable},
+      {"VoteLength", K::Int, &S::voteLength},
+      {"VoteLengthToChangeTeam", K::Int, &S::voteLengthToChangeTeam},
+      {"VoteRetryLength", K::Int, &S::voteRetryLength},
+      {"VoteYesStrength", K::Int, &S::voteYesStrength},
+      {"VoteNoStrength", K::Int, &S::voteNoStrength},
+      {"VoteNothingStrength", K::Int, &S::voteNothingStrength},
+      {"DefaultRobotScript", K::Text, &S::defaultRobotScript},
+      {"GlobalLevelScript", K::Text, &S::globalLevelScript},
+   },
+};
 
-   ini.setValue(section, "ServerName", s.hostName);
-   ini.setValue(section, "ServerAddress", s.hostAddress);
-   ini.setValue(section, "ServerDescription", s.hostDescription);
-   ini.setValue(section, "ServerPassword", s.serverPassword);
-   ini.setValue(section, "AdminPassword", s.adminPassword);
-   ini.setValue(section, "LevelChangePassword", s.levelChangePassword);
-   ini.setValue(section, "LevelDir", s.levelDir);
-   ini.setIntValue(section, "MaxPlayers", s.maxPlayers);
-   ini.setIntValue(section, "MaxBots", s.maxBots);
-   ini.setIntValue(section, "AlertsVolume", volumeToInt(s.alertsVolume));
-   ini.setYesNoValue(section, "AllowGetMap", s.allowGetMap);
-   ini.setYesNoValue(section, "AllowDataConnections", s.allowDataConnections);
-   ini.setIntValue(section, "MaxFPS", s.maxDedicatedFps);
-   ini.setYesNoValue(section, "LogStats", s.logStats);
-   ini.setYesNoValue(section, "AllowMapUpload", s.allowMapUpload);
-   ini.setYesNoValue(section, "AllowAdminMapUpload", s.allowAdminMapUpload);
-   ini.setYesNoValue(section, "VoteEnable", s.voteEnable);
-   ini.setIntValue(section, "VoteLength", s.voteLength);
-   ini.setIntValue(section, "VoteLengthToChangeTeam", s.voteLengthToChangeTeam);
-   ini.setIntValue(section, "VoteRetryLength", s.voteRetryLength);
-   ini.setIntValue(section, "VoteYesStrength", s.voteYesStrength);
-   ini.setIntValue(section, "VoteNoStrength", s.voteNoStrength);
-   ini.setIntValue(section, "VoteNothingStrength", s.voteNothingStrength);
-   ini.setValue(section, "DefaultRobotScript", s.defaultRobotScript);
-   ini.setValue(section, "GlobalLevelScript", s.globalLevelScript);
-}
-
-// ---------------------------------------------------------------------------------------------
-// [Effects], [Sounds], [Updater], [Diagnostics], [Testing]
-
-static void readEffectsSection(IniSettings &s)
-{
-   s.starsInDistance = settingsIniFile.getYesNoValue("Effects", "StarsInDistance", s.starsInDistance);
-}
-
-static void writeEffectsSection(IniSettings &s)
-{
-   addHelpBlock("Effects", {
+const SettingsSectionTable EFFECTS_SECTION = {
+   "Effects",
+   {
       " Various visual effects",
       " StarsInDistance - Yes gives the game a floating, 3-D effect.  No gives the flat 'classic orv' mode.",
-   });
-   settingsIniFile.setYesNoValue("Effects", "StarsInDistance", s.starsInDistance);
-}
+   },
+   {{"StarsInDistance", K::YesNo, &S::starsInDistance}},
+};
 
-static void readSoundsSection(IniSettings &s)
-{
-   s.effectsVolume = readVolume("Sounds", "EffectsVolume", s.effectsVolume);
-   s.musicVolume = readVolume("Sounds", "MusicVolume", s.musicVolume);
-   s.voiceChatVolume = readVolume("Sounds", "VoiceChatVolume", s.voiceChatVolume);
-   s.sfxSet = sfxSetFromString(settingsIniFile.getValue("Sounds", "SFXSet",
-                                                        s.sfxSet == SFX_SET_CLASSIC ? "Classic" : "Modern"));
-   s.effectsVolume = clampToUnit(s.effectsVolume);
-   s.musicVolume = clampToUnit(s.musicVolume);
-   s.voiceChatVolume = clampToUnit(s.voiceChatVolume);
-}
-
-static void writeSoundsSection(IniSettings &s)
-{
-   addHelpBlock("Sounds", {
+const SettingsSectionTable SOUNDS_SECTION = {
+   "Sounds",
+   {
       " Sound settings",
       " EffectsVolume - Volume of sound effects from 0 (mute) to 10 (full bore)",
       " MusicVolume - Volume of sound effects from 0 (mute) to 10 (full bore)",
       " VoiceChatVolume - Volume of incoming voice chat messages from 0 (mute) to 10 (full bore)",
       " SFXSet - Select which set of sounds you want: Classic or Modern",
-   });
-   IniFile &ini = settingsIniFile;
-   ini.setIntValue("Sounds", "EffectsVolume", volumeToInt(s.effectsVolume));
-   ini.setIntValue("Sounds", "MusicVolume", volumeToInt(s.musicVolume));
-   ini.setIntValue("Sounds", "VoiceChatVolume", volumeToInt(s.voiceChatVolume));
-   ini.setValue("Sounds", "SFXSet", s.sfxSet == SFX_SET_CLASSIC ? "Classic" : "Modern");
-}
+   },
+   {
+      {"EffectsVolume", K::Volume, &S::effectsVolume},
+      {"MusicVolume", K::Volume, &S::musicVolume},
+      {"VoiceChatVolume", K::Volume, &S::voiceChatVolume},
+      {"SFXSet", K::SfxSet, &S::sfxSet},
+   },
+};
 
-static void readUpdaterSection(IniSettings &s)
-{
-   s.useUpdater = asciiLowercase(settingsIniFile.getValue("Updater", "UseUpdater",
-                                                          s.useUpdater ? "Yes" : "No")) != "no";
-}
-
-static void writeUpdaterSection(IniSettings &s)
-{
-   addHelpBlock("Updater", {
+const SettingsSectionTable UPDATER_SECTION = {
+   "Updater",
+   {
       " The Updater section contains entries that control how game updates are handled",
       " UseUpdater - Enable or disable process that installs updates (WINDOWS ONLY)",
-   });
-   settingsIniFile.setYesNoValue("Updater", "UseUpdater", s.useUpdater);
-}
-
-namespace {
-
-struct DiagnosticSwitch {
-   const char *key;
-   bool IniSettings::*field;
+   },
+   {{"UseUpdater", K::UseUpdater, &S::useUpdater}},
 };
 
-// In reading order; the writer follows the help block, which swaps LogLevelLoaded and LogLevelError.
-const DiagnosticSwitch DIAGNOSTIC_SWITCHES[] = {
-   {"DumpKeys", &IniSettings::dumpKeys},
-   {"LogConnectionProtocol", &IniSettings::logConnectionProtocol},
-   {"LogNetConnection", &IniSettings::logNetConnection},
-   {"LogEventConnection", &IniSettings::logEventConnection},
-   {"LogGhostConnection", &IniSettings::logGhostConnection},
-   {"LogNetInterface", &IniSettings::logNetInterface},
-   {"LogPlatform", &IniSettings::logPlatform},
-   {"LogNetBase", &IniSettings::logNetBase},
-   {"LogUDP", &IniSettings::logUdp},
-   {"LogFatalError", &IniSettings::logFatalError},
-   {"LogError", &IniSettings::logError},
-   {"LogWarning", &IniSettings::logWarning},
-   {"LogConfigurationError", &IniSettings::logConfigurationError},
-   {"LogConnection", &IniSettings::logConnection},
-   {"LogLevelError", &IniSettings::logLevelError},
-   {"LogLevelLoaded", &IniSettings::logLevelLoaded},
-   {"LogLuaObjectLifecycle", &IniSettings::logLuaObjectLifecycle},
-   {"LuaLevelGenerator", &IniSettings::luaLevelGenerator},
-   {"LuaBotMessage", &IniSettings::luaBotMessage},
-   {"ServerFilter", &IniSettings::serverFilter},
-};
-
-}  // namespace
-
-static void readDiagnosticsSection(IniSettings &s)
-{
-   for(const DiagnosticSwitch &sw : DIAGNOSTIC_SWITCHES)
-      s.*sw.field = settingsIniFile.getYesNoValue("Diagnostics", sw.key, s.*sw.field);
-}
-
-static void writeDiagnosticsSection(IniSettings &s)
-{
-   addHelpBlock("Diagnostics", {
+const SettingsSectionTable DIAGNOSTICS_SECTION = {
+   "Diagnostics",
+   {
       " Diagnostic entries can be used to enable or disable particular actions for debugging purposes.",
       " You probably can't use any of these settings to enhance your gameplay experience!",
       " DumpKeys - Enable this to dump raw input to the screen (Yes/No)",
@@ -525,35 +564,34 @@ static void writeDiagnosticsSection(IniSettings &s)
       " LuaBotMessage - Message from a bot (Yes/No)",
       " ServerFilter - For logging messages specific to hosting games (Yes/No)",
       "                (Note: these messages will go to plaxor_server.log regardless of this setting) ",
-   });
+   },
+   {
+      {"DumpKeys", K::YesNo, &S::dumpKeys},
+      {"LogConnectionProtocol", K::YesNo, &S::logConnectionProtocol},
+      {"LogNetConnection", K::YesNo, &S::logNetConnection},
+      {"LogEventConnection", K::YesNo, &S::logEventConnection},
+      {"LogGhostConnection", K::YesNo, &S::logGhostConnection},
+      {"LogNetInterface", K::YesNo, &S::logNetInterface},
+      {"LogPlatform", K::YesNo, &S::logPlatform},
+      {"LogNetBase", K::YesNo, &S::logNetBase},
+      {"LogUDP", K::YesNo, &S::logUdp},
+      {"LogFatalError", K::YesNo, &S::logFatalError},
+      {"LogError", K::YesNo, &S::logError},
+      {"LogWarning", K::YesNo, &S::logWarning},
+      {"LogConfigurationError", K::YesNo, &S::logConfigurationError},
+      {"LogConnection", K::YesNo, &S::logConnection},
+      {"LogLevelLoaded", K::YesNo, &S::logLevelLoaded},
+      {"LogLevelError", K::YesNo, &S::logLevelError},
+      {"LogLuaObjectLifecycle", K::YesNo, &S::logLuaObjectLifecycle},
+      {"LuaLevelGenerator", K::YesNo, &S::luaLevelGenerator},
+      {"LuaBotMessage", K::YesNo, &S::luaBotMessage},
+      {"ServerFilter", K::YesNo, &S::serverFilter},
+   },
+};
 
-   std::vector<const DiagnosticSwitch *> order;
-   for(const DiagnosticSwitch &sw : DIAGNOSTIC_SWITCHES)
-      order.push_back(&sw);
-   // Help-block order: LogLevelLoaded before LogLevelError.
-   auto isKey = [](const DiagnosticSwitch *sw, const char *key) { return std::string(sw->key) == key; };
-   for(size_t i = 0; i + 1 < order.size(); i++)
-      if(isKey(order[i], "LogLevelError") && isKey(order[i + 1], "LogLevelLoaded"))
-         std::swap(order[i], order[i + 1]);
-   for(const DiagnosticSwitch *sw : order)
-      settingsIniFile.setYesNoValue("Diagnostics", sw->key, s.*sw->field);
-}
-
-static void readTestingSection(IniSettings &s)
-{
-   IniFile &ini = settingsIniFile;
-   const char *section = "Testing";
-   s.burstGraphics = std::max(0, ini.getIntValue(section, "BurstGraphics", s.burstGraphics));
-   s.neverConnectDirect = ini.getYesNoValue(section, "NeverConnectDirect", s.neverConnectDirect);
-   s.wallFillColor.set(ini.getValue(section, "WallFillColor", s.wallFillColor.toRGBString()));
-   s.wallOutlineColor.set(ini.getValue(section, "WallOutlineColor", s.wallOutlineColor.toRGBString()));
-   s.oldGoalFlash = ini.getYesNoValue(section, "OldGoalFlash", s.oldGoalFlash);
-   s.clientPortNumber = U16(ini.getIntValue(section, "ClientPortNumber", s.clientPortNumber));
-}
-
-static void writeTestingSection(IniSettings &s)
-{
-   addHelpBlock("Testing", {
+const SettingsSectionTable TESTING_SECTION = {
+   "Testing",
+   {
       " These settings are here to enable/disable certain items for testing.  They are by their nature",
       " short lived, and may well be removed in the next version of Plaxor.",
       " BurstGraphics - Select which graphic to use for bursts (1-5)",
@@ -561,15 +599,28 @@ static void writeTestingSection(IniSettings &s)
       " WallOutlineColor - Color used locally for rendering wall outlines (r,g,b), (values between 0 and 1)",
       " WallFillColor - Color used locally for rendering wall fill (r,g,b), (values between 0 and 1)",
       " ClientPortNumber - Only helps when punching through firewall when using router's port forwarded for client port number",
-   });
-   IniFile &ini = settingsIniFile;
-   const char *section = "Testing";
-   ini.setIntValue(section, "BurstGraphics", s.burstGraphics);
-   ini.setYesNoValue(section, "NeverConnectDirect", s.neverConnectDirect);
-   ini.setValue(section, "WallFillColor", s.wallFillColor.toRGBString());
-   ini.setValue(section, "WallOutlineColor", s.wallOutlineColor.toRGBString());
-   ini.setYesNoValue(section, "OldGoalFlash", s.oldGoalFlash);
-   ini.setIntValue(section, "ClientPortNumber", s.clientPortNumber);
+   },
+   {
+      {"BurstGraphics", K::NonNegative, &S::burstGraphics},
+      {"NeverConnectDirect", K::YesNo, &S::neverConnectDirect},
+      {"WallFillColor", K::Color, &S::wallFillColor},
+      {"WallOutlineColor", K::Color, &S::wallOutlineColor},
+      {"OldGoalFlash", K::YesNo, &S::oldGoalFlash},
+      {"ClientPortNumber", K::Port, &S::clientPortNumber},
+   },
+};
+
+}  // namespace
+
+void writeWindowModeSetting(IniSettings &iniSettings)
+{
+   writeRow(iniSettings, SETTINGS_SECTION.name, SETTINGS_SECTION.rows[0]);
+}
+
+void writeWindowPosSetting(S32 x, S32 y)
+{
+   settingsIniFile.setIntValue("Settings", "WindowXPos", x);
+   settingsIniFile.setIntValue("Settings", "WindowYPos", y);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -760,15 +811,15 @@ void readSettingsFile(GameSettings *settings)
 
    settingsIniFile.readFile();
 
-   readSoundsSection(s);
-   readEffectsSection(s);
-   readSettingsSection(s);
+   readSection(SOUNDS_SECTION, s);
+   readSection(EFFECTS_SECTION, s);
+   readSection(SETTINGS_SECTION, s);
    // [LoadoutPresets] is kept in the file as it stands.
    readEditorPluginsSection(s);
-   readHostSection(s);
-   readUpdaterSection(s);
-   readDiagnosticsSection(s);
-   readTestingSection(s);
+   readSection(HOST_SECTION, s);
+   readSection(UPDATER_SECTION, s);
+   readSection(DIAGNOSTICS_SECTION, s);
+   readSection(TESTING_SECTION, s);
    // The key-binding sections are kept in the file as they stand.
    readConnectionsSections(s);
    readLevelsSection(s);
@@ -792,18 +843,18 @@ void writeSettingsFile(GameSettings *settings)
    IniSettings &s = *settings->getIniSettings();
 
    writeHeaderComment();
-   writeHostSection(s);
+   writeSection(HOST_SECTION, s);
    writeRecentForeignServersSection(s);
    writeLoadoutPresetsSection();
    writeEditorPluginsSection();
    writeConnectionsSection(s);
-   writeEffectsSection(s);
-   writeSoundsSection(s);
-   writeSettingsSection(s);
-   writeDiagnosticsSection(s);
+   writeSection(EFFECTS_SECTION, s);
+   writeSection(SOUNDS_SECTION, s);
+   writeSection(SETTINGS_SECTION, s);
+   writeSection(DIAGNOSTICS_SECTION, s);
    writeLevelsSection();
-   writeUpdaterSection(s);
-   writeTestingSection(s);
+   writeSection(UPDATER_SECTION, s);
+   writeSection(TESTING_SECTION, s);
    writeSavedPasswordsSection("SavedLevelChangePasswords");
    writeSavedPasswordsSection("SavedAdminPasswords");
    writeSavedPasswordsSection("SavedServerPasswords");
