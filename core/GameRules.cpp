@@ -1,6 +1,7 @@
 #include "core/GameRules.h"
 
 #include "core/Game.h"
+#include "core/StringUtils.h"
 
 namespace Orv {
 
@@ -28,10 +29,22 @@ std::string GameRules::getScriptLine() const
 {
    if(mScriptName.empty())
       return std::string();
-   std::string line = mScriptName;
+   // Each word as the level reader reads it back: an argument with a blank, a '#' or none at all
+   // would otherwise be split, cut off as a comment or lost.
+   std::string line = quoteIfNeeded(mScriptName);
    for(const std::string &arg : mScriptArgs)
-      line += " " + arg;
+      line += " " + quoteIfNeeded(arg);
    return line;
+}
+
+Wexor::U32 GameRules::gameTimeToMilliseconds(Wexor::F64 seconds)
+{
+   Wexor::F64 ms = seconds * 1000;
+   if(!(ms > 0))
+      return 0;
+   if(ms >= 4294967295.0)
+      return 0xFFFFFFFFu;
+   return Wexor::U32(ms);
 }
 
 }  // namespace Orv

@@ -46,6 +46,9 @@ public:
    virtual std::string specialsToLevelLine() const = 0;
    /// Game length in seconds (0 = unlimited).
    virtual void setGameTime(Wexor::F32 seconds) = 0;
+   /// A game length in seconds as the game clock's milliseconds: negative or not a number gives
+   /// 0, a length past what 32 bits of milliseconds hold (about 49.7 days) the largest it holds.
+   static Wexor::U32 gameTimeToMilliseconds(Wexor::F64 seconds);
 
    // ---- what the object bases ask -------------------------------------------------------------
    /// Whether the damager may hurt the victim (team rules).
@@ -63,7 +66,9 @@ public:
    // ---- level-header values -------------------------------------------------------------------
    /// The "Script" line's words: the level generator's file name, then its arguments.
    void setScript(const std::vector<std::string> &words);
-   /// The script name and its arguments joined by blanks; empty without a script.
+   /// The script name and its arguments as the level line writes them: level words joined by
+   /// blanks, each quoted where it is empty or holds a blank, a '"' or a '#'; empty without
+   /// a script.
    std::string getScriptLine() const;
    const std::string &getScriptName() const { return mScriptName; }
    const std::vector<std::string> &getScriptArgs() const { return mScriptArgs; }

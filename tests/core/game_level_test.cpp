@@ -175,6 +175,12 @@ TEST_F(GameLevelTest, GameTypeLines)
       {"HuntersGameType 2.5 3", "NexusGameType", 3, 150000},
       {"NoSuchGameType 0 5", "GameType", 5, 0},
       {"ZoneControlGameType 12 7", "ZoneControlGameType", 7, 720000},
+      // The length is held to what the 32-bit millisecond clock holds; nothing wraps.
+      {"CTFGameType 1e9 5", "CTFGameType", 5, 0xFFFFFFFFu},
+      {"CTFGameType 71582 5", "CTFGameType", 5, 4294920000u},
+      {"CTFGameType inf 5", "CTFGameType", 5, 0xFFFFFFFFu},
+      {"CTFGameType -3 5", "CTFGameType", 5, 0},
+      {"CTFGameType nan 5", "CTFGameType", 5, 0},
    };
    for(const Case &c : cases) {
       TestGame game(&settings);
@@ -266,6 +272,29 @@ TEST_F(GameLevelTest, WritersKeepLongLinesWhole)
                         "t.level");
    const std::string code = game.toLevelCode();
    EXPECT_NE(code.find("Script long.levelgen" + words + "\n"), std::string::npos);
+}
+
+// The script's arguments are level words: blanks, '#', quotes and empty arguments survive a write
+// and a second read.
+TEST_F(GameLevelTest, ScriptArgumentsRoundTripAsLevelWords)
+{
+   TestGame first(&settings);
+   first.parseLevelLines("GameType 10 8\nScript \"my gen.levelgen\" plain \"two words\" \"\" \"#not a comment\" "
+                         "\"say \"\"hi\"\"\"\n",
+                         first.getGameObjDatabase(), false, "t.level");
+   const std::vector<std::string> expected = {"plain", "two words", "", "#not a comment", "say \"hi\""};
+   ASSERT_EQ(fakeGameType(first)->getScriptName(), "my gen.levelgen");
+   ASSERT_EQ(fakeGameType(first)->getScriptArgs(), expected);
+   const std::string code = first.toLevelCode();
+   EXPECT_NE(code.find("Script \"my gen.levelgen\" plain \"two words\" \"\" \"#not a comment\" \"say \"\"hi\"\"\"\n"),
+             std::string::npos)
+      << code;
+
+   TestGame second(&settings);
+   second.parseLevelLines(code, second.getGameObjDatabase(), false, "written.level");
+   EXPECT_EQ(fakeGameType(second)->getScriptName(), "my gen.levelgen");
+   EXPECT_EQ(fakeGameType(second)->getScriptArgs(), expected);
+   EXPECT_EQ(second.toLevelCode(), code);
 }
 
 TEST_F(GameLevelTest, TeamNamesAndColours)

@@ -68,8 +68,7 @@ public:
 
    void setGameTime(Wexor::F32 seconds) override
    {
-      Wexor::F32 ms = seconds * 1000;
-      mGameTimeMs = ms > 0 ? Wexor::U32(ms) : 0;
+      mGameTimeMs = gameTimeToMilliseconds(seconds);
    }
 
    bool canDamageObject(GameObject *damager, GameObject *victim) override
