@@ -8,12 +8,12 @@
 #include "core/PxObject.h"
 #include "core/StringUtils.h"
 #include "net/Log.h"
+#include "net/platform/Platform.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace Orv {
 
@@ -168,10 +168,10 @@ void Game::processLevelLoadLine(U32 argc, S32 id, const char **argv, GridDatabas
       return;
    const char *keyword = argv[0];
 
-   if(!strcasecmp(keyword, "BotsPerTeam"))
+   if(!compareIgnoringCase(keyword, "BotsPerTeam"))
       return;
 
-   if(!strcasecmp(keyword, "GridSize")) {
+   if(!compareIgnoringCase(keyword, "GridSize")) {
       if(argc < 2)
          logMessage(LogLevelError, "Improperly formed GridSize parameter");
       else
@@ -254,25 +254,25 @@ PxObject *Game::createLevelObject(const char *className)
 bool Game::processLevelParam(S32 argc, const char **argv)
 {
    const char *keyword = argv[0];
-   if(!strcasecmp(keyword, "Team"))
+   if(!compareIgnoringCase(keyword, "Team"))
       onReadTeamParam(argc, argv);
-   else if(!strcasecmp(keyword, "TeamChange"))
+   else if(!compareIgnoringCase(keyword, "TeamChange"))
       onReadTeamChangeParam(argc, argv);
-   else if(!strcasecmp(keyword, "Specials"))
+   else if(!compareIgnoringCase(keyword, "Specials"))
       onReadSpecialsParam(argc, argv);
    else if(!strcmp(keyword, "Script"))
       onReadScriptParam(argc, argv);
-   else if(!strcasecmp(keyword, "LevelName"))
+   else if(!compareIgnoringCase(keyword, "LevelName"))
       onReadLevelTextParam(argc, argv, 0);
-   else if(!strcasecmp(keyword, "LevelDescription"))
+   else if(!compareIgnoringCase(keyword, "LevelDescription"))
       onReadLevelTextParam(argc, argv, 1);
-   else if(!strcasecmp(keyword, "LevelCredits"))
+   else if(!compareIgnoringCase(keyword, "LevelCredits"))
       onReadLevelTextParam(argc, argv, 2);
-   else if(!strcasecmp(keyword, "MinPlayers")) {
+   else if(!compareIgnoringCase(keyword, "MinPlayers")) {
       if(argc >= 2)
          mGameType->setMinRecPlayers(atoi(argv[1]));
    }
-   else if(!strcasecmp(keyword, "MaxPlayers")) {
+   else if(!compareIgnoringCase(keyword, "MaxPlayers")) {
       if(argc >= 2)
          mGameType->setMaxRecPlayers(atoi(argv[1]));
    }

@@ -1,9 +1,9 @@
 #include "core/LevelClassRegistry.h"
 
 #include "core/GameRules.h"
+#include "net/platform/Platform.h"
 
 #include <map>
-#include <strings.h>
 
 namespace Orv {
 
@@ -58,7 +58,7 @@ NetClassRep *LevelObjectClasses::find(const char *className)
 std::string LevelObjectClasses::resolveKeyword(const char *keyword)
 {
    for(const auto &[alias, className] : levelAliasMap())
-      if(!strcasecmp(keyword, alias.c_str()))
+      if(!Wexor::compareIgnoringCase(keyword, alias.c_str()))
          return className;
    return keyword;
 }

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace Wexor {
 
@@ -59,9 +58,9 @@ static bool parseIpx(Address &a, const char *rest)
    for(U32 &w : a.netNum)
       w = 0xFFFFFFFFu;
    a.port = 0;
-   if(!strcasecmp(rest, "broadcast"))
+   if(!compareIgnoringCase(rest, "broadcast"))
       return true;
-   if(!strncasecmp(rest, "broadcast:", 10)) {
+   if(!compareIgnoringCase(rest, "broadcast:", 10)) {
       a.port = U16(atoi(rest + 10));
       return true;
    }
@@ -101,7 +100,7 @@ bool Address::parse(const char *text)
    port = 0;
    netNum[0] = netNum[1] = netNum[2] = netNum[3] = 0;
 
-   if(!strncasecmp(text, "ipx:", 4)) {
+   if(!compareIgnoringCase(text, "ipx:", 4)) {
       if(!parseIpx(*this, text + 4)) {
          netNum[0] = netNum[1] = netNum[2] = netNum[3] = 0;
          return false;
@@ -111,9 +110,9 @@ bool Address::parse(const char *text)
    }
 
    transport = IPProtocol;
-   if(!strncasecmp(text, "ip:", 3))
+   if(!compareIgnoringCase(text, "ip:", 3))
       text += 3;
-   else if(!strncasecmp(text, "tcp:", 4)) {
+   else if(!compareIgnoringCase(text, "tcp:", 4)) {
       text += 4;
       transport = TCPProtocol;
    }
@@ -137,11 +136,11 @@ bool Address::parse(const char *text)
       port = U16(value);
    }
 
-   if(!strcasecmp(host, "broadcast"))
+   if(!compareIgnoringCase(host, "broadcast"))
       netNum[0] = 0xFFFFFFFFu;
-   else if(!strcasecmp(host, "localhost"))
+   else if(!compareIgnoringCase(host, "localhost"))
       netNum[0] = 0x7F000001u;
-   else if(!strcasecmp(host, "any"))
+   else if(!compareIgnoringCase(host, "any"))
       netNum[0] = 0;
    else if(!resolveHostName(host, &netNum[0]))
       return false;

@@ -5,7 +5,6 @@
 
 #include <cstdarg>
 #include <cstring>
-#include <ctime>
 #include <mutex>
 #include <string>
 
@@ -190,17 +189,6 @@ void logTo(LogConsumer *consumer, const char *format, ...)
       return;
    std::lock_guard<std::recursive_mutex> lock(logMutex());
    consumer->logLine(text.c_str());
-}
-
-static std::string formatLocalTime(const char *format)
-{
-   char buffer[40];
-   std::time_t now = std::time(nullptr);
-   std::tm local{};
-   localtime_r(&now, &local);
-   if(std::strftime(buffer, sizeof(buffer), format, &local) == 0)
-      buffer[0] = '\0';
-   return buffer;
 }
 
 std::string getDateTimeString()

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include <strings.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -94,6 +95,27 @@ bool readSystemRandom(U8 *buffer, std::size_t size)
       done += std::size_t(n);
    }
    return true;
+}
+
+std::string formatLocalTime(const char *format)
+{
+   char buffer[40];
+   std::time_t now = std::time(nullptr);
+   std::tm local{};
+   localtime_r(&now, &local);
+   if(std::strftime(buffer, sizeof(buffer), format, &local) == 0)
+      buffer[0] = '\0';
+   return buffer;
+}
+
+int compareIgnoringCase(const char *a, const char *b)
+{
+   return strcasecmp(a, b);
+}
+
+int compareIgnoringCase(const char *a, const char *b, std::size_t count)
+{
+   return strncasecmp(a, b, count);
 }
 
 U32 getProcessId()

@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <string>
 
 namespace Wexor {
 
@@ -38,6 +39,14 @@ bool readSystemRandom(U8 *buffer, std::size_t size);
 
 /// The id of this process.
 U32 getProcessId();
+
+/// The local time formatted by strftime's format; "" when it does not fit 40 characters.
+std::string formatLocalTime(const char *format);
+
+/// Compares two texts ignoring the case of ASCII letters, as strcmp does otherwise (the second
+/// form looks at no more than count characters).
+int compareIgnoringCase(const char *a, const char *b);
+int compareIgnoringCase(const char *a, const char *b, std::size_t count);
 
 /// printf-style formatting into a caller buffer of the given size, truncating and always
 /// terminating; returns the formatter's count.
