@@ -323,6 +323,12 @@ void Game::onReadScriptParam(S32 argc, const char **argv)
    std::vector<std::string> words;
    for(S32 i = 1; i < argc; i++)
       words.push_back(argv[i]);
+   // The script name becomes a path under the scripts folder: only a bare file name may name it.
+   if(!words.empty() && !isBareFileName(words[0])) {
+      logMessage(LogLevelError, "Invalid level generator script name \"%s\": not a bare file name",
+                 words[0].c_str());
+      words.clear();
+   }
    mGameType->setScript(words);
 }
 

@@ -43,6 +43,11 @@ Game *GameConnectionBase::getGame() const
    return netInterface ? netInterface->getGame() : nullptr;
 }
 
+void GameConnectionBase::addToIdleTime(U32 ms)
+{
+   mIdleTime = ms > 0xFFFFFFFFu - mIdleTime ? 0xFFFFFFFFu : mIdleTime + ms;   // a long absence never wraps to "active"
+}
+
 U32 GameConnectionBase::getNetClassGroup() const
 {
    return GameGroup;

@@ -1,6 +1,7 @@
 #include "core/GameRules.h"
 
 #include "core/Game.h"
+#include "core/GameObject.h"
 #include "core/StringUtils.h"
 
 namespace Orv {
@@ -16,6 +17,86 @@ void GameRules::addToGame(Game *game, GridDatabase *database)
    if(game)
       game->setGameType(this);
 }
+
+bool GameRules::allowsFiring(ItemCarrier *ship)
+{
+   (void)ship;
+   return true;
+}
+
+bool GameRules::allowsModuleUse(ItemCarrier *ship)
+{
+   (void)ship;
+   return true;
+}
+
+void GameRules::onShipKilled(ClientRecord *victim, ItemCarrier *ship, GameObject *damager)
+{
+   (void)victim, (void)ship, (void)damager;
+}
+
+Color GameRules::getObjectTeamColor(GameObject *object)
+{
+   S32 team = object ? object->getTeam() : -1;
+   return mGame ? mGame->getTeamColor(team) : Color(1, 1, 1);
+}
+
+bool GameRules::isTeamGame() const
+{
+   return mGame && mGame->getTeamCount() > 1;
+}
+
+void GameRules::updateScoreForPlayer(ClientRecord *player, ScoringEvent event)
+{
+   (void)player, (void)event;
+}
+
+std::string GameRules::validateLoadout(const std::vector<Wexor::U8> &loadout) const
+{
+   return loadout.size() == 5 ? std::string() : std::string("Invalid loadout size");
+}
+
+void GameRules::applyLoadout(const std::vector<Wexor::U8> &loadout, ClientRecord *player, bool silent)
+{
+   (void)loadout, (void)player, (void)silent;
+}
+
+bool GameRules::flagsHaveTeams() const
+{
+   return true;
+}
+
+void GameRules::addFlag(GameObject *flag)
+{
+   mFlags.emplace_back(flag);
+}
+
+void GameRules::addFlagSpawn(const FlagSpawnPoint &flagSpawn)
+{
+   mNeutralFlagSpawns.push_back(flagSpawn);
+}
+
+void GameRules::shipTouchFlag(ItemCarrier *ship, GameObject *flag)
+{
+   (void)ship, (void)flag;
+}
+
+void GameRules::addZone(GameObject *zone)
+{
+   (void)zone;
+}
+
+void GameRules::shipTouchZone(ItemCarrier *ship, GameObject *zone)
+{
+   (void)ship, (void)zone;
+}
+
+void GameRules::addSpyBug(GameObject *spyBug)
+{
+   (void)spyBug;
+}
+
+void GameRules::rebuildSpyBugList() {}
 
 void GameRules::setScript(const std::vector<std::string> &words)
 {

@@ -10,6 +10,9 @@
 // so that a level's game-type line can name them.
 #pragma once
 
+#include "core/Color.h"
+#include "core/FlagSpawnPoint.h"
+#include "core/ScoringEvent.h"
 #include "net/NetObject.h"
 #include "net/StringTable.h"
 #include "net/Types.h"
@@ -19,6 +22,7 @@
 
 namespace Orv {
 
+class ClientRecord;
 class Game;
 class GameObject;
 class GridDatabase;
@@ -63,6 +67,52 @@ public:
    virtual void broadcastMessage(Wexor::U32 colorIndex, Wexor::U32 soundIndex, const Wexor::StringTableEntry &format,
                                  const std::vector<Wexor::StringTableEntry> &arguments) = 0;
 
+   // ---- what objects ask (objects/); the game type overrides these -----------------------------
+   // A ship argument is the Ship (objects/) as its carrier base, and a flag, zone or spy bug the
+   // object as a game object: the game type casts them.
+   /// Whether the ship may fire this tick; base true.
+   virtual bool allowsFiring(ItemCarrier *ship);
+   /// Whether the ship may switch its modules on this tick; base true.
+   virtual bool allowsModuleUse(ItemCarrier *ship);
+   /// The server's ship died from damage: the victim's player record (none for a ship without
+   /// one), the ship, and what damaged it (none when unknown). Scoring and kill statistics; base
+   /// nothing.
+   virtual void onShipKilled(ClientRecord *victim, ItemCarrier *ship, GameObject *damager);
+   /// The colour an object is drawn in; base the game's colour of the object's team.
+   virtual Color getObjectTeamColor(GameObject *object);
+   /// More than one team; base from the game's team count.
+   virtual bool isTeamGame() const;
+   /// Points for the player (and its team) for a scoring event; base nothing.
+   virtual void updateScoreForPlayer(ClientRecord *player, ScoringEvent event);
+   /// The reason a loadout (two module then three weapon indices) is not allowed here, or the
+   /// empty text when it is; base: allowed when it has 5 values.
+   virtual std::string validateLoadout(const std::vector<Wexor::U8> &loadout) const;
+   /// Applies a valid loadout to the player's ship (silent: no message to the player); base
+   /// nothing.
+   virtual void applyLoadout(const std::vector<Wexor::U8> &loadout, ClientRecord *player, bool silent);
+   /// Whether flags go back to their team's flag spawns (else to the neutral ones); base true.
+   virtual bool flagsHaveTeams() const;
+   /// A flag was added to the game: the base appends it to the flag list.
+   virtual void addFlag(GameObject *flag);
+   /// A flag spawn without a valid team: the base appends it to the neutral flag spawns.
+   virtual void addFlagSpawn(const FlagSpawnPoint &flagSpawn);
+   /// A live ship touched a flag (server); base nothing.
+   virtual void shipTouchFlag(ItemCarrier *ship, GameObject *flag);
+   /// A goal zone was added to the game; base nothing.
+   virtual void addZone(GameObject *zone);
+   /// A ship or robot touched a goal zone (server); base nothing.
+   virtual void shipTouchZone(ItemCarrier *ship, GameObject *zone);
+   /// A spy bug arrived in a server game; base nothing.
+   virtual void addSpyBug(GameObject *spyBug);
+   /// A spy bug was destroyed: the list of spy bugs is made again from the database; base
+   /// nothing.
+   virtual void rebuildSpyBugList();
+
+   /// The flags of the level, in order of addition (entries of deleted flags read null).
+   const std::vector<Wexor::SafePtr<GameObject>> &getFlags() const { return mFlags; }
+   /// The flag spawn points without a valid team.
+   const std::vector<FlagSpawnPoint> &getNeutralFlagSpawns() const { return mNeutralFlagSpawns; }
+
    // ---- level-header values -------------------------------------------------------------------
    /// The "Script" line's words: the level generator's file name, then its arguments.
    void setScript(const std::vector<std::string> &words);
@@ -96,6 +146,8 @@ protected:
    std::vector<std::string> mScriptArgs;
    Wexor::S32 mMinPlayers = 0;
    Wexor::S32 mMaxPlayers = 0;
+   std::vector<Wexor::SafePtr<GameObject>> mFlags;
+   std::vector<FlagSpawnPoint> mNeutralFlagSpawns;
 };
 
 }  // namespace Orv

@@ -302,7 +302,7 @@ bool fileExists(const std::string &path)
 
 bool isBareFileName(const std::string &name)
 {
-   return !name.empty() && name.find_first_of("/\\:") == std::string::npos &&
+   return !name.empty() && name != "." && name.find_first_of("/\\:") == std::string::npos &&
           name.find("..") == std::string::npos;
 }
 

@@ -96,8 +96,9 @@ std::string joinDirectory(const std::string &a, const std::string &b, const std:
 /// True when the path names an existing file or folder.
 bool fileExists(const std::string &path);
 
-/// True when the name is a bare file name: not empty, no '/', '\' or ':', and no "..". Names that
-/// come from level files, peers, scripts or settings must pass this before they become paths.
+/// True when the name is a bare file name: not empty, not ".", no '/', '\' or ':', and no "..".
+/// Names that come from level files, peers, scripts or settings must pass this before they become
+/// paths.
 bool isBareFileName(const std::string &name);
 
 /// Appends the entries of the folder (files and sub-folders alike) in the order the system lists

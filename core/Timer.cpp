@@ -8,6 +8,12 @@ void Timer::reset(U32 period)
    mCurrent = period;
 }
 
+void Timer::reset(U32 period, U32 current)
+{
+   mPeriod = period;
+   mCurrent = current;
+}
+
 bool Timer::update(U32 deltaMs)
 {
    if(mCurrent == 0)

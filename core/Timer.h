@@ -16,6 +16,10 @@ public:
 
    /// Sets both the period and the time left to the given period.
    void reset(U32 period);
+   /// Sets the period and the time left separately (the time left is not cut to the period).
+   void reset(U32 period, U32 current);
+   /// Stops the timer (time left 0); the period stays.
+   void clear() { mCurrent = 0; }
 
    /// Counts down by deltaMs. Returns true only in the call in which the timer runs out; a
    /// stopped timer always returns false.
@@ -23,6 +27,7 @@ public:
 
    /// Time left in milliseconds.
    U32 getCurrent() const { return mCurrent; }
+   U32 getPeriod() const { return mPeriod; }
 
    /// Time left as a fraction of the period; 0 when the period is 0.
    F32 getFraction() const;

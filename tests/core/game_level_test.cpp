@@ -274,6 +274,27 @@ TEST_F(GameLevelTest, WritersKeepLongLinesWhole)
    EXPECT_NE(code.find("Script long.levelgen" + words + "\n"), std::string::npos);
 }
 
+// The script name becomes a path under the scripts folder: a header naming anything but a bare
+// file name gets no script (and says so), whatever follows.
+TEST_F(GameLevelTest, ScriptNameMustBeBareFileName)
+{
+   for(const char *name : {".", "..", "../up.levelgen", "sub/gen.levelgen", "sub\\gen.levelgen", "c:gen"}) {
+      SCOPED_TRACE(name);
+      CapturedLog log;
+      TestGame game(&settings);
+      game.parseLevelLines(std::string("GameType 10 8\nScript \"") + name + "\" 3 wide\n", game.getGameObjDatabase(),
+                           false, "t.level");
+      EXPECT_EQ(fakeGameType(game)->getScriptName(), "");
+      EXPECT_TRUE(fakeGameType(game)->getScriptArgs().empty());
+      EXPECT_TRUE(log.has(std::string("Invalid level generator script name \"") + name +
+                          "\": not a bare file name"));
+      EXPECT_EQ(game.toLevelCode().find("Script"), std::string::npos);
+   }
+   TestGame game(&settings);
+   game.parseLevelLines("GameType 10 8\nScript gen.levelgen 3\n", game.getGameObjDatabase(), false, "t.level");
+   EXPECT_EQ(fakeGameType(game)->getScriptLine(), "gen.levelgen 3");
+}
+
 // The script's arguments are level words: blanks, '#', quotes and empty arguments survive a write
 // and a second read.
 TEST_F(GameLevelTest, ScriptArgumentsRoundTripAsLevelWords)

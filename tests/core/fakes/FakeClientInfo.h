@@ -15,10 +15,15 @@ public:
    Wexor::F32 getRating() const override { return mRating; }
    bool isAuthenticated() const override { return mIsAuthenticated; }
 
-   void setName(const Wexor::StringTableEntry &name) { mName = name; }
-   void setTeamIndex(Wexor::S32 index) { mTeamIndex = index; }
-   void setRating(Wexor::F32 rating) { mRating = rating; }
-   void setAuthenticated(bool authenticated) { mIsAuthenticated = authenticated; }
+   void setName(const Wexor::StringTableEntry &name) override { mName = name; }
+   void setTeamIndex(Wexor::S32 index) override { mTeamIndex = index; }
+   void setRating(Wexor::F32 rating) override { mRating = rating; }
+   void setAuthenticated(bool authenticated, Wexor::U32 badges = 0) override
+   {
+      mIsAuthenticated = authenticated;
+      mBadges = badges;
+   }
+   Wexor::U32 getBadges() const override { return mBadges; }
 
 private:
    Wexor::StringTableEntry mName;
@@ -26,6 +31,7 @@ private:
    bool mIsRobot;
    Wexor::F32 mRating = 0;
    bool mIsAuthenticated = false;
+   Wexor::U32 mBadges = 0;
 };
 
 }  // namespace Orv
