@@ -1,10 +1,10 @@
 // The program: client, dedicated server and level editor in one executable.
 #include "app/GameMain.h"
-#include "client/SdlClientServices.h"
+#include "ui/UiClientServices.h"
 
 int main(int argc, char **argv)
 {
-   static Orv::SdlClientServices clientServices;
+   static Orv::UiClientServices clientServices;
    Orv::setClientServices(&clientServices);
    return Orv::runProgram(argc, argv);
 }

@@ -81,21 +81,11 @@ void SdlClientServices::shutdownVideo()
    mVideoStarted = false;
 }
 
-void SdlClientServices::activateStartScreen(bool needsNameEntry, const std::string &lastEditorName)
-{
-   mStartScreen.activate(needsNameEntry ? StartScreen::NameEntry : StartScreen::MainMenu, lastEditorName);
-}
-
-void SdlClientServices::idleScreens(U32 timeDelta)
-{
-   mStartScreen.idle(timeDelta);
-}
-
 void SdlClientServices::renderFrame()
 {
    if(!mVideoStarted)
       return;
-   mStartScreen.render();
+   renderScreens();
    SDL_GL_SwapBuffers();
 }
 

@@ -1,10 +1,10 @@
-// The client's side of the program shell: the SDL 1.2 window with its OpenGL context, the event
-// queue and the screens. Sound, joystick, cursors and the console are not built yet: those
-// calls keep the base class's do-nothing behaviour (sound stays off).
+// The client's side of the program shell: the SDL 1.2 window with its OpenGL context and the
+// event queue. The screens are the menus' business: ui/UiClientServices derives from this class
+// and draws them into each frame. Sound, joystick, cursors and the console are not built yet:
+// those calls keep the base class's do-nothing behaviour (sound stays off).
 #pragma once
 
 #include "core/ClientServices.h"
-#include "ui/StartScreen.h"
 
 namespace Orv {
 
@@ -18,22 +18,23 @@ public:
    S32 getWindowEdge(bool left) override;
    void shutdownVideo() override;
 
-   void activateStartScreen(bool needsNameEntry, const std::string &lastEditorName) override;
-   void idleScreens(U32 timeDelta) override;
+   /// Draws the current screen (renderScreens), then swaps the buffers.
    void renderFrame() override;
    bool processEvents() override;
 
    bool isVideoStarted() const { return mVideoStarted; }
-   const StartScreen &getStartScreen() const { return mStartScreen; }
    /// Events other than quit seen by processEvents.
    U32 getEventsDispatched() const { return mEventsDispatched; }
+
+protected:
+   /// Draws the screens into the frame before the swap; the window alone draws nothing.
+   virtual void renderScreens() {}
 
 private:
    bool mVideoStarted = false;
    S32 mWindowX = 0;
    S32 mWindowY = 0;
    U32 mEventsDispatched = 0;
-   StartScreen mStartScreen;
 };
 
 }  // namespace Orv

@@ -17,18 +17,22 @@ pkg_check_modules(CLIPPER REQUIRED IMPORTED_TARGET polyclipping)
 find_package(GTest)
 find_package(benchmark)
 
-# Libraries of the game logic (no window, no sound).
-add_library(plaxor_logic_deps INTERFACE)
-target_link_libraries(plaxor_logic_deps INTERFACE Threads::Threads PkgConfig::TOMCRYPT PkgConfig::TOMMATH
-  PkgConfig::CLIPPER Boost::boost Boost::date_time SQLite::SQLite3 ZLIB::ZLIB)
-target_compile_definitions(plaxor_logic_deps INTERFACE LTM_DESC USE_LTM)
+# The outside libraries, grouped by the floor that may use them (ENGINEERING.md's layout).
+# The network library: threads and the two LibTom libraries.
+add_library(plaxor_net_deps INTERFACE)
+target_link_libraries(plaxor_net_deps INTERFACE Threads::Threads PkgConfig::TOMCRYPT PkgConfig::TOMMATH)
+target_compile_definitions(plaxor_net_deps INTERFACE LTM_DESC USE_LTM)
 
-# Libraries of the client (window, drawing, sound, voice).
+# The game core: polygon clipping, the triangulation and Boost's header libraries.
+add_library(plaxor_core_deps INTERFACE)
+target_link_libraries(plaxor_core_deps INTERFACE PkgConfig::CLIPPER CGAL::CGAL Boost::boost)
+
+# The multiplayer layer: the statistics database and the ban list's time stamps.
+add_library(plaxor_multiplayer_deps INTERFACE)
+target_link_libraries(plaxor_multiplayer_deps INTERFACE SQLite::SQLite3 Boost::date_time)
+
+# The client, the screens and the editor: window, drawing, sound, voice, images.
 add_library(plaxor_client_deps INTERFACE)
-target_include_directories(plaxor_client_deps INTERFACE ${SDL_INCLUDE_DIR})
+target_include_directories(plaxor_client_deps INTERFACE ${SDL_INCLUDE_DIR} ${OPENAL_INCLUDE_DIR})
 target_link_libraries(plaxor_client_deps INTERFACE ${SDL_LIBRARY} OpenGL::GL OpenGL::GLU ${OPENAL_LIBRARY}
   PkgConfig::ALURE PkgConfig::SPEEX PNG::PNG ZLIB::ZLIB)
-target_include_directories(plaxor_client_deps INTERFACE ${OPENAL_INCLUDE_DIR})
-
-add_library(plaxor_deps INTERFACE)
-target_link_libraries(plaxor_deps INTERFACE plaxor_logic_deps plaxor_client_deps)

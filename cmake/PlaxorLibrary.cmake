@@ -1,12 +1,27 @@
-# plaxor_library(NAME DIR [MORE_DIRS...]): a static library from every .cpp and .c file in the
-# folders (main.cpp excluded). A folder with no sources yet gives an empty interface library.
+# The game's libraries: one a folder, each linking only the game libraries it may use (the floors
+# of ENGINEERING.md's layout), so that the linker refuses an upward call and a test program links
+# only what it tests.
+
+# plaxor_library(NAME DIR [MORE_DIRS...] [USES LIB...] [PACKAGES TARGET...] [EXCLUDE SUBDIR...]):
+# a static library from every .cpp and .c file under the folders, their subfolders included
+# (main.cpp excluded; the subfolders named by EXCLUDE, relative to DIR, left out: they are
+# libraries of their own). USES names the game libraries it may use directly (the ones below
+# those come with them), PACKAGES the outside libraries. A folder with no sources yet gives an
+# empty interface library that still carries its uses.
+#
+# Game libraries are linked whole (plaxor_link), so that the classes that only register
+# themselves (level objects, game types) are never left out of a program.
 function(plaxor_library name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "USES;PACKAGES;EXCLUDE")
   set(srcs)
-  foreach(d ${dir} ${ARGN})
-    file(GLOB s CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.c)
+  foreach(d ${dir} ${arg_UNPARSED_ARGUMENTS})
+    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.c)
     list(APPEND srcs ${s})
   endforeach()
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  foreach(x ${arg_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/${x}/")
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -16,14 +31,49 @@ function(plaxor_library name dir)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
     set(vis INTERFACE)
   endif()
-  set_property(GLOBAL APPEND PROPERTY PLAXOR_LIB_VIS_${name} ${vis})
+  plaxor_link(${name} ${vis} ${arg_USES})
+  if(arg_PACKAGES)
+    target_link_libraries(${name} ${vis} ${arg_PACKAGES})
+  endif()
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${dir})
+  set_property(GLOBAL APPEND PROPERTY PLAXOR_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY PLAXOR_FOLDER_${name} ${folder})
+  set_property(GLOBAL PROPERTY PLAXOR_USES_${name} ${arg_USES})
   set(PLAXOR_VIS ${vis} PARENT_SCOPE)
 endfunction()
 
-# plaxor_tests(DIR LIBS...): one test program per tests/DIR/*.cpp file, each registered with CTest
-# through GoogleTest's discovery. Files named *_window.cpp get the "window" label (they need Xvfb);
-# *_slow.cpp get "slow". A line "// ctest-resource-lock: NAME" in a test file gives all of its tests
-# the CTest resource lock NAME (tests that need a fixed port, for example, never run side by side).
+# plaxor_link(TARGET VISIBILITY LIB...): links the game libraries, each whole when it has sources.
+# Every link of a game library goes through here, so that a library is linked the same way
+# wherever it appears.
+function(plaxor_link target vis)
+  foreach(lib ${ARGN})
+    get_target_property(type ${lib} TYPE)
+    if(type STREQUAL STATIC_LIBRARY)
+      target_link_libraries(${target} ${vis} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    else()
+      target_link_libraries(${target} ${vis} ${lib})
+    endif()
+  endforeach()
+endfunction()
+
+# plaxor_allowed_libraries(LIB OUT): the game libraries LIB may use, itself included: its uses
+# and, recursively, theirs.
+function(plaxor_allowed_libraries lib out)
+  set(result ${lib})
+  get_property(uses GLOBAL PROPERTY PLAXOR_USES_${lib})
+  foreach(u ${uses})
+    plaxor_allowed_libraries(${u} sub)
+    list(APPEND result ${sub})
+  endforeach()
+  list(REMOVE_DUPLICATES result)
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# plaxor_tests(DIR LIBS...): one test program per tests/DIR/*.cpp file, linked with the game
+# libraries it tests, each registered with CTest through GoogleTest's discovery. Files named
+# *_window.cpp get the "window" label (they need Xvfb); *_slow.cpp get "slow". A line
+# "// ctest-resource-lock: NAME" in a test file gives all of its tests the CTest resource lock
+# NAME (tests that need a fixed port, for example, never run side by side).
 function(plaxor_tests dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   string(REPLACE "/" "_" prefix ${dir})
@@ -31,7 +81,8 @@ function(plaxor_tests dir)
     get_filename_component(base ${src} NAME_WE)
     set(target test_${prefix}_${base})
     add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+    plaxor_link(${target} PRIVATE ${ARGN})
+    target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${target} PRIVATE
       PLAXOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PLAXOR_BINARY_DIR="${CMAKE_BINARY_DIR}")

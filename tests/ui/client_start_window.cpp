@@ -1,6 +1,6 @@
 // The client's start: an SDL 1.2 OpenGL window opens, frames are drawn, and a quit event ends the
 // program through the orderly shutdown. Needs an X display (the tests run under Xvfb).
-#include "client/SdlClientServices.h"
+#include "ui/UiClientServices.h"
 #include "core/GameSettings.h"
 #include "support/ChildProcess.h"
 #include "support/LoopbackUdpPort.h"
@@ -165,7 +165,7 @@ TEST(ClientWindow, OpensAnOpenGlWindowDrawsAndSeesQuit)
 
    WindowFinder guard;   // holds the X server up (see WindowFinder)
    GameSettings settings;
-   SdlClientServices services;
+   UiClientServices services;
    ASSERT_TRUE(services.startVideo(&settings));
    ASSERT_TRUE(services.isVideoStarted());
 
