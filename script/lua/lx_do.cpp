@@ -353,23 +353,12 @@ struct ParserArgs {
   const char* name;
 };
 
-namespace {
-struct GcBlock {
-  global_State* g;
-  explicit GcBlock(global_State* gs) : g(gs) { g->gcblock++; }
-  ~GcBlock() { g->gcblock--; }
-};
-} // namespace
-
 static void f_parser(lua_State* L, void* ud) {
   ParserArgs* p = static_cast<ParserArgs*>(ud);
   int c = lx_zpeek(p->z);
   lx_checkgc(L);
-  Proto* tf;
-  {
-    GcBlock block(G(L));
-    tf = (c == LUA_SIGNATURE[0]) ? lx_undump(L, p->z, p->name) : lx_parse(L, p->z, p->name);
-  }
+  Proto* tf = (c == LUA_SIGNATURE[0]) ? lx_undump(L, p->z, p->name) : lx_parse(L, p->z, p->name);
+  // (nothing below collects before the closure holding tf is on the stack)
   Closure* cl = lx_newLclosure(L, tf->nups, hvalue(gt(L)));
   cl->p = tf;
   for (int i = 0; i < tf->nups; i++) lupvals(cl)[i] = lx_newupval(L);

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "lx_gc.h"
 #include "lx_load.h"
 #include "lx_opcodes.h"
-#include "lx_state.h"
 
 namespace Lx {
 
@@ -277,6 +277,7 @@ void loadConstants(LoadState* S, Proto* f) {
     pushElement(L, f->k, capacity, i, v);
     f->sizek = capacity;
     for (int j = i + 1; j < capacity; j++) setnilvalue(&f->k[j]);
+    lx_barrier(L, f, &v);
   }
   fitArray(L, f->k, capacity, n);
   f->sizek = n;
@@ -287,6 +288,7 @@ void loadConstants(LoadState* S, Proto* f) {
     pushElement(L, f->p, capacity, i, p);
     for (int j = i + 1; j < capacity; j++) f->p[j] = nullptr;
     f->sizep = capacity;
+    lx_objbarrier(L, f, p);
   }
   fitArray(L, f->p, capacity, n);
   f->sizep = n;
@@ -315,6 +317,7 @@ void loadDebug(LoadState* S, Proto* f) {
     f->sizelocvars = capacity;
     f->locvars[i].varname = loadString(S);
     if (f->locvars[i].varname == nullptr) loadError(S, "bad code");
+    lx_objbarrier(L, f, f->locvars[i].varname);
     f->locvars[i].startpc = loadCount(S);
     f->locvars[i].endpc = loadCount(S);
   }
@@ -329,6 +332,7 @@ void loadDebug(LoadState* S, Proto* f) {
     f->sizeupvalues = capacity;
     f->upvalues[i] = loadString(S);
     if (f->upvalues[i] == nullptr) loadError(S, "bad code");
+    lx_objbarrier(L, f, f->upvalues[i]);
   }
   fitArray(L, f->upvalues, capacity, n);
   f->sizeupvalues = n;
@@ -542,9 +546,16 @@ bool checkCode(const Proto* f) {
 Proto* loadFunction(LoadState* S, TString* parentSource) {
   lua_State* L = S->L;
   if (++L->nCcalls > LUAI_MAXCCALLS) loadError(S, "code too deep");
-  Proto* f = lx_newproto(L);  // the collector is held while a chunk loads
-  f->source = loadString(S);
-  if (f->source == nullptr) f->source = parentSource;
+  // The reader may run collections: the prototype stays on the stack until it is complete, and
+  // every object stored into it passes the barrier.
+  Proto* f = lx_newproto(L);
+  setptvalue(L->top, f);
+  incr_top(L);
+  f->source = parentSource;
+  if (TString* source = loadString(S)) {
+    f->source = source;
+    lx_objbarrier(L, f, source);
+  }
   f->linedefined = loadCount(S);
   f->lastlinedefined = loadCount(S);
   f->nups = static_cast<lu_byte>(loadByte(S));
@@ -556,6 +567,7 @@ Proto* loadFunction(LoadState* S, TString* parentSource) {
   loadDebug(S, f);
   if (!checkCode(f)) loadError(S, "bad code");
   L->nCcalls--;
+  L->top--;
   return f;
 }
 

@@ -362,6 +362,24 @@ void lx_freeall(lua_State* L) {
   for (int i = 0; i < g->strt.size; i++) sweepwholelist(L, &g->strt.hash[i]);
 }
 
+void lx_markvalue(global_State* g, const TValue* v) { markvalue(g, v); }
+void lx_markobject(global_State* g, GCObj* o) { markobject(g, o); }
+
+LoadRoot::LoadRoot(lua_State* L) : previous(G(L)->loadroots), g_(G(L)) { g_->loadroots = this; }
+
+LoadRoot::~LoadRoot() {
+  for (LoadRoot** r = &g_->loadroots; *r != nullptr; r = &(*r)->previous) {
+    if (*r == this) {
+      *r = previous;
+      break;
+    }
+  }
+}
+
+static void markloads(global_State* g) {
+  for (LoadRoot* r = g->loadroots; r != nullptr; r = r->previous) r->mark(g);
+}
+
 static void markmt(global_State* g) {
   for (int i = 0; i < LX_NUMTYPES; i++)
     if (g->mt[i]) markobject(g, g->mt[i]);
@@ -376,6 +394,7 @@ static void markroot(lua_State* L) {
   markvalue(g, gt(g->mainthread));
   markvalue(g, registry(L));
   markmt(g);
+  markloads(g);
   g->gcstate = GCSpropagate;
 }
 
@@ -392,6 +411,7 @@ static void atomic(lua_State* L) {
   g->weak = nullptr;
   markobject(g, L); // the running thread
   markmt(g);
+  markloads(g);     // what the loads in progress made since the cycle began
   propagateall(g);
   g->gray = g->grayagain;
   g->grayagain = nullptr;
@@ -487,6 +507,15 @@ void lx_barrierf(lua_State* L, GCObj* o, GCObj* v) {
   global_State* g = G(L);
   if (g->gcstate == GCSpropagate) reallymarkobject(g, v); // restore the invariant
   else makewhite(g, o);                                  // sweeping: do not mind
+}
+
+void lx_barrierproto(lua_State* L, Proto* p) {
+  global_State* g = G(L);
+  if (g->gcstate == GCSpropagate && isblack(p)) { // traversed before its arrays held anything
+    black2gray(p);
+    p->gclist = g->grayagain;
+    g->grayagain = p;
+  }
 }
 
 void lx_barrierback(lua_State* L, Table* t) {

@@ -4,9 +4,14 @@
 // - after storing a collectable value v into a table t:   lx_barriert(L, t, v)
 // - after storing a collectable value v into any other object o (upvalue, userdata metatable,
 //   prototype arrays, closure upvalues):                    lx_barrier(L, o, v)
-// - lua_load blocks the collector while the compiler or the chunk loader runs (gcblock), so a
-//   prototype being built needs neither anchoring nor barriers; it must be reachable from the
-//   returned prototype when lx_parse / lx_undump return.
+// - after filling a prototype's arrays at once (the compiler closing a function):
+//                                                           lx_barrierproto(L, p)
+//
+// Collections run while a chunk loads (a reader may be a script function that collects or makes
+// garbage). The chunk loader anchors each prototype it makes on the stack and puts a barrier on
+// every object it stores into one; the compiler keeps its functions under construction, the
+// lexer's strings and the source outside the collector's objects, so it registers a LoadRoot,
+// which the collector marks at the start of every cycle and again in the atomic step.
 #ifndef LX_GC_H
 #define LX_GC_H
 
@@ -50,9 +55,31 @@ size_t lx_separateudata(lua_State* L, int all);
 void lx_callGCTM(lua_State* L);
 void lx_freeall(lua_State* L);
 
+void lx_barrierproto(lua_State* L, Proto* p);
+
+// Marking for the roots that live outside the collector's objects.
+void lx_markvalue(global_State* g, const TValue* v);
+void lx_markobject(global_State* g, GCObj* o);
+
+// What a load in progress holds that the collector must keep: registered for the object's
+// lifetime (loads nest when a reader loads a chunk of its own); mark() marks every object held.
+class LoadRoot {
+public:
+  explicit LoadRoot(lua_State* L);
+  virtual ~LoadRoot();
+  LoadRoot(const LoadRoot&) = delete;
+  LoadRoot& operator=(const LoadRoot&) = delete;
+  virtual void mark(global_State* g) = 0;
+
+  LoadRoot* previous;
+
+private:
+  global_State* g_;
+};
+
 inline void lx_checkgc(lua_State* L) {
   global_State* g = G(L);
-  if (g->totalbytes >= g->GCthreshold && g->gcblock == 0) lx_step(L);
+  if (g->totalbytes >= g->GCthreshold) lx_step(L);
 }
 inline void lx_barrier(lua_State* L, GCObj* o, const TValue* v) {
   if (iscollectable(v) && iswhite(gcvalue(v)) && isblack(o)) lx_barrierf(L, o, gcvalue(v));

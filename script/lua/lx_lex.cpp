@@ -29,10 +29,13 @@ void Lexer::initKeywords(lua_State* L) {
 
 Lexer::Lexer(lua_State* state, LxStream* stream, TString* src) : L(state), source(src), z(stream) {
   buff.reserve(64);
-  advance();  // first character
 }
 
-TString* Lexer::newString(const char* s, size_t len) { return lx_newlstr(L, s, len); }
+TString* Lexer::newString(const char* s, size_t len) {
+  TString* ts = lx_newlstr(L, s, len);
+  strings.insert(ts);
+  return ts;
+}
 
 std::string Lexer::tokenName(int token) const {
   if (token < LX_FIRST_RESERVED) {

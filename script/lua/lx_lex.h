@@ -3,6 +3,7 @@
 #define LX_LEX_H
 
 #include <string>
+#include <unordered_set>
 
 #include "lx_load.h"
 
@@ -34,6 +35,7 @@ public:
   static void initKeywords(lua_State* L);
 
   Lexer(lua_State* L, LxStream* z, TString* source);
+  void start() { advance(); }  // reads the first character (the reader may run collections)
 
   void next();             // advance to the next token
   void lookAhead();        // scan the token after the current one into 'ahead'
@@ -43,6 +45,8 @@ public:
   // The text of a token for messages: "<eof>", "'='"-less forms, "char(%d)" for control bytes.
   std::string tokenName(int token) const;
 
+  // Every string the lexer or the parser makes goes through here and stays in 'strings' until the
+  // load ends, so that a collection run by the reader keeps it.
   TString* newString(const char* s, size_t len);
 
   lua_State* L;
@@ -52,6 +56,7 @@ public:
   int lastline = 1;        // line of the last token consumed
   FuncState* fs = nullptr; // function being compiled
   TString* source;
+  std::unordered_set<TString*> strings;  // every string made through newString
 
 private:
   int scan(Token& tok);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "lx_code.h"
+#include "lx_gc.h"
 
 namespace Lx {
 
@@ -88,9 +89,11 @@ template <class T> void moveIntoProto(lua_State* L, T*& dst, int& size, const st
   if (n > 0) memcpy(dst, src.data(), sizeof(T) * size_t(n));
 }
 
-class Parser {
+// The parser is the load's root for the collector: the functions being compiled (their
+// prototypes, constants, nested prototypes and names), the lexer's strings and the source.
+class Parser : private LoadRoot {
 public:
-  Parser(lua_State* L, LxStream* z, TString* source) : L(L), ls(L, z, source) {}
+  Parser(lua_State* L, LxStream* z, TString* source) : LoadRoot(L), L(L), ls(L, z, source) { ls.start(); }
 
   Proto* mainFunction() {
     FuncState fs;
@@ -108,6 +111,20 @@ private:
   Lexer ls;
 
   FuncState* fs() { return ls.fs; }
+
+  void mark(global_State* g) override {
+    lx_markobject(g, ls.source);
+    for (TString* s : ls.strings) lx_markobject(g, s);
+    for (FuncState* f = ls.fs; f != nullptr; f = f->prev) {
+      lx_markobject(g, f->f);
+      for (const TValue& v : f->k) lx_markvalue(g, &v);
+      for (Proto* p : f->p) lx_markobject(g, p);
+      for (const LocVar& v : f->locvars)
+        if (v.varname) lx_markobject(g, v.varname);
+      for (TString* s : f->upvalnames)
+        if (s) lx_markobject(g, s);
+    }
+  }
 
   // ---- helpers ----
 
@@ -320,6 +337,7 @@ private:
     moveIntoProto(L, p->p, p->sizep, f->p);
     moveIntoProto(L, p->locvars, p->sizelocvars, f->locvars);
     moveIntoProto(L, p->upvalues, p->sizeupvalues, f->upvalnames);
+    lx_barrierproto(L, p);
     ls.fs = f->prev;
   }
 

@@ -143,7 +143,7 @@ extern "C" lua_State* lua_newstate(lua_Alloc f, void* ud) {
   g->gcpause = LUAI_GCPAUSE;
   g->gcstepmul = LUAI_GCMUL;
   g->gcdept = 0;
-  g->gcblock = 0;
+  g->loadroots = nullptr;
   for (int i = 0; i < LX_NUMTYPES; i++) g->mt[i] = nullptr;
   for (int i = 0; i < TM_N; i++) g->tmname[i] = nullptr;
   if (lx_rawrunprotected(L, f_luaopen, nullptr) != 0) {

@@ -34,6 +34,8 @@ constexpr size_t LUA_MINBUFFER_SIZE = 32;
 // Scratch space of at least n bytes in the global buffer (valid until the next call).
 char* lx_openspace(lua_State* L, size_t n);
 
+class LoadRoot;
+
 struct StringTable {
   GCObj** hash;
   lu_int32 nuse;
@@ -61,7 +63,7 @@ struct global_State {
   lu_mem gcdept;
   int gcpause;
   int gcstepmul;
-  int gcblock;          // > 0: no collection step is taken (lua_load holds it while it parses)
+  LoadRoot* loadroots;  // chunks being loaded: what they hold outside the collector's objects
   lua_CFunction panic;
   TValue l_registry;
   lua_State* mainthread;

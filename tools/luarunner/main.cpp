@@ -10,6 +10,10 @@
 // The script sees its arguments as '...' and in the global table 'arg' (arg[0] is the script,
 // negative indices the interpreter and its options). Uncaught errors go to standard error with a
 // traceback, and the exit status is then 1.
+//
+// With PLAXOR_LUA_GC_STRESS set in the environment (a testing aid) the collector runs all the
+// time: pause 1 and step multiplier 10000, whatever the script sets; collectgarbage("setpause")
+// and ("setstepmul") then change nothing and answer with the values the script last gave.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -174,6 +178,35 @@ int runOptions(lua_State* L, char** argv, int n) {
   return 0;
 }
 
+// collectgarbage under PLAXOR_LUA_GC_STRESS; upvalues: the library's collectgarbage, then the pause
+// and the step multiplier the script believes in.
+int stressedCollectGarbage(lua_State* L) {
+  const char* option = lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : "";
+  int slot = strcmp(option, "setpause") == 0 ? 2 : strcmp(option, "setstepmul") == 0 ? 3 : 0;
+  if (slot != 0) {
+    int value = luaL_optint(L, 2, 0);
+    lua_pushvalue(L, lua_upvalueindex(slot));  // the previous value, as the call would answer
+    lua_pushinteger(L, value);
+    lua_replace(L, lua_upvalueindex(slot));
+    return 1;
+  }
+  int n = lua_gettop(L);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, n, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+void stressCollector(lua_State* L) {
+  lua_gc(L, LUA_GCSETPAUSE, 1);
+  lua_gc(L, LUA_GCSETSTEPMUL, 10000);
+  lua_getglobal(L, "collectgarbage");
+  lua_pushinteger(L, 200);
+  lua_pushinteger(L, 200);
+  lua_pushcclosure(L, stressedCollectGarbage, 3);
+  lua_setglobal(L, "collectgarbage");
+}
+
 struct Startup {
   int argc;
   char** argv;
@@ -194,6 +227,7 @@ int protectedMain(lua_State* L) {
   if (argv[0] && argv[0][0]) progname = argv[0];
   lua_gc(L, LUA_GCSTOP, 0);
   luaL_openlibs(L);
+  if (getenv("PLAXOR_LUA_GC_STRESS") != nullptr) stressCollector(L);
   lua_gc(L, LUA_GCRESTART, 0);
   bool hasV = false, hasE = false;
   int script = collectArguments(argv, &hasV, &hasE);

@@ -1,6 +1,7 @@
 // The engine's host interface, driven from C++ as the game drives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -290,6 +291,7 @@ TEST(CoreApi, LoadStatuses) {
 struct Budget {
   size_t used = 0;
   size_t limit = 0;
+  size_t peak = 0;
 };
 
 void* budgetAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
@@ -302,6 +304,7 @@ void* budgetAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
   if (nsize > osize && b->used + (nsize - osize) > b->limit) return nullptr;
   void* p = realloc(ptr, nsize);
   if (p) b->used = b->used - osize + nsize;
+  b->peak = std::max(b->peak, b->used);
   return p;
 }
 
@@ -510,6 +513,103 @@ TEST(CoreGc, FinalizersRunOnceAndOnClose) {
     EXPECT_EQ(finalized, 10);
   }
   EXPECT_EQ(finalized, 11); // the one still referenced runs when the state closes
+}
+
+// A reader that hands its text one byte per call and, before each byte, makes garbage and runs
+// the collector through the host interface: a full collection or one step.
+struct CollectingReader {
+  std::string text;
+  int what;
+  size_t pos = 0;
+  char byte = 0;
+};
+
+const char* readCollecting(lua_State* L, void* ud, size_t* size) {
+  CollectingReader* r = static_cast<CollectingReader*>(ud);
+  for (int i = 0; i < 4; i++) {
+    lua_newtable(L);
+    lua_pushfstring(L, "garbage %d", int(r->pos));
+    lua_rawseti(L, -2, 1);
+    lua_pop(L, 1);
+  }
+  lua_gc(L, r->what, 0);
+  if (r->pos >= r->text.size()) {
+    *size = 0;
+    return nullptr;
+  }
+  r->byte = r->text[r->pos++];
+  *size = 1;
+  return &r->byte;
+}
+
+int appendChunk(lua_State*, const void* p, size_t sz, void* ud) {
+  static_cast<std::string*>(ud)->append(static_cast<const char*>(p), sz);
+  return 0;
+}
+
+TEST(CoreGc, CollectionsWhileAChunkLoadsKeepWhatTheLoaderBuilds) {
+  const char* source =
+      "local prefix = 'value: '\n"
+      "local function make(n)\n"
+      "  local t = {n, n * 2, name = 'item' .. n, list = {'a', 'b', 'c'}}\n"
+      "  return function(k) return prefix .. tostring(t[k] or t.name) .. [[ (long)]] end\n"
+      "end\n"
+      "counter = (counter or 0) + 1\n"
+      "return make(7)(2) .. '|' .. make(3)('name') .. '|' .. make(1)(1), counter\n";
+  LuaState s;
+  lua_State* L = s.L;
+  ASSERT_EQ(luaL_loadstring(L, "local prefix = 'x' local function f(a, b) return prefix .. a .. b end "
+                               "return f('y', 'z') .. string.rep('-', 3)"),
+            0);
+  std::string binary;
+  ASSERT_EQ(lua_dump(L, appendChunk, &binary), 0);
+  lua_pop(L, 1);
+
+  for (int what : {LUA_GCCOLLECT, LUA_GCSTEP}) {
+    SCOPED_TRACE(what == LUA_GCCOLLECT ? "collect" : "step");
+    for (const std::string& text : {std::string(source), binary}) {
+      CollectingReader r{text, what};
+      ASSERT_EQ(lua_load(L, readCollecting, &r, "=chunk"), 0) << lua_tostring(L, -1);
+      std::string dumped;
+      ASSERT_EQ(lua_dump(L, appendChunk, &dumped), 0);
+      ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
+      std::string result = lua_tostring(L, -1);
+      lua_pop(L, 1);
+
+      ASSERT_EQ(luaL_loadbuffer(L, text.data(), text.size(), "=chunk"), 0);
+      std::string dumpedWhole;
+      ASSERT_EQ(lua_dump(L, appendChunk, &dumpedWhole), 0);
+      ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
+      EXPECT_EQ(result, lua_tostring(L, -1));
+      lua_pop(L, 1);
+      EXPECT_EQ(dumped, dumpedWhole);
+    }
+  }
+  CollectingReader bad{"local x = \n  = 1", LUA_GCCOLLECT};
+  ASSERT_EQ(lua_load(L, readCollecting, &bad, "=broken"), LUA_ERRSYNTAX);
+  EXPECT_STREQ(lua_tostring(L, -1), "broken:2: unexpected symbol near '='");
+}
+
+TEST(CoreGc, GarbageMadeByAReaderIsCollectedDuringTheLoad) {
+  // about 100 KB of garbage for each of 3000 reader calls: the load must not hold on to it
+  Budget b;
+  b.limit = size_t(1) << 30;
+  lua_State* L = lua_newstate(budgetAlloc, &b);
+  ASSERT_NE(L, nullptr);
+  luaL_openlibs(L);
+  EXPECT_EQ(LuaTestSupport::eval(L, "local source = 'local x = 0\\n' .. ('x = x + 1\\n'):rep(300) .. 'return x'\n"
+                                    "local pos, calls = 0, 0\n"
+                                    "local f = assert(load(function()\n"
+                                    "  calls = calls + 1\n"
+                                    "  local waste = ('w'):rep(100000 + calls)\n"
+                                    "  pos = pos + 1\n"
+                                    "  return source:sub(pos, pos)\n"
+                                    "end))\n"
+                                    "return f() .. ' ' .. calls"),
+            "300 3021");
+  EXPECT_LT(b.peak, size_t(8) << 20);
+  lua_close(L);
+  EXPECT_EQ(b.used, 0u);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Every script of the corpus gives the same standard output and exit status under the stand-alone
-// runner plaxor-lua as under the reference interpreter lua5.1.
+// runner plaxor-lua as under the reference interpreter lua5.1, and again with the collector
+// running all the time (plaxor-lua's PLAXOR_LUA_GC_STRESS: pause 1, step multiplier 10000).
 //
 // Where the engine's configuration makes a script's output differ on purpose (number-to-integer
 // rounding ties to even, 32-bit integers of the host interface, 4-byte sizes in chunk headers,
@@ -11,6 +12,9 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -50,32 +54,79 @@ std::string describe(const char* who, const TestSupport::ChildResult& r) {
   return s;
 }
 
-class Corpus : public testing::TestWithParam<std::string> {};
+class Corpus : public testing::TestWithParam<std::string> {
+ protected:
+  // What the script must print and its exit status: NAME.expected (and NAME.status) when the
+  // corpus holds them, else what lua5.1 gives. False when there is nothing to compare with.
+  bool expectedResult(const std::string& name, std::string* out, int* status) {
+    const std::string expectedPath = corpusDir() + "/" + name + ".expected";
+    const std::string statusPath = corpusDir() + "/" + name + ".status";
+    *status = 0;
+    if (fileExists(expectedPath)) {
+      *out = TestSupport::readFile(expectedPath);
+      if (fileExists(statusPath)) *status = std::atoi(TestSupport::readFile(statusPath).c_str());
+      return true;
+    }
+    if (access(kLua, X_OK) != 0) return false;
+    TestSupport::ChildResult ref = TestSupport::runChild(kLua, {name + ".lua"}, corpusDir());
+    EXPECT_EQ(0, ref.signal) << describe("lua5.1", ref);
+    *out = ref.out;
+    *status = fileExists(statusPath) ? std::atoi(TestSupport::readFile(statusPath).c_str()) : ref.exitCode;
+    return true;
+  }
+};
 
 TEST_P(Corpus, SameOutputAsReference) {
   const std::string name = GetParam();
-  const std::string script = name + ".lua";
   ASSERT_TRUE(fileExists(runnerPath())) << "plaxor-lua is missing (build the target plaxor-lua): " << runnerPath();
 
-  TestSupport::ChildResult mine = TestSupport::runChild(runnerPath(), {script}, corpusDir());
+  TestSupport::ChildResult mine = TestSupport::runChild(runnerPath(), {name + ".lua"}, corpusDir());
   ASSERT_EQ(0, mine.signal) << describe("plaxor-lua", mine);
 
-  const std::string expectedPath = corpusDir() + "/" + name + ".expected";
-  const std::string statusPath = corpusDir() + "/" + name + ".status";
   std::string expectedOut;
   int expectedStatus = 0;
-  if (fileExists(expectedPath)) {
-    expectedOut = TestSupport::readFile(expectedPath);
-    if (fileExists(statusPath)) expectedStatus = std::atoi(TestSupport::readFile(statusPath).c_str());
-  } else {
-    if (access(kLua, X_OK) != 0) GTEST_SKIP() << "lua5.1 is not installed";
-    TestSupport::ChildResult ref = TestSupport::runChild(kLua, {script}, corpusDir());
-    ASSERT_EQ(0, ref.signal) << describe("lua5.1", ref);
-    expectedOut = ref.out;
-    expectedStatus = fileExists(statusPath) ? std::atoi(TestSupport::readFile(statusPath).c_str()) : ref.exitCode;
-  }
+  if (!expectedResult(name, &expectedOut, &expectedStatus)) GTEST_SKIP() << "lua5.1 is not installed";
   EXPECT_EQ(expectedOut, mine.out) << describe("plaxor-lua", mine);
   EXPECT_EQ(expectedStatus, mine.exitCode) << describe("plaxor-lua", mine);
+}
+
+// Output lines (counted from 1) that depend on when the collector runs rather than on what it
+// keeps: an explicit step that happens to end a cycle, the order of finalizers for objects that
+// die in different cycles, and the call depth at "stack overflow" (collections shrink the
+// call-record vector, and its doubling then meets the limit at another depth).
+const std::map<std::string, std::set<size_t>> kCollectorTimingLines = {
+    {"conf_gc", {2, 14}},
+    {"conf_limits", {2}},
+    {"core_metatables", {21}},
+    {"core_stack", {4, 6}},
+};
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> r;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) r.push_back(line);
+  return r;
+}
+
+TEST_P(Corpus, SameOutputWithTheCollectorAlwaysRunning) {
+  const std::string name = GetParam();
+  ASSERT_TRUE(fileExists(runnerPath())) << "plaxor-lua is missing (build the target plaxor-lua): " << runnerPath();
+
+  TestSupport::Child child(runnerPath(), {name + ".lua"}, corpusDir(), {"PLAXOR_LUA_GC_STRESS=1"});
+  TestSupport::ChildResult mine = child.wait(240);
+  ASSERT_EQ(0, mine.signal) << describe("plaxor-lua", mine);
+
+  std::string expectedOut;
+  int expectedStatus = 0;
+  if (!expectedResult(name, &expectedOut, &expectedStatus)) GTEST_SKIP() << "lua5.1 is not installed";
+  EXPECT_EQ(expectedStatus, mine.exitCode) << describe("plaxor-lua", mine);
+  auto timing = kCollectorTimingLines.find(name);
+  std::vector<std::string> expected = lines(expectedOut), got = lines(mine.out);
+  ASSERT_EQ(expected.size(), got.size()) << mine.out << describe("plaxor-lua", mine);
+  for (size_t i = 0; i < expected.size(); i++) {
+    if (timing != kCollectorTimingLines.end() && timing->second.count(i + 1)) continue;
+    EXPECT_EQ(expected[i], got[i]) << "line " << i + 1 << "\n" << describe("plaxor-lua", mine);
+  }
 }
 
 std::string caseName(const testing::TestParamInfo<std::string>& info) {
