@@ -19,6 +19,8 @@ public:
    virtual Point getDragOffset() const { return Point(0, 0); }
    /// True only while the editor mirrors its whole selection.
    virtual bool isBatchUpdating() const { return false; }
+   /// True while the level editor is the current screen.
+   virtual bool isEditorCurrent() const { return false; }
 };
 
 /// The installed state; never null (the idle base until the editor installs its own).

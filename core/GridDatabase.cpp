@@ -1,5 +1,6 @@
 #include "core/GridDatabase.h"
 
+#include "core/ObjectTypes.h"
 #include "core/geom/GeomUtils.h"
 #include "net/DataChunker.h"
 
@@ -15,13 +16,6 @@ namespace {
 // deleted with the last, and the query stamp, which only ever increases.
 U32 gQueryId = 0;
 U32 gDatabaseCount = 0;
-
-// Wall kinds a line of sight cannot pass: barriers, polygon walls, wall items, wall edges and
-// wall segments.
-bool isWallTypeNumber(U8 t)
-{
-   return t == 2 || t == 28 || t == 66 || t == 67 || t == 68;
-}
 
 }  // namespace
 
@@ -113,16 +107,30 @@ void DatabaseObject::setExtent(const Rect &extent)
 
 // ---- GridDatabase --------------------------------------------------------------------------
 
+namespace {
+GridDatabase::WallSegmentManagerMaker gWallSegmentManagerMaker = nullptr;
+}
+
+void GridDatabase::setWallSegmentManagerMaker(WallSegmentManagerMaker maker)
+{
+   gWallSegmentManagerMaker = maker;
+}
+
 GridDatabase::GridDatabase(bool withWallSegments) : mWithWallSegments(withWallSegments)
 {
    if(!gEntryAllocator)
       gEntryAllocator = new FixedSizeAllocator<BucketEntry>(16376);
    gDatabaseCount++;
+   // The manager makes grid databases of its own, so the allocator exists first.
+   if(withWallSegments && gWallSegmentManagerMaker)
+      mWallSegmentManager = gWallSegmentManagerMaker();
 }
 
 GridDatabase::~GridDatabase()
 {
    GridDatabase::removeEverythingFromDatabase();
+   delete mWallSegmentManager;
+   mWallSegmentManager = nullptr;
    gDatabaseCount--;
    if(gDatabaseCount == 0) {
       delete gEntryAllocator;
@@ -366,7 +374,7 @@ bool GridDatabase::pointCanSeePoint(const Point &a, const Point &b)
 {
    F32 t;
    Point n;
-   return findObjectLOS(isWallTypeNumber, 0, true, a, b, t, n) == nullptr;
+   return findObjectLOS(isWallType, 0, true, a, b, t, n) == nullptr;
 }
 
 Rect GridDatabase::computeExtents() const

@@ -15,7 +15,17 @@ using Wexor::U8;
 using Wexor::Vector;
 
 class GridDatabase;
-class WallSegmentManager;
+
+/// The part of the wall-segment manager (objects/walls/WallSegmentManager) that the database
+/// owning it sees. The manager's file installs its maker with
+/// GridDatabase::setWallSegmentManagerMaker; until a maker is installed, a database built with
+/// the wall flag owns none.
+class WallSegmentManagerBase {
+public:
+   virtual ~WallSegmentManagerBase() = default;
+   /// Empties both of the manager's databases and all its lists.
+   virtual void clear() = 0;
+};
 
 /// A predicate on an object type number.
 typedef bool (*TestFunc)(U8 typeNumber);
@@ -110,8 +120,13 @@ public:
    S32 getObjectCount() const { return (S32)mAllObjects.size(); }
    bool hasObjectOfType(U8 typeNumber) const;
 
-   WallSegmentManager *getWallSegmentManager() const { return mWallSegmentManager; }
+   /// The manager this database owns (built with the wall flag), else null.
+   WallSegmentManagerBase *getWallSegmentManager() const { return mWallSegmentManager; }
    bool wantsWallSegments() const { return mWithWallSegments; }
+
+   typedef WallSegmentManagerBase *(*WallSegmentManagerMaker)();
+   /// Installs what a database built with the wall flag makes its manager with (null: none).
+   static void setWallSegmentManagerMaker(WallSegmentManagerMaker maker);
 
    /// The cell of a world coordinate: truncated toward zero (clamped to the 32-bit range, NaN
    /// as 0), then shifted right by 8 bits arithmetically.
@@ -143,7 +158,7 @@ private:
 
    friend class DatabaseObject;
 
-   WallSegmentManager *mWallSegmentManager = nullptr;
+   WallSegmentManagerBase *mWallSegmentManager = nullptr;
    bool mWithWallSegments;
    Vector<DatabaseObject *> mAllObjects;
    BucketEntry *mBuckets[BucketRowCount][BucketRowCount] = {};

@@ -13,8 +13,9 @@ PACKAGES=(
   libboost-dev libboost-date-time-dev
 )
 # Only the tests need these: a virtual display, the reference script interpreter, sound checks,
-# the statistics database's command-line reader.
-TEST_PACKAGES=(xvfb xauth lua5.1 sox iproute2 sqlite3)
+# the statistics database's command-line reader, an independent polygon library for the wall
+# outlines.
+TEST_PACKAGES=(xvfb xauth lua5.1 sox iproute2 sqlite3 python3-shapely)
 
 want=("${PACKAGES[@]}")
 if [ "${1:-}" = "--test" ]; then want+=("${TEST_PACKAGES[@]}"); fi

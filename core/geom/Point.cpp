@@ -51,8 +51,19 @@ void Point::read(const char *const *argv)
 
 void Point::read(Wexor::BitStream *stream)
 {
-   stream->read(&x);
-   stream->read(&y);
+   x = readFiniteFloat(stream);
+   y = readFiniteFloat(stream);
+}
+
+F32 readFiniteFloat(Wexor::BitStream *stream)
+{
+   F32 value = 0;
+   stream->read(&value);
+   if(!std::isfinite(value)) {
+      stream->setError();
+      return 0;
+   }
+   return value;
 }
 
 void Point::write(Wexor::BitStream *stream) const

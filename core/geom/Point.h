@@ -58,7 +58,8 @@ public:
    /// Reads x and y from two level-file words (atof rules: a non-number gives 0).
    void read(const char *const *argv);
 
-   /// x then y, each as the 32 raw bits of the float.
+   /// x then y, each as the 32 raw bits of the float. A coordinate that is not finite reads as 0
+   /// and marks the stream bad (the wire comes from a peer).
    void read(Wexor::BitStream *stream);
    void write(Wexor::BitStream *stream) const;
 
@@ -67,5 +68,8 @@ public:
 };
 
 inline Point operator*(F32 f, const Point &p) { return p * f; }
+
+/// A raw 32-bit float from a peer: one that is not finite reads as 0 and marks the stream bad.
+F32 readFiniteFloat(Wexor::BitStream *stream);
 
 }  // namespace Orv

@@ -1,0 +1,105 @@
+// A game for the tests of the level items: the test game of the game base with the pseudo items
+// (spawn points and wall lines) read as the client game reads them for the level editor (walls
+// stay editable objects in the database given) or as the server reads them (walls become wall
+// records and Barriers). Include it from one translation unit per test program.
+#pragma once
+
+#include "core/GameTestObjects.h"
+
+#include "objects/walls/Barrier.h"
+#include "objects/walls/PolyWall.h"
+#include "objects/walls/WallItem.h"
+
+#include <strings.h>
+
+namespace Orv {
+
+class LevelItemsTestGame : public TestGame {
+public:
+   /// editorReading: walls stay WallItems and PolyWalls, as the editor loads them.
+   LevelItemsTestGame(GameSettings *settings, bool server, bool editorReading)
+      : TestGame(settings, server), mEditorReading(editorReading)
+   {
+   }
+   ~LevelItemsTestGame() override { cleanUp(); }
+
+   bool processPseudoItem(S32 argc, const char **argv, const std::string &levelFileName,
+                          GridDatabase *database) override
+   {
+      const char *keyword = argv[0];
+      if(EditorObject *spawn = makeSpawn ? makeSpawn(keyword) : nullptr) {
+         if(spawn->processArguments(argc - 1, argv + 1, this))
+            spawn->addToGame(this, database);
+         else {
+            logMessage(LogWarning, "Invalid arguments in object \"%s\" in level \"%s\"", keyword, levelFileName.c_str());
+            delete spawn;
+         }
+         return true;
+      }
+      if(!strcasecmp(keyword, "BarrierMaker")) {
+         if(argc < 2)
+            return true;
+         WallItem *wall = new WallItem;
+         wall->unselectVerts();
+         bool ok = wall->processArguments(argc, argv, this);
+         if(mEditorReading) {
+            if(ok && wall->getVertCount() > 1) {
+               wall->addToGame(this, database);
+               wall->computeExtendedEndPoints();
+               return true;
+            }
+         }
+         else if(ok) {
+            wallRecords.emplace_back(*wall);
+            wallRecords.back().constructWalls(this);
+         }
+         destroyObject(wall);
+         return true;
+      }
+      if(!strcasecmp(keyword, "PolyWall") || !strcasecmp(keyword, "BarrierMakerS")) {
+         if(argc < 2)
+            return true;
+         PolyWall *wall = new PolyWall;
+         wall->unselectVerts();
+         bool ok = wall->processArguments(argc, argv, this);
+         if(mEditorReading) {
+            if(ok && wall->getVertCount() > 1) {
+               wall->addToGame(this, database);
+               wall->onGeomChanged();
+               return true;
+            }
+         }
+         else if(ok) {
+            wallRecords.emplace_back(*wall);
+            wallRecords.back().constructWalls(this);
+         }
+         destroyObject(wall);
+         return true;
+      }
+      return false;
+   }
+
+   std::vector<WallRec> wallRecords;
+
+   /// Makes the spawn point of a keyword, or null (set by the tests that use spawns).
+   static inline EditorObject *(*makeSpawn)(const char *keyword) = nullptr;
+
+private:
+
+   bool mEditorReading;
+};
+
+/// Every object of the type in the database, as T.
+template <class T>
+std::vector<T *> objectsOfType(GridDatabase *database, U8 typeNumber)
+{
+   Vector<DatabaseObject *> found;
+   database->findObjects(typeNumber, found);
+   std::vector<T *> out;
+   for(DatabaseObject *object : found)
+      if(T *t = dynamic_cast<T *>(object))
+         out.push_back(t);
+   return out;
+}
+
+}  // namespace Orv
