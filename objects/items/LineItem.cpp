@@ -6,6 +6,7 @@
 #include "core/ObjectPresentation.h"
 #include "core/StringUtils.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Orv {
@@ -46,11 +47,7 @@ std::string LineItem::toLevelCode(F32 gridSize) const
 
 void LineItem::setWidth(S32 width)
 {
-   if(width < MinLineWidth)
-      width = MinLineWidth;
-   if(width > MaxLineWidth)
-      width = MaxLineWidth;
-   mWidth = width;
+   mWidth = std::clamp(width, S32(MinLineWidth), S32(MaxLineWidth));
 }
 
 U32 LineItem::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream, GhostUpdate &update)

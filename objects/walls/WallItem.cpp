@@ -6,6 +6,7 @@
 #include "objects/walls/Barrier.h"
 #include "objects/walls/WallSegmentManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Orv {
@@ -43,11 +44,7 @@ std::string WallItem::toLevelCode(F32 gridSize) const
 
 void WallItem::setWidth(S32 width)
 {
-   if(width < MinWallWidth)
-      width = MinWallWidth;
-   if(width > MaxWallWidth)
-      width = MaxWallWidth;
-   mWidth = width;
+   mWidth = std::clamp(width, S32(MinWallWidth), S32(MaxWallWidth));
 }
 
 void WallItem::computeExtendedEndPoints()

@@ -11,6 +11,7 @@
 #include "objects/walls/WallItem.h"
 
 #include <strings.h>
+#include <type_traits>
 
 namespace Orv {
 
@@ -36,50 +37,42 @@ public:
          }
          return true;
       }
-      if(!strcasecmp(keyword, "BarrierMaker")) {
-         if(argc < 2)
-            return true;
-         WallItem *wall = new WallItem;
-         wall->unselectVerts();
-         bool ok = wall->processArguments(argc, argv, this);
-         if(mEditorReading) {
-            if(ok && wall->getVertCount() > 1) {
-               wall->addToGame(this, database);
-               wall->computeExtendedEndPoints();
-               return true;
-            }
-         }
-         else if(ok) {
-            wallRecords.emplace_back(*wall);
-            wallRecords.back().constructWalls(this);
-         }
-         destroyObject(wall);
-         return true;
-      }
-      if(!strcasecmp(keyword, "PolyWall") || !strcasecmp(keyword, "BarrierMakerS")) {
-         if(argc < 2)
-            return true;
-         PolyWall *wall = new PolyWall;
-         wall->unselectVerts();
-         bool ok = wall->processArguments(argc, argv, this);
-         if(mEditorReading) {
-            if(ok && wall->getVertCount() > 1) {
-               wall->addToGame(this, database);
-               wall->onGeomChanged();
-               return true;
-            }
-         }
-         else if(ok) {
-            wallRecords.emplace_back(*wall);
-            wallRecords.back().constructWalls(this);
-         }
-         destroyObject(wall);
-         return true;
-      }
+      if(!strcasecmp(keyword, "BarrierMaker"))
+         return readWall<WallItem>(argc, argv, database);
+      if(!strcasecmp(keyword, "PolyWall") || !strcasecmp(keyword, "BarrierMakerS"))
+         return readWall<PolyWall>(argc, argv, database);
       return false;
    }
 
    std::vector<WallRec> wallRecords;
+
+   /// A wall line (all its words, the keyword included): an editable wall in the editor, a wall
+   /// record and its Barriers on the server.
+   template <class Wall>
+   bool readWall(S32 argc, const char **argv, GridDatabase *database)
+   {
+      if(argc < 2)
+         return true;
+      Wall *wall = new Wall;
+      wall->unselectVerts();
+      bool ok = wall->processArguments(argc, argv, this);
+      if(mEditorReading) {
+         if(ok && wall->getVertCount() > 1) {
+            wall->addToGame(this, database);
+            if constexpr(std::is_same_v<Wall, WallItem>)
+               wall->computeExtendedEndPoints();
+            else
+               wall->onGeomChanged();
+            return true;
+         }
+      }
+      else if(ok) {
+         wallRecords.emplace_back(*wall);
+         wallRecords.back().constructWalls(this);
+      }
+      destroyObject(wall);
+      return true;
+   }
 
    /// Makes the spawn point of a keyword, or null (set by the tests that use spawns).
    static inline EditorObject *(*makeSpawn)(const char *keyword) = nullptr;

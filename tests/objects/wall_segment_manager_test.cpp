@@ -50,6 +50,19 @@ protected:
    GridDatabase database{true};
    WallSegmentManager *manager = WallSegmentManager::of(&database);
 
+   ~WallSegmentManagerTest() override
+   {
+      // The editor database is not the game's: free what the level put there.
+      while(database.getObjectCount() > 0) {
+         DatabaseObject *object = database.getObjectByIndex(database.getObjectCount() - 1);
+         object->removeFromDatabase();
+         if(GameObject *gameObject = dynamic_cast<GameObject *>(object))
+            Game::destroyObject(gameObject);
+         else
+            delete object;
+      }
+   }
+
    void load(const std::string &lines)
    {
       editor.parseLevelLines("GameType\nGridSize 10\n" + lines, &database, true, "editor");
@@ -126,6 +139,10 @@ TEST_F(WallSegmentManagerTest, MovingAWallResnapsOnlyTheItemsStandingOnIt)
    FakeMountedItem onSecond(ForceFieldProjectorType, Point(50, 510));
    onFirst.addToGame(&editor, &database);
    onSecond.addToGame(&editor, &database);
+   struct Leave {
+      FakeMountedItem &a, &b;
+      ~Leave() { a.removeFromGame(), b.removeFromGame(); }
+   } leave{onFirst, onSecond};
    manager->snapAllEngineeredItems(&database);
    ASSERT_NE(onFirst.getMountSegment(), nullptr);
    ASSERT_NE(onSecond.getMountSegment(), nullptr);

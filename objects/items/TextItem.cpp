@@ -1,0 +1,172 @@
+#include "objects/items/TextItem.h"
+
+#include "core/Game.h"
+#include "core/LevelClassRegistry.h"
+#include "core/ObjectPresentation.h"
+#include "core/StringUtils.h"
+#include "core/StrokeFont.h"
+#include "net/BitStream.h"
+#include "objects/items/LineItem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace Orv {
+
+ORV_IMPLEMENT_LEVEL_CLASS(TextItem, GameGroupMask, 0)
+
+TextItem::TextItem()
+{
+   mObjectTypeNumber = TextItemType;
+   setGhostable(true);
+   mTeam = -1;
+}
+
+TextItem::TextItem(const TextItem &other) : PxObject(other), SimpleLine(other), mSize(other.mSize), mText(other.mText) {}
+
+EditorObject *TextItem::clone() const
+{
+   return new TextItem(*this);
+}
+
+void TextItem::setSize(F32 size)
+{
+   // At most 10 gives 10, at least 255 gives 255 (a NaN from a bad word counts as the smallest).
+   if(!(size > MinTextSize))
+      size = MinTextSize;
+   if(size > MaxTextSize)
+      size = MaxTextSize;
+   mSize = size;
+}
+
+void TextItem::setText(const std::string &text)
+{
+   mText = text.substr(0, MaxTextLength);
+}
+
+bool TextItem::processArguments(S32 argc, const char **argv, Game *game)
+{
+   if(argc < 7)
+      return false;
+   F32 gridSize = game->getGridSize();
+   setTeam(atoi(argv[0]));
+   Point start, direction;
+   start.read(argv + 1);
+   direction.read(argv + 3);
+   setVert(0, start * gridSize);
+   setVert(1, direction * gridSize);
+   setSize(F32(atof(argv[5])));
+
+   std::string text;
+   for(S32 i = 6; i < argc; i++) {
+      if(i > 6)
+         text += " ";
+      text += argv[i];
+   }
+   setText(text);
+   updateExtent();
+   return true;
+}
+
+std::string TextItem::toLevelCode(F32 gridSize) const
+{
+   return std::string(getNetClassRep()->getClassName()) + " " + intToString(mTeam) + " " + geomToString(gridSize) +
+          " " + floatToString(mSize, 3) + " " + quoteIfNeeded(mText);
+}
+
+void TextItem::fitSize()
+{
+   F32 width = StrokeFont::getStringWidth(120, mText) * 0.008333334f;
+   if(width > 0)
+      setSize(getVert(0).distanceTo(getVert(1)) / width);
+   updateExtent();
+}
+
+void TextItem::updateExtent()
+{
+   Point start = getVert(0);
+   Point dir = getVert(1) - start;
+   dir.normalize();
+   Point up(dir.y, -dir.x);   // screen y grows downward: "up" is to the left of the direction
+   F32 length = 1.05f * StrokeFont::getStringWidth(mSize, mText);
+   Point base = start - up * (0.35f * mSize);
+   Point top = base + up * (1.35f * mSize);
+   Rect extent(base, top);
+   extent.unionPoint(base + dir * length);
+   extent.unionPoint(top + dir * length);
+   setExtent(extent);
+}
+
+U32 TextItem::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream, GhostUpdate &update)
+{
+   (void)connection, (void)updateMask, (void)update;
+   getVert(0).write(stream);
+   getVert(1).write(stream);
+   stream->writeRangedU32(U32(mSize), 0, 255);
+   writeTeam(stream);
+   stream->writeString(mText.c_str(), U32(mText.size()));
+   return 0;
+}
+
+void TextItem::readUpdate(GhostConnection *connection, BitStream *stream, GhostUpdate &update)
+{
+   (void)connection, (void)update;
+   Point start, direction;
+   start.read(stream);
+   direction.read(stream);
+   setVert(0, start);
+   setVert(1, direction);
+   mSize = F32(stream->readRangedU32(0, 255));
+   readTeam(stream);
+   char text[BitStream::StringBufferSize];
+   stream->readString(text);
+   mText = text;
+   updateExtent();
+}
+
+void TextItem::onAddedToGame(Game *game)
+{
+   Parent::onAddedToGame(game);
+   if(!isGhost())
+      addToAlwaysInScopeList();
+}
+
+void TextItem::render()
+{
+   if(isDecorationVisible(getGame(), mTeam, true))
+      getObjectPresentation()->renderTextItem(getVert(0), getVert(1), mSize, mText, getTeamColor(mTeam));
+}
+
+void TextItem::onGeomChanged()
+{
+   fitSize();
+}
+
+void TextItem::newObjectFromDock(F32 gridSize)
+{
+   mText = "Your text here";
+   Parent::newObjectFromDock(gridSize);
+   fitSize();
+}
+
+Color TextItem::getEditorRenderColor()
+{
+   return Color(0, 0, 1);
+}
+
+void TextItem::renderEditorItem()
+{
+   getObjectPresentation()->renderTextItem(getVert(0), getVert(1), mSize, mText, getTeamColor(mTeam));
+}
+
+const char *TextItem::getEditorHelpString()
+{
+   return "Draws a bit of text on the map.  Visible only to team, or to all if neutral.";
+}
+const char *TextItem::getPrettyNamePlural() { return "Text Items"; }
+const char *TextItem::getOnDockName() { return "TextItem"; }
+const char *TextItem::getOnScreenName() { return "Text"; }
+const char *TextItem::getInstructionMsg() { return "[Enter] to edit text"; }
+
+}  // namespace Orv
