@@ -17,6 +17,7 @@ namespace Orv {
 
 class ClientRecord;
 class Game;
+class GameConnectionBase;
 class GameRules;
 
 class ClientGameHost {
@@ -83,6 +84,11 @@ public:
    virtual Point worldToScreenPoint(const Point &point) const { return point; }
    /// The commander's-map zoom fraction (0 normal view, 1 the whole map).
    virtual Wexor::F32 getCommanderZoomFraction() const { return 0; }
+
+   // ---- the connection ------------------------------------------------------------------------
+   /// ClientGame::getConnectionToServer: none while the client is not connected (and in a process
+   /// without a client game).
+   virtual GameConnectionBase *getConnectionToServer() const { return nullptr; }
 };
 
 /// The game's client services: the game itself when it derives from ClientGameHost, else an

@@ -235,16 +235,6 @@ void Game::processLevelLoadLine(U32 argc, S32 id, const char **argv, GridDatabas
    }
 }
 
-GameConnectionBase *Game::getConnectionToServer() const
-{
-   return nullptr;
-}
-
-F32 Game::getCommanderZoomFraction() const
-{
-   return 0;
-}
-
 PxObject *Game::createLevelObject(const char *className)
 {
    NetClassRep *rep = LevelObjectClasses::find(className);

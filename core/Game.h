@@ -32,7 +32,6 @@ namespace Orv {
 using namespace Wexor;
 
 class EditorObject;
-class GameConnectionBase;
 class GameObject;
 class GameSettings;
 class PxObject;
@@ -135,10 +134,6 @@ public:
    /// An unconnected packet the network library does not handle itself (LAN discovery) arrived
    /// on the game's interface; the base ignores it.
    virtual void handleUnconnectedPacket(const Address &address, U8 packetType, BitStream *stream);
-   /// A client game's connection to its server; none on a server (the base).
-   virtual GameConnectionBase *getConnectionToServer() const;
-   /// How far a client game's commander's map has zoomed out, 0..1; 0 on a server (the base).
-   virtual F32 getCommanderZoomFraction() const;
 
    // ---- grid size, time, settings -------------------------------------------------------------
    F32 getGridSize() const { return mGridSize; }

@@ -1,5 +1,6 @@
 #include "objects/items/LineItem.h"
 
+#include "core/ClientGameHost.h"
 #include "core/Game.h"
 #include "core/GameConnectionBase.h"
 #include "core/LevelClassRegistry.h"
@@ -106,7 +107,7 @@ const char *LineItem::getOnScreenName() { return "Line"; }
 
 bool isDecorationVisible(Game *game, S32 team, bool isText)
 {
-   GameConnectionBase *connection = game ? game->getConnectionToServer() : nullptr;
+   GameConnectionBase *connection = game ? getClientGameHost(game)->getConnectionToServer() : nullptr;
    if(!connection)
       return !isText;
    if(isText && !game->getGameType())

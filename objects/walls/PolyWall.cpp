@@ -8,7 +8,7 @@
 #include "net/Log.h"
 #include "objects/walls/WallSegmentManager.h"
 
-#include <strings.h>
+#include "net/platform/Platform.h"
 
 namespace Orv {
 
@@ -31,7 +31,7 @@ bool PolyWall::processArguments(S32 argc, const char **argv, Game *game)
    if(argc < 7)
       return false;
    S32 first = 1;
-   if(!strcasecmp(argv[0], "BarrierMakerS")) {
+   if(!compareIgnoringCase(argv[0], "BarrierMakerS")) {
       logMessage(LogLevelError, "BarrierMakerS has been deprecated.  Please use PolyWall instead.");
       first = 2;
    }
