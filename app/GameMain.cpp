@@ -30,21 +30,10 @@ using namespace Wexor;
 ServerGame *gServerGame = nullptr;
 ClientGame *gClientGame1 = nullptr;
 ClientGame *gClientGame = nullptr;
-U32 gMaxFireDelay = 0;
 
 namespace {
 
 GameSettings *gSettings = nullptr;
-
-// The largest fire delay of the weapon table (the mine's 900 ms).
-U32 computeMaxFireDelay()
-{
-   static const U32 fireDelays[] = {100, 100, 200, 700, 700, 900, 150, 800};
-   U32 maxDelay = 0;
-   for(U32 delay : fireDelays)
-      maxDelay = delay > maxDelay ? delay : maxDelay;
-   return maxDelay;
-}
 
 }  // namespace
 
@@ -138,8 +127,6 @@ int runProgram(int argc, char **argv)
    IniSettings *ini = gSettings->getIniSettings();
 
    applyLogSettings(*ini);
-
-   gMaxFireDelay = computeMaxFireDelay();
 
    if(gSettings->isParamSpecified(ParamHostAddr) &&
       !Address().parse(gSettings->getParamString(ParamHostAddr).c_str())) {

@@ -26,7 +26,6 @@ constexpr S32 PROTOCOL_VERSION = 35;
 extern ServerGame *gServerGame;     ///< the game hosted in this process, or null
 extern ClientGame *gClientGame1;    ///< the process's client game, or null
 extern ClientGame *gClientGame;     ///< the client game being ticked or rendered
-extern U32 gMaxFireDelay;           ///< the largest fire delay of the weapon table
 
 /// The settings holder of the process (null before start-up and after shutdown).
 GameSettings *getGameSettings();

@@ -59,6 +59,11 @@ public:
    virtual void displayMessage(const Color &color, const std::string &text) { (void)color, (void)text; }
    /// GameUserInterface::displayChatMessagef: a line of the chat area and its history.
    virtual void displayChatMessage(const Color &color, const std::string &text) { (void)color, (void)text; }
+   /// GameUserInterface::displayMessagef: a line of the in-game message area in the screen's
+   /// standard message colour (the text is never a format).
+   virtual void displayStandardMessage(const std::string &text) { (void)text; }
+   /// The in-game screen leaves out the "%s selected." notice of a weapon change.
+   virtual bool suppressesWeaponSelectedNotice() const { return false; }
 
    // ---- level loading and the in-game screen --------------------------------------------------
    /// s2cSetLevelInfo arrived: every particle effect is cleared, the in-game screen enters its

@@ -54,6 +54,10 @@ struct ShipDrawing {
    bool repairActive = false;
    bool cloakActive = false;
    bool armorFitted = false;
+   Point pos;   ///< the centre of the ship
+   /// The facing in radians plus any warp-in spin: the nose (0, 25) of the outline points along it.
+   Wexor::F32 angle = 0;
+   Wexor::F32 scale = 1;   ///< the warp-in scale (1 once the ship has fully arrived)
 };
 
 /// The core's looks in one frame.
@@ -141,6 +145,11 @@ public:
    /// A floating text that rises, grows and fades.
    virtual void addTextEffect(const std::string & /*text*/, const Color & /*color*/, const Point & /*pos*/) {}
 
+   // ---- the client's drawing options ----------------------------------------------------------
+   /// Ship coordinates shown, the aim line shown.
+   virtual bool showsCoordinates() { return false; }
+   virtual bool showsAimLine() { return false; }
+
    // ---- drawing primitives --------------------------------------------------------------------
    virtual void setColor(const Color & /*color*/, Wexor::F32 /*alpha*/) {}
    /// An empty list draws nothing.
@@ -166,6 +175,8 @@ public:
 
    // ---- ships and what they fire --------------------------------------------------------------
    virtual void renderShip(const ShipDrawing & /*ship*/) {}
+   /// The ring in the current colour; phase: the real-time clock in ms modulo 21988 (one turn of
+   /// the ring takes 21988 ms).
    virtual void renderSpawnShield(const Point & /*pos*/, Wexor::F32 /*gapAngle*/, Wexor::U32 /*phase*/) {}
    virtual void renderShipRepairBeams(const std::vector<GameObject *> & /*targets*/, const Point & /*pos*/,
                                       GameObject * /*ship*/, Wexor::F32 /*alpha*/)

@@ -1,5 +1,6 @@
 // An object presentation that writes one line for each drawing, effect and sound call the tests
-// look at, and installs itself while it lives.
+// look at, and installs itself while it lives. Each line is also stamped with the update it came
+// in: the test (or the object fixture's tick, tests/support/ObjectFixture.h) advances `update`.
 #pragma once
 
 #include "core/ObjectPresentation.h"
@@ -15,40 +16,109 @@ public:
    RecordingPresentation() { setObjectPresentation(this); }
    ~RecordingPresentation() override { setObjectPresentation(nullptr); }
 
+   // ---- sound ---------------------------------------------------------------------------------
+   Wexor::RefPtr<SoundEffect> playEffect(SoundProfile profile, Wexor::F32 gain) override
+   {
+      record("sound " + std::to_string(Wexor::U32(profile)) + " gain " + floatToString(gain));
+      return new SoundEffect(profile, gain);
+   }
    Wexor::RefPtr<SoundEffect> playEffect(SoundProfile profile, const Point &pos) override
    {
-      calls.push_back("sound " + std::to_string(Wexor::U32(profile)) + " at " + pos.toString());
+      record("sound " + std::to_string(Wexor::U32(profile)) + " at " + pos.toString());
       return new SoundEffect(profile, 1, pos);
    }
    Wexor::RefPtr<SoundEffect> playEffect(SoundProfile profile, Wexor::F32 gain, const Point &pos,
                                          const Point &vel) override
    {
-      calls.push_back("sound " + std::to_string(Wexor::U32(profile)) + " gain " + floatToString(gain) + " at " +
-                      pos.toString());
+      record("sound " + std::to_string(Wexor::U32(profile)) + " gain " + floatToString(gain) + " at " +
+             pos.toString());
       return new SoundEffect(profile, gain, pos, vel);
    }
+   void updateSourcePosition(SoundEffect *effect) override
+   {
+      record("move sound " + std::to_string(Wexor::U32(effect->getProfile())));
+   }
+   void stopEffect(SoundEffect *effect) override { record("stop sound " + std::to_string(Wexor::U32(effect->getProfile()))); }
+
+   // ---- effects -------------------------------------------------------------------------------
    void addParticle(const Point &pos, const Point &, const Color &, Wexor::F32, ParticleKind) override
    {
-      calls.push_back("particle at " + pos.toString());
+      record("particle at " + pos.toString());
    }
+   void addExplosion(const Point &pos, Wexor::F32, const std::vector<Color> &) override
+   {
+      record("explosion at " + pos.toString());
+   }
+   void addBlast(const Point &pos, Wexor::F32 size) override
+   {
+      record("blast " + floatToString(size) + " at " + pos.toString());
+   }
+   void addBurst(const Point &pos, const Point &, const Color &, const Color &) override
+   {
+      record("burst at " + pos.toString());
+   }
+   void addTeleportInEffect(const Point &pos, Wexor::U32 kind) override
+   {
+      record("teleport-in " + std::to_string(kind) + " at " + pos.toString());
+   }
+
+   // ---- drawing -------------------------------------------------------------------------------
    void setColor(const Color &color, Wexor::F32 alpha) override
    {
-      calls.push_back("color " + color.toRGBString() + " " + floatToString(alpha));
+      record("color " + color.toRGBString() + " " + floatToString(alpha));
    }
    void drawSquare(const Point &centre, Wexor::F32 halfSize, bool filled) override
    {
-      calls.push_back("square " + centre.toString() + " " + floatToString(halfSize) + (filled ? " filled" : ""));
+      record("square " + centre.toString() + " " + floatToString(halfSize) + (filled ? " filled" : ""));
    }
    void renderVertex(VertexStyle style, const Point &pos, Wexor::S32 number, Wexor::F32) override
    {
-      calls.push_back("vertex " + std::to_string(int(style)) + " " + pos.toString() + " #" + std::to_string(number));
+      record("vertex " + std::to_string(int(style)) + " " + pos.toString() + " #" + std::to_string(number));
    }
    void renderTinyVertex(Wexor::F32, const Point &pos, bool snapping) override
    {
-      calls.push_back("tiny " + pos.toString() + (snapping ? " snapping" : ""));
+      record("tiny " + pos.toString() + (snapping ? " snapping" : ""));
+   }
+   void renderShip(const ShipDrawing &ship) override
+   {
+      record("ship at " + ship.pos.toString() + " alpha " + floatToString(ship.alpha));
+   }
+   void renderSpawnShield(const Point &pos, Wexor::F32, Wexor::U32) override { record("spawn shield at " + pos.toString()); }
+   void renderProjectile(const Point &pos, Wexor::U32 style, Wexor::U32) override
+   {
+      record("projectile " + std::to_string(style) + " at " + pos.toString());
+   }
+   void renderGrenade(const Point &pos, Wexor::F32 fuseFraction) override
+   {
+      record("grenade at " + pos.toString() + " fuse " + floatToString(fuseFraction));
+   }
+
+   // ---- reading the record --------------------------------------------------------------------
+   /// Lines that begin with the prefix (in the given update only, unless it is -1).
+   int count(const std::string &prefix, int inUpdate = -1) const
+   {
+      int n = 0;
+      for(size_t i = 0; i < calls.size(); i++)
+         if(calls[i].rfind(prefix, 0) == 0 && (inUpdate < 0 || updates[i] == inUpdate))
+            n++;
+      return n;
+   }
+   void clear()
+   {
+      calls.clear();
+      updates.clear();
    }
 
    std::vector<std::string> calls;
+   std::vector<int> updates;   ///< the update of each line
+   int update = 0;
+
+private:
+   void record(const std::string &line)
+   {
+      calls.push_back(line);
+      updates.push_back(update);
+   }
 };
 
 }  // namespace Orv

@@ -1,0 +1,29 @@
+// The events that scripts can subscribe to, as the game logic fires them. The script host
+// (script/) derives from this class and installs its object with setScriptEvents; it calls the
+// handler of every script subscribed to the event, and a script error never reaches the caller.
+// The base ignores every event, which is what a build or test without scripts needs.
+#pragma once
+
+namespace Orv {
+
+class GameObject;
+
+/// The kinds of event; the event's object is the one named.
+enum class ScriptEventType {
+   ShipSpawnedEvent,   ///< a ship was added to a server game (the ship)
+   ShipKilledEvent,    ///< a ship died in a server game (the ship)
+};
+
+class ScriptEvents {
+public:
+   virtual ~ScriptEvents() = default;
+   /// Fires the event for the object; nothing is returned.
+   virtual void fireEvent(ScriptEventType /*event*/, GameObject * /*object*/) {}
+};
+
+/// The installed events; never null (the silent base until the script host installs its own).
+ScriptEvents *getScriptEvents();
+/// Installs the events (null restores the silent base); the caller keeps ownership.
+void setScriptEvents(ScriptEvents *events);
+
+}  // namespace Orv

@@ -1,0 +1,432 @@
+// A headless fixture for the tests of game objects and game types:
+//  - FixtureGame: a Game (server or client) with its grid database, ticked by hand, and the client
+//    game's screen (ClientGameHost) recording its message lines;
+//  - SwitchableGameType: game rules whose hooks each test can allow or deny, and that record what
+//    the objects asked (kills, drops, broadcasts...);
+//  - FixtureConnection: a game connection that records the remote calls objects send their player
+//    (GameConnection::s2cDisplayMessage, sendDisplayMessage on the seam) and can be told it lost
+//    contact;
+//  - RecordingPresentation (tests/core/fakes) for sounds, effects and drawing, stamped with the
+//    update they came in, and RecordingScriptEvents for script events;
+//  - FixtureBlock (a polygon wall), FixtureZone (a polygon zone of any type number and team) and
+//    FixtureCarriable (a collideable moving item of any type number);
+//  - ReplicationPair: a server game and a client game joined by an in-process connection pair,
+//    the whole server world in scope, with a tick that runs both sides as the real games do, and
+//    ghostOf, which finds the client's ghost of a server object.
+//
+// The header registers classes: include it from one translation unit per test program, and not
+// together with tests/core/GameTestObjects.h. It registers no game-type keyword, so a program may
+// link the real game types.
+#pragma once
+
+#include "core/fakes/FakeClientInfo.h"
+#include "core/fakes/RecordingPresentation.h"
+
+#include "core/ClientGameHost.h"
+#include "core/EditorObject.h"
+#include "core/Game.h"
+#include "core/GameConnectionBase.h"
+#include "core/GameRules.h"
+#include "core/GameSettings.h"
+#include "core/ItemCarrier.h"
+#include "core/MoveObject.h"
+#include "core/ScriptEvents.h"
+#include "core/Team.h"
+#include "net/Log.h"
+#include "net/NetClassRep.h"
+#include "net/NetInterface.h"
+
+#include <string>
+#include <vector>
+
+namespace Orv {
+
+// ================================================================================================
+// Game rules
+
+class SwitchableGameType : public GameRules {
+public:
+   // What the hooks answer.
+   bool damageAllowed = true;
+   bool firingAllowed = true;
+   bool moduleUseAllowed = true;
+   bool teamGame = false;
+
+   // What the objects asked.
+   struct Kill {
+      ClientRecord *victim;
+      ItemCarrier *ship;
+      GameObject *damager;
+   };
+   std::vector<Kill> kills;
+   int damageQueries = 0;
+   int itemDroppedCount = 0;
+   int lastResendItemId = -1;
+   std::vector<std::string> broadcasts;
+
+   bool processLevelArgs(Wexor::S32, const char **) override { return true; }
+   std::string toLevelLine() const override { return "SwitchableGameType"; }
+   bool processSpecialsWord(const char *) override { return false; }
+   std::string specialsToLevelLine() const override { return "Specials"; }
+   void setGameTime(Wexor::F32) override {}
+
+   bool canDamageObject(GameObject *, GameObject *) override
+   {
+      damageQueries++;
+      return damageAllowed;
+   }
+   void itemDropped(ItemCarrier *, MoveItem *) override { itemDroppedCount++; }
+   void requestItemStatus(Wexor::U16 itemId) override { lastResendItemId = itemId; }
+   void broadcastMessage(Wexor::U32, Wexor::U32, const Wexor::StringTableEntry &format,
+                         const std::vector<Wexor::StringTableEntry> &) override
+   {
+      broadcasts.push_back(format.getString());
+   }
+   bool allowsFiring(ItemCarrier *) override { return firingAllowed; }
+   bool allowsModuleUse(ItemCarrier *) override { return moduleUseAllowed; }
+   void onShipKilled(ClientRecord *victim, ItemCarrier *ship, GameObject *damager) override
+   {
+      kills.push_back(Kill{victim, ship, damager});
+   }
+   bool isTeamGame() const override { return teamGame; }
+
+   WEXOR_DECLARE_CLASS(SwitchableGameType)
+};
+
+WEXOR_IMPLEMENT_CLASS(SwitchableGameType, GameGroupMask, ObjectType, 0)
+
+// ================================================================================================
+// The player's connection
+
+class FixtureConnection : public GameConnectionBase {
+public:
+   struct Message {
+      Wexor::U32 colorIndex;
+      Wexor::U32 soundIndex;
+      std::string text;
+   };
+   std::vector<Message> messages;
+   bool contactLost = false;
+
+   void sendDisplayMessage(Wexor::U32 colorIndex, Wexor::U32 soundIndex, const Wexor::StringTableEntry &message) override
+   {
+      messages.push_back(Message{colorIndex, soundIndex, message.getString()});
+   }
+   bool lostContact() const override { return contactLost; }
+
+   WEXOR_DECLARE_CLASS(FixtureConnection)
+};
+
+WEXOR_IMPLEMENT_NETCONNECTION(FixtureConnection, true)
+
+// ================================================================================================
+// Script events
+
+class RecordingScriptEvents : public ScriptEvents {
+public:
+   RecordingScriptEvents() { setScriptEvents(this); }
+   ~RecordingScriptEvents() override { setScriptEvents(nullptr); }
+   void fireEvent(ScriptEventType event, GameObject *object) override { fired.push_back(Fired{event, object}); }
+   int count(ScriptEventType event) const
+   {
+      int n = 0;
+      for(const Fired &f : fired)
+         n += f.event == event;
+      return n;
+   }
+
+   struct Fired {
+      ScriptEventType event;
+      GameObject *object;
+   };
+   std::vector<Fired> fired;
+};
+
+// ================================================================================================
+// Level objects
+
+/// A polygon wall (PolyWallType unless told otherwise): its outline is its collision polygon.
+class FixtureBlock : public EditorPolygon {
+public:
+   explicit FixtureBlock(Wexor::U8 typeNumber = PolyWallType) { mObjectTypeNumber = typeNumber; }
+   FixtureBlock(const FixtureBlock &other) : PxObject(other), EditorPolygon(other) {}
+   EditorObject *clone() const override { return new FixtureBlock(*this); }
+   std::string toLevelCode(F32 gridSize) const override { return "FixtureBlock " + geomToString(gridSize); }
+   bool getCollisionPoly(std::vector<Point> &points) const override
+   {
+      for(S32 i = 0; i < getVertCount(); i++)
+         points.push_back(getVert(i));
+      return true;
+   }
+   bool collide(GameObject *) override { return true; }
+
+   /// The rectangle from a to b, in world units.
+   static FixtureBlock *makeBox(const Point &a, const Point &b, Wexor::U8 typeNumber = PolyWallType)
+   {
+      return outline(new FixtureBlock(typeNumber), a, b);
+   }
+
+protected:
+   template <class T>
+   static T *outline(T *block, const Point &a, const Point &b)
+   {
+      block->getGeometry()->addVert(Point(a.x, a.y));
+      block->getGeometry()->addVert(Point(b.x, a.y));
+      block->getGeometry()->addVert(Point(b.x, b.y));
+      block->getGeometry()->addVert(Point(a.x, b.y));
+      block->onPointsChanged();
+      return block;
+   }
+
+public:
+   WEXOR_DECLARE_CLASS(FixtureBlock)
+};
+
+/// A polygon zone of a type number and a team (loadout zones, slip zones...): objects pass
+/// through it.
+class FixtureZone : public FixtureBlock {
+public:
+   explicit FixtureZone(Wexor::U8 typeNumber = LoadoutZoneType) : FixtureBlock(typeNumber) {}
+   bool collide(GameObject *) override { return false; }
+
+   static FixtureZone *makeBox(const Point &a, const Point &b, Wexor::U8 typeNumber, Wexor::S32 team)
+   {
+      FixtureZone *zone = outline(new FixtureZone(typeNumber), a, b);
+      zone->setTeam(team);
+      return zone;
+   }
+   WEXOR_DECLARE_CLASS(FixtureZone)
+};
+
+/// A moving item a ship can carry, of any type number (resource items, flags...).
+class FixtureCarriable : public MoveItem {
+public:
+   explicit FixtureCarriable(Wexor::U8 typeNumber = ResourceItemType, const Point &pos = Point())
+      : MoveItem(pos, true, 10, 1)
+   {
+      mObjectTypeNumber = typeNumber;
+      mNetFlags.set(Ghostable);
+   }
+   bool revealsCloakedCarrier() override { return reveals; }
+   bool reveals = true;
+   WEXOR_DECLARE_CLASS(FixtureCarriable)
+};
+
+WEXOR_IMPLEMENT_CLASS(FixtureBlock, GameGroupMask, ObjectType, 0)
+WEXOR_IMPLEMENT_CLASS(FixtureZone, GameGroupMask, ObjectType, 0)
+WEXOR_IMPLEMENT_CLASS(FixtureCarriable, GameGroupMask, ObjectType, 0)
+
+// ================================================================================================
+// The game
+
+class FixtureGame : public Game, public ClientGameHost {
+public:
+   explicit FixtureGame(GameSettings *settings, bool server = true)
+      : Game(Address(IPProtocol, Address::Localhost, 0), settings), mServer(server)
+   {
+   }
+   AbstractTeam *createTeam() override { return new Team; }
+   bool processPseudoItem(S32, const char **, const std::string &, GridDatabase *) override { return false; }
+   bool isServer() const override { return mServer; }
+   /// The fixture never connects to a master.
+   MasterConnection *createMasterConnection() override { return nullptr; }
+   void idle(U32 timeDelta) override { processDeleteList(timeDelta); }
+
+   /// Adds a team of that name and colour.
+   void addFixtureTeam(const char *name, const Color &color)
+   {
+      Team *team = new Team;
+      team->setName(name);
+      team->setColor(color);
+      addTeam(team);
+   }
+
+   /// Adds the object to this game and its database.
+   template <class T>
+   T *add(T *object)
+   {
+      object->addToGame(this, getGameObjDatabase());
+      return object;
+   }
+
+   /// Every game object of the database, in database order.
+   std::vector<GameObject *> objects() const
+   {
+      std::vector<GameObject *> list;
+      GridDatabase *database = const_cast<FixtureGame *>(this)->getGameObjDatabase();
+      for(S32 i = 0; i < database->getObjectCount(); i++)
+         if(GameObject *object = dynamic_cast<GameObject *>(database->getObjectByIndex(i)))
+            list.push_back(object);
+      return list;
+   }
+
+   /// One server tick as the server game runs it: time advances, every object not being deleted
+   /// gets the tick as its move's duration and runs its idle on the server path, then the delete
+   /// list runs.
+   void serverTick(U32 ms)
+   {
+      addToCurrentTime(ms);
+      for(GameObject *object : objects())
+         if(object->getObjectTypeNumber() != DeletedType) {
+            Move move = object->getCurrentMove();
+            move.time = ms;
+            object->setCurrentMove(move);
+            object->idle(ServerIdleMainLoop);
+         }
+      idle(ms);
+   }
+
+   /// One client tick: the control object runs the given move on its path, every other object
+   /// keeps its move with the tick as its duration.
+   void clientTick(U32 ms, GameObject *controlObject = nullptr, const Move *controlMove = nullptr)
+   {
+      addToCurrentTime(ms);
+      for(GameObject *object : objects())
+         if(object->getObjectTypeNumber() != DeletedType) {
+            if(object == controlObject && controlMove) {
+               Move move = *controlMove;
+               move.time = ms;
+               move.prepare();
+               object->setCurrentMove(move);
+               object->idle(ClientIdleControlObject);
+            }
+            else {
+               Move move = object->getCurrentMove();
+               move.time = ms;
+               object->setCurrentMove(move);
+               object->idle(ClientIdleMainLoop);
+            }
+         }
+      idle(ms);
+   }
+
+   /// Makes this game's rules the switchable game type and returns it.
+   SwitchableGameType *installRules()
+   {
+      SwitchableGameType *rules = new SwitchableGameType;
+      rules->addToGame(this, getGameObjDatabase());
+      mRules = rules;
+      return rules;
+   }
+   SwitchableGameType *rules() const { return mRules; }
+
+   // ---- the client game's screen, as objects and game types use it ------------------------------
+   void displayMessage(const Color &, const std::string &text) override { messages.push_back(text); }
+   void displayStandardMessage(const std::string &text) override { messages.push_back(text); }
+   bool suppressesWeaponSelectedNotice() const override { return suppressWeaponNotice; }
+   std::vector<std::string> messages;   ///< lines of the in-game message area
+   bool suppressWeaponNotice = false;
+
+private:
+   bool mServer;
+   SwitchableGameType *mRules = nullptr;
+};
+
+/// Collects the lines logged with the mask while it lives.
+class CapturedLogLines : public LogConsumer {
+public:
+   explicit CapturedLogLines(U32 mask) { setTypeMask(mask); }
+   void output(const char *text) override
+   {
+      std::string line = text;
+      while(!line.empty() && line.back() == '\n')
+         line.pop_back();
+      lines.push_back(line);
+   }
+   std::vector<std::string> lines;
+};
+
+// ================================================================================================
+// A server object and its client ghost
+
+/// Every object of the server's database is in scope.
+class WholeWorldScope : public NetObject {
+public:
+   explicit WholeWorldScope(GridDatabase *database) : mDatabase(database) {}
+   void findObjectsInScope(GhostConnection *connection) override
+   {
+      for(S32 i = 0; i < mDatabase->getObjectCount(); i++)
+         if(NetObject *object = dynamic_cast<NetObject *>(mDatabase->getObjectByIndex(i)))
+            if(object->isGhostable())
+               connection->markInScope(object);
+   }
+
+private:
+   GridDatabase *mDatabase;
+};
+
+class ReplicationPair {
+public:
+   ReplicationPair() : server(&settings, true), client(&settings, false), scope(server.getGameObjDatabase())
+   {
+      NetClassRep::initialize();
+      server.getNetInterface()->setTimeSource([this] { return now; });
+      client.getNetInterface()->setTimeSource([this] { return now; });
+      serverRules = server.installRules();
+      clientRules = client.installRules();
+
+      toServer = new FixtureConnection;
+      toServer->setGhostTo(true);
+      connected = toServer->connectLocal(client.getNetInterface(), server.getNetInterface());
+      if(connected && !server.getNetInterface()->getConnectionList().empty())
+         toClient = dynamic_cast<FixtureConnection *>(server.getNetInterface()->getConnectionList().back().getPointer());
+      if(toClient) {
+         toClient->setGhostFrom(true);
+         toClient->setScopeObject(&scope);
+         toClient->activateGhosting();
+      }
+   }
+   ~ReplicationPair()
+   {
+      if(toServer)
+         toServer->disconnect(0, "");
+   }
+
+   /// One tick: the server's objects, then the packets both ways, then the client's objects (the
+   /// control object with the move given).
+   void tick(U32 ms = 10, GameObject *clientControlObject = nullptr, const Move *clientMove = nullptr)
+   {
+      now += ms;
+      server.serverTick(ms);
+      NetObject::collapseDirtyList();
+      for(Game *game : {(Game *)&server, (Game *)&client}) {
+         game->getNetInterface()->receivePackets();
+         game->getNetInterface()->serviceConnections();
+      }
+      client.clientTick(ms, clientControlObject, clientMove);
+      if(RecordingPresentation *recording = dynamic_cast<RecordingPresentation *>(getObjectPresentation()))
+         recording->update++;
+   }
+
+   /// The client's ghost of the server object, or null while it has none.
+   template <class T>
+   T *ghostOf(GameObject *object) const
+   {
+      if(!toClient || !object)
+         return nullptr;
+      S32 index = toClient->getGhostIndex(object);
+      return index < 0 ? nullptr : dynamic_cast<T *>(toServer->getGhostObject(U32(index)));
+   }
+
+   /// Ticks until the object has a ghost (at most the count); the ghost or null.
+   template <class T>
+   T *tickUntilGhosted(GameObject *object, int maxTicks = 100)
+   {
+      for(int i = 0; i < maxTicks && !ghostOf<T>(object); i++)
+         tick();
+      return ghostOf<T>(object);
+   }
+
+   GameSettings settings;
+   FixtureGame server;
+   FixtureGame client;
+   WholeWorldScope scope;
+   SwitchableGameType *serverRules = nullptr;
+   SwitchableGameType *clientRules = nullptr;
+   RefPtr<FixtureConnection> toServer;
+   FixtureConnection *toClient = nullptr;
+   bool connected = false;
+   U32 now = 1000;
+};
+
+}  // namespace Orv
