@@ -1,5 +1,7 @@
 #include "core/Md5.h"
 
+#include "net/platform/FileSystem.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -143,7 +145,7 @@ std::string getHashFromString(const std::string &text)
 
 std::string getHashFromFile(const std::string &path)
 {
-   FILE *file = std::fopen(path.c_str(), "rb");
+   FILE *file = Wexor::openFileForReading(path);   // a pipe never hangs it: only regular files
    if(!file)
       return "-1";
    Context context;

@@ -6,6 +6,7 @@
 #include "core/StringUtils.h"
 #include "multiplayer/MasterServerConnection.h"
 #include "net/Log.h"
+#include "net/platform/FileSystem.h"
 
 #include <cstdio>
 
@@ -42,7 +43,8 @@ void ServerGame::loadNextLevelInfo()
    if(mLevelLoadIndex < mLevelList.size()) {
       const std::string &name = mLevelList[mLevelLoadIndex++];
       std::string path = mSettings->getFolderManager()->findLevelFile(name);
-      FILE *file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+      // Only a regular file is a level: a pipe in the level folder would hang the server.
+      FILE *file = path.empty() ? nullptr : Wexor::openFileForReading(path);
       if(file) {
          std::fclose(file);
          mLoadedLevels.push_back(name);

@@ -98,6 +98,24 @@ TEST(Operator, HostAddressesThatDoNotReadAreRefused)
    }
 }
 
+// A pipe named like a level in the level folder is skipped; it never hangs the server.
+TEST(Operator, APipeInTheLevelFolderIsSkipped)
+{
+   TempDir dir;
+   makeLevelFolder(dir);
+   ASSERT_EQ(mkfifo(dir.file("levels/pipe.level").c_str(), 0600), 0);
+   LoopbackUdpPort master;
+   Child server(TestSupport::plaxorExecutable(),
+                {"-dedicated", "-rootdatadir", dir.path(), "-hostaddr", "IP:127.0.0.1:0", "-master", master.address()},
+                dir.path());
+   ASSERT_TRUE(server.waitUntil([&] { return contains(readFile(dir.file("plaxor_server.log")), "\tone.level\n"); }))
+      << server.currentOut() << readFile(dir.file("plaxor_server.log"));
+   EXPECT_TRUE(contains(readFile(dir.file("plaxor.log")), "Could not load level pipe.level.  Skipping..."));
+   EXPECT_FALSE(contains(readFile(dir.file("plaxor_server.log")), "\tpipe.level\n"));
+   server.signal(SIGTERM);
+   EXPECT_EQ(server.wait().exitCode, 0);
+}
+
 // SDL would otherwise fall back on a text-mode driver and fill the terminal with escape codes.
 TEST(Operator, ClientWithoutADisplaySaysSoAndExits)
 {

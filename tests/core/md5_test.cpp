@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Orv;
@@ -54,6 +55,12 @@ TEST(Md5Test, Files)
    std::string dir = std::string(PLAXOR_BINARY_DIR) + "/md5_test_" + std::to_string(getpid());
    std::string missing = dir + "_missing";
    EXPECT_EQ(Md5::getHashFromFile(missing), "-1");
+   // A pipe or a folder is no file to hash, and never hangs the call.
+   std::string fifo = dir + "_fifo";
+   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+   EXPECT_EQ(Md5::getHashFromFile(fifo), "-1");
+   unlink(fifo.c_str());
+   EXPECT_EQ(Md5::getHashFromFile(PLAXOR_BINARY_DIR), "-1");
 
    std::string empty = dir + "_empty";
    FILE *f = std::fopen(empty.c_str(), "wb");
