@@ -108,15 +108,7 @@ bool SdlClientServices::processEvents()
 
 // The window system's libraries (X11, SDL's OpenGL set-up, the Mesa drivers) keep allocations
 // until the process ends; a leak-checking build is told not to report them.
-// g++ says __SANITIZE_ADDRESS__, clang++ answers __has_feature(address_sanitizer).
-#if defined(__SANITIZE_ADDRESS__)
-#define PLAXOR_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PLAXOR_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(PLAXOR_ADDRESS_SANITIZER)
+#if defined(PLAXOR_ADDRESS_SANITIZER)   // set by the build with ASAN=ON, for g++ and clang++
 extern "C" const char *__lsan_default_suppressions()
 {
    return "leak:libX11.so\nleak:libSDL-1.2.so\nleak:libGLX\nleak:libGL.so\nleak:_dri.so\nleak:libLLVM\n"

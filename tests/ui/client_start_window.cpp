@@ -23,15 +23,7 @@ using TestSupport::TempDir;
 // The Mesa driver that SDL loads for the window keeps an allocation that is lost when SDL unloads
 // the driver at shutdown; a leak-checking build cannot attribute it to anything. This program
 // and the program it starts therefore run without the leak check (the other checks stay on).
-// g++ says __SANITIZE_ADDRESS__, clang++ answers __has_feature(address_sanitizer).
-#if defined(__SANITIZE_ADDRESS__)
-#define PLAXOR_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PLAXOR_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(PLAXOR_ADDRESS_SANITIZER)
+#if defined(PLAXOR_ADDRESS_SANITIZER)   // set by the build with ASAN=ON, for g++ and clang++
 extern "C" const char *__lsan_default_options()
 {
    return "detect_leaks=0";
