@@ -133,7 +133,33 @@ void Game::setGridSize(F32 gridSize)
 
 void Game::computeWorldObjectExtents()
 {
-   mWorldExtents = mDatabase->computeExtents();
+   mMeasuredObjectCount = 0;
+   mExtentsHaveTypedObject = false;
+   mExtentsOfMeasured = Rect();
+   mMeasuredRemovalCount = mDatabase->getRemovalCount();
+   growWorldExtents();
+}
+
+void Game::growWorldExtents()
+{
+   GridDatabase *database = mDatabase.get();
+   S32 count = database->getObjectCount();
+   if(database->getRemovalCount() != mMeasuredRemovalCount || count < mMeasuredObjectCount) {
+      computeWorldObjectExtents();
+      return;
+   }
+   // As GridDatabase::computeExtents: the union of all objects once one of them has a type.
+   for(S32 i = mMeasuredObjectCount; i < count; i++) {
+      DatabaseObject *object = database->getObjectByIndex(i);
+      if(i == 0)
+         mExtentsOfMeasured = object->getExtent();
+      else
+         mExtentsOfMeasured.unionRect(object->getExtent());
+      if(object->getObjectTypeNumber() != UnknownType)
+         mExtentsHaveTypedObject = true;
+   }
+   mMeasuredObjectCount = count;
+   mWorldExtents = mExtentsHaveTypedObject ? mExtentsOfMeasured : Rect();
 }
 
 // ---- level lines -------------------------------------------------------------------------------
@@ -216,7 +242,7 @@ void Game::processLevelLoadLine(U32 argc, S32 id, const char **argv, GridDatabas
       return;
    }
 
-   computeWorldObjectExtents();
+   growWorldExtents();
    bool ok = object->processArguments(S32(argc) - 1, argv + 1, this);
 
    GameObject *gameObject = dynamic_cast<GameObject *>(object);

@@ -155,7 +155,14 @@ public:
    void incrementObjectsLoaded() { mObjectsLoaded++; }
 
    const Rect &getWorldExtents() const { return mWorldExtents; }
+   /// World extents := the database's extents (every object measured).
    void computeWorldObjectExtents();
+   /// The world extents brought up to date as objects are added: only the objects added to the
+   /// database since the last measurement are measured (a database that lost objects is measured
+   /// whole again). The level loader calls it before each object line, so a level loads in time
+   /// linear in its object count; an object whose extent changed after it was measured is not
+   /// measured again until the next computeWorldObjectExtents.
+   void growWorldExtents();
 
    GameNetInterface *getNetInterface() const { return mNetInterface; }
 
@@ -255,6 +262,10 @@ protected:
    U32 mNextMasterTryTime = 0;
    bool mReadyToConnectToMaster = false;
    Rect mWorldExtents;
+   bool mExtentsHaveTypedObject = false;   ///< the database's extents count only once this holds
+   Rect mExtentsOfMeasured;                ///< union of the measured objects' extents
+   S32 mMeasuredObjectCount = 0;           ///< the database's first objects that are measured
+   U32 mMeasuredRemovalCount = 0;          ///< the database's removal count when they were
    std::string mLevelFileName;
    std::shared_ptr<GridDatabase> mDatabase;
 

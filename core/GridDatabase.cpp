@@ -218,6 +218,7 @@ void GridDatabase::removeFromDatabase(DatabaseObject *object, const Rect &)
       return;
    object->mDatabase = nullptr;
    removeEntries(object, object->mExtent);
+   mRemovalCount++;
 
    for(S32 i = (S32)mAllObjects.size() - 1; i >= 0; i--)
       if(mAllObjects[i] == object) {
@@ -243,6 +244,7 @@ void GridDatabase::removeEverythingFromDatabase()
    for(DatabaseObject *object : mAllObjects)
       object->mDatabase = nullptr;
    mAllObjects.clear();
+   mRemovalCount++;
 }
 
 void GridDatabase::findObjects(Vector<DatabaseObject *> &fillVector) const

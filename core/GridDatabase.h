@@ -115,7 +115,12 @@ public:
    /// No wall lies between a and b.
    bool pointCanSeePoint(const Point &a, const Point &b);
 
+   /// The union of every object's extent once any object has a type number; before that the
+   /// all-zero box.
    Rect computeExtents() const;
+   /// Counts every removal of objects (one for each removeFromDatabase, one for emptying it), so
+   /// that a reader who measured the first n objects knows whether those are still the same.
+   U32 getRemovalCount() const { return mRemovalCount; }
    DatabaseObject *getObjectByIndex(S32 index) const;
    S32 getObjectCount() const { return (S32)mAllObjects.size(); }
    bool hasObjectOfType(U8 typeNumber) const;
@@ -161,6 +166,7 @@ private:
    WallSegmentManagerBase *mWallSegmentManager = nullptr;
    bool mWithWallSegments;
    Vector<DatabaseObject *> mAllObjects;
+   U32 mRemovalCount = 0;
    BucketEntry *mBuckets[BucketRowCount][BucketRowCount] = {};
 };
 

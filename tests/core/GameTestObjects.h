@@ -84,6 +84,25 @@ public:
    WEXOR_DECLARE_CLASS(FixtureWall)
 };
 
+/// An item that notes, when its level line is read, the world extents its game offers and the
+/// extents of the whole database at that moment.
+class FixtureExtentProbe : public Item {
+public:
+   FixtureExtentProbe() : Item(Point(), 10) { mObjectTypeNumber = TestItemType; }
+   bool processArguments(S32 argc, const char **argv, Game *game) override
+   {
+      seen.push_back({game->getWorldExtents(), game->getGameObjDatabase()->computeExtents()});
+      return Item::processArguments(argc, argv, game);
+   }
+   EditorObject *clone() const override { return new FixtureExtentProbe(*this); }
+   struct Seen {
+      Rect offered;
+      Rect whole;
+   };
+   static inline std::vector<Seen> seen;
+   WEXOR_DECLARE_CLASS(FixtureExtentProbe)
+};
+
 /// A registered network class that is not a level object.
 class FixtureNetThing : public NetObject {
 public:
@@ -95,6 +114,7 @@ public:
 ORV_IMPLEMENT_LEVEL_CLASS(FixtureItem, GameGroupMask, 0)
 ORV_IMPLEMENT_LEVEL_CLASS(FixtureMover, GameGroupMask, 0, "FixtureMoverAlias")   // as Nexus flags have
 ORV_IMPLEMENT_LEVEL_CLASS(FixtureWall, GameGroupMask, 0)
+ORV_IMPLEMENT_LEVEL_CLASS(FixtureExtentProbe, GameGroupMask, 0)
 WEXOR_IMPLEMENT_CLASS(FixtureNetThing, GameGroupMask, ObjectType, 0)
 
 /// A game with the server's answers and nothing of its own.

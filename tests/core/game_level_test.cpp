@@ -229,6 +229,33 @@ TEST_F(GameLevelTest, ObjectKeywordsAndAliases)
    }
 }
 
+// Each object line sees the extents of every object read before it, measured as the objects are
+// added (not by measuring the whole database again for every line), also after objects were
+// removed and across a second level.
+TEST_F(GameLevelTest, ObjectLinesSeeTheExtentsOfTheObjectsBeforeThem)
+{
+   TestGame game(&settings);
+   FixtureExtentProbe::seen.clear();
+   game.parseLevelLines("GameType\nGridSize 10\nFixtureExtentProbe 0 0\nFixtureItem 5 5\nFixtureExtentProbe 1 1\n"
+                        "FixtureWall -10 -10 -9 -10 -9 -9\nFixtureItem 2\nFixtureExtentProbe 0 0\n",
+                        game.getGameObjDatabase(), false, "t.level");
+   game.deleteAllWalls();
+   game.parseLevelLines("FixtureExtentProbe 3 3\n", game.getGameObjDatabase(), false, "t.level");
+   game.cleanUp();
+   game.parseLevelLines("GameType\nFixtureItem 7 7\nFixtureExtentProbe 0 0\n", game.getGameObjDatabase(), false,
+                        "t.level");
+
+   ASSERT_EQ(FixtureExtentProbe::seen.size(), 5u);
+   EXPECT_EQ(FixtureExtentProbe::seen[0].offered, Rect());   // nothing yet
+   EXPECT_NE(FixtureExtentProbe::seen[1].offered, Rect());
+   for(size_t i = 0; i < FixtureExtentProbe::seen.size(); i++) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(FixtureExtentProbe::seen[i].offered, FixtureExtentProbe::seen[i].whole);
+   }
+   // The second level's object line sees its own objects only.
+   EXPECT_EQ(FixtureExtentProbe::seen[4].offered, Rect(Point(70, 70), 10));
+}
+
 TEST_F(GameLevelTest, HeaderKeywordsAndTeamChanges)
 {
    TestGame game(&settings);
