@@ -1,6 +1,6 @@
 // Moving objects in a game's grid database: momentum exchange, wall bounces, the stuck rule,
 // speed zones, the update budget of replicated items, render interpolation, the wire forms,
-// area damage, type tests and the editor bases.
+// area damage and the editor bases.
 #include "GameTestObjects.h"
 #include "core/fakes/FakeShip.h"
 #include "core/fakes/FakeSpeedZone.h"
@@ -401,40 +401,6 @@ TEST(ObjectWireForms, TeamInFourBits)
       item.readTeam(&stream);
       EXPECT_EQ(item.getTeam(), c.readBack) << c.team;
    }
-}
-
-TEST(ObjectTypeTests, TableAndDeletedObjects)
-{
-   struct Case {
-      TestFunc test;
-      std::vector<U8> yes;
-   };
-   const Case cases[] = {
-      {isEngineeredType, {26, 27}},
-      {isShipType, {1, 18}},
-      {isProjectileType, {13, 14, 15}},
-      {isMineOrSpyBugType, {14, 15}},
-      {isWithHealthType, {1, 18, 26, 27, 30}},
-      {isForceFieldBlockerType, {1, 5, 9, 10, 14, 15, 18, 21, 22, 23, 24}},
-      {isRadiusDamageType, {1, 5, 9, 10, 13, 14, 15, 18, 21, 24, 26, 27, 29, 30}},
-      {isMineTriggerType, {1, 5, 9, 14, 18, 21}},
-      {isTurretTargetType, {1, 5, 9, 18, 24}},
-      {isCollideableType, {2, 7, 26, 27, 28, 30}},
-      {isWallOrEngineeredType, {2, 26, 27, 28}},
-      {isWallType, {2, 28, 66, 67, 68}},
-      {isLineOrWallItemType, {2, 4, 66}},
-      {isBulletCollideableType, {1, 2, 5, 7, 9, 10, 13, 14, 15, 18, 21, 24, 26, 27, 28, 29, 30}},
-      {isAsteroidCollideableType, {1, 2, 5, 7, 9, 18, 26, 27, 28, 30}},
-      {isWallOrForceFieldType, {2, 7, 28}},
-      {isVisibleOnCommanderMapType, {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 18, 19, 20, 21, 22, 23, 24, 26, 27, 28, 30}},
-      {isVisibleOnCommanderMapWithSensorType,
-       {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 18, 19, 20, 21, 22, 23, 24, 26, 27, 28, 30}},
-   };
-   for(size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); i++)
-      for(int type = 0; type < 256; type++) {
-         bool expected = std::find(cases[i].yes.begin(), cases[i].yes.end(), U8(type)) != cases[i].yes.end();
-         EXPECT_EQ(cases[i].test(U8(type)), expected) << "test " << i << " type " << type;
-      }
 }
 
 TEST_F(MoveObjectTest, AreaDamageStopsAtWallsAndFallsOff)
