@@ -2,17 +2,13 @@
 // uses. The main loop, hosting, shutdown, updater and logs have files of their own beside this.
 #pragma once
 
+#include "core/BasicTypes.h"
 #include "net/Nonce.h"
-#include "net/Types.h"
 
 #include <string>
 #include <vector>
 
 namespace Orv {
-
-using Wexor::S32;
-using Wexor::U32;
-using Wexor::U8;
 
 class ClientGame;
 class GameSettings;

@@ -2,12 +2,9 @@
 // one tick of the process's screens and games.
 #pragma once
 
-#include "net/Types.h"
+#include "core/BasicTypes.h"
 
 namespace Orv {
-
-using Wexor::S32;
-using Wexor::U32;
 
 /// The clock and sleep one pass uses.
 class LoopClock {

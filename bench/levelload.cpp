@@ -9,6 +9,7 @@
 #include <string>
 
 using namespace Orv;
+using namespace Wexor;
 
 namespace {
 

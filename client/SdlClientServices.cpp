@@ -13,6 +13,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 SdlClientServices::~SdlClientServices()
 {
    shutdownVideo();

@@ -2,15 +2,12 @@
 // file object (settingsIniFile) and the settings holder.
 #pragma once
 
-#include "net/Types.h"
+#include "core/BasicTypes.h"
 
 #include <string>
 #include <vector>
 
 namespace Orv {
-
-using Wexor::F32;
-using Wexor::S32;
 
 class GameSettings;
 struct IniSettings;

@@ -4,14 +4,12 @@
 // process without a client (or without sound) needs.
 #pragma once
 
-#include "net/Types.h"
+#include "core/BasicTypes.h"
 
 #include <string>
 #include <vector>
 
 namespace Orv {
-
-using namespace Wexor;
 
 class GameSettings;
 

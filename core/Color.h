@@ -1,13 +1,11 @@
 // An RGB colour, three floats nominally 0..1.
 #pragma once
 
-#include "net/Types.h"
+#include "core/BasicTypes.h"
 
 #include <string>
 
 namespace Orv {
-
-using Wexor::F32;
 
 class Color {
 public:

@@ -6,6 +6,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 namespace {
 
 std::string gStatisticsBaseName = "stats";

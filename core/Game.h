@@ -5,6 +5,7 @@
 // timed cycle.
 #pragma once
 
+#include "core/BasicTypes.h"
 #include "core/ClientRecord.h"
 #include "core/Color.h"
 #include "core/GameNetInterface.h"
@@ -20,7 +21,6 @@
 #include "net/Object.h"
 #include "net/StringTable.h"
 #include "net/Thread.h"
-#include "net/Types.h"
 
 #include <atomic>
 #include <memory>
@@ -28,8 +28,6 @@
 #include <vector>
 
 namespace Orv {
-
-using namespace Wexor;
 
 class EditorObject;
 class GameObject;
@@ -43,11 +41,11 @@ struct FolderManager;
 /// The game never deletes a lookup that is still running: it hands it to release, which deletes
 /// a finished lookup at once and lets a running one delete itself when it finishes, so ending a
 /// game during a slow lookup neither waits for it nor frees it under the worker.
-class NameToAddressThread : public Thread {
+class NameToAddressThread : public Wexor::Thread {
 public:
    /// The resolver used by every lookup: parses the text into the address (name resolution
    /// included) and returns whether the address is valid.
-   typedef bool (*Resolver)(const std::string &text, Address &address);
+   typedef bool (*Resolver)(const std::string &text, Wexor::Address &address);
 
    explicit NameToAddressThread(const std::string &addressText);
    ~NameToAddressThread() override;
@@ -57,7 +55,7 @@ public:
    /// Set once the worker has stored the address.
    bool isLookupDone() const { return mState.load(std::memory_order_acquire) == Done; }
    /// Only meaningful once isLookupDone is set.
-   const Address &getAddress() const { return mAddress; }
+   const Wexor::Address &getAddress() const { return mAddress; }
    const std::string &getAddressText() const { return mAddressText; }
 
    /// Gives up the caller's ownership (see the class comment). Null is ignored.
@@ -66,26 +64,26 @@ public:
    /// Replaces the resolver (null restores the standard one); for tests that need slow or failing
    /// lookups.
    static void setResolver(Resolver resolver);
-   static bool defaultResolver(const std::string &text, Address &address);
+   static bool defaultResolver(const std::string &text, Wexor::Address &address);
 
 private:
    enum State { Running = 0, Done = 1, Abandoned = 2 };
 
    std::string mAddressText;
-   Address mAddress;   ///< any address, port 0, until the lookup is done
+   Wexor::Address mAddress;   ///< any address, port 0, until the lookup is done
    std::atomic<int> mState{Running};
 };
 
 /// One entry of a server's level list, filled from the level header.
 struct LevelInfo {
-   StringTableEntry levelFileName;
-   StringTableEntry levelName;
+   Wexor::StringTableEntry levelFileName;
+   Wexor::StringTableEntry levelName;
    S32 levelType = 0;   ///< the game-type number
    S32 minRecPlayers = 0;
    S32 maxRecPlayers = 0;
 
    LevelInfo() = default;
-   LevelInfo(const StringTableEntry &name, S32 type, S32 minPlayers, S32 maxPlayers)
+   LevelInfo(const Wexor::StringTableEntry &name, S32 type, S32 minPlayers, S32 maxPlayers)
       : levelName(name), levelType(type), minRecPlayers(minPlayers), maxRecPlayers(maxPlayers)
    {
    }
@@ -105,7 +103,7 @@ public:
    static constexpr F32 MinGridSize = 5.0f;
    static constexpr F32 MaxGridSize = 1000.0f;
 
-   Game(const Address &bindAddress, GameSettings *settings);
+   Game(const Wexor::Address &bindAddress, GameSettings *settings);
    ~Game() override;
    Game(const Game &) = delete;
    Game &operator=(const Game &) = delete;
@@ -133,7 +131,7 @@ public:
    virtual MasterConnection *createMasterConnection() = 0;
    /// An unconnected packet the network library does not handle itself (LAN discovery) arrived
    /// on the game's interface; the base ignores it.
-   virtual void handleUnconnectedPacket(const Address &address, U8 packetType, BitStream *stream);
+   virtual void handleUnconnectedPacket(const Wexor::Address &address, U8 packetType, Wexor::BitStream *stream);
 
    // ---- grid size, time, settings -------------------------------------------------------------
    F32 getGridSize() const { return mGridSize; }
@@ -179,8 +177,8 @@ public:
    S32 getClientCount() const { return (S32)mClientInfos.size(); }
    S32 getPlayerCount() const { return mPlayerCount; }
    S32 getRobotCount() const { return mRobotCount; }
-   S32 findClientIndex(const StringTableEntry &name) const;
-   ClientRecord *findClientInfo(const StringTableEntry &name) const;
+   S32 findClientIndex(const Wexor::StringTableEntry &name) const;
+   ClientRecord *findClientInfo(const Wexor::StringTableEntry &name) const;
    /// No range test.
    ClientRecord *getClientInfoByIndex(S32 index) const { return mClientInfos[index]; }
    S32 getAuthenticatedPlayerCount() const;
@@ -198,7 +196,7 @@ public:
    void replaceTeam(AbstractTeam *team, S32 index);
    void removeTeam(S32 index);
    void clearTeams();
-   StringTableEntry getTeamName(S32 index) const;
+   Wexor::StringTableEntry getTeamName(S32 index) const;
    void countTeamPlayers();
    TeamList *getActiveTeamList() const { return mActiveTeams; }
    /// The list every team operation uses; null points back at the game's own list.
@@ -218,7 +216,7 @@ public:
    void processDeleteList(U32 timeDelta);
    S32 getDeleteListSize() const { return (S32)mPendingDeletes.size(); }
    void addToAlwaysInScopeList(GameObject *object);
-   const std::vector<SafePtr<GameObject>> &getAlwaysInScopeList() const { return mScopeAlwaysList; }
+   const std::vector<Wexor::SafePtr<GameObject>> &getAlwaysInScopeList() const { return mScopeAlwaysList; }
    /// Deletes every Barrier and PolyWall of the database.
    void deleteAllWalls();
    /// Removes a game object from its game and frees it (see GameObject::destroySelf).
@@ -270,22 +268,22 @@ protected:
    std::shared_ptr<GridDatabase> mDatabase;
 
    struct DeleteRef {
-      SafePtr<GameObject> object;
+      Wexor::SafePtr<GameObject> object;
       U32 delay;
       DeleteRef(GameObject *o, U32 d);
       DeleteRef(const DeleteRef &other);
       DeleteRef &operator=(const DeleteRef &other);
    };
    std::vector<DeleteRef> mPendingDeletes;
-   std::vector<SafePtr<GameObject>> mScopeAlwaysList;
+   std::vector<Wexor::SafePtr<GameObject>> mScopeAlwaysList;
 
    U32 mCurrentTime = 0;
-   RefPtr<GameNetInterface> mNetInterface;
-   SafePtr<MasterConnection> mConnectionToMaster;
-   SafePtr<GameRules> mGameType;
+   Wexor::RefPtr<GameNetInterface> mNetInterface;
+   Wexor::SafePtr<MasterConnection> mConnectionToMaster;
+   Wexor::SafePtr<GameRules> mGameType;
    bool mGameSuspended = false;
    GameSettings *mSettings;
-   std::vector<RefPtr<ClientRecord>> mClientInfos;
+   std::vector<Wexor::RefPtr<ClientRecord>> mClientInfos;
    S32 mObjectsLoaded = 0;
    U32 mTimeUnconnectedToMaster = 0;
    TeamList mOwnTeams;

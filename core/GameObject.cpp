@@ -9,6 +9,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 GameObject::GameObject()
 {
    mTeam = -1;

@@ -4,6 +4,7 @@
 // velocity and team wire forms.
 #pragma once
 
+#include "core/BasicTypes.h"
 #include "core/ClientRecord.h"
 #include "core/Move.h"
 #include "core/ObjectTypes.h"
@@ -15,13 +16,11 @@
 #include <vector>
 
 namespace Wexor {
-class BitStream;
-class GhostConnection;
+class Wexor::BitStream;
+class Wexor::GhostConnection;
 }  // namespace Wexor
 
 namespace Orv {
-
-using namespace Wexor;
 
 class GameObject;
 class Game;
@@ -41,8 +40,8 @@ struct DamageInfo {
    GameObject *source = nullptr;   ///< what causes the damage
 };
 
-class GameObject : public NetObject, public virtual PxObject {
-   typedef NetObject Parent;
+class GameObject : public Wexor::NetObject, public virtual PxObject {
+   typedef Wexor::NetObject Parent;
 
 public:
    GameObject();
@@ -55,10 +54,10 @@ public:
 
    // ---- NetObject operations ------------------------------------------------------------------
    /// A new ghost takes its connection's game before its first update is read.
-   void onGhostCreating(GhostConnection *connection) override;
+   void onGhostCreating(Wexor::GhostConnection *connection) override;
    /// Adds the ghost to its game and the game's database; true.
-   bool onGhostCreated(GhostConnection *connection) override;
-   F32 computeUpdatePriority(NetObject *scopeObject, U32 updateMask, S32 updateSkips) override;
+   bool onGhostCreated(Wexor::GhostConnection *connection) override;
+   F32 computeUpdatePriority(Wexor::NetObject *scopeObject, U32 updateMask, S32 updateSkips) override;
 
    // ---- own virtual operations, in slot order -------------------------------------------------
    /// Counts the object in its game.
@@ -72,8 +71,8 @@ public:
    virtual void render(S32 layerIndex);
    virtual void idle(IdleCallPath path);
    /// The state a controlling client must agree on.
-   virtual void writeControlObjectState(BitStream *stream);
-   virtual void readControlObjectState(BitStream *stream);
+   virtual void writeControlObjectState(Wexor::BitStream *stream);
+   virtual void readControlObjectState(Wexor::BitStream *stream);
    virtual F32 getHealth();
    virtual bool isDestroyed();
    virtual void onMovesReplayed();
@@ -114,12 +113,12 @@ public:
    /// Network flags := ghost only.
    void markAsGhost();
 
-   void findObjects(TestFunc testFunc, Vector<DatabaseObject *> &fillVector, const Rect &extents);
+   void findObjects(TestFunc testFunc, Wexor::Vector<DatabaseObject *> &fillVector, const Rect &extents);
    GameObject *findObjectLOS(TestFunc testFunc, U32 stateIndex, const Point &rayStart, const Point &rayEnd,
                              F32 &collisionTime, Point &surfaceNormal);
 
-   const StringTableEntry &getKillMessage() const { return mKillMessage; }
-   void setKillMessage(const StringTableEntry &message) { mKillMessage = message; }
+   const Wexor::StringTableEntry &getKillMessage() const { return mKillMessage; }
+   void setKillMessage(const Wexor::StringTableEntry &message) { mKillMessage = message; }
 
    /// The box of the collision polygon, else of the collision circle in the render state, else
    /// the all-zero box.
@@ -131,8 +130,8 @@ public:
    S32 applyAreaDamage(DamageInfo *info, const Point &centre);
 
    /// The team index + 2 in 4 bits (teams -2 to 13).
-   void readTeam(BitStream *stream);
-   void writeTeam(BitStream *stream);
+   void readTeam(Wexor::BitStream *stream);
+   void writeTeam(Wexor::BitStream *stream);
 
    const Move &getCurrentMove() const { return mCurrentMove; }
    const Move &getLastMove() const { return mLastMove; }
@@ -140,18 +139,18 @@ public:
    void setLastMove(const Move &move) { mLastMove = move; }
 
 protected:
-   SafePtr<GameConnectionBase> mControllingClient;
-   SafePtr<ClientRecord> mOwner;
+   Wexor::SafePtr<GameConnectionBase> mControllingClient;
+   Wexor::SafePtr<ClientRecord> mOwner;
    S32 mDisableCollisionCount = 0;
    U32 mCreationTime = 0;
    Move mLastMove;
    Move mCurrentMove;
-   StringTableEntry mKillMessage;
+   Wexor::StringTableEntry mKillMessage;
 };
 
 /// Velocity in the compressed wire form: a zero flag, a raw flag (length above maxSpeed: two raw
 /// floats), else the direction in 10 bits and the whole-number length.
-void writeCompressedVelocity(const Point &velocity, U32 maxSpeed, BitStream *stream);
-void readCompressedVelocity(Point &velocity, U32 maxSpeed, BitStream *stream);
+void writeCompressedVelocity(const Point &velocity, U32 maxSpeed, Wexor::BitStream *stream);
+void readCompressedVelocity(Point &velocity, U32 maxSpeed, Wexor::BitStream *stream);
 
 }  // namespace Orv

@@ -13,6 +13,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 namespace {
 
 std::string toLower(const std::string &text)

@@ -2,18 +2,16 @@
 // folders and the values in effect that result from combining them.
 #pragma once
 
+#include "core/BasicTypes.h"
 #include "core/FolderManager.h"
 #include "core/IniSettings.h"
 #include "core/KeyBindings.h"
-#include "net/Types.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace Orv {
-
-using namespace Wexor;
 
 /// Every command-line option and one-shot command, numbered as the parameter-value table is.
 enum ParamId {

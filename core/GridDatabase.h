@@ -2,17 +2,14 @@
 // around, so any world size fits. Queries filter the bucket contents by exact extents.
 #pragma once
 
+#include "core/BasicTypes.h"
 #include "core/geom/Point.h"
 #include "core/geom/Rect.h"
-#include "net/Types.h"
 #include "net/Vector.h"
 
 #include <vector>
 
 namespace Orv {
-
-using Wexor::U8;
-using Wexor::Vector;
 
 class GridDatabase;
 
@@ -95,13 +92,13 @@ public:
    virtual void removeEverythingFromDatabase();
 
    /// The fill list becomes a copy of the list of all objects.
-   void findObjects(Vector<DatabaseObject *> &fillVector) const;
+   void findObjects(Wexor::Vector<DatabaseObject *> &fillVector) const;
    /// These append, in the order of the list of all objects.
-   void findObjects(U8 typeNumber, Vector<DatabaseObject *> &fillVector) const;
-   void findObjects(TestFunc testFunc, Vector<DatabaseObject *> &fillVector) const;
+   void findObjects(U8 typeNumber, Wexor::Vector<DatabaseObject *> &fillVector) const;
+   void findObjects(TestFunc testFunc, Wexor::Vector<DatabaseObject *> &fillVector) const;
    /// Bucket queries: objects whose extent strictly overlaps the box, each once; they append.
-   void findObjects(U8 typeNumber, Vector<DatabaseObject *> &fillVector, const Rect &extents);
-   void findObjects(TestFunc testFunc, Vector<DatabaseObject *> &fillVector, const Rect &extents);
+   void findObjects(U8 typeNumber, Wexor::Vector<DatabaseObject *> &fillVector, const Rect &extents);
+   void findObjects(TestFunc testFunc, Wexor::Vector<DatabaseObject *> &fillVector, const Rect &extents);
 
    /// The object the ray meets first, or none. collisionTime is 100 without a hit, else the ray
    /// parameter 0..1; surfaceNormal (unit length) is written only on a hit.
@@ -156,7 +153,7 @@ private:
    void removeEntries(DatabaseObject *object, const Rect &extent);
 
    template <class Match>
-   void bucketQuery(const Rect &extents, Vector<DatabaseObject *> &fillVector, Match match);
+   void bucketQuery(const Rect &extents, Wexor::Vector<DatabaseObject *> &fillVector, Match match);
    template <class Match>
    DatabaseObject *losQuery(Match match, U32 stateIndex, bool polygonFormat, const Point &rayStart,
                             const Point &rayEnd, F32 &collisionTime, Point &surfaceNormal);
@@ -165,7 +162,7 @@ private:
 
    WallSegmentManagerBase *mWallSegmentManager = nullptr;
    bool mWithWallSegments;
-   Vector<DatabaseObject *> mAllObjects;
+   Wexor::Vector<DatabaseObject *> mAllObjects;
    U32 mRemovalCount = 0;
    BucketEntry *mBuckets[BucketRowCount][BucketRowCount] = {};
 };

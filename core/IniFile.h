@@ -3,15 +3,12 @@
 // names compare without regard to ASCII letter case.
 #pragma once
 
-#include "net/Types.h"
+#include "core/BasicTypes.h"
 
 #include <string>
 #include <vector>
 
 namespace Orv {
-
-using Wexor::F64;
-using Wexor::S32;
 
 class IniFile {
 public:

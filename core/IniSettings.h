@@ -2,17 +2,13 @@
 // starts at its default; the settings-file readers overwrite what the file holds.
 #pragma once
 
+#include "core/BasicTypes.h"
 #include "core/Color.h"
-#include "net/Types.h"
 
 #include <string>
 #include <vector>
 
 namespace Orv {
-
-using Wexor::F32;
-using Wexor::S32;
-using Wexor::U16;
 
 /// One editor plug-in of [EditorPlugins]: key combination, script file name and help text.
 struct EditorPluginEntry {

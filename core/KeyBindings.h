@@ -3,13 +3,11 @@
 // sets; the holder only keeps them.
 #pragma once
 
-#include "net/Types.h"
+#include "core/BasicTypes.h"
 
 #include <vector>
 
 namespace Orv {
-
-using namespace Wexor;
 
 struct KeyBindings {
    S32 inputMode = 0;                 ///< 0 keyboard, 1 joystick

@@ -9,6 +9,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 namespace {
 
 const int EndOfText = -1;

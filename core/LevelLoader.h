@@ -9,14 +9,12 @@
 // ASCII are dropped from the words.
 #pragma once
 
-#include "net/Types.h"
+#include "core/BasicTypes.h"
 
 #include <cstddef>
 #include <string>
 
 namespace Orv {
-
-using namespace Wexor;
 
 class GridDatabase;
 

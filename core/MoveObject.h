@@ -41,9 +41,9 @@ public:
    /// The class name, a blank and the position in grid units.
    std::string toLevelCode(F32 gridSize) const override;
    /// Flag (the mask has InitialMask); when set, the item id (ranged 0..65535) and the position.
-   U32 writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream, GhostUpdate &update) override;
+   U32 writeUpdate(Wexor::GhostConnection *connection, U32 updateMask, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
    /// The reverse; the flag read goes to update.initialPart for the readers of subclasses.
-   void readUpdate(GhostConnection *connection, BitStream *stream, GhostUpdate &update) override;
+   void readUpdate(Wexor::GhostConnection *connection, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
    using GameObject::render;
    void render() override;
    void renderEditor(F32 scale) override;
@@ -172,9 +172,9 @@ public:
    void setActualPos(const Point &pos) override;
    void setActualVel(const Point &vel) override;
    void idle(IdleCallPath path) override;
-   U32 writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream, GhostUpdate &update) override;
+   U32 writeUpdate(Wexor::GhostConnection *connection, U32 updateMask, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
    /// Sets update.initialPart from the initial flag it reads.
-   void readUpdate(GhostConnection *connection, BitStream *stream, GhostUpdate &update) override;
+   void readUpdate(Wexor::GhostConnection *connection, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
 
    ItemCarrier *getMount() const;
    bool isMounted() const { return mIsMounted; }
@@ -187,7 +187,7 @@ public:
 protected:
    F32 mUpdateTimer = 0;   ///< the update budget
    Point mPrevMoveVelocity;   ///< the last velocity sent
-   SafePtr<ItemCarrier> mMount;
+   Wexor::SafePtr<ItemCarrier> mMount;
    bool mIsMounted = false;
    bool mIsCollideable;
    Timer mDroppedTimer;

@@ -2,11 +2,9 @@
 // and game rules pass around, and the idle paths an object's tick runs on.
 #pragma once
 
-#include "net/Types.h"
+#include "core/BasicTypes.h"
 
 namespace Orv {
-
-using Wexor::U8;
 
 enum ObjectTypeNumber : U8 {
    UnknownType = 0,   ///< not yet set

@@ -4,23 +4,21 @@
 // geometry, one extent and one type number.
 #pragma once
 
+#include "core/BasicTypes.h"
 #include "core/geom/Geometry.h"
 #include "core/GridDatabase.h"
 #include "core/ObjectTypes.h"
 #include "core/geom/Point.h"
 #include "core/geom/Rect.h"
-#include "net/Types.h"
 
 #include <string>
 
 namespace Wexor {
-class BitStream;
-class GhostConnection;
+class Wexor::BitStream;
+class Wexor::GhostConnection;
 }  // namespace Wexor
 
 namespace Orv {
-
-using Wexor::S32;
 
 class Game;
 

@@ -2,6 +2,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 Statistics::Statistics()
 {
    resetStatistics();

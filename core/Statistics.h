@@ -4,12 +4,10 @@
 // for the whole time the player stays on the server.
 #pragma once
 
-#include "net/Types.h"
+#include "core/BasicTypes.h"
 #include "net/Vector.h"
 
 namespace Orv {
-
-using namespace Wexor;
 
 class Statistics {
 public:
@@ -37,9 +35,9 @@ public:
    U32 getShots() const;   ///< all weapons
    U32 getHits() const;
    /// The eight counters as a list, weapon 0 first.
-   Vector<U32> getShotsVector() const;
-   Vector<U32> getHitsVector() const;
-   Vector<U32> getHitByVector() const;
+   Wexor::Vector<U32> getShotsVector() const;
+   Wexor::Vector<U32> getHitsVector() const;
+   Wexor::Vector<U32> getHitByVector() const;
 
    /// Use time of a module in milliseconds; an index outside 0..6 is ignored.
    void addModuleUsed(U32 moduleIndex, U32 milliseconds);
@@ -48,7 +46,7 @@ public:
    /// Appends a loadout's bit set to the list of loadouts used this game.
    void addLoadout(U32 loadoutBits);
    /// A copy of the list of loadouts used.
-   Vector<U32> getRecordedList() const;
+   Wexor::Vector<U32> getRecordedList() const;
 
    // Kills, deaths, suicides and team kills count in the game and in the running total alike.
    void addKill();
@@ -105,7 +103,7 @@ private:
    U32 mLoadoutChanges;
    U32 mTeleportUses;
    U32 mPlayTime;
-   Vector<U32> mLoadoutsUsed;
+   Wexor::Vector<U32> mLoadoutsUsed;
 
    // Running totals
    U32 mTotalKills = 0;

@@ -2,7 +2,7 @@
 // path joining, folder listing, file existence and the checked formatted file write.
 #pragma once
 
-#include "net/Types.h"
+#include "core/BasicTypes.h"
 
 #include <cstdio>
 #include <map>
@@ -11,8 +11,6 @@
 #include <vector>
 
 namespace Orv {
-
-using namespace Wexor;
 
 /// Thrown by writeToFile when a write fails; caught by the level writer and the editor's save.
 class SaveException : public std::runtime_error {

@@ -6,6 +6,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 AbstractTeam::AbstractTeam() : mColor(1, 1, 1) {}
 
 AbstractTeam::~AbstractTeam() = default;

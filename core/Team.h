@@ -4,19 +4,17 @@
 // level editor.
 #pragma once
 
+#include "core/BasicTypes.h"
 #include "core/Color.h"
 #include "core/EditableText.h"
 #include "core/FlagSpawnPoint.h"
 #include "core/geom/Point.h"
 #include "net/StringTable.h"
-#include "net/Types.h"
 #include "net/Vector.h"
 
 #include <string>
 
 namespace Orv {
-
-using namespace Wexor;
 
 class AbstractTeam {
 public:
@@ -28,7 +26,7 @@ public:
    virtual ~AbstractTeam();
 
    virtual void setName(const char *name) = 0;
-   virtual StringTableEntry getName() const = 0;
+   virtual Wexor::StringTableEntry getName() const = 0;
 
    void setColor(F32 r, F32 g, F32 b) { mColor.set(r, g, b); }
    void setColor(const Color &color) { mColor = color; }
@@ -47,7 +45,7 @@ protected:
 };
 
 /// The teams of a game, in index order. The list owns its teams (see clearTeamList).
-typedef Vector<AbstractTeam *> TeamList;
+typedef Wexor::Vector<AbstractTeam *> TeamList;
 
 /// Deletes every team of the list and empties it.
 void clearTeamList(TeamList &teams);
@@ -58,8 +56,8 @@ public:
    ~Team() override;
 
    void setName(const char *name) override;
-   void setName(const StringTableEntry &name) { mName = name; }
-   StringTableEntry getName() const override;
+   void setName(const Wexor::StringTableEntry &name) { mName = name; }
+   Wexor::StringTableEntry getName() const override;
 
    S32 getPlayerCount() const { return mPlayerCount; }
    void setPlayerCount(S32 count) { mPlayerCount = count; }
@@ -81,21 +79,21 @@ public:
    void addRating(F32 rating) { mRating += rating; }
 
    void addSpawnPoint(const Point &point) { mSpawnPoints.push_back(point); }
-   const Vector<Point> &getSpawnPoints() const { return mSpawnPoints; }
+   const Wexor::Vector<Point> &getSpawnPoints() const { return mSpawnPoints; }
 
    /// Appends a copy.
    void addFlagSpawn(const FlagSpawnPoint &flagSpawn);
-   const Vector<FlagSpawnPoint> &getFlagSpawns() const { return mFlagSpawns; }
-   Vector<FlagSpawnPoint> &getFlagSpawns() { return mFlagSpawns; }
+   const Wexor::Vector<FlagSpawnPoint> &getFlagSpawns() const { return mFlagSpawns; }
+   Wexor::Vector<FlagSpawnPoint> &getFlagSpawns() { return mFlagSpawns; }
 
 private:
-   StringTableEntry mName;
+   Wexor::StringTableEntry mName;
    S32 mPlayerCount = 0;   ///< human players; recounted by the game
    S32 mBotCount = 0;
    S32 mScore = 0;
    F32 mRating = 0;        ///< sum of the players' ratings (server only)
-   Vector<Point> mSpawnPoints;
-   Vector<FlagSpawnPoint> mFlagSpawns;
+   Wexor::Vector<Point> mSpawnPoints;
+   Wexor::Vector<FlagSpawnPoint> mFlagSpawns;
 };
 
 /// A team of the client and the level editor: its name lives in an editable text of 32
@@ -108,7 +106,7 @@ public:
    /// The text goes into the editor (cut to 32 characters).
    void setName(const char *name) override;
    /// The editor's text, interned.
-   StringTableEntry getName() const override;
+   Wexor::StringTableEntry getName() const override;
 
    EditableText *getNameEditor() { return &mNameEditor; }
    const EditableText *getNameEditor() const { return &mNameEditor; }

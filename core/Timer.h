@@ -1,11 +1,9 @@
 // Countdown timer in milliseconds, ticked by its owner every frame.
 #pragma once
 
-#include "net/Types.h"
+#include "core/BasicTypes.h"
 
 namespace Orv {
-
-using namespace Wexor;
 
 /// A countdown: a period and the time left, both in milliseconds. A timer whose time left is 0
 /// is stopped (expired).

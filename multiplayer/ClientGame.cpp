@@ -5,6 +5,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 ClientGame::ClientGame(const Address &bindAddress, GameSettings *settings)
    : Game(bindAddress, settings), mBindAddress(bindAddress)
 {

@@ -2,22 +2,20 @@
 // client game replaces this class.
 #pragma once
 
+#include "core/BasicTypes.h"
 #include "core/Game.h"
 #include "net/Address.h"
 #include "net/Nonce.h"
-#include "net/Types.h"
 
 #include <string>
 
 namespace Orv {
 
-using namespace Wexor;
-
 class GameSettings;
 
 class ClientGame : public Game {
 public:
-   ClientGame(const Address &bindAddress, GameSettings *settings);
+   ClientGame(const Wexor::Address &bindAddress, GameSettings *settings);
    ~ClientGame() override;
 
    // The game base's slots (the full client game fills them in).
@@ -31,10 +29,10 @@ public:
    MasterConnection *createMasterConnection() override;
    bool isServer() const override { return false; }
 
-   const Address &getBindAddress() const { return mBindAddress; }
+   const Wexor::Address &getBindAddress() const { return mBindAddress; }
 
    /// The local player's client identity.
-   Nonce *getClientId() { return &mClientId; }
+   Wexor::Nonce *getClientId() { return &mClientId; }
 
    void setLoginPassword(const std::string &password) { mLoginPassword = password; }
    const std::string &getLoginPassword() const { return mLoginPassword; }
@@ -47,9 +45,9 @@ public:
    void idle(U32 timeDelta) override;
 
 private:
-   Address mBindAddress;
+   Wexor::Address mBindAddress;
    std::string mLoginPassword;
-   Nonce mClientId;
+   Wexor::Nonce mClientId;
    bool mConnectedToLocalServer = false;
 };
 

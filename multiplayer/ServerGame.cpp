@@ -12,6 +12,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 ServerGame::ServerGame(const Address &address, GameSettings *settings, bool testMode, bool dedicated)
    : Game(address, settings), mAddress(address), mTestMode(testMode), mDedicated(dedicated)
 {

@@ -2,16 +2,14 @@
 // program shell can host from start-up to shutdown. The full server game replaces this class.
 #pragma once
 
+#include "core/BasicTypes.h"
 #include "core/Game.h"
 #include "net/Address.h"
-#include "net/Types.h"
 
 #include <string>
 #include <vector>
 
 namespace Orv {
-
-using namespace Wexor;
 
 class GameSettings;
 
@@ -25,7 +23,7 @@ public:
       Hosting = 3,
    };
 
-   ServerGame(const Address &address, GameSettings *settings, bool testMode, bool dedicated);
+   ServerGame(const Wexor::Address &address, GameSettings *settings, bool testMode, bool dedicated);
    ~ServerGame() override;
 
    // The game base's slots (the full server game fills them in).
@@ -39,7 +37,7 @@ public:
    MasterConnection *createMasterConnection() override;
    bool isServer() const override { return true; }
 
-   const Address &getAddress() const { return mAddress; }
+   const Wexor::Address &getAddress() const { return mAddress; }
    bool isDedicated() const { return mDedicated; }
    bool isTestServer() const override { return mTestMode; }
 
@@ -65,7 +63,7 @@ public:
    void setReadyToShutdown(bool ready) { mReadyToShutdown = ready; }
 
 private:
-   Address mAddress;
+   Wexor::Address mAddress;
    bool mTestMode;
    bool mDedicated;
    bool mReadyToShutdown = false;

@@ -2,13 +2,11 @@
 // can make current, tick and draw until the real screens and their manager replace it.
 #pragma once
 
-#include "net/Types.h"
+#include "core/BasicTypes.h"
 
 #include <string>
 
 namespace Orv {
-
-using namespace Wexor;
 
 class StartScreen {
 public:

@@ -1,7 +1,7 @@
 // A position or vector in world units: two floats.
 #pragma once
 
-#include "net/Types.h"
+#include "core/BasicTypes.h"
 
 #include <string>
 
@@ -10,11 +10,6 @@ class BitStream;
 }
 
 namespace Orv {
-
-using Wexor::F32;
-using Wexor::F64;
-using Wexor::S32;
-using Wexor::U32;
 
 class Point {
 public:

@@ -3,14 +3,11 @@
 // into it (core/geom/PolyMesh.cpp).
 #pragma once
 
-#include "net/Types.h"
+#include "core/BasicTypes.h"
 
 #include <cstddef>
 
 namespace Orv {
-
-using Wexor::S32;
-using Wexor::U16;
 
 /// Allocation hooks of the mesh builder. The hint is 0 for the mesh's own arrays and 1 for
 /// working tables; the default hooks are malloc and free and ignore it.

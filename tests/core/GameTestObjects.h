@@ -104,24 +104,24 @@ public:
 };
 
 /// A registered network class that is not a level object.
-class FixtureNetThing : public NetObject {
+class FixtureNetThing : public Wexor::NetObject {
 public:
    FixtureNetThing() { constructed++; }
    static inline int constructed = 0;
    WEXOR_DECLARE_CLASS(FixtureNetThing)
 };
 
-ORV_IMPLEMENT_LEVEL_CLASS(FixtureItem, GameGroupMask, 0)
-ORV_IMPLEMENT_LEVEL_CLASS(FixtureMover, GameGroupMask, 0, "FixtureMoverAlias")   // as Nexus flags have
-ORV_IMPLEMENT_LEVEL_CLASS(FixtureWall, GameGroupMask, 0)
-ORV_IMPLEMENT_LEVEL_CLASS(FixtureExtentProbe, GameGroupMask, 0)
-WEXOR_IMPLEMENT_CLASS(FixtureNetThing, GameGroupMask, ObjectType, 0)
+ORV_IMPLEMENT_LEVEL_CLASS(FixtureItem, Wexor::GameGroupMask, 0)
+ORV_IMPLEMENT_LEVEL_CLASS(FixtureMover, Wexor::GameGroupMask, 0, "FixtureMoverAlias")   // as Nexus flags have
+ORV_IMPLEMENT_LEVEL_CLASS(FixtureWall, Wexor::GameGroupMask, 0)
+ORV_IMPLEMENT_LEVEL_CLASS(FixtureExtentProbe, Wexor::GameGroupMask, 0)
+WEXOR_IMPLEMENT_CLASS(FixtureNetThing, Wexor::GameGroupMask, Wexor::ObjectType, 0)
 
 /// A game with the server's answers and nothing of its own.
 class TestGame : public Game {
 public:
    explicit TestGame(GameSettings *settings, bool server = true)
-      : Game(Address(IPProtocol, Address::Localhost, 0), settings), mServer(server)
+      : Game(Wexor::Address(Wexor::IPProtocol, Wexor::Address::Localhost, 0), settings), mServer(server)
    {
    }
    AbstractTeam *createTeam() override { return new Team; }
@@ -144,9 +144,9 @@ private:
 };
 
 /// Collects the lines logged with the mask while it lives.
-class CapturedLog : public LogConsumer {
+class CapturedLog : public Wexor::LogConsumer {
 public:
-   explicit CapturedLog(U32 mask = LogLevelError) { setTypeMask(mask); }
+   explicit CapturedLog(U32 mask = Wexor::LogLevelError) { setTypeMask(mask); }
    void output(const char *text) override { lines.push_back(text); }
    bool has(const std::string &line) const
    {

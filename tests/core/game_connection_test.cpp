@@ -10,6 +10,7 @@
 #include <limits>
 
 using namespace Orv;
+using namespace Wexor;
 
 TEST(GameConnectionBase, CompressedPointForms)
 {

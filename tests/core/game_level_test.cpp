@@ -8,6 +8,7 @@
 #include <sstream>
 
 using namespace Orv;
+using namespace Wexor;
 
 namespace {
 

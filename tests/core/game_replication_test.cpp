@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace Orv;
+using namespace Wexor;
 
 namespace {
 

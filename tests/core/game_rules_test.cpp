@@ -12,6 +12,7 @@
 #include <atomic>
 
 using namespace Orv;
+using namespace Wexor;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 using namespace Orv;
+using namespace Wexor;
 using TestSupport::TempDir;
 using TestSupport::writeFile;
 

@@ -12,6 +12,7 @@
 #include <cmath>
 
 using namespace Orv;
+using namespace Wexor;
 
 namespace {
 

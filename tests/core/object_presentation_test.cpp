@@ -10,6 +10,7 @@
 #include <algorithm>
 
 using namespace Orv;
+using namespace Wexor;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 using namespace Orv;
+using namespace Wexor;
 
 TEST(ObjectTypeTests, EachTestAcceptsExactlyItsTypes)
 {

@@ -9,6 +9,7 @@
 #include <vector>
 
 using namespace Orv;
+using namespace Wexor;
 
 namespace {
 
