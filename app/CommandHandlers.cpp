@@ -25,9 +25,8 @@ void runResourceTransferCommand(GameSettings *, const std::vector<std::string> &
 
 void installCommandHandlers()
 {
-   setCmdLineInstructionHandler(ParamRules, [](GameSettings *settings, const std::vector<std::string> &) {
-      runRulesCommand(settings);
-   });
+   setCmdLineInstructionHandler(
+      ParamRules, [](GameSettings *settings, const std::vector<std::string> &) { runRulesCommand(settings); });
    setCmdLineInstructionHandler(ParamGetRes, [](GameSettings *settings, const std::vector<std::string> &words) {
       runResourceTransferCommand(settings, words, false);
    });

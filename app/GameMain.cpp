@@ -18,8 +18,8 @@
 #include "net/Address.h"
 #include "net/Log.h"
 #include "net/Random.h"
-#include "net/platform/Process.h"
 #include "net/platform/Platform.h"
+#include "net/platform/Process.h"
 
 #include <cstdlib>
 
@@ -123,7 +123,7 @@ int runProgram(int argc, char **argv)
    ClientServices *services = getClientServices();
    services->fillInputCodeNames();
 
-   readSettingsFile(gSettings);   // also applies the old-file corrections before it writes back
+   readSettingsFile(gSettings);  // also applies the old-file corrections before it writes back
    IniSettings *ini = gSettings->getIniSettings();
 
    applyLogSettings(*ini);
@@ -144,7 +144,8 @@ int runProgram(int argc, char **argv)
    if(gSettings->isDedicatedServer()) {
       installQuitSignalHandlers();
       initHosting(gSettings, gSettings->getLevelList(), false, true);
-   } else {
+   }
+   else {
       createClientGame(gSettings);
       services->clearKeyState();
       services->startJoystick(gSettings);

@@ -19,9 +19,9 @@ class ServerGame;
 constexpr S32 BUILD_VERSION = 4537;
 constexpr S32 PROTOCOL_VERSION = 35;
 
-extern ServerGame *gServerGame;     ///< the game hosted in this process, or null
-extern ClientGame *gClientGame1;    ///< the process's client game, or null
-extern ClientGame *gClientGame;     ///< the client game being ticked or rendered
+extern ServerGame *gServerGame;   ///< the game hosted in this process, or null
+extern ClientGame *gClientGame1;  ///< the process's client game, or null
+extern ClientGame *gClientGame;   ///< the client game being ticked or rendered
 
 /// The settings holder of the process (null before start-up and after shutdown).
 GameSettings *getGameSettings();

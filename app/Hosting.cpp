@@ -71,7 +71,7 @@ void initHosting(GameSettings *settings, const std::vector<std::string> &levelLi
 std::string describeBadHostAddress(const std::string &text)
 {
    return "Invalid host address \"" + text +
-          "\": give an address and port such as IP:Any:28000 or IP:127.0.0.1:28000 (port 0 to 65535)";
+      "\": give an address and port such as IP:Any:28000 or IP:127.0.0.1:28000 (port 0 to 65535)";
 }
 
 void finishHostingStartup()

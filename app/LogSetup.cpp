@@ -4,7 +4,6 @@
 #include "core/IniSettings.h"
 #include "core/StringUtils.h"
 
-
 namespace Orv {
 
 using namespace Wexor;
@@ -35,8 +34,8 @@ void setupLogging(const std::string &logDir)
 
    logTo(&gStdoutLog, "Welcome to Plaxor!");
 
-   gStdoutLog.setTypeMask(LogFatalError | LogError | LogWarning | LogConnection | LuaLevelGenerator |
-                          LuaBotMessage | LogConfigurationError | LogLevelError);
+   gStdoutLog.setTypeMask(LogFatalError | LogError | LogWarning | LogConnection | LuaLevelGenerator | LuaBotMessage |
+                          LogConfigurationError | LogLevelError);
    gConsoleLog.setTypeMask(LogFatalError | LogError | LogWarning | LuaLevelGenerator | LuaBotMessage |
                            LogConfigurationError | LogLevelError | LuaScriptError);
    gServerLog.setTypeMask(LogFatalError | LogError | LogWarning | ServerFilter | StatisticsFilter |

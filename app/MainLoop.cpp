@@ -45,7 +45,8 @@ public:
          gServerGame->loadNextLevelInfo();
          if(gClientGame1 && !gServerGame->getLastLoadedLevelName().empty())
             getClientServices()->addLoadedLevelName(gServerGame->getLastLoadedLevelName());
-      } else if(gServerGame->getHostingModePhase() == ServerGame::DoneLoadingLevels)
+      }
+      else if(gServerGame->getHostingModePhase() == ServerGame::DoneLoadingLevels)
          finishHostingStartup();
    }
 
@@ -146,9 +147,11 @@ void tickGames(U32 timeDelta)
             gClientGame1->closeConnectionToGameServer();
             delete gServerGame;
             gServerGame = nullptr;
-         } else
+         }
+         else
             shutdownGame();
-      } else
+      }
+      else
          gServerGame->idle(timeDelta);
    }
 }

@@ -33,8 +33,8 @@ public:
 };
 
 struct MainLoopState {
-   S32 accumulator = 0;     ///< time gathered since the last tick, ms
-   U32 lastTime = 0;        ///< clock reading of the previous pass
+   S32 accumulator = 0;  ///< time gathered since the last tick, ms
+   U32 lastTime = 0;     ///< clock reading of the previous pass
 };
 
 /// Milliseconds a frame at the given limit lasts (integer division; limits below 1 count as 1).

@@ -41,18 +41,18 @@ bool launchUpdater(const std::string &programPath, bool forceUpdate)
    }
    std::string text;
    switch(started.error) {
-   case SpawnError::FileNotFound: text = "The specified file was not found (tried " + updaterPath + ")."; break;
-   case SpawnError::PathNotFound: text = "The specified path was not found (tried " + updaterPath + ")."; break;
-   case SpawnError::AccessDenied:
-      text = "The operating system denied access to the specified file (tried " + updaterPath + ").";
-      break;
-   case SpawnError::OutOfMemory: text = "There was not enough memory to complete the operation."; break;
-   case SpawnError::OutOfResources: text = "The operating system is out of memory or resources."; break;
-   case SpawnError::NotExecutable:
-      text = "The .exe file is invalid (non-Win32 .exe or error in .exe image --> tried " + updaterPath + ").";
-      break;
-   case SpawnError::None:
-   case SpawnError::Other: text = started.systemReason + " (tried " + updaterPath + ")."; break;
+      case SpawnError::FileNotFound: text = "The specified file was not found (tried " + updaterPath + ")."; break;
+      case SpawnError::PathNotFound: text = "The specified path was not found (tried " + updaterPath + ")."; break;
+      case SpawnError::AccessDenied:
+         text = "The operating system denied access to the specified file (tried " + updaterPath + ").";
+         break;
+      case SpawnError::OutOfMemory: text = "There was not enough memory to complete the operation."; break;
+      case SpawnError::OutOfResources: text = "The operating system is out of memory or resources."; break;
+      case SpawnError::NotExecutable:
+         text = "The .exe file is invalid (non-Win32 .exe or error in .exe image --> tried " + updaterPath + ").";
+         break;
+      case SpawnError::None:
+      case SpawnError::Other: text = started.systemReason + " (tried " + updaterPath + ")."; break;
    }
    logMessage(LogError, "Could not launch updater, returned error: %s", text.c_str());
    return false;

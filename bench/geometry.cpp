@@ -1,7 +1,7 @@
 // Bot-zone geometry on a level of 500 walls: uniting the wall outlines, triangulating the open
 // space and merging the triangles into convex polygons.
-#include "core/geom/PolyMesh.h"
 #include "core/geom/GeomUtils.h"
+#include "core/geom/PolyMesh.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 #include "core/ScreenMetrics.h"
 #include "net/Log.h"
 
-#include <SDL/SDL.h>
 #include <GL/gl.h>
+#include <SDL/SDL.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -29,8 +29,9 @@ bool SdlClientServices::startVideo(GameSettings *settings)
    const char *display = std::getenv("DISPLAY");
    const char *driver = std::getenv("SDL_VIDEODRIVER");
    if((!display || !display[0]) && (!driver || !driver[0])) {
-      logMessage(LogFatalError, "No display: the game needs a window (DISPLAY is not set). "
-                                "A dedicated server runs without one: plaxor -dedicated");
+      logMessage(LogFatalError,
+                 "No display: the game needs a window (DISPLAY is not set). "
+                 "A dedicated server runs without one: plaxor -dedicated");
       return false;
    }
    if(SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -30,7 +30,11 @@ public:
    virtual void startJoystick(GameSettings *settings) { (void)settings; }
    virtual void shutdownJoystick() {}
    /// Starts video and the OpenGL window; false when it cannot.
-   virtual bool startVideo(GameSettings *settings) { (void)settings; return false; }
+   virtual bool startVideo(GameSettings *settings)
+   {
+      (void)settings;
+      return false;
+   }
    virtual void enableKeyRepeat(S32 delayMs, S32 intervalMs) { (void)delayMs, (void)intervalMs; }
    /// Creates the program's mouse cursors and makes the first current.
    virtual void createCursors() {}
@@ -38,7 +42,11 @@ public:
    virtual void openConsole() {}
    virtual void closeConsoles() {}
    /// The window's left (true) or top (false) edge in screen pixels.
-   virtual S32 getWindowEdge(bool left) { (void)left; return 0; }
+   virtual S32 getWindowEdge(bool left)
+   {
+      (void)left;
+      return 0;
+   }
    virtual void shutdownVideo() {}
 
    // Screens and the client game's start

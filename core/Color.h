@@ -16,7 +16,12 @@ public:
    Color() = default;
    Color(F32 rr, F32 gg, F32 bb) : r(rr), g(gg), b(bb) {}
 
-   void set(F32 rr, F32 gg, F32 bb) { r = rr; g = gg; b = bb; }
+   void set(F32 rr, F32 gg, F32 bb)
+   {
+      r = rr;
+      g = gg;
+      b = bb;
+   }
    /// "r g b" or "r,g,b": the first three numbers; fewer than three leave the colour unchanged.
    void set(const std::string &text);
 

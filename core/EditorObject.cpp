@@ -17,8 +17,12 @@ S32 gNextSerialId = 0;
 EditorObject::EditorObject() : mSerialId(gNextSerialId++) {}
 
 EditorObject::EditorObject(const EditorObject &other)
-   : PxObject(other), mHighlightedVert(other.mHighlightedVert), mSelected(other.mSelected),
-     mLitUp(other.mLitUp), mDockItem(other.mDockItem), mIsBeingEdited(other.mIsBeingEdited),
+   : PxObject(other),
+     mHighlightedVert(other.mHighlightedVert),
+     mSelected(other.mSelected),
+     mLitUp(other.mLitUp),
+     mDockItem(other.mDockItem),
+     mIsBeingEdited(other.mIsBeingEdited),
      mSerialId(gNextSerialId++)
 {
 }

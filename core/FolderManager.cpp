@@ -22,8 +22,7 @@ std::string resolveFolder(const std::string &value, const std::string &root, con
 }
 
 // The entry of the folder named name + extension with the extension in any letter case.
-std::string findWithAnyExtensionCase(const std::string &folder, const std::string &name,
-                                     const std::string &extension)
+std::string findWithAnyExtensionCase(const std::string &folder, const std::string &name, const std::string &extension)
 {
    std::vector<std::string> entries;
    if(!getFilesFromFolder(folder, entries, "", false))
@@ -41,8 +40,16 @@ FolderManager::FolderManager(const std::string &levelDir, const std::string &rob
                              const std::string &musicDir, const std::string &iniDir, const std::string &logDir,
                              const std::string &screenshotDir, const std::string &luaDir,
                              const std::string &rootDataDir, const std::string &pluginDir)
-   : levelDir(levelDir), robotDir(robotDir), sfxDir(sfxDir), musicDir(musicDir), iniDir(iniDir), logDir(logDir),
-     screenshotDir(screenshotDir), luaDir(luaDir), rootDataDir(rootDataDir), pluginDir(pluginDir)
+   : levelDir(levelDir),
+     robotDir(robotDir),
+     sfxDir(sfxDir),
+     musicDir(musicDir),
+     iniDir(iniDir),
+     logDir(logDir),
+     screenshotDir(screenshotDir),
+     luaDir(luaDir),
+     rootDataDir(rootDataDir),
+     pluginDir(pluginDir)
 {
 }
 

@@ -77,8 +77,8 @@ void NameToAddressThread::release(NameToAddressThread *thread)
    }
    int expected = Running;
    if(thread->mState.compare_exchange_strong(expected, Abandoned, std::memory_order_acq_rel))
-      return;   // still running: the worker deletes it when it finishes
-   delete thread;   // done: the destructor only waits for the worker's last instructions
+      return;      // still running: the worker deletes it when it finishes
+   delete thread;  // done: the destructor only waits for the worker's last instructions
 }
 
 // ================================================================================================
@@ -126,7 +126,7 @@ void Game::handleUnconnectedPacket(const Address &address, U8 packetType, BitStr
 
 void Game::setGridSize(F32 gridSize)
 {
-   if(!(gridSize >= MinGridSize))   // also NaN
+   if(!(gridSize >= MinGridSize))  // also NaN
       gridSize = MinGridSize;
    else if(gridSize > MaxGridSize)
       gridSize = MaxGridSize;
@@ -191,7 +191,7 @@ std::string joinArgs(S32 argc, const char **argv, S32 start)
 void Game::processLevelLoadLine(U32 argc, S32 id, const char **argv, GridDatabase *database, bool inEditor,
                                 const std::string &levelFileName)
 {
-   (void)id;   // object ids are not used here
+   (void)id;  // object ids are not used here
    if(argc == 0)
       return;
    const char *keyword = argv[0];
@@ -239,8 +239,7 @@ void Game::processLevelLoadLine(U32 argc, S32 id, const char **argv, GridDatabas
 
    PxObject *object = createLevelObject(className.c_str());
    if(!object) {
-      logMessage(LogLevelError, "Unknown object type \"%s\" in level \"%s\"", className.c_str(),
-                 levelFileName.c_str());
+      logMessage(LogLevelError, "Unknown object type \"%s\" in level \"%s\"", className.c_str(), levelFileName.c_str());
       return;
    }
 
@@ -335,7 +334,7 @@ void Game::onReadTeamChangeParam(S32 argc, const char **argv)
    if(!team)
       return;
    if(argc > 5)
-      team->readTeamArguments(argc - 1, argv + 1);   // words 3 to 6: name and colour
+      team->readTeamArguments(argc - 1, argv + 1);  // words 3 to 6: name and colour
    replaceTeam(team, index);
 }
 
@@ -353,8 +352,7 @@ void Game::onReadScriptParam(S32 argc, const char **argv)
       words.push_back(argv[i]);
    // The script name becomes a path under the scripts folder: only a bare file name may name it.
    if(!words.empty() && !isBareFileName(words[0])) {
-      logMessage(LogLevelError, "Invalid level generator script name \"%s\": not a bare file name",
-                 words[0].c_str());
+      logMessage(LogLevelError, "Invalid level generator script name \"%s\": not a bare file name", words[0].c_str());
       words.clear();
    }
    mGameType->setScript(words);
@@ -496,7 +494,8 @@ void Game::replaceTeam(AbstractTeam *team, S32 index)
       delete team;
       return;
    }
-   delete (*mActiveTeams)[index];
+   AbstractTeam *old = (*mActiveTeams)[index];
+   delete old;
    (*mActiveTeams)[index] = team;
 }
 
@@ -504,7 +503,8 @@ void Game::removeTeam(S32 index)
 {
    if(!isTeamIndex(index))
       return;
-   delete (*mActiveTeams)[index];
+   AbstractTeam *old = (*mActiveTeams)[index];
+   delete old;
    mActiveTeams->erase(index);
 }
 
@@ -712,7 +712,8 @@ void Game::checkConnectionToMaster(U32 timeDelta)
          mConnectionToMaster = connection.getPointer();
          if(connection)
             connection->connect(mNetInterface, address, false, false);
-      } else
+      }
+      else
          logMessage(LogConnection, "Could not resolve master server address [%s]",
                     mNameToAddressThread->getAddressText().c_str());
       mNextMasterTryTime = MasterRetryDelay;
@@ -764,9 +765,8 @@ bool Game::runLevelGenScript(const std::string &scriptName, FolderManager *folde
    }
    if(!getLevelGeneratorRunner()->runLevelGenerator(path, folderManager->luaDir, arguments, gridSize, database)) {
       if(mGameType)
-         mGameType->broadcastMessage(1, 1,
-                                     StringTableEntry("!!! Error running levelgen %e0: See server log for details"),
-                                     messageArgs);
+         mGameType->broadcastMessage(
+            1, 1, StringTableEntry("!!! Error running levelgen %e0: See server log for details"), messageArgs);
       return false;
    }
    return true;

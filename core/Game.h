@@ -70,7 +70,7 @@ private:
    enum State { Running = 0, Done = 1, Abandoned = 2 };
 
    std::string mAddressText;
-   Wexor::Address mAddress;   ///< any address, port 0, until the lookup is done
+   Wexor::Address mAddress;  ///< any address, port 0, until the lookup is done
    std::atomic<int> mState{Running};
 };
 
@@ -78,7 +78,7 @@ private:
 struct LevelInfo {
    Wexor::StringTableEntry levelFileName;
    Wexor::StringTableEntry levelName;
-   S32 levelType = 0;   ///< the game-type number
+   S32 levelType = 0;  ///< the game-type number
    S32 minRecPlayers = 0;
    S32 maxRecPlayers = 0;
 
@@ -96,7 +96,7 @@ public:
       MaxLevelNameLength = 32,
       MaxLevelDescriptionLength = 60,
       MaxLevelCreditsLength = 60,
-      MasterRetryDelay = 10000,   ///< ms between master connect attempts
+      MasterRetryDelay = 10000,  ///< ms between master connect attempts
       MaxPlayerNameLength = 32,
    };
    static constexpr F32 DefaultGridSize = 255.0f;
@@ -260,10 +260,10 @@ protected:
    U32 mNextMasterTryTime = 0;
    bool mReadyToConnectToMaster = false;
    Rect mWorldExtents;
-   bool mExtentsHaveTypedObject = false;   ///< the database's extents count only once this holds
-   Rect mExtentsOfMeasured;                ///< union of the measured objects' extents
-   S32 mMeasuredObjectCount = 0;           ///< the database's first objects that are measured
-   U32 mMeasuredRemovalCount = 0;          ///< the database's removal count when they were
+   bool mExtentsHaveTypedObject = false;  ///< the database's extents count only once this holds
+   Rect mExtentsOfMeasured;               ///< union of the measured objects' extents
+   S32 mMeasuredObjectCount = 0;          ///< the database's first objects that are measured
+   U32 mMeasuredRemovalCount = 0;         ///< the database's removal count when they were
    std::string mLevelFileName;
    std::shared_ptr<GridDatabase> mDatabase;
 

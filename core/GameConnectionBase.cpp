@@ -26,7 +26,7 @@ void readRawPoint(Point &p, BitStream *stream)
    stream->read(&p.x);
    stream->read(&p.y);
    if(!std::isfinite(p.x) || !std::isfinite(p.y)) {
-      p.set(0, 0);   // a position no peer may send: the packet is bad
+      p.set(0, 0);  // a position no peer may send: the packet is bad
       stream->setError();
    }
 }
@@ -45,7 +45,7 @@ Game *GameConnectionBase::getGame() const
 
 void GameConnectionBase::addToIdleTime(U32 ms)
 {
-   mIdleTime = ms > 0xFFFFFFFFu - mIdleTime ? 0xFFFFFFFFu : mIdleTime + ms;   // a long absence never wraps to "active"
+   mIdleTime = ms > 0xFFFFFFFFu - mIdleTime ? 0xFFFFFFFFu : mIdleTime + ms;  // a long absence never wraps to "active"
 }
 
 U32 GameConnectionBase::getNetClassGroup() const

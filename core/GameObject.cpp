@@ -17,8 +17,13 @@ GameObject::GameObject()
 }
 
 GameObject::GameObject(const GameObject &other)
-   : PxObject(other), NetObject(other), mDisableCollisionCount(0), mCreationTime(0),
-     mLastMove(other.mLastMove), mCurrentMove(other.mCurrentMove), mKillMessage(other.mKillMessage)
+   : PxObject(other),
+     NetObject(other),
+     mDisableCollisionCount(0),
+     mCreationTime(0),
+     mLastMove(other.mLastMove),
+     mCurrentMove(other.mCurrentMove),
+     mKillMessage(other.mKillMessage)
 {
 }
 
@@ -192,8 +197,8 @@ void GameObject::findObjects(TestFunc testFunc, Vector<DatabaseObject *> &fillVe
       database->findObjects(testFunc, fillVector, extents);
 }
 
-GameObject *GameObject::findObjectLOS(TestFunc testFunc, U32 stateIndex, const Point &rayStart,
-                                      const Point &rayEnd, F32 &collisionTime, Point &surfaceNormal)
+GameObject *GameObject::findObjectLOS(TestFunc testFunc, U32 stateIndex, const Point &rayStart, const Point &rayEnd,
+                                      F32 &collisionTime, Point &surfaceNormal)
 {
    GridDatabase *database = getDatabase();
    if(!database)
@@ -241,7 +246,7 @@ S32 GameObject::applyAreaDamage(DamageInfo *info, const Point &centre)
 {
    const F32 radius = 250;
    if(isGhost())
-      info->amount = 0;   // clients apply only the impulse
+      info->amount = 0;  // clients apply only the impulse
 
    Vector<DatabaseObject *> found;
    Rect area(centre, centre);
@@ -321,7 +326,7 @@ void readCompressedVelocity(Point &velocity, U32 maxSpeed, BitStream *stream)
       stream->read(&velocity.x);
       stream->read(&velocity.y);
       if(!std::isfinite(velocity.x) || !std::isfinite(velocity.y)) {
-         velocity.set(0, 0);   // no peer may send a velocity that poisons every later sum
+         velocity.set(0, 0);  // no peer may send a velocity that poisons every later sum
          stream->setError();
       }
       return;

@@ -16,8 +16,8 @@
 #include <vector>
 
 namespace Wexor {
-class Wexor::BitStream;
-class Wexor::GhostConnection;
+class BitStream;
+class GhostConnection;
 }  // namespace Wexor
 
 namespace Orv {
@@ -37,7 +37,7 @@ struct DamageInfo {
    F32 amount = 0;
    F32 selfDamageFactor = 1;
    S32 kind = PointDamage;
-   GameObject *source = nullptr;   ///< what causes the damage
+   GameObject *source = nullptr;  ///< what causes the damage
 };
 
 class GameObject : public Wexor::NetObject, public virtual PxObject {

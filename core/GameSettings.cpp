@@ -238,17 +238,15 @@ const std::vector<CmdLineInstruction> &getCmdLineInstructions()
       {"getres", FourArguments, ParamGetRes, 5,
        "<server address> <admin password> <resource name> <LEVEL|LEVELGEN|BOT>",
        "Retrieve a resource from a remote server, with same requirements as -sendres.",
-       "Usage: plaxor getres <server address> <admin password> <resource name> <LEVEL|LEVELGEN|BOT>",
-       getResCommand},
+       "Usage: plaxor getres <server address> <admin password> <resource name> <LEVEL|LEVELGEN|BOT>", getResCommand},
       {"sendres", FourArguments, ParamSendRes, 5,
        "<server address> <admin password> <resource name> <LEVEL|LEVELGEN|BOT>",
        "Send a resource to a remote server. Address must be specified in the form IP:nnn.nnn.nnn.nnn:port. The "
        "server must be running, have an admin password set, and have resource management enabled ([Host] "
        "section in the plaxor.ini file).",
-       "Usage: plaxor sendres <server address> <admin password> <resource name> <LEVEL|LEVELGEN|BOT>",
-       sendResCommand},
-      {"rules", NoArgument, ParamRules, 6, "",
-       "Print a list of \"rules of the game\" and other possibly useful data", "", rulesCommand},
+       "Usage: plaxor sendres <server address> <admin password> <resource name> <LEVEL|LEVELGEN|BOT>", sendResCommand},
+      {"rules", NoArgument, ParamRules, 6, "", "Print a list of \"rules of the game\" and other possibly useful data",
+       "", rulesCommand},
       {"help", NoArgument, ParamHelp, 6, "", "Display this message", "", helpCommand},
    };
    return instructions;
@@ -304,13 +302,9 @@ std::string digestPassword(const std::string &password)
    return md5SaltedHash(password);
 }
 
-GameSettings::GameSettings()
-{
-}
+GameSettings::GameSettings() {}
 
-GameSettings::~GameSettings()
-{
-}
+GameSettings::~GameSettings() {}
 
 CmdLineResult GameSettings::parseCmdLineParams(const std::vector<std::string> &words)
 {
@@ -493,8 +487,7 @@ void GameSettings::setHostDescr(const std::string &descr, bool save)
 }
 
 // A typed password as held in effect (digested; empty stays empty), and in the settings file when saved.
-static void setDigestedPassword(std::string &current, std::string &saved, const std::string &password,
-                                bool save)
+static void setDigestedPassword(std::string &current, std::string &saved, const std::string &password, bool save)
 {
    current = password.empty() ? std::string() : digestPassword(password);
    if(save)

@@ -105,7 +105,7 @@ const std::vector<CmdLineInstruction> &getCmdLineInstructions();
 /// with the code and message).
 struct CmdLineResult {
    bool ok = true;
-   std::string message;   ///< what is printed on failure, with its line end
+   std::string message;  ///< what is printed on failure, with its line end
 };
 
 class GameSettings {

@@ -25,7 +25,7 @@ static FixedSizeAllocator<GridDatabase::BucketEntry> *gEntryAllocator = nullptr;
 // ---- DatabaseObject ------------------------------------------------------------------------
 
 DatabaseObject::DatabaseObject(const DatabaseObject &other)
-    : mExtent(other.mExtent), mObjectTypeNumber(other.mObjectTypeNumber)
+   : mExtent(other.mExtent), mObjectTypeNumber(other.mObjectTypeNumber)
 {
 }
 
@@ -94,9 +94,9 @@ void DatabaseObject::setExtent(const Rect &extent)
 {
    if(mDatabase) {
       bool moved = GridDatabase::cellOf(extent.min.x) != GridDatabase::cellOf(mExtent.min.x) ||
-                   GridDatabase::cellOf(extent.min.y) != GridDatabase::cellOf(mExtent.min.y) ||
-                   GridDatabase::cellOf(extent.max.x) != GridDatabase::cellOf(mExtent.max.x) ||
-                   GridDatabase::cellOf(extent.max.y) != GridDatabase::cellOf(mExtent.max.y);
+         GridDatabase::cellOf(extent.min.y) != GridDatabase::cellOf(mExtent.min.y) ||
+         GridDatabase::cellOf(extent.max.x) != GridDatabase::cellOf(mExtent.max.x) ||
+         GridDatabase::cellOf(extent.max.y) != GridDatabase::cellOf(mExtent.max.y);
       if(moved) {
          mDatabase->removeEntries(this, mExtent);
          mDatabase->insertEntries(this, extent);
@@ -143,7 +143,7 @@ S32 GridDatabase::cellOf(F32 v)
    S32 i;
    if(v != v)
       i = 0;
-   else if(v >= 2147483520.0f)   // largest float below 2^31
+   else if(v >= 2147483520.0f)  // largest float below 2^31
       i = 2147483647;
    else if(v <= -2147483648.0f)
       i = -2147483647 - 1;
@@ -291,16 +291,14 @@ void GridDatabase::findObjects(U8 typeNumber, Vector<DatabaseObject *> &fillVect
    bucketQuery(extents, fillVector, [typeNumber](U8 t) { return t == typeNumber; });
 }
 
-void GridDatabase::findObjects(TestFunc testFunc, Vector<DatabaseObject *> &fillVector,
-                               const Rect &extents)
+void GridDatabase::findObjects(TestFunc testFunc, Vector<DatabaseObject *> &fillVector, const Rect &extents)
 {
    bucketQuery(extents, fillVector, testFunc);
 }
 
 template <class Match>
-DatabaseObject *GridDatabase::losQuery(Match match, U32 stateIndex, bool polygonFormat,
-                                       const Point &rayStart, const Point &rayEnd, F32 &collisionTime,
-                                       Point &surfaceNormal)
+DatabaseObject *GridDatabase::losQuery(Match match, U32 stateIndex, bool polygonFormat, const Point &rayStart,
+                                       const Point &rayEnd, F32 &collisionTime, Point &surfaceNormal)
 {
    // Scratch lists shared by every call (main thread only).
    static Vector<DatabaseObject *> candidates;
@@ -339,8 +337,8 @@ DatabaseObject *GridDatabase::losQuery(Match match, U32 stateIndex, bool polygon
          Point offset = rayStart - centre;
          if(offset.len() <= radius)
             t = 0;
-         else if(!findLowestRootInInterval(ray.dot(ray), 2 * offset.dot(ray),
-                                           offset.dot(offset) - radius * radius, 1, t))
+         else if(!findLowestRootInInterval(ray.dot(ray), 2 * offset.dot(ray), offset.dot(offset) - radius * radius, 1,
+                                           t))
             continue;
          if(t < collisionTime) {
             collisionTime = t;
@@ -358,18 +356,17 @@ DatabaseObject *GridDatabase::losQuery(Match match, U32 stateIndex, bool polygon
 }
 
 DatabaseObject *GridDatabase::findObjectLOS(TestFunc testFunc, U32 stateIndex, bool polygonFormat,
-                                            const Point &rayStart, const Point &rayEnd,
-                                            F32 &collisionTime, Point &surfaceNormal)
+                                            const Point &rayStart, const Point &rayEnd, F32 &collisionTime,
+                                            Point &surfaceNormal)
 {
    return losQuery(testFunc, stateIndex, polygonFormat, rayStart, rayEnd, collisionTime, surfaceNormal);
 }
 
-DatabaseObject *GridDatabase::findObjectLOS(U8 typeNumber, U32 stateIndex, bool polygonFormat,
-                                            const Point &rayStart, const Point &rayEnd,
-                                            F32 &collisionTime, Point &surfaceNormal)
+DatabaseObject *GridDatabase::findObjectLOS(U8 typeNumber, U32 stateIndex, bool polygonFormat, const Point &rayStart,
+                                            const Point &rayEnd, F32 &collisionTime, Point &surfaceNormal)
 {
-   return losQuery([typeNumber](U8 t) { return t == typeNumber; }, stateIndex, polygonFormat,
-                   rayStart, rayEnd, collisionTime, surfaceNormal);
+   return losQuery([typeNumber](U8 t) { return t == typeNumber; }, stateIndex, polygonFormat, rayStart, rayEnd,
+                   collisionTime, surfaceNormal);
 }
 
 bool GridDatabase::pointCanSeePoint(const Point &a, const Point &b)

@@ -75,7 +75,7 @@ class GridDatabase {
 public:
    static const S32 BucketRowCount = 16;
    static const S32 BucketMask = 15;
-   static const S32 BucketWidthBitShift = 8;   ///< 256 world units a cell
+   static const S32 BucketWidthBitShift = 8;  ///< 256 world units a cell
 
    /// withWallSegments: the database is meant to own a wall-segment manager.
    explicit GridDatabase(bool withWallSegments = false);
@@ -102,12 +102,10 @@ public:
 
    /// The object the ray meets first, or none. collisionTime is 100 without a hit, else the ray
    /// parameter 0..1; surfaceNormal (unit length) is written only on a hit.
-   DatabaseObject *findObjectLOS(TestFunc testFunc, U32 stateIndex, bool polygonFormat,
-                                 const Point &rayStart, const Point &rayEnd, F32 &collisionTime,
-                                 Point &surfaceNormal);
-   DatabaseObject *findObjectLOS(U8 typeNumber, U32 stateIndex, bool polygonFormat,
-                                 const Point &rayStart, const Point &rayEnd, F32 &collisionTime,
-                                 Point &surfaceNormal);
+   DatabaseObject *findObjectLOS(TestFunc testFunc, U32 stateIndex, bool polygonFormat, const Point &rayStart,
+                                 const Point &rayEnd, F32 &collisionTime, Point &surfaceNormal);
+   DatabaseObject *findObjectLOS(U8 typeNumber, U32 stateIndex, bool polygonFormat, const Point &rayStart,
+                                 const Point &rayEnd, F32 &collisionTime, Point &surfaceNormal);
 
    /// No wall lies between a and b.
    bool pointCanSeePoint(const Point &a, const Point &b);
@@ -155,8 +153,8 @@ private:
    template <class Match>
    void bucketQuery(const Rect &extents, Wexor::Vector<DatabaseObject *> &fillVector, Match match);
    template <class Match>
-   DatabaseObject *losQuery(Match match, U32 stateIndex, bool polygonFormat, const Point &rayStart,
-                            const Point &rayEnd, F32 &collisionTime, Point &surfaceNormal);
+   DatabaseObject *losQuery(Match match, U32 stateIndex, bool polygonFormat, const Point &rayStart, const Point &rayEnd,
+                            F32 &collisionTime, Point &surfaceNormal);
 
    friend class DatabaseObject;
 

@@ -14,8 +14,8 @@ class IniFile {
 public:
    struct Section {
       std::vector<std::string> keys;
-      std::vector<std::string> values;     ///< parallel to keys
-      std::vector<std::string> comments;   ///< without their comment character
+      std::vector<std::string> values;    ///< parallel to keys
+      std::vector<std::string> comments;  ///< without their comment character
    };
 
    explicit IniFile(const std::string &path);
@@ -50,19 +50,15 @@ public:
    /// Every name and text stored is cleaned first (cleanKey for keys, cleanText otherwise), and
    /// lookups clean their names the same way, so the same outside name always finds its key.
    /// A key that cleaning leaves empty (control characters and marks only) is refused: false.
-   bool setValue(const std::string &section, const std::string &key, const std::string &value,
-                 bool create = true);
+   bool setValue(const std::string &section, const std::string &key, const std::string &value, bool create = true);
    bool setIntValue(const std::string &section, const std::string &key, S32 value, bool create = true);
    bool setFloatValue(const std::string &section, const std::string &key, F64 value, bool create = true);
    bool setYesNoValue(const std::string &section, const std::string &key, bool value, bool create = true);
    /// Value i goes to the key prefix followed by i ("%s%d", i from 0); true when all were set.
-   bool setAllValues(const std::string &section, const std::string &keyPrefix,
-                     const std::vector<std::string> &values);
+   bool setAllValues(const std::string &section, const std::string &keyPrefix, const std::vector<std::string> &values);
 
-   std::string getValue(const std::string &section, const std::string &key,
-                        const std::string &defaultValue = "") const;
-   std::string getValueAt(S32 sectionIndex, const std::string &key,
-                          const std::string &defaultValue = "") const;
+   std::string getValue(const std::string &section, const std::string &key, const std::string &defaultValue = "") const;
+   std::string getValueAt(S32 sectionIndex, const std::string &key, const std::string &defaultValue = "") const;
    /// The leading decimal integer of the value as atoi reads it (0 when none; clamped to S32).
    S32 getIntValue(const std::string &section, const std::string &key, S32 defaultValue = 0) const;
    /// The value as atof reads it.
@@ -112,7 +108,7 @@ private:
 
    bool mCaseInsensitive = true;
    std::string mPath;
-   std::vector<Section> mSections;           ///< parallel to mSectionNames
+   std::vector<Section> mSections;  ///< parallel to mSectionNames
    std::vector<std::string> mSectionNames;
    std::vector<std::string> mHeaderComments;
    std::string mCurrentSection;

@@ -18,7 +18,9 @@ struct EditorPluginEntry {
 
    EditorPluginEntry() = default;
    EditorPluginEntry(const std::string &key, const std::string &script, const std::string &help)
-      : keyCombo(key), scriptName(script), helpText(help) {}
+      : keyCombo(key), scriptName(script), helpText(help)
+   {
+   }
    bool operator==(const EditorPluginEntry &) const = default;
 };
 
@@ -47,9 +49,9 @@ constexpr S32 SETTINGS_FILE_VERSION = 4537;
 
 struct IniSettings {
    // [Settings]
-   bool controlsRelative = false;                 ///< ControlMode: true = "Relative"
-   S32 displayMode = DISPLAY_MODE_WINDOWED;       ///< WindowMode
-   S32 oldDisplayMode = DISPLAY_MODE_UNKNOWN;     ///< the display mode as read
+   bool controlsRelative = false;              ///< ControlMode: true = "Relative"
+   S32 displayMode = DISPLAY_MODE_WINDOWED;    ///< WindowMode
+   S32 oldDisplayMode = DISPLAY_MODE_UNKNOWN;  ///< the display mode as read
    std::string joystickType = "NoJoystick";
    bool joystickLinuxUseOldDeviceSystem = false;
    bool alwaysStartInKeyboardMode = false;
@@ -59,44 +61,44 @@ struct IniSettings {
    F32 effectsVolume = 1.0f;
    F32 musicVolume = 1.0f;
    F32 voiceChatVolume = 1.0f;
-   F32 alertsVolume = 1.0f;                       ///< [Host] AlertsVolume
+   F32 alertsVolume = 1.0f;  ///< [Host] AlertsVolume
    S32 sfxSet = SFX_SET_MODERN;
 
-   bool starsInDistance = true;                   ///< [Effects]
-   bool dumpKeys = false;                         ///< [Diagnostics]
+   bool starsInDistance = true;  ///< [Effects]
+   bool dumpKeys = false;        ///< [Diagnostics]
 
    bool loadoutIndicators = true;
    bool verboseHelpMessages = true;
    bool showKeyboardKeysInStickMode = true;
    bool enableExperimentalAimMode = false;
 
-   bool allowGetMap = false;                      ///< [Host]
-   bool allowDataConnections = false;             ///< [Host]
+   bool allowGetMap = false;           ///< [Host]
+   bool allowDataConnections = false;  ///< [Host]
 
-   S32 maxDedicatedFps = 100;                     ///< [Host] MaxFPS
-   S32 maxFps = 100;                              ///< [Settings] MaxFPS
+   S32 maxDedicatedFps = 100;  ///< [Host] MaxFPS
+   S32 maxFps = 100;           ///< [Settings] MaxFPS
 
    std::string masterServerAddressList = DEFAULT_MASTER_SERVER_ADDRESS_LIST;
 
-   std::string nickname;                          ///< read only, never written
-   std::string password;                          ///< read only, never written
+   std::string nickname;  ///< read only, never written
+   std::string password;  ///< read only, never written
    std::string defaultName = "VararEzavov";
    std::string lastName = "VararEzavov";
-   std::string lastPassword;                      ///< as typed; the file holds it only protected
+   std::string lastPassword;  ///< as typed; the file holds it only protected
    std::string lastEditorName;
 
    // [Host]
-   std::string hostName = "Plaxor host";          ///< ServerName
-   std::string hostAddress;                       ///< ServerAddress
-   std::string hostDescription;                   ///< ServerDescription
-   std::string serverPassword;                    ///< salted digest, or empty
-   std::string adminPassword;                     ///< salted digest, or empty
-   std::string levelChangePassword;               ///< salted digest, or empty
-   std::string levelDir;                          ///< LevelDir
+   std::string hostName = "Plaxor host";  ///< ServerName
+   std::string hostAddress;               ///< ServerAddress
+   std::string hostDescription;           ///< ServerDescription
+   std::string serverPassword;            ///< salted digest, or empty
+   std::string adminPassword;             ///< salted digest, or empty
+   std::string levelChangePassword;       ///< salted digest, or empty
+   std::string levelDir;                  ///< LevelDir
    S32 maxPlayers = 127;
    S32 maxBots = 10;
 
-   S32 connectionSpeed = 0;                       ///< [Settings]
+   S32 connectionSpeed = 0;  ///< [Settings]
 
    bool allowMapUpload = false;
    bool allowAdminMapUpload = true;
@@ -109,7 +111,7 @@ struct IniSettings {
    S32 voteNoStrength = -3;
    S32 voteNothingStrength = -1;
 
-   bool useUpdater = true;                        ///< [Updater]
+   bool useUpdater = true;  ///< [Updater]
 
    std::vector<EditorPluginEntry> editorPlugins;  ///< [EditorPlugins]
 
@@ -123,7 +125,7 @@ struct IniSettings {
    bool neverConnectDirect = false;
    Color wallFillColor = Color(0, 0, 0.15f);
    Color wallOutlineColor = Color(0, 0, 1);
-   U16 clientPortNumber = 0;                      ///< 0 = any port
+   U16 clientPortNumber = 0;  ///< 0 = any port
 
    // [Diagnostics] log switches
    bool logConnectionProtocol = false;
@@ -150,16 +152,16 @@ struct IniSettings {
    std::string defaultRobotScript = "s_bot.bot";  ///< [Host]
    std::string globalLevelScript;                 ///< [Host]
 
-   std::vector<std::string> levelList;            ///< [Levels], in key order
+   std::vector<std::string> levelList;  ///< [Levels], in key order
 
-   S32 version = 0;                               ///< [Settings] Version as read
+   S32 version = 0;  ///< [Settings] Version as read
 
-   bool oldGoalFlash = true;                      ///< [Testing]
+   bool oldGoalFlash = true;  ///< [Testing]
 
-   std::vector<std::string> recentForeignServers; ///< [RecentForeignServers]
-   std::vector<std::string> alwaysPingList = {DEFAULT_ALWAYS_PING_ADDRESS};   ///< [Connections] AlwaysPingList
+   std::vector<std::string> recentForeignServers;                            ///< [RecentForeignServers]
+   std::vector<std::string> alwaysPingList = {DEFAULT_ALWAYS_PING_ADDRESS};  ///< [Connections] AlwaysPingList
 
-   F32 lineWidth = 2.0f;                          ///< [Settings] LineWidth, the standard line width
+   F32 lineWidth = 2.0f;  ///< [Settings] LineWidth, the standard line width
 
    IniSettings() = default;
 };

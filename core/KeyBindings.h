@@ -10,10 +10,10 @@
 namespace Orv {
 
 struct KeyBindings {
-   S32 inputMode = 0;                 ///< 0 keyboard, 1 joystick
+   S32 inputMode = 0;  ///< 0 keyboard, 1 joystick
    bool keypadInUse = false;
-   std::vector<S32> keyboardKeys;     ///< one input code per bindable action, keyboard mode
-   std::vector<S32> joystickKeys;     ///< the same for joystick mode
+   std::vector<S32> keyboardKeys;  ///< one input code per bindable action, keyboard mode
+   std::vector<S32> joystickKeys;  ///< the same for joystick mode
 };
 
 }  // namespace Orv

@@ -33,8 +33,7 @@ public:
    static std::string resolveKeyword(const char *keyword);
 };
 
-template <class T>
-struct LevelObjectClassRegistration {
+template <class T> struct LevelObjectClassRegistration {
    LevelObjectClassRegistration(const char *className, Wexor::NetClassRep *classRep,
                                 std::initializer_list<const char *> aliases = {})
    {
@@ -64,8 +63,7 @@ public:
    static GameRules *create(const char *keyword);
 };
 
-template <class T>
-struct GameRulesClassRegistration {
+template <class T> struct GameRulesClassRegistration {
    GameRulesClassRegistration(const char *keyword, Wexor::NetClassRep *classRep, bool isDefault,
                               std::initializer_list<const char *> aliases = {})
    {
@@ -80,20 +78,20 @@ struct GameRulesClassRegistration {
 
 /// At file scope: registers the class with the network registry under its own name (object
 /// class) and enters it as a class that level lines may create, with optional alias keywords.
-#define ORV_IMPLEMENT_LEVEL_CLASS(className, groupMask, classVersion, ...)                    \
-   WEXOR_IMPLEMENT_CLASS(className, groupMask, ::Wexor::ObjectType, classVersion)            \
-   static ::Orv::LevelObjectClassRegistration<className> className##LevelRegistration(        \
+#define ORV_IMPLEMENT_LEVEL_CLASS(className, groupMask, classVersion, ...)                                             \
+   WEXOR_IMPLEMENT_CLASS(className, groupMask, ::Wexor::ObjectType, classVersion)                                      \
+   static ::Orv::LevelObjectClassRegistration<className> className##LevelRegistration(                                 \
       #className, &className::dynClassRep, {__VA_ARGS__});
 
 /// At file scope: enters a class already registered with the network registry as a level class.
-#define ORV_REGISTER_LEVEL_CLASS(className, ...)                                             \
-   static ::Orv::LevelObjectClassRegistration<className> className##LevelRegistration(        \
+#define ORV_REGISTER_LEVEL_CLASS(className, ...)                                                                       \
+   static ::Orv::LevelObjectClassRegistration<className> className##LevelRegistration(                                 \
       #className, &className::dynClassRep, {__VA_ARGS__});
 
 /// At file scope: registers a game type with the network registry under its own name (object
 /// class of the game group, version 0) and enters it under that name as a level keyword, with
 /// optional aliases. isDefault marks the game type of lines and levels that name none.
-#define ORV_IMPLEMENT_GAME_RULES_CLASS(className, isDefault, ...)                             \
-   WEXOR_IMPLEMENT_CLASS(className, ::Wexor::GameGroupMask, ::Wexor::ObjectType, 0)          \
-   static ::Orv::GameRulesClassRegistration<className> className##RulesRegistration(          \
+#define ORV_IMPLEMENT_GAME_RULES_CLASS(className, isDefault, ...)                                                      \
+   WEXOR_IMPLEMENT_CLASS(className, ::Wexor::GameGroupMask, ::Wexor::ObjectType, 0)                                    \
+   static ::Orv::GameRulesClassRegistration<className> className##RulesRegistration(                                   \
       #className, &className::dynClassRep, isDefault, {__VA_ARGS__});

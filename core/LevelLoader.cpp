@@ -35,7 +35,10 @@ private:
    std::size_t mPos = 0;
 };
 
-bool isPrintable(int c) { return c >= 32 && c <= 126; }
+bool isPrintable(int c)
+{
+   return c >= 32 && c <= 126;
+}
 
 /// The word being read: keeps at most MaxArgLen printable characters; with no target every
 /// character is dropped (a word beyond the word limit).
@@ -70,7 +73,7 @@ bool LevelLoader::loadLevelFromFile(const char *path, bool inEditor, GridDatabas
       return false;
 
    const std::string fileName(path);
-   const std::size_t readLimit = ReadBufferSize - 1;   // 4095 bytes at a time
+   const std::size_t readLimit = ReadBufferSize - 1;  // 4095 bytes at a time
    char buffer[ReadBufferSize];
    std::size_t carry = 0;
 
@@ -94,8 +97,8 @@ bool LevelLoader::loadLevelFromFile(const char *path, bool inEditor, GridDatabas
          if(lastLineFeed < total)
             chunk = lastLineFeed + 1;
          else
-            logMessage(LogLevelError, "Load level ==> Some lines too long in file %s (max len = %d)",
-                       fileName.c_str(), int(MaxLineLength));
+            logMessage(LogLevelError, "Load level ==> Some lines too long in file %s (max len = %d)", fileName.c_str(),
+                       int(MaxLineLength));
       }
 
       parseLevelText(buffer, chunk, database, inEditor, fileName);
@@ -122,8 +125,8 @@ void LevelLoader::parseLevelLines(const std::string &text, GridDatabase *databas
    parseLevelText(text.data(), text.size(), database, inEditor, levelFileName);
 }
 
-void LevelLoader::parseLevelText(const char *text, std::size_t length, GridDatabase *database,
-                                 bool inEditor, const std::string &levelFileName)
+void LevelLoader::parseLevelText(const char *text, std::size_t length, GridDatabase *database, bool inEditor,
+                                 const std::string &levelFileName)
 {
    // Working storage of this parse: no allocation per word or line, and a handler may start a
    // parse of its own without disturbing this one.
@@ -151,7 +154,7 @@ void LevelLoader::parseLevelText(const char *text, std::size_t length, GridDatab
             reader.advance();
             break;
          }
-         if(c == '#') {   // comment: skip to the end of the line
+         if(c == '#') {  // comment: skip to the end of the line
             while((c = reader.peek()) != EndOfText) {
                reader.advance();
                if(c == '\n' || c == 0)
@@ -177,20 +180,21 @@ void LevelLoader::parseLevelText(const char *text, std::size_t length, GridDatab
                   break;
                }
                if(c == '"') {
-                  if(reader.peek() == '"') {   // doubled quote: one quote character
+                  if(reader.peek() == '"') {  // doubled quote: one quote character
                      reader.advance();
                      word.add('"');
                      continue;
                   }
-                  break;   // closing quote: the word ends here
+                  break;  // closing quote: the word ends here
                }
                word.add(c);
             }
-         } else {
+         }
+         else {
             for(;;) {
                c = reader.peek();
                if(c == EndOfText || c == ' ' || c == '\t' || c == '\n' || c == 0 || c == '"')
-                  break;   // a double quote is left to start the next (quoted) word
+                  break;  // a double quote is left to start the next (quoted) word
                reader.advance();
                if(firstWord && c == '!') {
                   // The object id: digits up to the next separator; anything else is ignored.
@@ -215,7 +219,7 @@ void LevelLoader::parseLevelText(const char *text, std::size_t length, GridDatab
       }
 
       if(argc > 0) {
-         const S32 maxId = 0x7FFFFFFF;   // ten digits can exceed the id's range
+         const S32 maxId = 0x7FFFFFFF;  // ten digits can exceed the id's range
          dispatchLine(argc, id > U64(maxId) ? maxId : S32(id), argv, database, inEditor, levelFileName);
       }
    }
@@ -227,8 +231,8 @@ void LevelLoader::dispatchLine(U32 argc, S32 id, const char **argv, GridDatabase
    try {
       processLevelLoadLine(argc, id, argv, database, inEditor, levelFileName);
    } catch(const std::exception &e) {
-      logMessage(LogLevelError, "Level error in \"%s\": line %s could not be read: %s", levelFileName.c_str(),
-                 argv[0], e.what());
+      logMessage(LogLevelError, "Level error in \"%s\": line %s could not be read: %s", levelFileName.c_str(), argv[0],
+                 e.what());
    }
 }
 

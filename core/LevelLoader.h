@@ -21,11 +21,11 @@ class GridDatabase;
 class LevelLoader {
 public:
    enum {
-      MaxArgc = 128,           ///< words kept per line; further words are dropped
-      MaxArgLen = 99,          ///< characters kept per word; further characters are dropped
-      MaxIdLen = 10,           ///< object-id digits kept
-      ReadBufferSize = 4096,   ///< file buffer; one byte less is read at a time
-      MaxLineLength = ReadBufferSize - 2,   ///< longer lines are handled as two lines
+      MaxArgc = 128,                       ///< words kept per line; further words are dropped
+      MaxArgLen = 99,                      ///< characters kept per word; further characters are dropped
+      MaxIdLen = 10,                       ///< object-id digits kept
+      ReadBufferSize = 4096,               ///< file buffer; one byte less is read at a time
+      MaxLineLength = ReadBufferSize - 2,  ///< longer lines are handled as two lines
    };
 
    virtual ~LevelLoader();
@@ -34,8 +34,8 @@ public:
    /// a NUL-terminated text of at most MaxArgLen characters. id is the object id glued to the
    /// first word (0 when there is none). inEditor is passed through unchanged from the caller: the
    /// level editor loads with it set, the server without. levelFileName is for messages.
-   virtual void processLevelLoadLine(U32 argc, S32 id, const char **argv, GridDatabase *database,
-                                     bool inEditor, const std::string &levelFileName) = 0;
+   virtual void processLevelLoadLine(U32 argc, S32 id, const char **argv, GridDatabase *database, bool inEditor,
+                                     const std::string &levelFileName) = 0;
 
    /// Sets the game length, in minutes.
    virtual void setGameTime(F32 minutes) = 0;
@@ -45,8 +45,7 @@ public:
    bool loadLevelFromFile(const char *path, bool inEditor, GridDatabase *database);
 
    /// Tokenizes the text up to its terminating NUL and handles every line with a word.
-   void parseLevelLines(const char *text, GridDatabase *database, bool inEditor,
-                        const std::string &levelFileName);
+   void parseLevelLines(const char *text, GridDatabase *database, bool inEditor, const std::string &levelFileName);
    /// The same over the whole string; a NUL inside it ends a line like a line feed.
    void parseLevelLines(const std::string &text, GridDatabase *database, bool inEditor,
                         const std::string &levelFileName);

@@ -236,7 +236,7 @@ void MoveObject::move(F32 seconds, U32 stateIndex, bool displacing, std::vector<
    U32 tries = 0;
    F32 t = seconds;
    const F32 start = seconds;
-   std::vector<SafePtr<GameObject>> disabled;   // speed zones switched off for the rest of this move
+   std::vector<SafePtr<GameObject>> disabled;  // speed zones switched off for the rest of this move
 
    while(t > 0.000001f && tries < MaxMoveTries) {
       tries++;
@@ -281,7 +281,7 @@ void MoveObject::move(F32 seconds, U32 stateIndex, bool displacing, std::vector<
             zone->collided(this, stateIndex);
          hit->disableCollision();
          disabled.emplace_back(hit);
-         tries--;   // a speed zone does not use up a try
+         tries--;  // a speed zone does not use up a try
       }
       t -= collisionTime;
    }
@@ -291,7 +291,7 @@ void MoveObject::move(F32 seconds, U32 stateIndex, bool displacing, std::vector<
          alive->enableCollision();
 
    if(tries == MaxMoveTries && t > 0.98f * start)
-      state.vel = Point(0, 0);   // stuck
+      state.vel = Point(0, 0);  // stuck
 }
 
 GameObject *MoveObject::findEarliestCollision(U32 stateIndex, F32 &collisionTime, Point &collisionPoint)
@@ -330,7 +330,7 @@ GameObject *MoveObject::findEarliestCollision(U32 stateIndex, F32 &collisionTime
                  fraction < 0 || fraction > 1)
             continue;
 
-         if(contact != pos) {   // an object whose centre is inside the polygon is not stopped by it
+         if(contact != pos) {  // an object whose centre is inside the polygon is not stopped by it
             bool mine = collide(candidate);
             bool theirs = candidate->collide(this);
             if(mine && theirs) {
@@ -352,9 +352,9 @@ GameObject *MoveObject::findEarliestCollision(U32 stateIndex, F32 &collisionTime
          continue;
       Point v = ownCentre - otherCentre;
       if(vel.dot(v) >= 0)
-         continue;   // not approaching
+         continue;  // not approaching
       F32 r = ownRadius + otherRadius;
-      if(v.len() <= r) {   // already touching
+      if(v.len() <= r) {  // already touching
          bool mine = collide(candidate);
          bool theirs = candidate->collide(this);
          if(mine && theirs) {
@@ -496,7 +496,7 @@ void MoveObject::interpolateRenderState()
       F32 distance = d.len();
       if(distance != 0) {
          if(dt <= 0)
-            return;   // no time passes: the drawn position stays on its way
+            return;  // no time passes: the drawn position stays on its way
          Point u = d / distance;
          F32 cv = std::max(actual.vel.dot(u), render.vel.dot(u));
          if(cv < 0)
@@ -527,8 +527,14 @@ MoveItem::MoveItem(const Point &pos, bool collideable, F32 radius, F32 mass)
 }
 
 MoveItem::MoveItem(const MoveItem &other)
-   : PxObject(other), MoveObject(other), mUpdateTimer(0), mPrevMoveVelocity(), mMount(), mIsMounted(false),
-     mIsCollideable(other.mIsCollideable), mDroppedTimer()
+   : PxObject(other),
+     MoveObject(other),
+     mUpdateTimer(0),
+     mPrevMoveVelocity(),
+     mMount(),
+     mIsMounted(false),
+     mIsCollideable(other.mIsCollideable),
+     mDroppedTimer()
 {
 }
 
@@ -624,7 +630,7 @@ void MoveItem::idle(IdleCallPath path)
 {
    if(!getGame())
       return;
-   MoveObject::idle(path);   // the hit limit
+   MoveObject::idle(path);  // the hit limit
 
    const F32 dt = F32(mCurrentMove.time) / 1000.0f;
    if(mIsMounted) {
@@ -682,7 +688,7 @@ U32 MoveItem::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream
       if(stream->writeFlag(index != -1))
          stream->writeInt(U32(index), 10);
       else
-         retMask |= MountMask;   // the carrier is not ghosted there yet: send again later
+         retMask |= MountMask;  // the carrier is not ghosted there yet: send again later
    }
    return retMask;
 }

@@ -41,7 +41,8 @@ public:
    /// The class name, a blank and the position in grid units.
    std::string toLevelCode(F32 gridSize) const override;
    /// Flag (the mask has InitialMask); when set, the item id (ranged 0..65535) and the position.
-   U32 writeUpdate(Wexor::GhostConnection *connection, U32 updateMask, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
+   U32 writeUpdate(Wexor::GhostConnection *connection, U32 updateMask, Wexor::BitStream *stream,
+                   Wexor::GhostUpdate &update) override;
    /// The reverse; the flag read goes to update.initialPart for the readers of subclasses.
    void readUpdate(Wexor::GhostConnection *connection, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
    using GameObject::render;
@@ -57,7 +58,6 @@ protected:
    F32 mRadius;
    U32 mItemId;
 };
-
 
 class MoveObject : public Item {
    typedef Item Parent;
@@ -149,7 +149,7 @@ public:
       MountMask = 1 << 5,
    };
    enum {
-      DropDelay = 500,   ///< ms after a drop before the item can be picked up again
+      DropDelay = 500,  ///< ms after a drop before the item can be picked up again
       MaxSentSpeed = 511,
    };
 
@@ -172,7 +172,8 @@ public:
    void setActualPos(const Point &pos) override;
    void setActualVel(const Point &vel) override;
    void idle(IdleCallPath path) override;
-   U32 writeUpdate(Wexor::GhostConnection *connection, U32 updateMask, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
+   U32 writeUpdate(Wexor::GhostConnection *connection, U32 updateMask, Wexor::BitStream *stream,
+                   Wexor::GhostUpdate &update) override;
    /// Sets update.initialPart from the initial flag it reads.
    void readUpdate(Wexor::GhostConnection *connection, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
 
@@ -185,8 +186,8 @@ public:
    const Point &getLastSentVel() const { return mPrevMoveVelocity; }
 
 protected:
-   F32 mUpdateTimer = 0;   ///< the update budget
-   Point mPrevMoveVelocity;   ///< the last velocity sent
+   F32 mUpdateTimer = 0;     ///< the update budget
+   Point mPrevMoveVelocity;  ///< the last velocity sent
    Wexor::SafePtr<ItemCarrier> mMount;
    bool mIsMounted = false;
    bool mIsCollideable;

@@ -44,11 +44,11 @@ enum class VertexStyle {
 
 /// The ship's looks in one frame.
 struct ShipDrawing {
-   Wexor::F32 thrust[4] = {0, 0, 0, 0};   ///< forward, back, left, right thrust amounts
+   Wexor::F32 thrust[4] = {0, 0, 0, 0};  ///< forward, back, left, right thrust amounts
    Color teamColor;
    Wexor::F32 alpha = 1;
    Wexor::F32 health = 1;
-   Wexor::U32 sensorChangeTime = 0;   ///< ms since the Sensor module last changed
+   Wexor::U32 sensorChangeTime = 0;  ///< ms since the Sensor module last changed
    bool shieldActive = false;
    bool sensorActive = false;
    bool repairActive = false;
@@ -66,7 +66,7 @@ struct CoreDrawing {
    Wexor::F32 size = 0;
    Color teamColor;
    Wexor::U32 clockMs = 0;
-   std::vector<Point> panelGeometry;   ///< the panel outline points, in order
+   std::vector<Point> panelGeometry;  ///< the panel outline points, in order
    Wexor::F32 panelHealth[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
    Wexor::F32 fullPanelHealth = 0;
 };
@@ -87,7 +87,7 @@ struct TeleporterDrawing {
 struct GoalZoneDrawing {
    Color teamColor;
    std::vector<Point> outline;
-   std::vector<Point> fill;   ///< fill triangles, three points each
+   std::vector<Point> fill;  ///< fill triangles, three points each
    Point labelPoint;
    Wexor::F32 labelAngle = 0;
    bool flashing = false;
@@ -108,7 +108,7 @@ public:
    virtual Wexor::RefPtr<SoundEffect> playEffect(SoundProfile /*profile*/, const Point & /*pos*/) { return nullptr; }
    /// A positional sound with that gain and velocity.
    virtual Wexor::RefPtr<SoundEffect> playEffect(SoundProfile /*profile*/, Wexor::F32 /*gain*/, const Point & /*pos*/,
-                                                  const Point & /*vel*/)
+                                                 const Point & /*vel*/)
    {
       return nullptr;
    }
@@ -154,7 +154,8 @@ public:
    virtual void setColor(const Color & /*color*/, Wexor::F32 /*alpha*/) {}
    /// An empty list draws nothing.
    virtual void drawPointVector(const std::vector<Point> & /*points*/, DrawMode /*mode*/) {}
-   virtual void drawOffsetPointVector(const Point & /*offset*/, const std::vector<Point> & /*points*/, DrawMode /*mode*/)
+   virtual void drawOffsetPointVector(const Point & /*offset*/, const std::vector<Point> & /*points*/,
+                                      DrawMode /*mode*/)
    {
    }
    virtual void drawSquare(const Point & /*centre*/, Wexor::F32 /*halfSize*/, bool /*filled*/) {}
@@ -190,15 +191,17 @@ public:
    virtual void renderSpyBug(const Point & /*pos*/, const Color & /*teamColor*/, bool /*visible*/) {}
 
    // ---- engineered items ----------------------------------------------------------------------
-   virtual void renderTurret(const Color & /*color*/, const Point & /*anchor*/, const Point & /*normal*/, bool /*enabled*/,
-                             Wexor::F32 /*health*/, Wexor::F32 /*aimAngle*/)
+   virtual void renderTurret(const Color & /*color*/, const Point & /*anchor*/, const Point & /*normal*/,
+                             bool /*enabled*/, Wexor::F32 /*health*/, Wexor::F32 /*aimAngle*/)
    {
    }
    virtual void renderForceFieldProjector(const std::vector<Point> & /*outline*/, const Color & /*color*/,
                                           bool /*enabled*/)
    {
    }
-   virtual void renderForceField(const Point & /*start*/, const Point & /*end*/, const Color & /*color*/, bool /*up*/) {}
+   virtual void renderForceField(const Point & /*start*/, const Point & /*end*/, const Color & /*color*/, bool /*up*/)
+   {
+   }
 
    // ---- items ---------------------------------------------------------------------------------
    virtual void renderRepairItem(const Point & /*pos*/, bool /*small*/) {}
@@ -253,7 +256,9 @@ public:
    {
    }
    /// A vertex marker with its number (-1 for none).
-   virtual void renderVertex(VertexStyle /*style*/, const Point & /*pos*/, Wexor::S32 /*number*/, Wexor::F32 /*scale*/) {}
+   virtual void renderVertex(VertexStyle /*style*/, const Point & /*pos*/, Wexor::S32 /*number*/, Wexor::F32 /*scale*/)
+   {
+   }
    virtual void renderTinyVertex(Wexor::F32 /*scale*/, const Point & /*pos*/, bool /*snapping*/) {}
 };
 

@@ -26,8 +26,8 @@ enum TypeFlag : uint32_t {
    BulletCollideable = 1u << 13,
    AsteroidCollideable = 1u << 14,
    WallOrForceField = 1u << 15,
-   CommanderMap = 1u << 16,             // seen on the commander's map
-   CommanderMapWithSensor = 1u << 17,   // seen there with the Sensor module
+   CommanderMap = 1u << 16,            // seen on the commander's map
+   CommanderMapWithSensor = 1u << 17,  // seen there with the Sensor module
 };
 
 struct TypeRow {
@@ -53,8 +53,9 @@ constexpr TypeRow TypeRows[] = {
    {SpeedZoneType, OnMap},
    {SlipZoneType, OnMap},
    {BulletType, Projectile | RadiusDamage | BulletCollideable | CommanderMapWithSensor},
-   {MineType, Projectile | MineOrSpyBug | ForceFieldBlocker | RadiusDamage | MineTrigger | BulletCollideable |
-                 CommanderMapWithSensor},
+   {MineType,
+    Projectile | MineOrSpyBug | ForceFieldBlocker | RadiusDamage | MineTrigger | BulletCollideable |
+       CommanderMapWithSensor},
    {SpyBugType, Projectile | MineOrSpyBug | ForceFieldBlocker | RadiusDamage | BulletCollideable},
    {NexusType, OnMap},
    {RobotType, Ship | WithHealth | ForceFieldBlocker | RadiusDamage | MineTrigger | TurretTarget | Solid | OnMap},
@@ -91,24 +92,78 @@ bool has(U8 x, uint32_t flag)
 
 }  // namespace
 
-bool isEngineeredType(U8 x) { return has(x, Engineered); }
-bool isShipType(U8 x) { return has(x, Ship); }
-bool isProjectileType(U8 x) { return has(x, Projectile); }
-bool isMineOrSpyBugType(U8 x) { return has(x, MineOrSpyBug); }
-bool isWithHealthType(U8 x) { return has(x, WithHealth); }
-bool isForceFieldBlockerType(U8 x) { return has(x, ForceFieldBlocker); }
-bool isRadiusDamageType(U8 x) { return has(x, RadiusDamage); }
-bool isMineTriggerType(U8 x) { return has(x, MineTrigger); }
-bool isTurretTargetType(U8 x) { return has(x, TurretTarget); }
-bool isCollideableType(U8 x) { return has(x, Collideable); }
-bool isWallOrEngineeredType(U8 x) { return has(x, WallOrEngineered); }
-bool isWallType(U8 x) { return has(x, Wall); }
-bool isLineOrWallItemType(U8 x) { return has(x, LineOrWallItem); }
-bool isBulletCollideableType(U8 x) { return has(x, BulletCollideable); }
-bool isAsteroidCollideableType(U8 x) { return has(x, AsteroidCollideable); }
-bool isWallOrForceFieldType(U8 x) { return has(x, WallOrForceField); }
-bool isVisibleOnCommanderMapType(U8 x) { return has(x, CommanderMap); }
-bool isVisibleOnCommanderMapWithSensorType(U8 x) { return has(x, CommanderMapWithSensor); }
+bool isEngineeredType(U8 x)
+{
+   return has(x, Engineered);
+}
+bool isShipType(U8 x)
+{
+   return has(x, Ship);
+}
+bool isProjectileType(U8 x)
+{
+   return has(x, Projectile);
+}
+bool isMineOrSpyBugType(U8 x)
+{
+   return has(x, MineOrSpyBug);
+}
+bool isWithHealthType(U8 x)
+{
+   return has(x, WithHealth);
+}
+bool isForceFieldBlockerType(U8 x)
+{
+   return has(x, ForceFieldBlocker);
+}
+bool isRadiusDamageType(U8 x)
+{
+   return has(x, RadiusDamage);
+}
+bool isMineTriggerType(U8 x)
+{
+   return has(x, MineTrigger);
+}
+bool isTurretTargetType(U8 x)
+{
+   return has(x, TurretTarget);
+}
+bool isCollideableType(U8 x)
+{
+   return has(x, Collideable);
+}
+bool isWallOrEngineeredType(U8 x)
+{
+   return has(x, WallOrEngineered);
+}
+bool isWallType(U8 x)
+{
+   return has(x, Wall);
+}
+bool isLineOrWallItemType(U8 x)
+{
+   return has(x, LineOrWallItem);
+}
+bool isBulletCollideableType(U8 x)
+{
+   return has(x, BulletCollideable);
+}
+bool isAsteroidCollideableType(U8 x)
+{
+   return has(x, AsteroidCollideable);
+}
+bool isWallOrForceFieldType(U8 x)
+{
+   return has(x, WallOrForceField);
+}
+bool isVisibleOnCommanderMapType(U8 x)
+{
+   return has(x, CommanderMap);
+}
+bool isVisibleOnCommanderMapWithSensorType(U8 x)
+{
+   return has(x, CommanderMapWithSensor);
+}
 
 bool isAnyObjectType(U8 x)
 {

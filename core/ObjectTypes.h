@@ -7,7 +7,7 @@
 namespace Orv {
 
 enum ObjectTypeNumber : U8 {
-   UnknownType = 0,   ///< not yet set
+   UnknownType = 0,  ///< not yet set
    ShipType = 1,
    BarrierType = 2,
    LineType = 4,
@@ -44,16 +44,16 @@ enum ObjectTypeNumber : U8 {
    FlagSpawnType = 70,
    AsteroidSpawnType = 71,
    CircleSpawnType = 72,
-   DeletedType = 252,   ///< marked by GameObject::deleteObject while it waits on the delete list
+   DeletedType = 252,  ///< marked by GameObject::deleteObject while it waits on the delete list
 };
 
 /// Which of the five tick paths an object's idle runs on.
 enum IdleCallPath {
-   ServerIdleMainLoop = 0,            ///< server tick
-   ServerProcessingClientMove = 1,    ///< the server runs a client's control object with its move
-   ClientIdleMainLoop = 2,            ///< client tick
+   ServerIdleMainLoop = 0,          ///< server tick
+   ServerProcessingClientMove = 1,  ///< the server runs a client's control object with its move
+   ClientIdleMainLoop = 2,          ///< client tick
    ClientIdleControlObject = 3,
-   ClientReplayingPendingMoves = 4,   ///< replay of unacknowledged moves after a correction
+   ClientReplayingPendingMoves = 4,  ///< replay of unacknowledged moves after a correction
 };
 
 bool isEngineeredType(U8 x);

@@ -5,17 +5,17 @@
 #pragma once
 
 #include "core/BasicTypes.h"
-#include "core/geom/Geometry.h"
 #include "core/GridDatabase.h"
 #include "core/ObjectTypes.h"
+#include "core/geom/Geometry.h"
 #include "core/geom/Point.h"
 #include "core/geom/Rect.h"
 
 #include <string>
 
 namespace Wexor {
-class Wexor::BitStream;
-class Wexor::GhostConnection;
+class BitStream;
+class GhostConnection;
 }  // namespace Wexor
 
 namespace Orv {

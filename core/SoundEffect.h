@@ -12,7 +12,7 @@ namespace Orv {
 /// The rows of the client's sound table, by number (remote calls carry the number).
 enum class SoundProfile : Wexor::U32 {
    Voice = 0,
-   None = 1,   ///< no sound: the message receivers never play it
+   None = 1,  ///< no sound: the message receivers never play it
    PlayerJoined = 2,
    PlayerLeft = 3,
    Phaser = 4,
@@ -63,8 +63,8 @@ enum class SoundProfile : Wexor::U32 {
 
 class SoundEffect : public Wexor::Object {
 public:
-   explicit SoundEffect(SoundProfile profile = SoundProfile::Voice, Wexor::F32 gain = 1, const Point &position = Point(),
-                        const Point &velocity = Point())
+   explicit SoundEffect(SoundProfile profile = SoundProfile::Voice, Wexor::F32 gain = 1,
+                        const Point &position = Point(), const Point &velocity = Point())
       : mProfile(profile), mGain(gain), mPosition(position), mVelocity(velocity)
    {
    }

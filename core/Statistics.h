@@ -12,8 +12,8 @@ namespace Orv {
 class Statistics {
 public:
    enum {
-      WeaponCount = 8,   ///< weapon indices 0..7
-      ModuleCount = 7,   ///< module indices 0..6
+      WeaponCount = 8,  ///< weapon indices 0..7
+      ModuleCount = 7,  ///< module indices 0..6
    };
 
    Statistics();
@@ -28,11 +28,11 @@ public:
    // Per-weapon counters; an index outside 0..7 is ignored.
    void addShot(U32 weaponIndex);
    void addHit(U32 weaponIndex, U32 count = 1);
-   void addHitBy(U32 weaponIndex);   ///< hits taken from a projectile of this weapon
+   void addHitBy(U32 weaponIndex);  ///< hits taken from a projectile of this weapon
    U32 getShots(U32 weaponIndex) const;
    U32 getHits(U32 weaponIndex) const;
    U32 getHitBy(U32 weaponIndex) const;
-   U32 getShots() const;   ///< all weapons
+   U32 getShots() const;  ///< all weapons
    U32 getHits() const;
    /// The eight counters as a list, weapon 0 first.
    Wexor::Vector<U32> getShotsVector() const;

@@ -20,9 +20,9 @@ public:
 
 // Numbers and text
 
-std::string intToString(S32 value);   ///< "%d"
-std::string intToString(U32 value);   ///< "%u"
-std::string intToString(U64 value);   ///< full unsigned decimal value
+std::string intToString(S32 value);  ///< "%d"
+std::string intToString(U32 value);  ///< "%u"
+std::string intToString(U64 value);  ///< full unsigned decimal value
 
 /// "%2.<decimals>f", then trailing zeros and a trailing '.' removed when there is a decimal point.
 std::string floatToString(F32 x, S32 decimals);
@@ -49,8 +49,8 @@ std::vector<std::string> parseQuotedWords(const std::string &line);
 
 /// Splits the text at any of the pair separators, each piece at any of the key separators into a
 /// key and a value (empty when missing); a key already in the map keeps its first value.
-void parseKeyValuePairs(const std::string &text, const std::string &pairSeparators,
-                        const std::string &keySeparators, std::map<std::string, std::string> &out);
+void parseKeyValuePairs(const std::string &text, const std::string &pairSeparators, const std::string &keySeparators,
+                        std::map<std::string, std::string> &out);
 
 /// The entries from index start joined with single blanks.
 std::string joinWords(const std::vector<std::string> &words, S32 start);
@@ -103,8 +103,8 @@ bool isBareFileName(const std::string &name);
 /// them: with a non-empty extension every name that is at least two characters longer than the
 /// extension and ends with it (compared exactly, or ignoring letter case when asked); with an
 /// empty extension every name longer than two characters. False when the folder cannot be read.
-bool getFilesFromFolder(const std::string &folder, std::vector<std::string> &out,
-                        const std::string &extension, bool ignoreCase = false);
+bool getFilesFromFolder(const std::string &folder, std::vector<std::string> &out, const std::string &extension,
+                        bool ignoreCase = false);
 
 /// Formats and writes the whole text to the open file; throws SaveException ("Error writing to
 /// file") when the text cannot be formatted or written in full.

@@ -19,10 +19,10 @@ namespace Orv {
 class AbstractTeam {
 public:
    enum {
-      MaxTeamNameLength = 32,   ///< what an editor team's name may hold
+      MaxTeamNameLength = 32,  ///< what an editor team's name may hold
    };
 
-   AbstractTeam();   ///< white
+   AbstractTeam();  ///< white
    virtual ~AbstractTeam();
 
    virtual void setName(const char *name) = 0;
@@ -88,10 +88,10 @@ public:
 
 private:
    Wexor::StringTableEntry mName;
-   S32 mPlayerCount = 0;   ///< human players; recounted by the game
+   S32 mPlayerCount = 0;  ///< human players; recounted by the game
    S32 mBotCount = 0;
    S32 mScore = 0;
-   F32 mRating = 0;        ///< sum of the players' ratings (server only)
+   F32 mRating = 0;  ///< sum of the players' ratings (server only)
    Wexor::Vector<Point> mSpawnPoints;
    Wexor::Vector<FlagSpawnPoint> mFlagSpawns;
 };

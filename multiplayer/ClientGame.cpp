@@ -12,9 +12,7 @@ ClientGame::ClientGame(const Address &bindAddress, GameSettings *settings)
 {
 }
 
-ClientGame::~ClientGame()
-{
-}
+ClientGame::~ClientGame() {}
 
 MasterConnection *ClientGame::createMasterConnection()
 {

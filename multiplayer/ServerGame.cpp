@@ -20,9 +20,7 @@ ServerGame::ServerGame(const Address &address, GameSettings *settings, bool test
    mNetInterface->setAllowsConnections(true);
 }
 
-ServerGame::~ServerGame()
-{
-}
+ServerGame::~ServerGame() {}
 
 MasterConnection *ServerGame::createMasterConnection()
 {
@@ -51,7 +49,8 @@ void ServerGame::loadNextLevelInfo()
          std::fclose(file);
          mLoadedLevels.push_back(name);
          mLastLoadedLevelName = name;
-      } else
+      }
+      else
          logMessage(LogLevelError, "Could not load level %s.  Skipping...", name.c_str());
    }
    if(mLevelLoadIndex >= mLevelList.size())

@@ -69,7 +69,7 @@ private:
    bool mReadyToShutdown = false;
    S32 mHostingModePhase = NotHosting;
    std::vector<std::string> mLevelList;
-   std::vector<std::string> mLoadedLevels;   ///< the levels whose headers could be read
+   std::vector<std::string> mLoadedLevels;  ///< the levels whose headers could be read
    std::size_t mLevelLoadIndex = 0;
    std::string mLastLoadedLevelName;
 };

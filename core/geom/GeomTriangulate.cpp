@@ -115,8 +115,7 @@ void runTriangulation(const std::vector<std::vector<Point>> &holes, const Rect &
    std::unordered_map<const void *, S32> index;
    std::vector<F32> points;
    std::vector<S32> triangles;
-   for(CDT::Finite_vertices_iterator v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end();
-       ++v) {
+   for(CDT::Finite_vertices_iterator v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
       index[&*v] = (S32)(points.size() / 2);
       points.push_back((F32)v->point().x());
       points.push_back((F32)v->point().y());
@@ -142,8 +141,7 @@ bool triangulateRegion(const std::vector<std::vector<Point>> &holes, const Rect 
       TriangleData result;
       runTriangulation(holes, bounds, holeMarkers, result);
       output = std::move(result);
-   }
-   catch(...) {
+   } catch(...) {
       Wexor::logMessageAll("Exception tessellating with Triangle method");
       return false;
    }

@@ -29,8 +29,8 @@ bool polygonContainsPoint(const Point *points, S32 count, const Point &p)
    for(S32 i = 0, j = count - 1; i < count; j = i++) {
       const Point &a = points[j];
       const Point &b = points[i];
-      if(p.y > std::min(a.y, b.y) && p.y <= std::max(a.y, b.y) && p.x <= std::max(a.x, b.x) &&
-         a.y != b.y && (a.x == b.x || p.x <= a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)))
+      if(p.y > std::min(a.y, b.y) && p.y <= std::max(a.y, b.y) && p.x <= std::max(a.x, b.x) && a.y != b.y &&
+         (a.x == b.x || p.x <= a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)))
          inside = !inside;
    }
    return inside;
@@ -51,7 +51,7 @@ bool triangleListContainsPoint(const Point *points, S32 count, const Point &p)
       F32 dot11 = v1.dot(v1), dot12 = v1.dot(v2);
       F32 denom = dot00 * dot11 - dot01 * dot01;
       if(denom == 0)
-         continue;   // degenerate triangle holds no point strictly inside
+         continue;  // degenerate triangle holds no point strictly inside
       F32 inv = 1 / denom;
       F32 u = (dot11 * dot02 - dot01 * dot12) * inv;
       F32 v = (dot00 * dot12 - dot01 * dot02) * inv;
@@ -107,8 +107,8 @@ bool polygonsIntersect(const std::vector<Point> &p, const std::vector<Point> &q)
    return polygonContainsPoint(p, q[0]) || polygonContainsPoint(q, p[0]);
 }
 
-bool segmentIntersectsPolygon(const Point *points, S32 count, const Point &rayStart,
-                              const Point &rayEnd, bool polygonFormat, F32 &t, Point &normal)
+bool segmentIntersectsPolygon(const Point *points, S32 count, const Point &rayStart, const Point &rayEnd,
+                              bool polygonFormat, F32 &t, Point &normal)
 {
    if(count <= 0 || (!polygonFormat && count < 2))
       return false;
@@ -121,7 +121,7 @@ bool segmentIntersectsPolygon(const Point *points, S32 count, const Point &raySt
       Point e = b - a;
       F32 denom = cross(ray, e);
       if(denom == 0)
-         return;   // parallel
+         return;  // parallel
       Point w = a - rayStart;
       F32 s = cross(w, e) / denom;
       F32 u = cross(w, ray) / denom;
@@ -149,11 +149,10 @@ bool segmentIntersectsPolygon(const Point *points, S32 count, const Point &raySt
    return false;
 }
 
-bool segmentIntersectsPolygon(const std::vector<Point> &points, const Point &rayStart,
-                              const Point &rayEnd, bool polygonFormat, F32 &t, Point &normal)
+bool segmentIntersectsPolygon(const std::vector<Point> &points, const Point &rayStart, const Point &rayEnd,
+                              bool polygonFormat, F32 &t, Point &normal)
 {
-   return segmentIntersectsPolygon(points.data(), (S32)points.size(), rayStart, rayEnd,
-                                   polygonFormat, t, normal);
+   return segmentIntersectsPolygon(points.data(), (S32)points.size(), rayStart, rayEnd, polygonFormat, t, normal);
 }
 
 bool circleIntersectsPolygon(const Point *points, S32 count, const Point *direction, Point &closest,
@@ -181,7 +180,7 @@ bool circleIntersectsPolygon(const Point *points, S32 count, const Point *direct
       else if(ew <= ee && ee > 0)
          candidate = b + e * (ew / ee);
       else if(ew <= ee)
-         candidate = b;   // zero-length edge: its one point
+         candidate = b;  // zero-length edge: its one point
       else
          continue;
 
@@ -198,8 +197,8 @@ bool circleIntersectsPolygon(const Point *points, S32 count, const Point *direct
    return found;
 }
 
-bool sweptCircleHitsPolygon(const Point *points, S32 count, const Point &d, const Point &centre,
-                            F32 radiusSquared, Point &contact, F32 &fraction)
+bool sweptCircleHitsPolygon(const Point *points, S32 count, const Point &d, const Point &centre, F32 radiusSquared,
+                            Point &contact, F32 &fraction)
 {
    F32 best = 1;
    bool found = false;
@@ -258,11 +257,11 @@ bool findLowestRootInInterval(F32 a, F32 b, F32 c, F32 upper, F32 &t)
    F32 r1, r2;
    if(a == 0) {
       if(q == 0)
-         return false;   // no quadratic and no linear term: no single root
-      r1 = r2 = c / q;   // the linear root; q / a has no finite value
+         return false;  // no quadratic and no linear term: no single root
+      r1 = r2 = c / q;  // the linear root; q / a has no finite value
    }
    else if(q == 0) {
-      r1 = r2 = 0;       // b = 0 and disc = 0: the double root 0
+      r1 = r2 = 0;  // b = 0 and disc = 0: the double root 0
    }
    else {
       r1 = q / a;
@@ -301,8 +300,7 @@ bool isPointNearSegment(const Point &a, const Point &p, const Point &b)
    return closestPointOnSegment(a, b, p, foot) && p.distSquared(foot) < 1;
 }
 
-bool polygonsShareEdge(const std::vector<Point> &p, const std::vector<Point> &q, Point &out1,
-                       Point &out2)
+bool polygonsShareEdge(const std::vector<Point> &p, const std::vector<Point> &q, Point &out1, Point &out2)
 {
    S32 np = (S32)p.size(), nq = (S32)q.size();
    if(np < 3 || nq < 3)
@@ -323,9 +321,7 @@ bool polygonsShareEdge(const std::vector<Point> &p, const std::vector<Point> &q,
             found[n++] = pt;
             return n == 2;
          };
-         auto farFromBC = [&](const Point &pt) {
-            return pt.distSquared(b) > 1 && pt.distSquared(c) > 1;
-         };
+         auto farFromBC = [&](const Point &pt) { return pt.distSquared(b) > 1 && pt.distSquared(c) > 1; };
 
          bool done = false;
          if(!done && isPointNearSegment(a, b, d))
@@ -549,8 +545,7 @@ std::vector<Point> fromClipperPath(const ClipperLib::Path &path)
 
 }  // namespace
 
-bool mergePolygons(const std::vector<std::vector<Point>> &polygons,
-                   std::vector<std::vector<Point>> &output)
+bool mergePolygons(const std::vector<std::vector<Point>> &polygons, std::vector<std::vector<Point>> &output)
 {
    ClipperLib::Paths subjects;
    subjects.reserve(polygons.size());
@@ -560,18 +555,15 @@ bool mergePolygons(const std::vector<std::vector<Point>> &polygons,
    ClipperLib::Clipper clipper;
    try {
       clipper.AddPaths(subjects, ClipperLib::ptSubject, true);
-   }
-   catch(...) {
+   } catch(...) {
       Wexor::logMessage(Wexor::LogError, "clipper.AddPolygons, something went wrong");
    }
 
    ClipperLib::Paths solution;
    bool ok;
    try {
-      ok = clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero,
-                           ClipperLib::pftNonZero);
-   }
-   catch(...) {
+      ok = clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+   } catch(...) {
       Wexor::logMessage(Wexor::LogError, "clipper.Execute, something went wrong");
       ok = false;
    }
@@ -590,16 +582,15 @@ void offsetPolygon(const std::vector<Point> &polygon, std::vector<Point> &output
    for(const ClipperLib::IntPoint &p : path)
       if(p.X > ClipperLib::hiRange || p.X < -ClipperLib::hiRange || p.Y > ClipperLib::hiRange ||
          p.Y < -ClipperLib::hiRange)
-         return;   // outside what the offset can compute with
+         return;  // outside what the offset can compute with
 
    ClipperLib::Paths solution;
    try {
       ClipperLib::ClipperOffset offset(2.0);
       offset.AddPath(path, ClipperLib::jtSquare, ClipperLib::etClosedPolygon);
       offset.Execute(solution, 24 * ClipperScale);
-   }
-   catch(...) {
-      return;   // the grown outline cannot be computed: the output stays as it was
+   } catch(...) {
+      return;  // the grown outline cannot be computed: the output stays as it was
    }
    if(!solution.empty())
       output = fromClipperPath(solution[0]);
@@ -615,8 +606,7 @@ bool mergeTrianglesIntoPolygons(PolyMesh &mesh, const TriangleData &data)
    for(size_t i = 0; i < count * 2; i++) {
       F64 v = floor((F64)data.pointList[i] + 0.5) + ((i & 1) ? mesh.offsetY : mesh.offsetX);
       if(!(v >= 0 && v <= 0xFFFF)) {
-         Wexor::logMessage(Wexor::LogError,
-                           "mergeTrianglesIntoPolygons: point %d lies outside the mesh's range",
+         Wexor::logMessage(Wexor::LogError, "mergeTrianglesIntoPolygons: point %d lies outside the mesh's range",
                            (S32)(i / 2));
          return false;
       }

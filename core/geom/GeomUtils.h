@@ -31,10 +31,10 @@ bool polygonsIntersect(const std::vector<Point> &p, const std::vector<Point> &q)
 /// First crossing of the ray rayStart-rayEnd with the edges: with polygonFormat the points are a
 /// closed polygon, otherwise separate segments (0-1, 2-3, ...). On a hit (parameter <= 1) sets t
 /// and normal = (dy, -dx) of the edge hit (not normalised); otherwise leaves both unchanged.
-bool segmentIntersectsPolygon(const Point *points, S32 count, const Point &rayStart,
-                              const Point &rayEnd, bool polygonFormat, F32 &t, Point &normal);
-bool segmentIntersectsPolygon(const std::vector<Point> &points, const Point &rayStart,
-                              const Point &rayEnd, bool polygonFormat, F32 &t, Point &normal);
+bool segmentIntersectsPolygon(const Point *points, S32 count, const Point &rayStart, const Point &rayEnd,
+                              bool polygonFormat, F32 &t, Point &normal);
+bool segmentIntersectsPolygon(const std::vector<Point> &points, const Point &rayStart, const Point &rayEnd,
+                              bool polygonFormat, F32 &t, Point &normal);
 
 /// The circle touches the polygon; closest is the nearest point found (the centre when it lies
 /// inside). With a direction, only points ahead of the centre along it count.
@@ -43,8 +43,8 @@ bool circleIntersectsPolygon(const Point *points, S32 count, const Point *direct
 
 /// Earliest fraction in [0, 1] of the motion centre + s * d at which the circle touches the
 /// polygon ahead of the motion; contact is the vertex or edge point touched.
-bool sweptCircleHitsPolygon(const Point *points, S32 count, const Point &d, const Point &centre,
-                            F32 radiusSquared, Point &contact, F32 &fraction);
+bool sweptCircleHitsPolygon(const Point *points, S32 count, const Point &d, const Point &centre, F32 radiusSquared,
+                            Point &contact, F32 &fraction);
 
 /// Lowest real root of a t^2 + b t + c within [0, upper].
 bool findLowestRootInInterval(F32 a, F32 b, F32 c, F32 upper, F32 &t);
@@ -56,8 +56,7 @@ bool closestPointOnSegment(const Point &a, const Point &b, const Point &p, Point
 bool isPointNearSegment(const Point &a, const Point &p, const Point &b);
 
 /// Two distinct points of a border that the polygons share (used to link bot zones).
-bool polygonsShareEdge(const std::vector<Point> &p, const std::vector<Point> &q, Point &out1,
-                       Point &out2);
+bool polygonsShareEdge(const std::vector<Point> &p, const std::vector<Point> &q, Point &out1, Point &out2);
 
 /// Signed area; the sign gives the orientation.
 F32 polygonArea(const std::vector<Point> &points);
@@ -78,8 +77,7 @@ bool triangulatePolygon(const std::vector<Point> &points, std::vector<Point> &ou
 void polygonsToEdgeList(const std::vector<std::vector<Point>> &polygons, std::vector<Point> &out);
 
 /// Union of the polygons (non-zero fill); on success the output list is replaced.
-bool mergePolygons(const std::vector<std::vector<Point>> &polygons,
-                   std::vector<std::vector<Point>> &output);
+bool mergePolygons(const std::vector<std::vector<Point>> &polygons, std::vector<std::vector<Point>> &output);
 
 /// Grows the polygon outward by 24 units (square joins); the output is replaced by the first
 /// result polygon, or left unchanged when there is none.

@@ -13,32 +13,80 @@ namespace Orv {
 // ---- Geometry: neutral defaults --------------------------------------------------------------
 
 Geometry::~Geometry() = default;
-GeomType Geometry::getGeomType() const { return GeomNone; }
-Point Geometry::getVert(S32) const { return Point(0, 0); }
+GeomType Geometry::getGeomType() const
+{
+   return GeomNone;
+}
+Point Geometry::getVert(S32) const
+{
+   return Point(0, 0);
+}
 void Geometry::setVert(const Point &, S32) {}
-S32 Geometry::getVertCount() const { return 0; }
-S32 Geometry::getMinVertCount() const { return 0; }
+S32 Geometry::getVertCount() const
+{
+   return 0;
+}
+S32 Geometry::getMinVertCount() const
+{
+   return 0;
+}
 void Geometry::clearVerts() {}
-bool Geometry::addVert(const Point &, bool) { return false; }
-bool Geometry::addVertFront(const Point &) { return false; }
-bool Geometry::deleteVert(S32) { return false; }
-bool Geometry::insertVert(const Point &, S32) { return false; }
-bool Geometry::anyVertsSelected() const { return false; }
+bool Geometry::addVert(const Point &, bool)
+{
+   return false;
+}
+bool Geometry::addVertFront(const Point &)
+{
+   return false;
+}
+bool Geometry::deleteVert(S32)
+{
+   return false;
+}
+bool Geometry::insertVert(const Point &, S32)
+{
+   return false;
+}
+bool Geometry::anyVertsSelected() const
+{
+   return false;
+}
 void Geometry::selectVert(S32) {}
 void Geometry::aselectVert(S32) {}
 void Geometry::unselectVert(S32) {}
 void Geometry::unselectVerts() {}
-bool Geometry::vertSelected(S32) const { return false; }
-const std::vector<Point> *Geometry::getOutline() const { return nullptr; }
-const std::vector<Point> *Geometry::getFill() const { return nullptr; }
-Point Geometry::getCentroid() const { return Point(0, 0); }
-F32 Geometry::getLabelAngle() const { return 0; }
+bool Geometry::vertSelected(S32) const
+{
+   return false;
+}
+const std::vector<Point> *Geometry::getOutline() const
+{
+   return nullptr;
+}
+const std::vector<Point> *Geometry::getFill() const
+{
+   return nullptr;
+}
+Point Geometry::getCentroid() const
+{
+   return Point(0, 0);
+}
+F32 Geometry::getLabelAngle() const
+{
+   return 0;
+}
 void Geometry::packGeom(Wexor::GhostConnection *, Wexor::BitStream *) {}
 void Geometry::unpackGeom(Wexor::GhostConnection *, Wexor::BitStream *) {}
-std::string Geometry::geomToString(F32) const { return std::string(); }
+std::string Geometry::geomToString(F32) const
+{
+   return std::string();
+}
 void Geometry::readGeom(S32, const char *const *, S32, F32) {}
 void Geometry::disableTriangulation() {}
-Rect Geometry::calcExtents() const { return Rect(); }
+Rect Geometry::calcExtents() const
+{
+   return Rect();
+}
 void Geometry::onPointsChanged() {}
 
 void Geometry::rotateAboutPoint(const Point &c, F32 degrees)
@@ -48,18 +96,54 @@ void Geometry::rotateAboutPoint(const Point &c, F32 degrees)
 
 // ---- PointGeometry ---------------------------------------------------------------------------
 
-GeomType PointGeometry::getGeomType() const { return GeomPoint; }
-Point PointGeometry::getVert(S32) const { return mPos; }
-void PointGeometry::setVert(const Point &p, S32) { mPos = p; }
-S32 PointGeometry::getVertCount() const { return 1; }
-S32 PointGeometry::getMinVertCount() const { return 1; }
-bool PointGeometry::anyVertsSelected() const { return mSelected; }
-void PointGeometry::selectVert(S32) { mSelected = true; }
-void PointGeometry::aselectVert(S32) { mSelected = true; }
-void PointGeometry::unselectVert(S32) { mSelected = false; }
-void PointGeometry::unselectVerts() { mSelected = false; }
-bool PointGeometry::vertSelected(S32) const { return mSelected; }
-Point PointGeometry::getCentroid() const { return mPos; }
+GeomType PointGeometry::getGeomType() const
+{
+   return GeomPoint;
+}
+Point PointGeometry::getVert(S32) const
+{
+   return mPos;
+}
+void PointGeometry::setVert(const Point &p, S32)
+{
+   mPos = p;
+}
+S32 PointGeometry::getVertCount() const
+{
+   return 1;
+}
+S32 PointGeometry::getMinVertCount() const
+{
+   return 1;
+}
+bool PointGeometry::anyVertsSelected() const
+{
+   return mSelected;
+}
+void PointGeometry::selectVert(S32)
+{
+   mSelected = true;
+}
+void PointGeometry::aselectVert(S32)
+{
+   mSelected = true;
+}
+void PointGeometry::unselectVert(S32)
+{
+   mSelected = false;
+}
+void PointGeometry::unselectVerts()
+{
+   mSelected = false;
+}
+bool PointGeometry::vertSelected(S32) const
+{
+   return mSelected;
+}
+Point PointGeometry::getCentroid() const
+{
+   return mPos;
+}
 
 void PointGeometry::packGeom(Wexor::GhostConnection *, Wexor::BitStream *stream)
 {
@@ -83,8 +167,14 @@ Rect PointGeometry::calcExtents() const
 
 // ---- SimpleLineGeometry ----------------------------------------------------------------------
 
-GeomType SimpleLineGeometry::getGeomType() const { return GeomSimpleLine; }
-Point SimpleLineGeometry::getVert(S32 index) const { return index == 1 ? mTo : mFrom; }
+GeomType SimpleLineGeometry::getGeomType() const
+{
+   return GeomSimpleLine;
+}
+Point SimpleLineGeometry::getVert(S32 index) const
+{
+   return index == 1 ? mTo : mFrom;
+}
 
 void SimpleLineGeometry::setVert(const Point &p, S32 index)
 {
@@ -94,9 +184,18 @@ void SimpleLineGeometry::setVert(const Point &p, S32 index)
       mFrom = p;
 }
 
-S32 SimpleLineGeometry::getVertCount() const { return 2; }
-S32 SimpleLineGeometry::getMinVertCount() const { return 2; }
-bool SimpleLineGeometry::anyVertsSelected() const { return mFromSelected || mToSelected; }
+S32 SimpleLineGeometry::getVertCount() const
+{
+   return 2;
+}
+S32 SimpleLineGeometry::getMinVertCount() const
+{
+   return 2;
+}
+bool SimpleLineGeometry::anyVertsSelected() const
+{
+   return mFromSelected || mToSelected;
+}
 
 void SimpleLineGeometry::selectVert(S32 index)
 {
@@ -174,7 +273,10 @@ Rect SimpleLineGeometry::calcExtents() const
 
 // ---- PolylineGeometry ------------------------------------------------------------------------
 
-GeomType PolylineGeometry::getGeomType() const { return GeomPolyline; }
+GeomType PolylineGeometry::getGeomType() const
+{
+   return GeomPolyline;
+}
 
 Point PolylineGeometry::getVert(S32 index) const
 {
@@ -189,8 +291,14 @@ void PolylineGeometry::setVert(const Point &p, S32 index)
       mPolyBounds[index] = p;
 }
 
-S32 PolylineGeometry::getVertCount() const { return (S32)mPolyBounds.size(); }
-S32 PolylineGeometry::getMinVertCount() const { return 2; }
+S32 PolylineGeometry::getVertCount() const
+{
+   return (S32)mPolyBounds.size();
+}
+S32 PolylineGeometry::getMinVertCount() const
+{
+   return 2;
+}
 
 void PolylineGeometry::clearVerts()
 {
@@ -236,7 +344,10 @@ bool PolylineGeometry::insertVert(const Point &p, S32 index)
    return true;
 }
 
-bool PolylineGeometry::anyVertsSelected() const { return mAnyVertsSelected; }
+bool PolylineGeometry::anyVertsSelected() const
+{
+   return mAnyVertsSelected;
+}
 
 void PolylineGeometry::selectVert(S32 index)
 {
@@ -284,7 +395,10 @@ void PolylineGeometry::updateAnySelected()
       }
 }
 
-const std::vector<Point> *PolylineGeometry::getOutline() const { return &mPolyBounds; }
+const std::vector<Point> *PolylineGeometry::getOutline() const
+{
+   return &mPolyBounds;
+}
 
 void PolylineGeometry::packGeom(Wexor::GhostConnection *, Wexor::BitStream *stream)
 {
@@ -338,8 +452,7 @@ void PolylineGeometry::readPoints(S32 argc, const char *const *argv, S32 firstCo
       mPolyBounds.pop_back();
 
    if((S32)mPolyBounds.size() > MaxPolygonPoints) {
-      Wexor::logMessage(Wexor::LogLevelError,
-                        "Level line has %d points; only the first %d are kept",
+      Wexor::logMessage(Wexor::LogLevelError, "Level line has %d points; only the first %d are kept",
                         (S32)mPolyBounds.size(), MaxPolygonPoints);
       mPolyBounds.resize(MaxPolygonPoints);
    }
@@ -360,11 +473,26 @@ Rect PolylineGeometry::calcExtents() const
 
 // ---- PolygonGeometry -------------------------------------------------------------------------
 
-GeomType PolygonGeometry::getGeomType() const { return GeomPolygon; }
-S32 PolygonGeometry::getMinVertCount() const { return 3; }
-const std::vector<Point> *PolygonGeometry::getFill() const { return &mPolyFill; }
-Point PolygonGeometry::getCentroid() const { return mCentroid; }
-F32 PolygonGeometry::getLabelAngle() const { return mLabelAngle; }
+GeomType PolygonGeometry::getGeomType() const
+{
+   return GeomPolygon;
+}
+S32 PolygonGeometry::getMinVertCount() const
+{
+   return 3;
+}
+const std::vector<Point> *PolygonGeometry::getFill() const
+{
+   return &mPolyFill;
+}
+Point PolygonGeometry::getCentroid() const
+{
+   return mCentroid;
+}
+F32 PolygonGeometry::getLabelAngle() const
+{
+   return mLabelAngle;
+}
 
 void PolygonGeometry::readGeom(S32 argc, const char *const *argv, S32 firstCoord, F32 gridSize)
 {
@@ -388,8 +516,7 @@ void PolygonGeometry::onPointsChanged()
 // ---- Free operations -------------------------------------------------------------------------
 
 /// A copy of the geometry when it is of class G, else null.
-template <class G>
-static Geometry *cloneAs(const Geometry *geometry)
+template <class G> static Geometry *cloneAs(const Geometry *geometry)
 {
    auto g = dynamic_cast<const G *>(geometry);
    return g ? new G(*g) : nullptr;

@@ -19,18 +19,46 @@ public:
    Point() = default;
    Point(F32 xx, F32 yy) : x(xx), y(yy) {}
 
-   void set(F32 xx, F32 yy) { x = xx; y = yy; }
-   void set(const Point &p) { x = p.x; y = p.y; }
+   void set(F32 xx, F32 yy)
+   {
+      x = xx;
+      y = yy;
+   }
+   void set(const Point &p)
+   {
+      x = p.x;
+      y = p.y;
+   }
 
    Point operator+(const Point &p) const { return Point(x + p.x, y + p.y); }
    Point operator-(const Point &p) const { return Point(x - p.x, y - p.y); }
    Point operator-() const { return Point(-x, -y); }
    Point operator*(F32 f) const { return Point(x * f, y * f); }
    Point operator/(F32 f) const { return Point(x / f, y / f); }
-   Point &operator+=(const Point &p) { x += p.x; y += p.y; return *this; }
-   Point &operator-=(const Point &p) { x -= p.x; y -= p.y; return *this; }
-   Point &operator*=(F32 f) { x *= f; y *= f; return *this; }
-   Point &operator/=(F32 f) { x /= f; y /= f; return *this; }
+   Point &operator+=(const Point &p)
+   {
+      x += p.x;
+      y += p.y;
+      return *this;
+   }
+   Point &operator-=(const Point &p)
+   {
+      x -= p.x;
+      y -= p.y;
+      return *this;
+   }
+   Point &operator*=(F32 f)
+   {
+      x *= f;
+      y *= f;
+      return *this;
+   }
+   Point &operator/=(F32 f)
+   {
+      x /= f;
+      y /= f;
+      return *this;
+   }
 
    /// Exact comparison of both coordinates.
    bool operator==(const Point &p) const { return x == p.x && y == p.y; }
@@ -62,7 +90,10 @@ public:
    std::string toString() const;
 };
 
-inline Point operator*(F32 f, const Point &p) { return p * f; }
+inline Point operator*(F32 f, const Point &p)
+{
+   return p * f;
+}
 
 /// A raw 32-bit float from a peer: one that is not finite reads as 0 and marks the stream bad.
 F32 readFiniteFloat(Wexor::BitStream *stream);

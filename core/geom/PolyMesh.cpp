@@ -30,7 +30,7 @@ PolyMeshFreeFunc gFreeFunc = defaultFree;
 const S32 Nvp = PolyMesh::MaxCorners;
 const U16 Empty = PolyMesh::NoIndex;
 const S32 HashSize = 4096;
-const S32 MaxIndex = 0xFFFF;   // vertices and polygons are numbered in 16 bits; 0xFFFF is "none"
+const S32 MaxIndex = 0xFFFF;  // vertices and polygons are numbered in 16 bits; 0xFFFF is "none"
 
 // Frees its block through the hook when it goes out of scope.
 template <typename T> struct WorkTable {
@@ -150,25 +150,23 @@ bool rcBuildPolyMesh(const S32 *verts, S32 nverts, const S32 *tris, S32 ntris, P
    // The mesh numbers vertices and polygons in 16 bits: input that does not fit is refused rather
    // than wrapped.
    if(nverts < 0 || ntris < 0 || (nverts > 0 && !verts) || (ntris > 0 && !tris)) {
-      Wexor::logMessage(Wexor::LogError, "rcBuildPolyMesh: Invalid input (%d vertices, %d triangles).",
-                        nverts, ntris);
+      Wexor::logMessage(Wexor::LogError, "rcBuildPolyMesh: Invalid input (%d vertices, %d triangles).", nverts, ntris);
       return false;
    }
    if(ntris > MaxIndex) {
-      Wexor::logMessage(Wexor::LogError, "rcBuildPolyMesh: Too many polygons %d (max %d).", ntris,
-                        MaxIndex);
+      Wexor::logMessage(Wexor::LogError, "rcBuildPolyMesh: Too many polygons %d (max %d).", ntris, MaxIndex);
       return false;
    }
    for(size_t i = 0; i < (size_t)nverts * 2; i++)
       if(verts[i] < 0 || verts[i] > 0xFFFF) {
-         Wexor::logMessage(Wexor::LogError, "rcBuildPolyMesh: Vertex %d lies outside 0..65535 (%d).",
-                           (S32)(i / 2), verts[i]);
+         Wexor::logMessage(Wexor::LogError, "rcBuildPolyMesh: Vertex %d lies outside 0..65535 (%d).", (S32)(i / 2),
+                           verts[i]);
          return false;
       }
    for(size_t i = 0; i < (size_t)ntris * 3; i++)
       if(tris[i] < 0 || tris[i] >= nverts) {
-         Wexor::logMessage(Wexor::LogError, "rcBuildPolyMesh: Triangle %d names vertex %d of %d.",
-                           (S32)(i / 3), tris[i], nverts);
+         Wexor::logMessage(Wexor::LogError, "rcBuildPolyMesh: Triangle %d names vertex %d of %d.", (S32)(i / 3),
+                           tris[i], nverts);
          return false;
       }
 
@@ -186,14 +184,12 @@ bool rcBuildPolyMesh(const S32 *verts, S32 nverts, const S32 *tris, S32 ntris, P
    }
    mesh.polys = (U16 *)polyMeshAlloc(sizeof(U16) * Nvp * ((size_t)ntris + 1), 0);
    if(!mesh.polys) {
-      Wexor::logMessage(Wexor::LogError, "rcBuildPolyMesh: Out of memory 'mesh.polys' (%d).",
-                        ntris * 24);
+      Wexor::logMessage(Wexor::LogError, "rcBuildPolyMesh: Out of memory 'mesh.polys' (%d).", ntris * 24);
       return false;
    }
    mesh.adjacency = (U16 *)polyMeshAlloc(sizeof(U16) * 24 * std::max<size_t>(ntris, 1), 0);
    if(!mesh.adjacency) {
-      Wexor::logMessage(Wexor::LogError, "rcBuildPolyMesh: Out of memory 'mesh.adjacency' (%d).",
-                        ntris * 24);
+      Wexor::logMessage(Wexor::LogError, "rcBuildPolyMesh: Out of memory 'mesh.adjacency' (%d).", ntris * 24);
       return false;
    }
    mesh.nverts = 0;
@@ -246,8 +242,7 @@ bool rcBuildPolyMesh(const S32 *verts, S32 nverts, const S32 *tris, S32 ntris, P
       indices.data[i] = found;
    }
    if(mesh.nverts > MaxIndex) {
-      Wexor::logMessage(Wexor::LogError, "rcBuildPolyMesh: Too many vertices %d (max %d).",
-                        mesh.nverts, MaxIndex);
+      Wexor::logMessage(Wexor::LogError, "rcBuildPolyMesh: Too many vertices %d (max %d).", mesh.nverts, MaxIndex);
       return false;
    }
 

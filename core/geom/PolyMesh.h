@@ -24,14 +24,14 @@ struct PolyMesh {
    static const S32 MaxCorners = 6;
    static const U16 NoIndex = 0xFFFF;
 
-   U16 *verts = nullptr;       ///< x, y per welded vertex, in order of first appearance
-   U16 *polys = nullptr;       ///< MaxCorners corners per slot; an unused corner is NoIndex
-   U16 *adjacency = nullptr;   ///< 24 entries per input triangle; reserved, never filled
-   S32 nverts = 0;             ///< welded vertices
-   S32 npolys = 0;             ///< polygon slots to scan (merged-away and dropped ones included)
-   S32 maxpolys = 0;           ///< the input triangle count
-   S32 nvp = MaxCorners;       ///< corners per slot
-   S32 offsetX = 0;            ///< world = mesh coordinate - offset
+   U16 *verts = nullptr;      ///< x, y per welded vertex, in order of first appearance
+   U16 *polys = nullptr;      ///< MaxCorners corners per slot; an unused corner is NoIndex
+   U16 *adjacency = nullptr;  ///< 24 entries per input triangle; reserved, never filled
+   S32 nverts = 0;            ///< welded vertices
+   S32 npolys = 0;            ///< polygon slots to scan (merged-away and dropped ones included)
+   S32 maxpolys = 0;          ///< the input triangle count
+   S32 nvp = MaxCorners;      ///< corners per slot
+   S32 offsetX = 0;           ///< world = mesh coordinate - offset
    S32 offsetY = 0;
 
    PolyMesh() = default;

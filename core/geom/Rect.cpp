@@ -66,8 +66,7 @@ bool Rect::intersects(const Rect &r) const
 bool Rect::intersectsOrBorders(const Rect &r) const
 {
    const F32 slack = 0.001f;
-   return max.x + slack >= r.min.x && max.y + slack >= r.min.y && min.x - slack <= r.max.x &&
-          min.y - slack <= r.max.y;
+   return max.x + slack >= r.min.x && max.y + slack >= r.min.y && min.x - slack <= r.max.x && min.y - slack <= r.max.y;
 }
 
 void Rect::expand(const Point &delta)

@@ -68,28 +68,37 @@ TEST(MainLoop, PacingTable)
       bool suspended;
       S32 maxFps;
       std::vector<U32> clock;
-      std::vector<U32> ticks;    // one entry per pass, 0 = no tick
-      std::vector<U32> sleeps;   // one entry per pass
+      std::vector<U32> ticks;   // one entry per pass, 0 = no tick
+      std::vector<U32> sleeps;  // one entry per pass
    } cases[] = {
-      {"client at 100 fps ticks after 10 ms gathered", false, false, 100, {4, 8, 10, 19, 20},
-       {0, 0, 10, 0, 10}, {1, 1, 0, 1, 0}},
-      {"a slow frame gives a larger step, never catch-up ticks", false, false, 100, {35, 36, 60},
-       {35, 0, 25}, {0, 1, 0}},
-      {"30 fps is a period of 33 ms", false, false, 30, {32, 33, 65, 66},
-       {0, 33, 0, 33}, {1, 0, 1, 0}},
-      {"dedicated server never renders: 1 ms sleeps", true, false, 100, {5, 10, 15, 20},
-       {0, 10, 0, 10}, {1, 1, 1, 1}},
-      {"suspended dedicated server sleeps 40 ms", true, true, 100, {5, 10},
-       {0, 10}, {40, 40}},
-      {"a forward jump beyond 5000 ms restarts at 10", false, false, 100, {6000, 6005},
-       {10, 0}, {0, 1}},
+      {"client at 100 fps ticks after 10 ms gathered",
+       false,
+       false,
+       100,
+       {4, 8, 10, 19, 20},
+       {0, 0, 10, 0, 10},
+       {1, 1, 0, 1, 0}},
+      {"a slow frame gives a larger step, never catch-up ticks",
+       false,
+       false,
+       100,
+       {35, 36, 60},
+       {35, 0, 25},
+       {0, 1, 0}},
+      {"30 fps is a period of 33 ms", false, false, 30, {32, 33, 65, 66}, {0, 33, 0, 33}, {1, 0, 1, 0}},
+      {"dedicated server never renders: 1 ms sleeps", true, false, 100, {5, 10, 15, 20}, {0, 10, 0, 10}, {1, 1, 1, 1}},
+      {"suspended dedicated server sleeps 40 ms", true, true, 100, {5, 10}, {0, 10}, {40, 40}},
+      {"a forward jump beyond 5000 ms restarts at 10", false, false, 100, {6000, 6005}, {10, 0}, {0, 1}},
       {"exactly 5000 ms is kept", false, false, 100, {5000}, {5000}, {0}},
-      {"a clock running backwards beyond -500 ms restarts at 10", false, false, 50, {1000, 499},
-       {1000, 0}, {0, 1}},
-      {"a backwards step within -500 is gathered", false, false, 100, {100, 0, 115},
-       {100, 0, 15}, {0, 1, 0}},
-      {"the clock wrapping round 2^32 is a small step", false, false, 100, {0xFFFFFFF0u, 0xFFFFFFFBu, 4u},
-       {16, 11, 0}, {0, 0, 1}},
+      {"a clock running backwards beyond -500 ms restarts at 10", false, false, 50, {1000, 499}, {1000, 0}, {0, 1}},
+      {"a backwards step within -500 is gathered", false, false, 100, {100, 0, 115}, {100, 0, 15}, {0, 1, 0}},
+      {"the clock wrapping round 2^32 is a small step",
+       false,
+       false,
+       100,
+       {0xFFFFFFF0u, 0xFFFFFFFBu, 4u},
+       {16, 11, 0},
+       {0, 0, 1}},
    };
    for(const Case &c : cases) {
       FakeClock clock;
@@ -98,7 +107,7 @@ TEST(MainLoop, PacingTable)
       target.suspended = c.suspended;
       target.maxFps = c.maxFps;
       MainLoopState state;
-      if(c.clock[0] >= 0xFFFFFFF0u)   // start just before the wrap
+      if(c.clock[0] >= 0xFFFFFFF0u)  // start just before the wrap
          state.lastTime = 0xFFFFFFE0u;
       std::vector<U32> ticks;
       for(U32 t : c.clock) {

@@ -1,15 +1,15 @@
 // The program shell where it meets the client: the error screen of hosting without levels, the
 // client's identity nonce; the orderly exit's last log lines; log files started afresh; the ticks
 // of the server and client games (delete list, master connect cycle).
-#include "core/GameTestObjects.h"
-#include "core/ClientServices.h"
 #include "app/GameMain.h"
 #include "app/Hosting.h"
 #include "app/LogSetup.h"
 #include "app/MainLoop.h"
 #include "app/Shutdown.h"
 #include "app/Updater.h"
+#include "core/ClientServices.h"
 #include "core/GameSettings.h"
+#include "core/GameTestObjects.h"
 #include "core/StringUtils.h"
 #include "multiplayer/ClientGame.h"
 #include "multiplayer/ServerGame.h"
@@ -29,10 +29,10 @@
 using namespace Orv;
 using namespace Wexor;
 using TestSupport::Child;
-using TestSupport::LoopbackUdpPort;
 using TestSupport::ChildResult;
-using TestSupport::TempDir;
+using TestSupport::LoopbackUdpPort;
 using TestSupport::readFile;
+using TestSupport::TempDir;
 using TestSupport::writeFile;
 
 namespace {
@@ -91,7 +91,7 @@ TEST(HostingWithoutLevels, ClientShowsTheErrorScreenAndKeepsRunning)
          c.lastLine,
       };
       EXPECT_EQ(services.lines, expected);
-      EXPECT_EQ(services.progressShown, std::vector<bool>{false});   // the loading list is hidden
+      EXPECT_EQ(services.progressShown, std::vector<bool>{false});  // the loading list is hidden
 
       delete gClientGame1;
       gClientGame1 = gClientGame = nullptr;
@@ -169,7 +169,7 @@ TEST(GameTicks, ServerAndClientRunTheDeleteListAndTheMasterCycle)
       game->idle(20);
       EXPECT_TRUE(item.isValid()) << c.name;
       EXPECT_EQ(game->getCurrentTime(), 20u) << c.name;
-      game->idle(40);   // 30 ms were left
+      game->idle(40);  // 30 ms were left
       EXPECT_FALSE(item.isValid()) << c.name;
       EXPECT_EQ(game->getDeleteListSize(), 0) << c.name;
 

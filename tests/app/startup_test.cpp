@@ -24,8 +24,8 @@ using namespace Wexor;
 using TestSupport::Child;
 using TestSupport::ChildResult;
 using TestSupport::LoopbackUdpPort;
-using TestSupport::TempDir;
 using TestSupport::readFile;
+using TestSupport::TempDir;
 using TestSupport::writeFile;
 
 namespace {
@@ -60,8 +60,8 @@ mode_t fileMode(const std::string &path)
 TEST(Startup, DedicatedServerWithoutLevels)
 {
    TempDir dir;
-   ChildResult r = TestSupport::runChild(TestSupport::plaxorExecutable(), {"-dedicated", "-rootdatadir", dir.path()},
-                                         dir.path());
+   ChildResult r =
+      TestSupport::runChild(TestSupport::plaxorExecutable(), {"-dedicated", "-rootdatadir", dir.path()}, dir.path());
    EXPECT_EQ(r.exitCode, 0);
    EXPECT_TRUE(contains(r.out, "Welcome to Plaxor!\n"));
    EXPECT_TRUE(contains(r.out, "No levels found in folder .  Cannot host a game.\n")) << r.out;
@@ -81,8 +81,8 @@ TEST(Startup, DedicatedServerWithoutLevels)
    EXPECT_EQ(fileMode(dir.file("plaxor.ini")), 0600u);
 
    // The server log is appended to, the main log started afresh.
-   ChildResult again = TestSupport::runChild(TestSupport::plaxorExecutable(),
-                                             {"-dedicated", "-rootdatadir", dir.path()}, dir.path());
+   ChildResult again =
+      TestSupport::runChild(TestSupport::plaxorExecutable(), {"-dedicated", "-rootdatadir", dir.path()}, dir.path());
    EXPECT_EQ(again.exitCode, 0);
    std::string serverLog2 = readFile(dir.file("plaxor_server.log"));
    EXPECT_EQ(serverLog2.rfind(serverLog, 0), 0u);
@@ -113,9 +113,10 @@ TEST(Startup, DedicatedServerEndsInOrderOnSignals)
       mkdir(dir.file("levels").c_str(), 0755);
       writeFile(dir.file("levels/one.level"), "GameType 8 8\nLevelName One\n");
       LoopbackUdpPort master;
-      Child child(TestSupport::plaxorExecutable(),
-                  {"-dedicated", "-rootdatadir", dir.path(), "-hostaddr", "IP:127.0.0.1:0", "-master", master.address()},
-                  dir.path());
+      Child child(
+         TestSupport::plaxorExecutable(),
+         {"-dedicated", "-rootdatadir", dir.path(), "-hostaddr", "IP:127.0.0.1:0", "-master", master.address()},
+         dir.path());
       // The main loop has read the level's header and started hosting once the level list is logged.
       ASSERT_TRUE(child.waitUntil([&] {
          return contains(readFile(dir.file("plaxor_server.log")), "Loaded 1 levels:\n\tone.level\n");
@@ -153,11 +154,11 @@ TEST(Startup, OldSettingsAreUpgradedBeforeAOneShotCommandExits)
    for(const Case &c : cases)
       for(const char *command : {"-rules", "-help"}) {
          TempDir dir;
-         writeFile(dir.file("plaxor.ini"), "[Settings]\nVersion=" + c.version +
-                                               "\nMasterServerAddressList=IP:10.0.0.1:1\n[Host]\nMaxBots=" +
-                                               c.maxBots + "\n");
-         ChildResult r = TestSupport::runChild(TestSupport::plaxorExecutable(), {command, "-rootdatadir", dir.path()},
-                                               dir.path());
+         writeFile(dir.file("plaxor.ini"),
+                   "[Settings]\nVersion=" + c.version +
+                      "\nMasterServerAddressList=IP:10.0.0.1:1\n[Host]\nMaxBots=" + c.maxBots + "\n");
+         ChildResult r =
+            TestSupport::runChild(TestSupport::plaxorExecutable(), {command, "-rootdatadir", dir.path()}, dir.path());
          EXPECT_EQ(r.exitCode, 0);
          std::string ini = readFile(dir.file("plaxor.ini"));
          std::string label = std::string(command) + " version " + c.version;
@@ -166,7 +167,8 @@ TEST(Startup, OldSettingsAreUpgradedBeforeAOneShotCommandExits)
          if(c.masterReset) {
             EXPECT_EQ(iniValue(ini, "MasterServerAddressList"), DEFAULT_MASTER_SERVER_ADDRESS_LIST) << label;
             EXPECT_EQ(iniValue(ini, "Plugin1"), "Ctrl+;|draw_arcs.lua|Make curves!") << label;
-         } else {
+         }
+         else {
             EXPECT_EQ(iniValue(ini, "MasterServerAddressList"), "IP:10.0.0.1:1") << label;
             EXPECT_EQ(iniValue(ini, "Plugin1"), "<missing>") << label;
          }
@@ -178,8 +180,9 @@ TEST(Startup, LogMasks)
    IniSettings ini;
    U32 mask = computeMainLogMask(ini);
    // Defaults: the network switches and the three other "off" switches clear their bits.
-   EXPECT_EQ(mask, 0xFFFFFFFFu & ~(0x40u | 0x80u | 0x100u | 0x200u | 0x400u | 0x800u | 0x1000u | 0x2000u | 0x8000u |
-                                   0x40000u));
+   EXPECT_EQ(mask,
+             0xFFFFFFFFu &
+                ~(0x40u | 0x80u | 0x100u | 0x200u | 0x400u | 0x800u | 0x1000u | 0x2000u | 0x8000u | 0x40000u));
    ini.logUdp = true;
    ini.logError = false;
    ini.serverFilter = true;
@@ -187,7 +190,7 @@ TEST(Startup, LogMasks)
    EXPECT_TRUE(mask & LogUDP);
    EXPECT_FALSE(mask & LogError);
    EXPECT_TRUE(mask & ServerFilter);
-   EXPECT_TRUE(mask & 0x80000000u);   // bits without a switch stay set
+   EXPECT_TRUE(mask & 0x80000000u);  // bits without a switch stay set
 
    setupLogging("/nonexistent-folder-for-logs");
    EXPECT_EQ(gStdoutLog.getTypeMask(), 0x63000Fu);
@@ -219,8 +222,9 @@ TEST(Updater, StartsBesideTheExecutableWithTheBuildNumber)
    // Missing: logged, and play goes on.
    if(access(updater.c_str(), F_OK) != 0) {
       EXPECT_FALSE(launchUpdater("ignored", false));
-      EXPECT_TRUE(contains(capture.text, "Could not launch updater, returned error: The specified file was not found (tried " +
-                                            updater + ")."))
+      EXPECT_TRUE(contains(capture.text,
+                           "Could not launch updater, returned error: The specified file was not found (tried " +
+                              updater + ")."))
          << capture.text;
    }
 

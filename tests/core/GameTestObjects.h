@@ -112,7 +112,7 @@ public:
 };
 
 ORV_IMPLEMENT_LEVEL_CLASS(FixtureItem, Wexor::GameGroupMask, 0)
-ORV_IMPLEMENT_LEVEL_CLASS(FixtureMover, Wexor::GameGroupMask, 0, "FixtureMoverAlias")   // as Nexus flags have
+ORV_IMPLEMENT_LEVEL_CLASS(FixtureMover, Wexor::GameGroupMask, 0, "FixtureMoverAlias")  // as Nexus flags have
 ORV_IMPLEMENT_LEVEL_CLASS(FixtureWall, Wexor::GameGroupMask, 0)
 ORV_IMPLEMENT_LEVEL_CLASS(FixtureExtentProbe, Wexor::GameGroupMask, 0)
 WEXOR_IMPLEMENT_CLASS(FixtureNetThing, Wexor::GameGroupMask, Wexor::ObjectType, 0)

@@ -19,7 +19,7 @@ TEST(GameConnectionBase, CompressedPointForms)
       const char *name;
       bool referenceValid;
       Point point;
-      U32 bits;        // the form's size
+      U32 bits;  // the form's size
       Point readBack;
    } cases[] = {
       {"no reference: two raw floats", false, Point(1e6f, -3.25f), 64, Point(1e6f, -3.25f)},
@@ -75,5 +75,5 @@ TEST(GameConnectionBase, ControlObjectKnowsItsConnection)
    EXPECT_EQ(second->getControllingConnection(), nullptr);
    EXPECT_EQ(connection->getControlObject(), nullptr);
    EXPECT_EQ(connection->getNetClassGroup(), U32(GameGroup));
-   EXPECT_EQ(connection->getGame(), nullptr);   // not on a game's interface
+   EXPECT_EQ(connection->getGame(), nullptr);  // not on a game's interface
 }

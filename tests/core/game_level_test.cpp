@@ -172,7 +172,7 @@ TEST_F(GameLevelTest, GameTypeLines)
    };
    const Case cases[] = {
       {"CTFGameType", "CTFGameType", 8, 600000},
-      {"ctfGameType 3 4", "GameType", 4, 180000},   // ends in GameType, names no class exactly
+      {"ctfGameType 3 4", "GameType", 4, 180000},  // ends in GameType, names no class exactly
       {"HuntersGameType 2.5 3", "NexusGameType", 3, 150000},
       {"NoSuchGameType 0 5", "GameType", 5, 0},
       {"ZoneControlGameType 12 7", "ZoneControlGameType", 7, 720000},
@@ -202,7 +202,7 @@ TEST_F(GameLevelTest, ObjectKeywordsAndAliases)
    struct Case {
       const char *line;
       bool created;
-      const char *error;   // the level-error line, or null
+      const char *error;  // the level-error line, or null
    } cases[] = {
       {"FixtureMover 1 2", true, nullptr},
       {"FixtureMoverAlias 1 2", true, nullptr},
@@ -247,7 +247,7 @@ TEST_F(GameLevelTest, ObjectLinesSeeTheExtentsOfTheObjectsBeforeThem)
                         "t.level");
 
    ASSERT_EQ(FixtureExtentProbe::seen.size(), 5u);
-   EXPECT_EQ(FixtureExtentProbe::seen[0].offered, Rect());   // nothing yet
+   EXPECT_EQ(FixtureExtentProbe::seen[0].offered, Rect());  // nothing yet
    EXPECT_NE(FixtureExtentProbe::seen[1].offered, Rect());
    for(size_t i = 0; i < FixtureExtentProbe::seen.size(); i++) {
       SCOPED_TRACE(i);
@@ -272,7 +272,7 @@ TEST_F(GameLevelTest, HeaderKeywordsAndTeamChanges)
                         "MinPlayers\n"
                         "LEVELCREDITS me\n",
                         game.getGameObjDatabase(), false, "t.level");
-   EXPECT_EQ(game.getGridSize(), 5.0f);   // clamped
+   EXPECT_EQ(game.getGridSize(), 5.0f);  // clamped
    ASSERT_EQ(game.getTeamCount(), 2);
    EXPECT_STREQ(game.getTeamName(1).getString(), "Bee");
    EXPECT_EQ(game.getTeamColor(1), Color(0, 0, 1));
@@ -314,8 +314,7 @@ TEST_F(GameLevelTest, ScriptNameMustBeBareFileName)
                            false, "t.level");
       EXPECT_EQ(fakeGameType(game)->getScriptName(), "");
       EXPECT_TRUE(fakeGameType(game)->getScriptArgs().empty());
-      EXPECT_TRUE(log.has(std::string("Invalid level generator script name \"") + name +
-                          "\": not a bare file name"));
+      EXPECT_TRUE(log.has(std::string("Invalid level generator script name \"") + name + "\": not a bare file name"));
       EXPECT_EQ(game.toLevelCode().find("Script"), std::string::npos);
    }
    TestGame game(&settings);
@@ -356,10 +355,8 @@ TEST_F(GameLevelTest, TeamNamesAndColours)
       Color color;
    };
    const Case cases[] = {
-      {0, "Only", Color(0.25f, 0.5f, 0.75f)},
-      {-1, "Neutral", Color(0.8f, 0.8f, 0.8f)},
-      {-2, "Hostile", Color(0.5f, 0.5f, 0.5f)},
-      {1, "UNKNOWN", Color(1, 0, 1)},
+      {0, "Only", Color(0.25f, 0.5f, 0.75f)},   {-1, "Neutral", Color(0.8f, 0.8f, 0.8f)},
+      {-2, "Hostile", Color(0.5f, 0.5f, 0.5f)}, {1, "UNKNOWN", Color(1, 0, 1)},
       {-3, "UNKNOWN", Color(1, 0, 1)},
    };
    for(const Case &c : cases) {

@@ -103,7 +103,7 @@ TEST(GameReplication, MovingItemEndsWhereTheServersDoes)
    // Fly, bounce off the wall, then stop.
    for(int i = 0; i < 150; i++)
       tick();
-   EXPECT_LT(item->getActualVel().x, 0);   // it bounced
+   EXPECT_LT(item->getActualVel().x, 0);  // it bounced
    item->setActualVel(Point(0, 0));
    for(int i = 0; i < 100; i++)
       tick();

@@ -44,11 +44,11 @@ TEST_F(GameRulesTest, MakeUniqueName)
       {{}, "Bob", "Bob"},
       {{"Bob"}, "Bob", "Bob.0"},
       {{"Bob", "Bob.0"}, "Bob", "Bob.1"},
-      {{"bob"}, "Bob", "Bob"},   // exact comparison
+      {{"bob"}, "Bob", "Bob"},  // exact comparison
       {{}, "", ".0"},
       {{".0"}, "", ".1"},
       {{name32}, name32, name32.substr(0, 30) + ".0"},
-      {{}, name40, name40},   // a free name is returned whole
+      {{}, name40, name40},  // a free name is returned whole
       {{name40}, name40, name32.substr(0, 30) + ".0"},
    };
    for(const Case &c : cases) {
@@ -70,22 +70,21 @@ TEST_F(GameRulesTest, VisibleAreaAndScopeExtents)
 {
    struct Case {
       S32 sensor;
-      F32 activationLeft;   // remaining fraction of the sensor-activation timer
-      F32 fittingLeft;      // remaining fraction of the sensor-fitting timer
+      F32 activationLeft;  // remaining fraction of the sensor-activation timer
+      F32 fittingLeft;     // remaining fraction of the sensor-fitting timer
       Point expected;
    };
    const Case cases[] = {
-      {0, 0, 0, Point(800, 600)},      // fitted and idle, both transitions done
-      {0, 0, 1, Point(600, 450)},      // fitting just started: small
-      {0, 0, 0.5f, Point(700, 525)},   // half way from small to normal
-      {0, 0.5f, 0, Point(930, 697.5f)},   // deactivating: half way from wide to normal
-      {0, 0.5f, 0.5f, Point(700, 525)},   // the fitting transition wins
-      {1, 1, 0, Point(800, 600)},      // activation just started
-      {1, 0, 0, Point(1060, 795)},     // active: wide
-      {1, 0.75f, 0, Point(865, 648.75f)},
-      {2, 0, 0, Point(600, 450)},      // no sensor: small
-      {2, 0, 1, Point(800, 600)},      // removal just started, from normal
-      {2, 0.5f, 0.5f, Point(830, 622.5f)},   // from wide while the activation runs
+      {0, 0, 0, Point(800, 600)},                                       // fitted and idle, both transitions done
+      {0, 0, 1, Point(600, 450)},                                       // fitting just started: small
+      {0, 0, 0.5f, Point(700, 525)},                                    // half way from small to normal
+      {0, 0.5f, 0, Point(930, 697.5f)},                                 // deactivating: half way from wide to normal
+      {0, 0.5f, 0.5f, Point(700, 525)},                                 // the fitting transition wins
+      {1, 1, 0, Point(800, 600)},                                       // activation just started
+      {1, 0, 0, Point(1060, 795)},                                      // active: wide
+      {1, 0.75f, 0, Point(865, 648.75f)},  {2, 0, 0, Point(600, 450)},  // no sensor: small
+      {2, 0, 1, Point(800, 600)},                                       // removal just started, from normal
+      {2, 0.5f, 0.5f, Point(830, 622.5f)},                              // from wide while the activation runs
    };
    for(const Case &c : cases) {
       Point area = Game::computePlayerVisArea(c.sensor, c.activationLeft, c.fittingLeft);
@@ -104,16 +103,16 @@ TEST_F(GameRulesTest, ClientListAndTeamCounts)
    TestGame server(&settings, true);
    server.parseLevelLines("GameType\nTeam A 1 0 0\nTeam B 0 0 1\n", server.getGameObjDatabase(), false, "t");
    addClient(server, "Ann", 0, false, 2.5f);
-   addClient(server, "Ben", 0, false, -1.0f);   // a negative rating counts as 0.1
+   addClient(server, "Ben", 0, false, -1.0f);  // a negative rating counts as 0.1
    addClient(server, "Robo", 1, true, 0.3f);
-   addClient(server, "Lost", 5, false, 9.0f);   // names no team
+   addClient(server, "Lost", 5, false, 9.0f);  // names no team
    EXPECT_EQ(server.getPlayerCount(), 3);
    EXPECT_EQ(server.getRobotCount(), 1);
    EXPECT_EQ(server.findClientIndex("Ben"), 1);
    EXPECT_EQ(server.findClientIndex("ben"), -1);
    EXPECT_EQ(server.findClientInfo("Nobody"), nullptr);
    static_cast<FakeClientInfo *>(server.getClientInfoByIndex(0))->setAuthenticated(true);
-   static_cast<FakeClientInfo *>(server.getClientInfoByIndex(2))->setAuthenticated(true);   // robots never count
+   static_cast<FakeClientInfo *>(server.getClientInfoByIndex(2))->setAuthenticated(true);  // robots never count
    EXPECT_EQ(server.getAuthenticatedPlayerCount(), 1);
 
    server.countTeamPlayers();
@@ -125,7 +124,7 @@ TEST_F(GameRulesTest, ClientListAndTeamCounts)
    EXPECT_EQ(b->getPlayerCount(), 0);
    EXPECT_EQ(b->getBotCount(), 1);
    EXPECT_FLOAT_EQ(b->getRating(), 0.3f);
-   server.countTeamPlayers();   // a recount starts from zero
+   server.countTeamPlayers();  // a recount starts from zero
    EXPECT_EQ(a->getPlayerCount(), 2);
 
    server.removeFromClientList(server.findClientInfo("Robo"));
@@ -169,12 +168,12 @@ TEST_F(GameRulesTest, DeleteListRunsOnTime)
    Game::destroyObject(gone);
    EXPECT_EQ(FixtureItem::liveCount, 2);
 
-   game.processDeleteList(0);   // no time passed: delay 0 is not below 0
+   game.processDeleteList(0);  // no time passed: delay 0 is not below 0
    EXPECT_EQ(game.getDeleteListSize(), 3);
    game.processDeleteList(10);
    EXPECT_EQ(FixtureItem::liveCount, 1);
    EXPECT_EQ(database->getObjectCount(), 1);
-   game.processDeleteList(60);   // 100 - 10 = 90 left, 50 - 10 = 40 left
+   game.processDeleteList(60);  // 100 - 10 = 90 left, 50 - 10 = 40 left
    EXPECT_TRUE(laterRef.isValid());
    EXPECT_EQ(game.getDeleteListSize(), 1);
    game.processDeleteList(60);
@@ -239,7 +238,7 @@ TEST_F(GameRulesTest, MasterCycleTriesTheNextAddressAfterAFailure)
    TestGame game(&settings);
    CapturedLog log(LogConnection);
 
-   game.idle(1);   // not ready: nothing starts
+   game.idle(1);  // not ready: nothing starts
    EXPECT_FALSE(game.isMasterLookupRunning());
    EXPECT_EQ(game.getTimeUnconnectedToMaster(), 0u);
 
@@ -248,7 +247,7 @@ TEST_F(GameRulesTest, MasterCycleTriesTheNextAddressAfterAFailure)
    EXPECT_TRUE(log.has("Server connecting to master [bad]"));
    EXPECT_TRUE(game.isMasterLookupRunning());
    tickUntilLookupTaken(game);
-   EXPECT_EQ(game.getConnectionToMaster(), nullptr);   // the address did not resolve
+   EXPECT_EQ(game.getConnectionToMaster(), nullptr);  // the address did not resolve
    EXPECT_EQ(game.getMasterRetryCountdown(), 10000u);
    EXPECT_EQ(settings.getMasterServerList(), (std::vector<std::string>{"bad", "good"}));
 
@@ -294,7 +293,7 @@ TEST_F(GameRulesTest, MasterCycleWithOneAddressOrNoneDoesNotRotate)
    EXPECT_EQ(log.count("Client connecting to master [bad]"), 2);
    tickUntilLookupTaken(game);
    const std::string before = settings.getIniSettings()->masterServerAddressList;
-   game.saveMasterServerList();   // one entry: nothing to save
+   game.saveMasterServerList();  // one entry: nothing to save
    EXPECT_EQ(settings.getIniSettings()->masterServerAddressList, before);
 }
 
@@ -308,12 +307,12 @@ TEST_F(GameRulesTest, EndingAGameDuringASlowLookupIsClean)
       game.setReadyToConnectToMaster(true);
       game.idle(1);
       ASSERT_TRUE(game.isMasterLookupRunning());
-   }   // the game ends at once; the lookup finishes on its own and frees itself
+   }  // the game ends at once; the lookup finishes on its own and frees itself
    EXPECT_EQ(gSlowLookupsFinished.load(), 0);
    for(int i = 0; i < 200 && gSlowLookupsFinished.load() == 0; i++)
       sleepMilliseconds(10);
    EXPECT_EQ(gSlowLookupsFinished.load(), 1);
-   sleepMilliseconds(50);   // let the worker finish deleting itself before the program ends
+   sleepMilliseconds(50);  // let the worker finish deleting itself before the program ends
 }
 
 TEST_F(GameRulesTest, LevelGeneratorThatCannotBeFoundOrRunIsReported)
@@ -338,7 +337,7 @@ TEST_F(GameRulesTest, UpdatePriority)
    TestGame game(&settings);
    FixtureMover scope(Point(0, 0));
    FixtureMover object(Point(300, 0));
-   object.updateExtentInDatabase();   // radius + 10 around it: 280 to 320 on x
+   object.updateExtentInDatabase();  // radius + 10 around it: 280 to 320 on x
    struct Case {
       Point objectVel;
       U32 mask;
@@ -347,9 +346,9 @@ TEST_F(GameRulesTest, UpdatePriority)
    };
    const Case cases[] = {
       {Point(0, 0), 1, 0, (500 - 280) * 0.002f},
-      {Point(-10, 0), 1, 0, (500 - 280) * 0.002f + 0.7f},   // closing in
+      {Point(-10, 0), 1, 0, (500 - 280) * 0.002f + 0.7f},  // closing in
       {Point(10, 0), 1, 3, (500 - 280) * 0.002f + 0.6f},
-      {Point(0, 0), 0xFFFFFFFFu, 0, (500 - 280) * 0.002f + 2.5f},   // an initial update
+      {Point(0, 0), 0xFFFFFFFFu, 0, (500 - 280) * 0.002f + 2.5f},  // an initial update
    };
    for(const Case &c : cases) {
       object.getState(MoveObject::ActualState).vel = c.objectVel;
@@ -365,7 +364,7 @@ TEST_F(GameRulesTest, CollisionShapes)
    FixtureMover circle(Point(0, 0), 10);
    EXPECT_EQ(circle.getCollisionExtent(), Rect(Point(-10, -10), Point(10, 10)));
    EXPECT_TRUE(circle.collisionShapeOverlapsCircle(Point(15, 0), 6));
-   EXPECT_FALSE(circle.collisionShapeOverlapsCircle(Point(15, 0), 5));   // touching is not overlapping
+   EXPECT_FALSE(circle.collisionShapeOverlapsCircle(Point(15, 0), 5));  // touching is not overlapping
 
    FixtureWall *wall = FixtureWall::makeBox(Point(0, 0), Point(40, 20));
    EXPECT_EQ(wall->getCollisionExtent(), Rect(Point(0, 0), Point(40, 20)));
@@ -411,7 +410,8 @@ TEST_F(GameRulesTest, LevelGeneratorRunsThroughTheInstalledRunner)
    {
       CapturedLog log(LogLevelError);
       EXPECT_FALSE(game.runLevelGenScript("gen", &folders, {"a"}, 255, game.getGameObjDatabase()));
-      EXPECT_TRUE(log.has("Level generator \"" + dir.file("gen.levelgen") + "\" cannot run: no script engine in this build"));
+      EXPECT_TRUE(
+         log.has("Level generator \"" + dir.file("gen.levelgen") + "\" cannot run: no script engine in this build"));
       EXPECT_EQ(fakeGameType(game)->lastBroadcastFormat, "!!! Error running levelgen %e0: See server log for details");
    }
 

@@ -1,5 +1,5 @@
-#include "core/geom/GeomUtils.h"
 #include "core/GridDatabase.h"
+#include "core/geom/GeomUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -85,9 +85,8 @@ TEST(GridDatabase, CellOfTruncatesThenShifts)
       F32 v;
       S32 cell;
    } cases[] = {
-      {0, 0},           {255.99f, 0},     {256, 1},         {-0.99f, 0},   {-1, -1},
-      {-256, -1},       {-257, -2},       {4196, 16},       {1e20f, 8388607},
-      {-1e20f, -8388608}, {INFINITY, 8388607}, {NAN, 0},
+      {0, 0},     {255.99f, 0},     {256, 1},           {-0.99f, 0},         {-1, -1}, {-256, -1}, {-257, -2},
+      {4196, 16}, {1e20f, 8388607}, {-1e20f, -8388608}, {INFINITY, 8388607}, {NAN, 0},
    };
    for(const Case &c : cases)
       EXPECT_EQ(GridDatabase::cellOf(c.v), c.cell) << c.v;
@@ -102,7 +101,7 @@ TEST(GridDatabase, CellOfTruncatesThenShifts)
    EXPECT_EQ(GridDatabase::getEntryCount() - before, 1u + 256u + 1u);
    Vector<DatabaseObject *> found;
    db.findObjects((U8)1, found, Rect(-1e31f, -1e31f, 1e31f, 1e31f));
-   EXPECT_EQ(found.size(), 2u);   // the NaN extent overlaps nothing
+   EXPECT_EQ(found.size(), 2u);  // the NaN extent overlaps nothing
    far.removeFromDatabase();
    huge.removeFromDatabase();
    odd.removeFromDatabase();
@@ -120,7 +119,7 @@ TEST(GridDatabase, TouchingIsNotOverlapping)
    found.clear();
    db.findObjects((U8)1, found, Rect(20, 20, 30, 30));
    EXPECT_TRUE(found.empty());
-   db.findObjects((U8)2, found, Rect(15, 15, 30, 30));   // wrong type
+   db.findObjects((U8)2, found, Rect(15, 15, 30, 30));  // wrong type
    EXPECT_TRUE(found.empty());
 }
 
@@ -130,7 +129,7 @@ TEST(GridDatabase, WideObjectIsEnteredOncePerBucketAndFoundOnce)
    U32 before = GridDatabase::getEntryCount();
    TestObject o(1);
    o.addToDatabase(&db, Rect(0, 10, 5000, 20));
-   EXPECT_EQ(GridDatabase::getEntryCount() - before, 16u);   // one row, all 16 columns
+   EXPECT_EQ(GridDatabase::getEntryCount() - before, 16u);  // one row, all 16 columns
    for(F32 x = 5; x < 5000; x += 333) {
       Vector<DatabaseObject *> found;
       db.findObjects(anyType, found, Rect(x, 0, x + 4000, 30));
@@ -145,7 +144,7 @@ TEST(GridDatabase, WrappedBucketsAreFilteredByExtent)
    GridDatabase db;
    TestObject a(1), b(1);
    a.addToDatabase(&db, Rect(100, 100, 110, 110));
-   b.addToDatabase(&db, Rect(4196, 100, 4206, 110));   // same bucket, 4096 units on
+   b.addToDatabase(&db, Rect(4196, 100, 4206, 110));  // same bucket, 4096 units on
    Vector<DatabaseObject *> found;
    db.findObjects((U8)1, found, Rect(90, 90, 120, 120));
    EXPECT_EQ(toStd(found), std::vector<DatabaseObject *>{&a});
@@ -166,7 +165,7 @@ TEST(GridDatabase, AddingTwiceOrToASecondDatabaseChangesNothing)
    EXPECT_EQ(db2.getObjectCount(), 0);
    EXPECT_EQ(o.getDatabase(), &db1);
    EXPECT_EQ(o.getExtent(), Rect(0, 0, 10, 10));
-   db2.removeFromDatabase(&o, o.getExtent());   // not its database: ignored
+   db2.removeFromDatabase(&o, o.getExtent());  // not its database: ignored
    EXPECT_EQ(o.getDatabase(), &db1);
 
    NotStored n;
@@ -181,11 +180,11 @@ TEST(GridDatabase, RemovalOrderOfTheObjectList)
    TestObject a(1), b(1), c(1), d(1);
    for(TestObject *o : {&a, &b, &c, &d})
       o->addToDatabase(&db, Rect(0, 0, 1, 1));
-   d.removeFromDatabase();   // the last: the others keep their order
+   d.removeFromDatabase();  // the last: the others keep their order
    EXPECT_EQ(db.getObjectByIndex(0), &a);
    EXPECT_EQ(db.getObjectByIndex(1), &b);
    EXPECT_EQ(db.getObjectByIndex(2), &c);
-   a.removeFromDatabase();   // an earlier one: the last moves into its place
+   a.removeFromDatabase();  // an earlier one: the last moves into its place
    EXPECT_EQ(db.getObjectByIndex(0), &c);
    EXPECT_EQ(db.getObjectByIndex(1), &b);
    EXPECT_EQ(db.getObjectByIndex(-1), nullptr);
@@ -199,7 +198,7 @@ TEST(GridDatabase, ListQueriesAndExtents)
    EXPECT_EQ(db.computeExtents(), Rect());
    TestObject untyped(0);
    untyped.addToDatabase(&db, Rect(-50, -50, -40, -40));
-   EXPECT_EQ(db.computeExtents(), Rect());   // only unset types
+   EXPECT_EQ(db.computeExtents(), Rect());  // only unset types
    TestObject a(1), b(2), c(3);
    a.addToDatabase(&db, Rect(0, 0, 10, 10));
    b.addToDatabase(&db, Rect(100, 5, 110, 300));
@@ -209,13 +208,13 @@ TEST(GridDatabase, ListQueriesAndExtents)
    EXPECT_FALSE(db.hasObjectOfType(9));
 
    Vector<DatabaseObject *> all;
-   all.push_back(&a);   // replaced, not appended
+   all.push_back(&a);  // replaced, not appended
    db.findObjects(all);
    EXPECT_EQ(toStd(all), (std::vector<DatabaseObject *>{&untyped, &a, &b, &c}));
    Vector<DatabaseObject *> some;
    db.findObjects(isTypeOneOrTwo, some);
    EXPECT_EQ(toStd(some), (std::vector<DatabaseObject *>{&a, &b}));
-   db.findObjects((U8)3, some);   // appends
+   db.findObjects((U8)3, some);  // appends
    EXPECT_EQ(toStd(some), (std::vector<DatabaseObject *>{&a, &b, &c}));
 }
 
@@ -225,9 +224,9 @@ TEST(GridDatabase, ExtentChangesRebucketOnlyAcrossCells)
    TestObject o(1);
    o.addToDatabase(&db, Rect(10, 10, 20, 20));
    U32 entries = GridDatabase::getEntryCount();
-   o.setExtent(Rect(30, 30, 40, 40));   // same cell
+   o.setExtent(Rect(30, 30, 40, 40));  // same cell
    EXPECT_EQ(o.getExtent(), Rect(30, 30, 40, 40));
-   o.setExtent(Rect(250, 250, 300, 300));   // now 2 x 2 cells
+   o.setExtent(Rect(250, 250, 300, 300));  // now 2 x 2 cells
    EXPECT_EQ(GridDatabase::getEntryCount(), entries + 3);
    Vector<DatabaseObject *> found;
    db.findObjects((U8)1, found, Rect(280, 280, 290, 290));
@@ -237,7 +236,7 @@ TEST(GridDatabase, ExtentChangesRebucketOnlyAcrossCells)
    EXPECT_TRUE(found.empty());
 
    TestObject loose(1);
-   loose.setExtent(Rect(1, 2, 3, 4));   // outside any database: just stored
+   loose.setExtent(Rect(1, 2, 3, 4));  // outside any database: just stored
    EXPECT_EQ(loose.getExtent(), Rect(1, 2, 3, 4));
 }
 
@@ -359,10 +358,22 @@ TEST(GridDatabase, RandomizedAgainstBruteForce)
       F32 x = uni(-20000, 20000), y = uni(-20000, 20000);
       F32 w, h;
       switch(pick(4)) {
-         case 0: w = uni(0, 5); h = uni(0, 5); break;        // tiny
-         case 1: w = uni(0, 600); h = uni(0, 600); break;    // a few cells
-         case 2: w = uni(3000, 9000); h = uni(0, 50); break; // beyond the wrap
-         default: w = uni(0, 300); h = uni(4000, 6000); break;
+         case 0:
+            w = uni(0, 5);
+            h = uni(0, 5);
+            break;  // tiny
+         case 1:
+            w = uni(0, 600);
+            h = uni(0, 600);
+            break;  // a few cells
+         case 2:
+            w = uni(3000, 9000);
+            h = uni(0, 50);
+            break;  // beyond the wrap
+         default:
+            w = uni(0, 300);
+            h = uni(4000, 6000);
+            break;
       }
       return Rect(x, y, x + w, y + h);
    };

@@ -44,8 +44,8 @@ public:
    std::vector<GridDatabase *> databases;
    std::vector<bool> editorFlags;
    std::vector<std::string> fileNames;
-   std::vector<U32> wordLengths;   ///< strlen of every word handed over
-   std::string throwOn;            ///< a keyword whose line makes the handler throw
+   std::vector<U32> wordLengths;  ///< strlen of every word handed over
+   std::string throwOn;           ///< a keyword whose line makes the handler throw
 
    void processLevelLoadLine(U32 argc, S32 id, const char **argv, GridDatabase *database, bool inEditor,
                              const std::string &levelFileName) override
@@ -103,17 +103,18 @@ std::vector<TokenCase> tokenCases()
       {"an id beyond the range is clamped", "Item!9999999999\n", {L({"Item"}, 2147483647)}},
       {"a bare id makes an empty first word", "!7 a\n", {L({"", "a"}, 7)}},
       {"! after a quoted first word is ordinary", "\"Spawn\"!12 1\n", {L({"Spawn", "!12", "1"})}},
-      {"quoted word keeps blanks", "TextItem 0 1 \"hello  world\" x\n",
+      {"quoted word keeps blanks",
+       "TextItem 0 1 \"hello  world\" x\n",
        {L({"TextItem", "0", "1", "hello  world", "x"})}},
-      {"doubled quotes and # inside quotes", "LevelName \"say \"\"hi\"\" # now\"\n",
+      {"doubled quotes and # inside quotes",
+       "LevelName \"say \"\"hi\"\" # now\"\n",
        {L({"LevelName", "say \"hi\" # now"})}},
       {"closing quote followed by letters", "A \"ab\"cd\n", {L({"A", "ab", "cd"})}},
       {"a quote ends a plain word", "A ab\"cd ef\"gh\n", {L({"A", "ab", "cd ef", "gh"})}},
       {"empty quotes give an empty word", "A \"\" B\n", {L({"A", "", "B"})}},
       {"a quote written as four quotes", "A \"\"\"\"\n", {L({"A", "\""})}},
       {"a quoted word that opens with a doubled quote", "A \"\"\"x\"\n", {L({"A", "\"x"})}},
-      {"unterminated quote ends at the line end", "A \"open words\nB 1\n",
-       {L({"A", "open words"}), L({"B", "1"})}},
+      {"unterminated quote ends at the line end", "A \"open words\nB 1\n", {L({"A", "open words"}), L({"B", "1"})}},
       {"unterminated quote at the end of the text", "A \"open", {L({"A", "open"})}},
       {"comment line", "# a comment\n", {}},
       {"blank lines", "   \t  \n\n\n", {}},
@@ -123,12 +124,18 @@ std::vector<TokenCase> tokenCases()
       {"# at word start ends the line", "A #b c\nD\n", {L({"A"}), L({"D"})}},
       {"# inside a quoted word", "A \"#x\"\n", {L({"A", "#x"})}},
       {"tabs separate", "\tA\tb\t\tc \t\n", {L({"A", "b", "c"})}},
-      {"non-printable bytes dropped", S("A\x01" "B\x7f" "c\xff" "d e\n"), {L({"ABcd", "e"})}},
+      {"non-printable bytes dropped",
+       S("A\x01"
+         "B\x7f"
+         "c\xff"
+         "d e\n"),
+       {L({"ABcd", "e"})}},
       {"tab inside quotes dropped", "A \"x\ty\"\n", {L({"A", "xy"})}},
       {"no final line feed", "A 1\nB 2", {L({"A", "1"}), L({"B", "2"})}},
       {"carriage return is invisible", "A\rB 1\r\n\r\n", {L({"AB", "1"})}},
       {"carriage returns between quotes", "A \"x\"\r\"y\"\n", {L({"A", "x\"y"})}},
-      {"many lines keep their order", "GameType 10 8\nTeam Blue 0 0 1\nSpawn 0 0 0\n",
+      {"many lines keep their order",
+       "GameType 10 8\nTeam Blue 0 0 1\nSpawn 0 0 0\n",
        {L({"GameType", "10", "8"}), L({"Team", "Blue", "0", "0", "1"}), L({"Spawn", "0", "0", "0"})}},
    };
 }
@@ -170,7 +177,10 @@ TEST(LevelLoader, TokenizerTableOnFiles)
 
 TEST(LevelLoader, NulByteEndsOnlyItsLine)
 {
-   const std::string text("A 1\0" "B 2\nC \"x\0" "D 4\n", 17);
+   const std::string text("A 1\0"
+                          "B 2\nC \"x\0"
+                          "D 4\n",
+                          17);
    const std::vector<Line> expected = {L({"A", "1"}), L({"B", "2"}), L({"C", "x"}), L({"D", "4"})};
 
    RecordingLoader fromString;
@@ -243,7 +253,7 @@ TEST(LevelLoader, UnopenableFileIsFalseAndSilent)
    CapturedLog log;
    RecordingLoader loader;
    EXPECT_FALSE(loader.loadLevelFromFile(dir.file("absent.level").c_str(), false, nullptr));
-   EXPECT_FALSE(loader.loadLevelFromFile(dir.path().c_str(), false, nullptr));   // a folder
+   EXPECT_FALSE(loader.loadLevelFromFile(dir.path().c_str(), false, nullptr));  // a folder
    EXPECT_FALSE(loader.loadLevelFromFile(nullptr, false, nullptr));
    EXPECT_TRUE(loader.lines.empty());
    EXPECT_TRUE(log.lines.empty());
@@ -258,12 +268,12 @@ TEST(LevelLoader, LongLinesAndChunkBoundaries)
       size_t expectedLines;
       size_t expectedMessages;
    };
-   const std::string tooLong = "A " + std::string(4998, 'x');   // 5000 characters
+   const std::string tooLong = "A " + std::string(4998, 'x');  // 5000 characters
    const std::vector<Case> cases = {
       {"a line of 5000 characters is two lines", tooLong + "\nB\n", 3, 1},
       {"a line of 4094 characters is whole", std::string(4094, 'y') + "\nB\n", 2, 0},
-      {"a line of 4095 characters fills the buffer: reported, nothing left over",
-       std::string(4095, 'y') + "\nB\n", 2, 1},
+      {"a line of 4095 characters fills the buffer: reported, nothing left over", std::string(4095, 'y') + "\nB\n", 2,
+       1},
       {"a line of 4096 characters is split", std::string(4096, 'y') + "\nB\n", 3, 1},
       {"a full-length line after an empty line at a chunk start",
        std::string(4094, 'a') + "\n\n" + std::string(4094, 'b') + "\nC\n", 3, 0},

@@ -53,7 +53,7 @@ protected:
 
    GameSettings settings;
    TestGame game;
-   GhostUpdate update;   ///< what the writers are told: not a ghost's first update
+   GhostUpdate update;  ///< what the writers are told: not a ghost's first update
 };
 
 /// A speed zone with a square collision polygon.
@@ -103,8 +103,8 @@ TEST_F(MoveObjectTest, EqualMassesHeadOnExchangeNinetyPercent)
    FixtureMover *heavy = addMover(Point(0, 1000), Point(100, 0), 10, 9);
    FixtureMover *light = addMover(Point(20, 1000), Point(0, 0), 10, 1);
    heavy->resolveCollisionWith(light, MoveObject::ActualState);
-   EXPECT_FLOAT_EQ(light->getActualVel().x, 171);   // ((100 + 90) * 9 + 0) / 10
-   EXPECT_FLOAT_EQ(heavy->getActualVel().x, 81);    // (1 * (0 - 90) + 900) / 10
+   EXPECT_FLOAT_EQ(light->getActualVel().x, 171);  // ((100 + 90) * 9 + 0) / 10
+   EXPECT_FLOAT_EQ(heavy->getActualVel().x, 81);   // (1 * (0 - 90) + 900) / 10
 }
 
 TEST_F(MoveObjectTest, WallBounceKeepsSeventyPercentOfTheNormalSpeed)
@@ -113,7 +113,7 @@ TEST_F(MoveObjectTest, WallBounceKeepsSeventyPercentOfTheNormalSpeed)
    FixtureMover *mover = addMover(Point(0, 0), Point(100, 30));
    mover->move(1.0f, MoveObject::ActualState, false, {});
    EXPECT_NEAR(mover->getActualVel().x, -70, 1e-3);
-   EXPECT_NEAR(mover->getActualVel().y, 30, 1e-3);   // the tangential part is untouched
+   EXPECT_NEAR(mover->getActualVel().y, 30, 1e-3);  // the tangential part is untouched
    EXPECT_LT(mover->getActualPos().x, 40);
 
    // Directly against a contact point.
@@ -154,7 +154,7 @@ TEST_F(MoveObjectTest, SpeedZoneActsOnceAndCostsNoTry)
    FixtureMover *mover = addMover(Point(0, 0), Point(1000, 0));
    mover->move(0.3f, MoveObject::ActualState, false, {});
    EXPECT_EQ(zone->collidedCount, 1u);
-   EXPECT_TRUE(zone->isCollisionEnabled());   // switched off only during the move
+   EXPECT_TRUE(zone->isCollisionEnabled());  // switched off only during the move
    EXPECT_NEAR(mover->getActualPos().x, 300, 1e-2);
 }
 
@@ -165,8 +165,8 @@ TEST_F(MoveObjectTest, UpdateBudget)
    FixtureMover *fast = addMover(Point(0, 3000), Point(480, 0));
    int slowUpdates = countPositionUpdates(slow, 300);
    int fastUpdates = countPositionUpdates(fast, 300);
-   EXPECT_EQ(slowUpdates, 3);    // ticks 1, 102 and 203 (1 unit a tick)
-   EXPECT_EQ(fastUpdates, 15);   // 5 units a tick: every 21 ticks
+   EXPECT_EQ(slowUpdates, 3);   // ticks 1, 102 and 203 (1 unit a tick)
+   EXPECT_EQ(fastUpdates, 15);  // 5 units a tick: every 21 ticks
    EXPECT_FLOAT_EQ(slow->getLastSentVel().x, 80);
 
    // A change of velocity of more than 10 is sent at once.
@@ -221,7 +221,7 @@ TEST_F(MoveObjectTest, ItemUpdateRoundTrip)
 {
    FixtureMover *source = addMover(Point(123.5f, -40.25f), Point(30, 40));
    BitStream stream;
-   EXPECT_EQ(source->writeUpdate(nullptr, 0xFFFFFFFFu, &stream, update), 0u);   // not mounted
+   EXPECT_EQ(source->writeUpdate(nullptr, 0xFFFFFFFFu, &stream, update), 0u);  // not mounted
    stream.setBitPosition(0);
    FixtureMover copy;
    GhostUpdate readInfo;
@@ -229,8 +229,8 @@ TEST_F(MoveObjectTest, ItemUpdateRoundTrip)
    EXPECT_TRUE(readInfo.initialPart);
    EXPECT_EQ(copy.getItemId(), source->getItemId());
    EXPECT_EQ(copy.getActualPos(), source->getActualPos());
-   EXPECT_EQ(copy.getRenderPos(), source->getActualPos());   // a warp snaps
-   EXPECT_NEAR(copy.getActualVel().x, 30, 0.5);   // 10-bit direction, whole-number length
+   EXPECT_EQ(copy.getRenderPos(), source->getActualPos());  // a warp snaps
+   EXPECT_NEAR(copy.getActualVel().x, 30, 0.5);             // 10-bit direction, whole-number length
    EXPECT_NEAR(copy.getActualVel().y, 40, 0.5);
    EXPECT_FALSE(copy.isInterpolating());
 }
@@ -261,13 +261,13 @@ TEST_F(MoveObjectTest, ItemUpdateLayout)
    stream.read(&x);
    stream.read(&y);
    EXPECT_EQ(Point(x, y), Point(1.5f, 2));
-   EXPECT_FALSE(stream.readFlag());   // not zero
-   EXPECT_FALSE(stream.readFlag());   // not above 511
+   EXPECT_FALSE(stream.readFlag());  // not zero
+   EXPECT_FALSE(stream.readFlag());  // not above 511
    EXPECT_NEAR(stream.readSignedUnitFloat(10), std::atan2(4.0, 3.0) / (2 * M_PI), 1.0 / 512);
    EXPECT_EQ(stream.readInt(9), 5u);
-   EXPECT_TRUE(stream.readFlag());    // warp
-   EXPECT_TRUE(stream.readFlag());    // mount part follows
-   EXPECT_FALSE(stream.readFlag());   // not mounted
+   EXPECT_TRUE(stream.readFlag());   // warp
+   EXPECT_TRUE(stream.readFlag());   // mount part follows
+   EXPECT_FALSE(stream.readFlag());  // not mounted
 
    // Only the bits of the mask are sent.
    BitStream positionOnly;
@@ -276,8 +276,8 @@ TEST_F(MoveObjectTest, ItemUpdateLayout)
    EXPECT_FALSE(positionOnly.readFlag());
    EXPECT_TRUE(positionOnly.readFlag());
    positionOnly.setBitPosition(1 + 1 + 64 + 21);
-   EXPECT_FALSE(positionOnly.readFlag());   // no warp
-   EXPECT_FALSE(positionOnly.readFlag());   // no mount part
+   EXPECT_FALSE(positionOnly.readFlag());  // no warp
+   EXPECT_FALSE(positionOnly.readFlag());  // no mount part
    EXPECT_EQ(positionOnly.getBitPosition(), 1u + 1 + 64 + 21 + 1 + 1);
 }
 
@@ -337,7 +337,7 @@ TEST_F(MoveObjectTest, DamageImpulse)
    info.hitPoint = Point(-10, 0);
    info.impulse = Point(100, 50);
    mover->applyDamageImpulse(&info);
-   EXPECT_FLOAT_EQ(mover->getActualVel().x, 15);   // 100 * 0.3 / 2 along the normal only
+   EXPECT_FLOAT_EQ(mover->getActualVel().x, 15);  // 100 * 0.3 / 2 along the normal only
    EXPECT_FLOAT_EQ(mover->getActualVel().y, 0);
 }
 
@@ -349,9 +349,9 @@ TEST(ObjectWireForms, CompressedVelocity)
    };
    const Case cases[] = {
       {Point(0, 0), 1},
-      {Point(0.9f, 0), 1},            // truncated length 0
-      {Point(600, 0), 2 + 64},        // above 511: raw floats
-      {Point(3, 4), 2 + 10 + 9},      // 9 bits for 0..511
+      {Point(0.9f, 0), 1},        // truncated length 0
+      {Point(600, 0), 2 + 64},    // above 511: raw floats
+      {Point(3, 4), 2 + 10 + 9},  // 9 bits for 0..511
       {Point(-300, -400), 2 + 10 + 9},
    };
    for(const Case &c : cases) {
@@ -419,7 +419,7 @@ TEST_F(MoveObjectTest, AreaDamageStopsAtWallsAndFallsOff)
    info.amount = 0.8f;
    info.source = bomb;
    EXPECT_EQ(bomb->applyAreaDamage(&info, Point(0, 0)), 1);
-   EXPECT_FLOAT_EQ(open->damageTaken, 0.4f);   // factor 0.5 at distance 175
+   EXPECT_FLOAT_EQ(open->damageTaken, 0.4f);  // factor 0.5 at distance 175
    EXPECT_EQ(open->lastDamageSource, bomb);
    EXPECT_EQ(shielded->damageTaken, 0);
    EXPECT_EQ(outside->damageTaken, 0);
@@ -515,5 +515,5 @@ TEST(EditorObjectBase, NamesCopiesAndDock)
    EXPECT_EQ(wall.getVert(0), Point(-3.5f, -0.5f));
    wall.moveTo(Point(0, 0));
    EXPECT_EQ(wall.getVert(0), Point(0, 0));
-   EXPECT_EQ(wall.getTeamColor(-1), Color(1, 0, 1));   // no game after leaving the dock
+   EXPECT_EQ(wall.getTeamColor(-1), Color(1, 0, 1));  // no game after leaving the dock
 }

@@ -16,8 +16,8 @@ namespace {
 
 int countStartingWith(const std::vector<std::string> &calls, const std::string &prefix)
 {
-   return int(std::count_if(calls.begin(), calls.end(),
-                            [&](const std::string &call) { return call.rfind(prefix, 0) == 0; }));
+   return int(
+      std::count_if(calls.begin(), calls.end(), [&](const std::string &call) { return call.rfind(prefix, 0) == 0; }));
 }
 
 class SnappingEditor : public EditorScreenState {
@@ -47,7 +47,7 @@ TEST(ObjectPresentation, ItemDrawsACyanSquare)
    FixtureItem item;
    item.setPos(Point(3, 4));
    item.render(1);
-   item.render(0);   // other layers draw nothing
+   item.render(0);  // other layers draw nothing
    EXPECT_EQ(recording.calls, (std::vector<std::string>{"color 0 1 1 1", "square 3 4 10 filled"}));
 }
 
@@ -66,11 +66,11 @@ TEST(ObjectPresentation, OnlyAClientsHardWallBounceSoundsAndSparks)
    struct Case {
       const char *name;
       bool ghost;
-      F32 speed;       // towards the wall
+      F32 speed;  // towards the wall
       bool effects;
    } cases[] = {
       {"server", false, 1000, false},
-      {"client, soft", true, 70, false},   // 0.7 x 70 x 0.01 = 0.49
+      {"client, soft", true, 70, false},  // 0.7 x 70 x 0.01 = 0.49
       {"client, hard", true, 1000, true},
    };
    for(const Case &c : cases) {
@@ -87,7 +87,7 @@ TEST(ObjectPresentation, OnlyAClientsHardWallBounceSoundsAndSparks)
          continue;
       }
       ASSERT_FALSE(recording.calls.empty());
-      EXPECT_EQ(recording.calls[0], "sound 23 gain 1 at 10 0");   // e = 7: the gain is capped
+      EXPECT_EQ(recording.calls[0], "sound 23 gain 1 at 10 0");  // e = 7: the gain is capped
       // 4 sqrt(7) = 10.6: eleven rounds of two coin tosses; the sparks start at the contact.
       int sparks = countStartingWith(recording.calls, "particle at 10 0");
       EXPECT_EQ(sparks, int(recording.calls.size()) - 1);
@@ -115,7 +115,8 @@ TEST(ObjectPresentation, EditorVertexMarkers)
    wall->setLitUp(true);
    wall->setHighlightedVert(1);
    wall->renderLinePolyVertices(1);
-   EXPECT_EQ(recording.calls, (std::vector<std::string>{"vertex 3 0 0 #0", "vertex 1 10 0 #1", "vertex 2 10 10 #2",
-                                                       "vertex 3 0 10 #3"}));
+   EXPECT_EQ(
+      recording.calls,
+      (std::vector<std::string>{"vertex 3 0 0 #0", "vertex 1 10 0 #1", "vertex 2 10 10 #2", "vertex 3 0 10 #3"}));
    delete wall;
 }

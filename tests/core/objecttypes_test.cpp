@@ -31,11 +31,15 @@ TEST(ObjectTypeTests, EachTestAcceptsExactlyItsTypes)
       {"isWallOrEngineeredType", isWallOrEngineeredType, {2, 26, 27, 28}},
       {"isWallType", isWallType, {2, 28, 66, 67, 68}},
       {"isLineOrWallItemType", isLineOrWallItemType, {2, 4, 66}},
-      {"isBulletCollideableType", isBulletCollideableType, {1, 2, 5, 7, 9, 10, 13, 14, 15, 18, 21, 24, 26, 27, 28, 29, 30}},
+      {"isBulletCollideableType",
+       isBulletCollideableType,
+       {1, 2, 5, 7, 9, 10, 13, 14, 15, 18, 21, 24, 26, 27, 28, 29, 30}},
       {"isAsteroidCollideableType", isAsteroidCollideableType, {1, 2, 5, 7, 9, 18, 26, 27, 28, 30}},
       {"isWallOrForceFieldType", isWallOrForceFieldType, {2, 7, 28}},
-      {"isVisibleOnCommanderMapType", isVisibleOnCommanderMapType, {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 18, 19, 20, 21, 22, 23, 24, 26, 27, 28, 30}},
-      {"isVisibleOnCommanderMapWithSensorType", isVisibleOnCommanderMapWithSensorType,
+      {"isVisibleOnCommanderMapType", isVisibleOnCommanderMapType, {1,  2,  4,  5,  6,  7,  8,  9,  10, 11, 12, 16,
+                                                                    18, 19, 20, 21, 22, 23, 24, 26, 27, 28, 30}},
+      {"isVisibleOnCommanderMapWithSensorType",
+       isVisibleOnCommanderMapWithSensorType,
        {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 18, 19, 20, 21, 22, 23, 24, 26, 27, 28, 30}},
    };
    for(const Case &c : cases) {

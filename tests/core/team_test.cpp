@@ -32,12 +32,8 @@ TEST(Statistics, RatingTable)
       F32 rating;
    };
    const Case cases[] = {
-      {10, 5, 1, 6.0f / 14.0f},
-      {0, 0, 0, 0.0f},
-      {0, 3, 3, 0.0f},   // deaths all suicides: denominator 0
-      {0, 2, 0, -1.0f},
-      {5, 0, 0, 1.0f},
-      {3, 1, 0, 0.5f},
+      {10, 5, 1, 6.0f / 14.0f}, {0, 0, 0, 0.0f}, {0, 3, 3, 0.0f},  // deaths all suicides: denominator 0
+      {0, 2, 0, -1.0f},         {5, 0, 0, 1.0f}, {3, 1, 0, 0.5f},
       {2, 1, 3, 0.0f},   // more suicides than deaths: d = -2, K + d = 0
       {1, 0, 2, -3.0f},  // the counts are floats before any subtraction
    };
@@ -57,7 +53,7 @@ TEST(Statistics, ResetClearsTheGameAndKeepsTheTotals)
       s.addHit(w, w);
       s.addHitBy(w);
    }
-   s.addShot(Statistics::WeaponCount);   // out of range: ignored
+   s.addShot(Statistics::WeaponCount);  // out of range: ignored
    s.addHit(99);
    s.addModuleUsed(2, 1500);
    s.addModuleUsed(Statistics::ModuleCount, 10);
@@ -99,8 +95,8 @@ TEST(Statistics, ResetClearsTheGameAndKeepsTheTotals)
       EXPECT_EQ(s.getModuleUsed(m), 0u);
    EXPECT_TRUE(s.getRecordedList().empty());
    EXPECT_EQ(s.getKills() + s.getDeaths() + s.getSuicides() + s.getTeamKills(), 0u);
-   EXPECT_EQ(s.getFlagPickups() + s.getFlagDrops() + s.getFlagReturns() + s.getFlagScores() +
-                s.getAsteroidCrashes() + s.getLoadoutChanges() + s.getTeleportUses() + s.getPlayTime(),
+   EXPECT_EQ(s.getFlagPickups() + s.getFlagDrops() + s.getFlagReturns() + s.getFlagScores() + s.getAsteroidCrashes() +
+                s.getLoadoutChanges() + s.getTeleportUses() + s.getPlayTime(),
              0u);
 
    EXPECT_EQ(s.getTotalKills(), 10u);
@@ -178,8 +174,7 @@ TEST(Team, ReadTeamArguments)
 }
 
 /// Hands every Team line of level text to a fresh team of the given kind.
-template <class T>
-class TeamLineReader : public LevelLoader {
+template <class T> class TeamLineReader : public LevelLoader {
 public:
    std::vector<std::unique_ptr<T>> teams;
    void processLevelLoadLine(U32 argc, S32, const char **argv, GridDatabase *, bool, const std::string &) override

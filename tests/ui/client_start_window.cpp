@@ -1,9 +1,9 @@
 // The client's start: an SDL 1.2 OpenGL window opens, frames are drawn, and a quit event ends the
 // program through the orderly shutdown. Needs an X display (the tests run under Xvfb).
-#include "ui/UiClientServices.h"
 #include "core/GameSettings.h"
 #include "support/ChildProcess.h"
 #include "support/LoopbackUdpPort.h"
+#include "ui/UiClientServices.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ public:
    bool usable() const
    {
       return mOpen && mClose && mRoot && mQueryTree && mFetchName && mFree && mInternAtom && mGetProperty &&
-             mSetErrorHandler;
+         mSetErrorHandler;
    }
    bool connected() const { return mDisplay != nullptr; }
 
@@ -144,8 +144,8 @@ private:
    Display *mDisplay = nullptr;
    long mPid = 0;
    Atom (*mInternAtom)(Display *, const char *, Bool) = nullptr;
-   int (*mGetProperty)(Display *, Window, Atom, long, long, Bool, Atom, Atom *, int *, unsigned long *,
-                       unsigned long *, unsigned char **) = nullptr;
+   int (*mGetProperty)(Display *, Window, Atom, long, long, Bool, Atom, Atom *, int *, unsigned long *, unsigned long *,
+                       unsigned char **) = nullptr;
    Display *(*mOpen)(const char *) = nullptr;
    int (*mClose)(Display *) = nullptr;
    Window (*mRoot)(Display *) = nullptr;
@@ -163,7 +163,7 @@ TEST(ClientWindow, OpensAnOpenGlWindowDrawsAndSeesQuit)
    if(!haveDisplay())
       GTEST_SKIP() << "no X display";
 
-   WindowFinder guard;   // holds the X server up (see WindowFinder)
+   WindowFinder guard;  // holds the X server up (see WindowFinder)
    GameSettings settings;
    UiClientServices services;
    ASSERT_TRUE(services.startVideo(&settings));
@@ -193,7 +193,7 @@ TEST(ClientWindow, OpensAnOpenGlWindowDrawsAndSeesQuit)
    EXPECT_EQ(interval, 30);
 
    // Other events go to the dispatcher; quit is reported.
-   EXPECT_FALSE(services.processEvents());   // what the window system sent on its own
+   EXPECT_FALSE(services.processEvents());  // what the window system sent on its own
    U32 before = services.getEventsDispatched();
    SDL_Event key;
    key.type = SDL_KEYDOWN;
@@ -221,7 +221,8 @@ TEST(ClientWindow, ProgramShutsDownInOrderOnQuit)
    ASSERT_TRUE(finder.connected());
 
    TempDir dir;
-   TestSupport::writeFile(dir.file("plaxor.ini"), "[Settings]\nNickname=Tester\nWindowXPos=33\n[Updater]\nUseUpdater=No\n");
+   TestSupport::writeFile(dir.file("plaxor.ini"),
+                          "[Settings]\nNickname=Tester\nWindowXPos=33\n[Updater]\nUseUpdater=No\n");
    // With a name the client connects to the master: a local stand-in, never a real one.
    TestSupport::LoopbackUdpPort master;
    TestSupport::Child child(TestSupport::plaxorExecutable(),

@@ -38,7 +38,7 @@ public:
    std::string toLevelLine() const override
    {
       return std::string(getClassName()) + " " + floatToString(Wexor::F32(mGameTimeMs) / 60000.0f) + " " +
-             intToString(mWinningScore);
+         intToString(mWinningScore);
    }
 
    bool processSpecialsWord(const char *word) override
@@ -66,10 +66,7 @@ public:
       return line;
    }
 
-   void setGameTime(Wexor::F32 seconds) override
-   {
-      mGameTimeMs = gameTimeToMilliseconds(seconds);
-   }
+   void setGameTime(Wexor::F32 seconds) override { mGameTimeMs = gameTimeToMilliseconds(seconds); }
 
    bool canDamageObject(GameObject *damager, GameObject *victim) override
    {
@@ -125,10 +122,10 @@ inline FakeGameType *fakeGameType(const Game &game)
    return dynamic_cast<FakeGameType *>(game.getGameType());
 }
 
-#define ORV_FAKE_GAMETYPE(name)                   \
-   class Fake##name : public FakeGameType {       \
-   public:                                        \
-      WEXOR_DECLARE_CLASS(Fake##name)             \
+#define ORV_FAKE_GAMETYPE(name)                                                                                        \
+   class Fake##name : public FakeGameType {                                                                            \
+   public:                                                                                                             \
+      WEXOR_DECLARE_CLASS(Fake##name)                                                                                  \
    };
 ORV_FAKE_GAMETYPE(CTFGameType)
 ORV_FAKE_GAMETYPE(CoreGameType)
@@ -140,10 +137,10 @@ ORV_FAKE_GAMETYPE(SoccerGameType)
 ORV_FAKE_GAMETYPE(ZoneControlGameType)
 #undef ORV_FAKE_GAMETYPE
 
-#define ORV_REGISTER_FAKE_GAMETYPE(className, name, isDefault, ...)                                   \
-   WEXOR_IMPLEMENT_CLASS_NAMED(className, name, ::Wexor::GameGroupMask, ::Wexor::ObjectType, 0)       \
-   static GameRulesClassRegistration<className> className##Registration(name, &className::dynClassRep, \
-                                                                         isDefault, {__VA_ARGS__});
+#define ORV_REGISTER_FAKE_GAMETYPE(className, name, isDefault, ...)                                                    \
+   WEXOR_IMPLEMENT_CLASS_NAMED(className, name, ::Wexor::GameGroupMask, ::Wexor::ObjectType, 0)                        \
+   static GameRulesClassRegistration<className> className##Registration(name, &className::dynClassRep, isDefault,      \
+                                                                        {__VA_ARGS__});
 ORV_REGISTER_FAKE_GAMETYPE(FakeGameType, "GameType", true)
 ORV_REGISTER_FAKE_GAMETYPE(FakeCTFGameType, "CTFGameType", false)
 ORV_REGISTER_FAKE_GAMETYPE(FakeCoreGameType, "CoreGameType", false)

@@ -11,7 +11,8 @@ namespace Orv {
 
 class FakeShip : public ItemCarrier {
 public:
-   explicit FakeShip(const Point &pos = Point(), Wexor::F32 radius = 24, Wexor::F32 mass = 1) : ItemCarrier(pos, radius, mass)
+   explicit FakeShip(const Point &pos = Point(), Wexor::F32 radius = 24, Wexor::F32 mass = 1)
+      : ItemCarrier(pos, radius, mass)
    {
       mObjectTypeNumber = ShipType;
    }

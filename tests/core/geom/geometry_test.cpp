@@ -64,7 +64,7 @@ TEST(GeomUtils, TriangleListContainsPointStrictly)
    Poly tris{{0, 0}, {10, 0}, {0, 10}, {20, 20}, {30, 20}, {20, 30}};
    EXPECT_TRUE(triangleListContainsPoint(tris, Point(1, 1)));
    EXPECT_TRUE(triangleListContainsPoint(tris, Point(21, 21)));
-   EXPECT_FALSE(triangleListContainsPoint(tris, Point(5, 0)));   // on an edge
+   EXPECT_FALSE(triangleListContainsPoint(tris, Point(5, 0)));  // on an edge
    EXPECT_FALSE(triangleListContainsPoint(tris, Point(9, 9)));
    Poly degenerate{{0, 0}, {1, 1}, {2, 2}};
    EXPECT_FALSE(triangleListContainsPoint(degenerate, Point(1, 1)));
@@ -84,10 +84,10 @@ TEST(GeomUtils, PolygonSegmentAndPolygonPolygonTests)
 {
    Poly sq = square(0, 0, 10, 10);
    EXPECT_TRUE(polygonIntersectsSegment(sq, Point(-5, 5), Point(5, 5)));
-   EXPECT_TRUE(polygonIntersectsSegment(sq, Point(2, 2), Point(3, 3)));    // inside
+   EXPECT_TRUE(polygonIntersectsSegment(sq, Point(2, 2), Point(3, 3)));  // inside
    EXPECT_FALSE(polygonIntersectsSegment(sq, Point(-5, -5), Point(-1, 20)));
    EXPECT_TRUE(polygonsIntersect(sq, square(5, 5, 15, 15)));
-   EXPECT_TRUE(polygonsIntersect(sq, square(2, 2, 3, 3)));                 // contained
+   EXPECT_TRUE(polygonsIntersect(sq, square(2, 2, 3, 3)));  // contained
    EXPECT_TRUE(polygonsIntersect(square(2, 2, 3, 3), sq));
    EXPECT_FALSE(polygonsIntersect(sq, square(20, 20, 30, 30)));
 }
@@ -101,7 +101,7 @@ TEST(GeomUtils, SegmentIntersectsPolygonReportsFirstCrossing)
    // From inside: only the exit edge (x = 10) is crossed.
    ASSERT_TRUE(segmentIntersectsPolygon(sq, Point(5, 5), Point(15, 5), true, t, n));
    EXPECT_FLOAT_EQ(t, 0.5f);
-   EXPECT_FLOAT_EQ(n.x, 10);   // edge (10,0)->(10,10): d = (0, 10), normal (dy, -dx)
+   EXPECT_FLOAT_EQ(n.x, 10);  // edge (10,0)->(10,10): d = (0, 10), normal (dy, -dx)
    EXPECT_FLOAT_EQ(n.y, 0);
 
    // From outside through two edges: the nearer one wins.
@@ -129,14 +129,12 @@ TEST(GeomUtils, FindLowestRootInInterval)
       bool found;
       F32 root;
    } cases[] = {
-      {1, -3, 2, 10, true, 1},     // roots 1 and 2
-      {1, -3, 2, 0.5f, false, 0},  // both beyond the upper bound
-      {1, -3, 2, 1.5f, true, 1},
-      {1, 1, 2, 10, false, 0},     // negative discriminant
-      {1, 1, -2, 10, true, 1},     // roots -2 and 1: the negative one is skipped
-      {0, 2, -1, 1, true, 0.5f},   // linear
-      {0, 0, 1, 1, false, 0},
-      {1, 0, 0, 1, true, 0},       // double root at 0
+      {1, -3, 2, 10, true, 1},                              // roots 1 and 2
+      {1, -3, 2, 0.5f, false, 0},                           // both beyond the upper bound
+      {1, -3, 2, 1.5f, true, 1},  {1, 1, 2, 10, false, 0},  // negative discriminant
+      {1, 1, -2, 10, true, 1},                              // roots -2 and 1: the negative one is skipped
+      {0, 2, -1, 1, true, 0.5f},                            // linear
+      {0, 0, 1, 1, false, 0},     {1, 0, 0, 1, true, 0},    // double root at 0
    };
    for(const Case &c : cases) {
       F32 t = -99;
@@ -153,7 +151,7 @@ TEST(GeomUtils, ClosestPointAndNearSegment)
    EXPECT_TRUE(closestPointOnSegment(Point(0, 0), Point(10, 0), Point(3, 5), out));
    EXPECT_EQ(out, Point(3, 0));
    EXPECT_FALSE(closestPointOnSegment(Point(0, 0), Point(10, 0), Point(-3, 5), out));
-   EXPECT_FALSE(closestPointOnSegment(Point(0, 0), Point(10, 0), Point(10, 5), out));   // at an end
+   EXPECT_FALSE(closestPointOnSegment(Point(0, 0), Point(10, 0), Point(10, 5), out));  // at an end
 
    EXPECT_TRUE(isPointNearSegment(Point(0, 0), Point(5, 0.5f), Point(10, 0)));
    EXPECT_FALSE(isPointNearSegment(Point(0, 0), Point(5, 1.5f), Point(10, 0)));
@@ -169,7 +167,7 @@ TEST(GeomUtils, CircleAgainstPolygon)
    EXPECT_TRUE(circleIntersectsPolygon(sq.data(), 4, nullptr, closest, Point(12, 5), 9));
    EXPECT_EQ(closest, Point(10, 5));
    EXPECT_FALSE(circleIntersectsPolygon(sq.data(), 4, nullptr, closest, Point(14, 5), 9));
-   Point away(1, 0);   // moving away from the square: nothing ahead
+   Point away(1, 0);  // moving away from the square: nothing ahead
    EXPECT_FALSE(circleIntersectsPolygon(sq.data(), 4, &away, closest, Point(12, 5), 9));
    Point toward(-1, 0);
    EXPECT_TRUE(circleIntersectsPolygon(sq.data(), 4, &toward, closest, Point(12, 5), 9));
@@ -211,7 +209,7 @@ TEST(GeomUtils, PolygonsShareEdge)
    EXPECT_NE(a, b);
 
    EXPECT_FALSE(polygonsShareEdge(square(0, 0, 10, 10), square(20, 0, 30, 10), a, b));
-   EXPECT_FALSE(polygonsShareEdge(square(0, 0, 10, 10), square(10, 10, 20, 20), a, b));   // a corner only
+   EXPECT_FALSE(polygonsShareEdge(square(0, 0, 10, 10), square(10, 10, 20, 20), a, b));  // a corner only
    EXPECT_FALSE(polygonsShareEdge(Poly{{0, 0}, {1, 1}}, square(0, 0, 1, 1), a, b));
 }
 
@@ -275,10 +273,10 @@ TEST(GeomUtils, TriangulatePolygon)
       size_t outPoints;
    } cases[] = {
       {square(0, 0, 10, 10), true, 6},
-      {Poly{{10, 0}, {0, 0}, {0, 10}, {10, 10}}, true, 6},   // clockwise
-      {Poly{{0, 0}, {5, 5}, {10, 10}}, false, 0},            // collinear
+      {Poly{{10, 0}, {0, 0}, {0, 10}, {10, 10}}, true, 6},  // clockwise
+      {Poly{{0, 0}, {5, 5}, {10, 10}}, false, 0},           // collinear
       {Poly{{0, 0}, {1, 0}}, false, 0},
-      {Poly{{0, 0}, {10, 0}, {10, 10}, {5, 2}, {0, 10}}, true, 9},   // concave
+      {Poly{{0, 0}, {10, 0}, {10, 10}, {5, 2}, {0, 10}}, true, 9},  // concave
    };
    for(const Case &c : cases) {
       Poly out{{99, 99}};
@@ -325,7 +323,7 @@ TEST(GeomClipper, UnionLogsRefusedInputAndStillRuns)
    std::vector<Poly> out;
    EXPECT_TRUE(mergePolygons(in, out));
    EXPECT_TRUE(log.saw("clipper.AddPolygons, something went wrong"));
-   ASSERT_EQ(out.size(), 1u);   // the square added before the bad polygon
+   ASSERT_EQ(out.size(), 1u);  // the square added before the bad polygon
    EXPECT_NEAR(std::fabs(polygonArea(out[0])), 100, 1e-3);
 }
 
@@ -442,7 +440,7 @@ TEST(GeomRegion, FailureInsideTheTriangulatorIsLogged)
    std::vector<Poly> holes{Poly{{10, 10}, {20, NAN}, {20, 20}}};
    EXPECT_FALSE(triangulateRegion(holes, Rect(0, 0, 100, 100), {15, 15}, data));
    EXPECT_TRUE(log.saw("Exception tessellating with Triangle method"));
-   EXPECT_EQ(data.triangleCount, 7);   // the previous result is left alone
+   EXPECT_EQ(data.triangleCount, 7);  // the previous result is left alone
 
    log.lines.clear();
    EXPECT_FALSE(triangulateRegion({}, Rect(0, 0, 100, 100), {INFINITY, 1}, data));
@@ -511,10 +509,10 @@ TEST(Geometry, SelectionBitsFollowTheVertices)
    g.aselectVert(3);
    EXPECT_TRUE(g.vertSelected(1));
    EXPECT_TRUE(g.vertSelected(3));
-   g.selectVert(2);   // replaces the selection
+   g.selectVert(2);  // replaces the selection
    EXPECT_FALSE(g.vertSelected(1));
    EXPECT_TRUE(g.vertSelected(2));
-   ASSERT_TRUE(g.insertVert(Point(5, -5), 1));   // bits move with their vertices
+   ASSERT_TRUE(g.insertVert(Point(5, -5), 1));  // bits move with their vertices
    EXPECT_TRUE(g.vertSelected(3));
    EXPECT_FALSE(g.vertSelected(1));
    ASSERT_TRUE(g.deleteVert(3));
@@ -524,8 +522,8 @@ TEST(Geometry, SelectionBitsFollowTheVertices)
    EXPECT_FALSE(g.insertVert(Point(0, 0), 9));
    g.addVertFront(Point(-1, -1));
    EXPECT_EQ(g.getVert(0), Point(-1, -1));
-   EXPECT_EQ(g.getVert(99), Point(0, 0));   // out of range reads as the origin
-   g.aselectVert(99);                       // and selects nothing
+   EXPECT_EQ(g.getVert(99), Point(0, 0));  // out of range reads as the origin
+   g.aselectVert(99);                      // and selects nothing
    EXPECT_FALSE(g.anyVertsSelected());
    g.clearVerts();
    EXPECT_EQ(g.getVertCount(), 0);
@@ -535,7 +533,7 @@ TEST(Geometry, ReadGeomFromLevelWords)
 {
    struct Case {
       bool polygon;
-      std::vector<const char *> words;   // words[0..1] are the line's own
+      std::vector<const char *> words;  // words[0..1] are the line's own
       Poly expected;
    } cases[] = {
       // Closing point repeated: dropped by a polygon
@@ -620,7 +618,7 @@ TEST(Geometry, CloneAndRotate)
    EXPECT_EQ(*copy->getFill(), *g.getFill());
    EXPECT_TRUE(copy->vertSelected(2));
    copy->setVert(Point(-5, -5), 0);
-   EXPECT_EQ(g.getVert(0), Point(0, 0));   // a true copy
+   EXPECT_EQ(g.getVert(0), Point(0, 0));  // a true copy
 
    Geometry base;
    EXPECT_EQ(cloneGeometry(&base), nullptr);
@@ -670,7 +668,7 @@ TEST(Geometry, WireFormRoundTrip)
    EXPECT_EQ(p2.getVert(0), p.getVert(0));
    EXPECT_EQ(s2.getVert(0), s.getVert(0));
    EXPECT_EQ(s2.getVert(1), s.getVert(1));
-   ASSERT_EQ(l2.getVertCount(), 32);   // the first 32 of 40
+   ASSERT_EQ(l2.getVertCount(), 32);  // the first 32 of 40
    EXPECT_EQ(l2.getVert(31), Point(31, -31));
    EXPECT_EQ(e2.getVertCount(), 1);
 

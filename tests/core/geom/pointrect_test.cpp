@@ -36,7 +36,7 @@ TEST(Point, ExactComparisonAndArithmetic)
 
 TEST(Point, SnapTo128thsRoundsHalfUp)
 {
-   Point p(1.0f / 256, -1.0f / 256);   // exactly half a step each way
+   Point p(1.0f / 256, -1.0f / 256);  // exactly half a step each way
    p.snapTo128ths();
    EXPECT_FLOAT_EQ(p.x, 1.0f / 128);
    EXPECT_FLOAT_EQ(p.y, 0);
@@ -77,12 +77,12 @@ TEST(Rect, IntersectionTable)
       bool intersects;
       bool orBorders;
    } cases[] = {
-      {Rect(5, 5, 15, 15), true, true},           // overlap
-      {Rect(10, 0, 20, 10), false, true},         // shared edge
-      {Rect(10, 10, 20, 20), false, true},        // shared corner
-      {Rect(10.0005f, 0, 20, 10), false, true},   // 0.0005 apart
-      {Rect(10.01f, 0, 20, 10), false, false},    // clearly apart
-      {Rect(2, 2, 3, 3), true, true},             // inside
+      {Rect(5, 5, 15, 15), true, true},          // overlap
+      {Rect(10, 0, 20, 10), false, true},        // shared edge
+      {Rect(10, 10, 20, 20), false, true},       // shared corner
+      {Rect(10.0005f, 0, 20, 10), false, true},  // 0.0005 apart
+      {Rect(10.01f, 0, 20, 10), false, false},   // clearly apart
+      {Rect(2, 2, 3, 3), true, true},            // inside
    };
    Rect base(0, 0, 10, 10);
    for(const Case &c : cases) {

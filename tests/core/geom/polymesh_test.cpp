@@ -1,6 +1,6 @@
 #include "core/geom/GeomUtils.h"
-#include "net/Log.h"
 #include "core/geom/PolyMesh.h"
+#include "net/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@ struct CaptureLog : Wexor::LogConsumer {
 };
 
 struct Built {
-   std::vector<std::vector<Point>> polys;   // the mesh's polygons in mesh coordinates
-   std::vector<S32> slotCorners;            // corner count of every slot (0 = empty)
+   std::vector<std::vector<Point>> polys;  // the mesh's polygons in mesh coordinates
+   std::vector<S32> slotCorners;           // corner count of every slot (0 = empty)
 };
 
 Built readMesh(const PolyMesh &mesh)
@@ -99,11 +99,10 @@ TEST(PolyMesh, WeldsRepeatedPointsAndDropsDegenerateTriangles)
    PolyMesh mesh;
    // Each triangle has its own copies of the shared points; the last triangle collapses into
    // two vertices once welded.
-   ASSERT_TRUE(build({0, 0, 10, 0, 10, 10, 0, 0, 10, 10, 0, 10, 5, 5, 5, 5, 7, 7},
-                     {0, 1, 2, 3, 4, 5, 6, 7, 8}, mesh));
+   ASSERT_TRUE(build({0, 0, 10, 0, 10, 10, 0, 0, 10, 10, 0, 10, 5, 5, 5, 5, 7, 7}, {0, 1, 2, 3, 4, 5, 6, 7, 8}, mesh));
    EXPECT_EQ(mesh.nverts, 6);
    EXPECT_EQ(mesh.verts[0], 0);
-   EXPECT_EQ(mesh.verts[4 * 2], 5);   // (5, 5) is the fifth distinct point
+   EXPECT_EQ(mesh.verts[4 * 2], 5);  // (5, 5) is the fifth distinct point
    Built b = readMesh(mesh);
    EXPECT_EQ(b.slotCorners, (std::vector<S32>{4, 0, 0}));
 }
@@ -167,9 +166,9 @@ TEST(PolyMesh, InputOutsideTheSixteenBitFormIsRefused)
       std::vector<S32> verts;
       std::vector<S32> tris;
    } cases[] = {
-      {{0, 0, 65536, 0, 0, 10}, {0, 1, 2}},   // coordinate past 65535
-      {{0, 0, -1, 0, 0, 10}, {0, 1, 2}},      // negative coordinate
-      {{0, 0, 10, 0, 0, 10}, {0, 1, 3}},      // index past the vertex list
+      {{0, 0, 65536, 0, 0, 10}, {0, 1, 2}},  // coordinate past 65535
+      {{0, 0, -1, 0, 0, 10}, {0, 1, 2}},     // negative coordinate
+      {{0, 0, 10, 0, 0, 10}, {0, 1, 3}},     // index past the vertex list
       {{0, 0, 10, 0, 0, 10}, {0, -1, 2}},
    };
    for(const Case &c : cases) {
@@ -221,8 +220,8 @@ void countingFree(void *p)
 
 TEST(PolyMesh, OutOfMemoryIsReportedForEveryBlock)
 {
-   const char *names[] = {"'mesh.verts' (4)", "'mesh.polys' (48)", "'mesh.adjacency' (48)",
-                          "'nextVert' (4)", "'firstVert' (4096)", "'indices' (4)"};
+   const char *names[] = {"'mesh.verts' (4)", "'mesh.polys' (48)",  "'mesh.adjacency' (48)",
+                          "'nextVert' (4)",   "'firstVert' (4096)", "'indices' (4)"};
    polyMeshSetAllocator(countingAlloc, countingFree);
    for(S32 i = 0; i < 6; i++) {
       CaptureLog log;
@@ -311,7 +310,7 @@ TEST(PolyMesh, MergeRefusesPointsOutsideTheMesh)
    data.triangleList = {0, 1, 2};
    data.triangleCount = 1;
    PolyMesh mesh;
-   mesh.offsetX = -5;   // the first point would land on -5
+   mesh.offsetX = -5;  // the first point would land on -5
    EXPECT_FALSE(mergeTrianglesIntoPolygons(mesh, data));
    PolyMesh ok;
    ok.offsetX = 5;
@@ -334,5 +333,5 @@ TEST(PolyMesh, MergeRefusesPointsOutsideTheMesh)
    tooMany.triangleCount = 1;
    PolyMesh m;
    EXPECT_FALSE(mergeTrianglesIntoPolygons(m, tooMany));
-   EXPECT_EQ(m.verts, nullptr);   // refused without building
+   EXPECT_EQ(m.verts, nullptr);  // refused without building
 }
