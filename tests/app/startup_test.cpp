@@ -7,6 +7,7 @@
 #include "app/MainLoop.h"
 #include "app/Shutdown.h"
 #include "app/Updater.h"
+#include "core/ClientServices.h"
 #include "core/IniSettings.h"
 #include "net/Log.h"
 #include "support/ChildProcess.h"
@@ -175,14 +176,18 @@ TEST(Startup, OldSettingsAreUpgradedBeforeAOneShotCommandExits)
       }
 }
 
-TEST(Startup, LogMasks)
+// The main log's switches: each clears or sets its own type; types without a switch stay on.
+TEST(Startup, MainLogSwitches)
 {
    IniSettings ini;
    U32 mask = computeMainLogMask(ini);
-   // Defaults: the network switches and the three other "off" switches clear their bits.
-   EXPECT_EQ(mask,
-             0xFFFFFFFFu &
-                ~(0x40u | 0x80u | 0x100u | 0x200u | 0x400u | 0x800u | 0x1000u | 0x2000u | 0x8000u | 0x40000u));
+   // Defaults: the network switches and the Lua-lifecycle and server switches are off.
+   for(U32 off : {LogConnectionProtocol, LogNetConnection, LogEventConnection, LogGhostConnection, LogNetInterface,
+                  LogPlatform, LogNetBase, LogUDP, LogLuaObjectLifecycle, ServerFilter})
+      EXPECT_FALSE(mask & off) << off;
+   for(U32 on : {LogFatalError, LogError, LogWarning, LogConnection, LogLevelLoaded, LogLevelError,
+                 LogConfigurationError, LuaLevelGenerator, LuaBotMessage, StatisticsFilter, LuaScriptError})
+      EXPECT_TRUE(mask & on) << on;
    ini.logUdp = true;
    ini.logError = false;
    ini.serverFilter = true;
@@ -191,15 +196,67 @@ TEST(Startup, LogMasks)
    EXPECT_FALSE(mask & LogError);
    EXPECT_TRUE(mask & ServerFilter);
    EXPECT_TRUE(mask & 0x80000000u);  // bits without a switch stay set
+}
 
-   setupLogging("/nonexistent-folder-for-logs");
-   EXPECT_EQ(gStdoutLog.getTypeMask(), 0x63000Fu);
-   EXPECT_EQ(gConsoleLog.getTypeMask(), 0xE30007u);
-   EXPECT_EQ(gServerLog.getTypeMask(), 0x6C0007u);
-   EXPECT_EQ(gMainLog.getTypeMask(), 0xFFFFFFFFu);
+namespace {
+
+struct ConsoleRecorder : ClientServices {
+   std::string text;
+   void printToMainConsole(const std::string &line) override { text += line; }
+};
+
+}  // namespace
+
+// Which lines reach standard output, the console, the server log and the main log once the logs
+// are set up, and the main log's switches applied afterwards.
+TEST(Startup, EachLogGetsItsKindsOfLines)
+{
+   TempDir dir;
+   ConsoleRecorder console;
+   setClientServices(&console);
+   setupLogging(dir.path());
+   struct Row {
+      U32 type;
+      const char *text;
+      bool toStdout, toConsole, toServerLog;
+   } rows[] = {
+      {LogFatalError, "fatal line", true, true, true},
+      {LogError, "error line", true, true, true},
+      {LogWarning, "warning line", true, true, true},
+      {LogConnection, "connection line", true, false, false},
+      {LogConfigurationError, "configuration line", true, true, true},
+      {LogLevelError, "level error line", true, true, true},
+      {LuaLevelGenerator, "levelgen line", true, true, false},
+      {LuaBotMessage, "robot line", true, true, false},
+      {LuaScriptError, "script error line", false, true, false},
+      {ServerFilter, "server line", false, false, true},
+      {StatisticsFilter, "statistics line", false, false, true},
+      {LogNetInterface, "interface line", false, false, false},
+   };
+   testing::internal::CaptureStdout();
+   for(const Row &row : rows)
+      logMessage(row.type, "%s", row.text);
+   std::string out = testing::internal::GetCapturedStdout();
+
+   IniSettings ini;  // default switches: the interface's lines leave the main log
    applyLogSettings(ini);
-   EXPECT_EQ(gMainLog.getTypeMask(), mask);
-   EXPECT_FALSE(gMainLog.isOpen());
+   logMessage(LogNetInterface, "%s", "interface line after the switches");
+   gMainLog.close();
+   gServerLog.close();
+   gConsoleLog.setTypeMask(0);
+   setClientServices(nullptr);
+
+   std::string mainLog = readFile(dir.file("plaxor.log"));
+   std::string serverLog = readFile(dir.file("plaxor_server.log"));
+   for(const Row &row : rows) {
+      SCOPED_TRACE(row.text);
+      std::string line = std::string(row.text) + "\n";
+      EXPECT_EQ(out.find(line) != std::string::npos, row.toStdout);
+      EXPECT_EQ(console.text.find(line) != std::string::npos, row.toConsole);
+      EXPECT_EQ(serverLog.find(line) != std::string::npos, row.toServerLog);
+      EXPECT_NE(mainLog.find(line), std::string::npos);  // every kind until the switches apply
+   }
+   EXPECT_EQ(mainLog.find("interface line after the switches"), std::string::npos);
 }
 
 // The updater: updater/pxup beside the executable (this test program), started without a shell.

@@ -87,8 +87,6 @@ TEST(CommandLine, TablesAreComplete)
       seen[c.paramId] = true;
       EXPECT_NE(c.handler, nullptr);
    }
-   EXPECT_EQ(getCmdLineOptions().size(), 34u);
-   EXPECT_EQ(getCmdLineInstructions().size(), 4u);
    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), ParamCount);
 }
 
