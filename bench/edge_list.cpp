@@ -14,6 +14,7 @@
 #include <random>
 
 using namespace Orv;
+using namespace Wexor;
 
 namespace {
 

@@ -12,6 +12,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 ORV_IMPLEMENT_LEVEL_CLASS(LineItem, GameGroupMask, 0)
 
 LineItem::LineItem()

@@ -34,8 +34,8 @@ public:
    S32 getWidth() const { return mWidth; }
 
    /// The team (4 bits) then the polyline; no mask bits.
-   U32 writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream, GhostUpdate &update) override;
-   void readUpdate(GhostConnection *connection, BitStream *stream, GhostUpdate &update) override;
+   U32 writeUpdate(Wexor::GhostConnection *connection, U32 updateMask, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
+   void readUpdate(Wexor::GhostConnection *connection, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
 
    /// Counts the object in its game and, on the server, puts it on the always-in-scope list.
    void onAddedToGame(Game *game) override;

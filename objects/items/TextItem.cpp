@@ -14,6 +14,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 ORV_IMPLEMENT_LEVEL_CLASS(TextItem, GameGroupMask, 0)
 
 TextItem::TextItem()

@@ -45,8 +45,8 @@ public:
    void setText(const std::string &text);
 
    /// Both points (raw floats), the size (an integer 0..255), the team (4 bits), the text.
-   U32 writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream, GhostUpdate &update) override;
-   void readUpdate(GhostConnection *connection, BitStream *stream, GhostUpdate &update) override;
+   U32 writeUpdate(Wexor::GhostConnection *connection, U32 updateMask, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
+   void readUpdate(Wexor::GhostConnection *connection, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
 
    void onAddedToGame(Game *game) override;
    using GameObject::render;

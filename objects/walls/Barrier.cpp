@@ -13,6 +13,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 WEXOR_IMPLEMENT_CLASS(Barrier, GameGroupMask, ObjectType, 0)
 
 std::vector<Point> Barrier::mWallEdgePoints;

@@ -32,7 +32,7 @@ public:
          if(spawn->processArguments(argc - 1, argv + 1, this))
             spawn->addToGame(this, database);
          else {
-            logMessage(LogWarning, "Invalid arguments in object \"%s\" in level \"%s\"", keyword, levelFileName.c_str());
+            Wexor::logMessage(Wexor::LogWarning, "Invalid arguments in object \"%s\" in level \"%s\"", keyword, levelFileName.c_str());
             delete spawn;
          }
          return true;
@@ -86,7 +86,7 @@ private:
 template <class T>
 std::vector<T *> objectsOfType(GridDatabase *database, U8 typeNumber)
 {
-   Vector<DatabaseObject *> found;
+   Wexor::Vector<DatabaseObject *> found;
    database->findObjects(typeNumber, found);
    std::vector<T *> out;
    for(DatabaseObject *object : found)

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 using namespace Orv;
+using namespace Wexor;
 
 namespace {
 

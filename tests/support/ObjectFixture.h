@@ -93,7 +93,7 @@ public:
    WEXOR_DECLARE_CLASS(SwitchableGameType)
 };
 
-WEXOR_IMPLEMENT_CLASS(SwitchableGameType, GameGroupMask, ObjectType, 0)
+WEXOR_IMPLEMENT_CLASS(SwitchableGameType, Wexor::GameGroupMask, Wexor::ObjectType, 0)
 
 // ================================================================================================
 // The player's connection
@@ -212,9 +212,9 @@ public:
    WEXOR_DECLARE_CLASS(FixtureCarriable)
 };
 
-WEXOR_IMPLEMENT_CLASS(FixtureBlock, GameGroupMask, ObjectType, 0)
-WEXOR_IMPLEMENT_CLASS(FixtureZone, GameGroupMask, ObjectType, 0)
-WEXOR_IMPLEMENT_CLASS(FixtureCarriable, GameGroupMask, ObjectType, 0)
+WEXOR_IMPLEMENT_CLASS(FixtureBlock, Wexor::GameGroupMask, Wexor::ObjectType, 0)
+WEXOR_IMPLEMENT_CLASS(FixtureZone, Wexor::GameGroupMask, Wexor::ObjectType, 0)
+WEXOR_IMPLEMENT_CLASS(FixtureCarriable, Wexor::GameGroupMask, Wexor::ObjectType, 0)
 
 // ================================================================================================
 // The game
@@ -222,7 +222,7 @@ WEXOR_IMPLEMENT_CLASS(FixtureCarriable, GameGroupMask, ObjectType, 0)
 class FixtureGame : public Game, public ClientGameHost {
 public:
    explicit FixtureGame(GameSettings *settings, bool server = true)
-      : Game(Address(IPProtocol, Address::Localhost, 0), settings), mServer(server)
+      : Game(Wexor::Address(Wexor::IPProtocol, Wexor::Address::Localhost, 0), settings), mServer(server)
    {
    }
    AbstractTeam *createTeam() override { return new Team; }
@@ -323,7 +323,7 @@ private:
 };
 
 /// Collects the lines logged with the mask while it lives.
-class CapturedLogLines : public LogConsumer {
+class CapturedLogLines : public Wexor::LogConsumer {
 public:
    explicit CapturedLogLines(U32 mask) { setTypeMask(mask); }
    void output(const char *text) override
@@ -340,13 +340,13 @@ public:
 // A server object and its client ghost
 
 /// Every object of the server's database is in scope.
-class WholeWorldScope : public NetObject {
+class WholeWorldScope : public Wexor::NetObject {
 public:
    explicit WholeWorldScope(GridDatabase *database) : mDatabase(database) {}
-   void findObjectsInScope(GhostConnection *connection) override
+   void findObjectsInScope(Wexor::GhostConnection *connection) override
    {
       for(S32 i = 0; i < mDatabase->getObjectCount(); i++)
-         if(NetObject *object = dynamic_cast<NetObject *>(mDatabase->getObjectByIndex(i)))
+         if(Wexor::NetObject *object = dynamic_cast<Wexor::NetObject *>(mDatabase->getObjectByIndex(i)))
             if(object->isGhostable())
                connection->markInScope(object);
    }
@@ -359,7 +359,7 @@ class ReplicationPair {
 public:
    ReplicationPair() : server(&settings, true), client(&settings, false), scope(server.getGameObjDatabase())
    {
-      NetClassRep::initialize();
+      Wexor::NetClassRep::initialize();
       server.getNetInterface()->setTimeSource([this] { return now; });
       client.getNetInterface()->setTimeSource([this] { return now; });
       serverRules = server.installRules();
@@ -388,7 +388,7 @@ public:
    {
       now += ms;
       server.serverTick(ms);
-      NetObject::collapseDirtyList();
+      Wexor::NetObject::collapseDirtyList();
       for(Game *game : {(Game *)&server, (Game *)&client}) {
          game->getNetInterface()->receivePackets();
          game->getNetInterface()->serviceConnections();
@@ -423,7 +423,7 @@ public:
    WholeWorldScope scope;
    SwitchableGameType *serverRules = nullptr;
    SwitchableGameType *clientRules = nullptr;
-   RefPtr<FixtureConnection> toServer;
+   Wexor::RefPtr<FixtureConnection> toServer;
    FixtureConnection *toClient = nullptr;
    bool connected = false;
    U32 now = 1000;

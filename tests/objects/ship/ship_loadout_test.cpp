@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace Orv;
+using namespace Wexor;
 
 namespace {
 
