@@ -54,10 +54,10 @@ struct ShipDrawing {
    bool repairActive = false;
    bool cloakActive = false;
    bool armorFitted = false;
-   Point pos;   ///< the centre of the ship
+   Point pos;  ///< the centre of the ship
    /// The facing in radians plus any warp-in spin: the nose (0, 25) of the outline points along it.
    Wexor::F32 angle = 0;
-   Wexor::F32 scale = 1;   ///< the warp-in scale (1 once the ship has fully arrived)
+   Wexor::F32 scale = 1;  ///< the warp-in scale (1 once the ship has fully arrived)
 };
 
 /// The core's looks in one frame.

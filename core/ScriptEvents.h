@@ -10,8 +10,8 @@ class GameObject;
 
 /// The kinds of event; the event's object is the one named.
 enum class ScriptEventType {
-   ShipSpawnedEvent,   ///< a ship was added to a server game (the ship)
-   ShipKilledEvent,    ///< a ship died in a server game (the ship)
+   ShipSpawnedEvent,  ///< a ship was added to a server game (the ship)
+   ShipKilledEvent,   ///< a ship died in a server game (the ship)
 };
 
 class ScriptEvents {

@@ -16,11 +16,11 @@ public:
       Point pos;
       bool boosted = false;
       bool invisible = false;
-      Wexor::U32 timeLeft = 0;   ///< ms
+      Wexor::U32 timeLeft = 0;  ///< ms
    };
 
    static constexpr Wexor::U32 MaxNodes = 15;
-   static constexpr Wexor::U32 NodeLife = 32;   ///< ms a new point lives once the trail stops growing
+   static constexpr Wexor::U32 NodeLife = 32;  ///< ms a new point lives once the trail stops growing
 
    /// Adds the newest point (the oldest goes when the trail is full).
    void update(const Point &pos, bool boosted, bool invisible)

@@ -9,8 +9,7 @@ const ModuleInfo gModuleInfo[ModuleCount] = {
    {"Repair", 15000, 0, ModulePrimaryUseType::ModulePrimaryUseActive, false, 0, "Repair Module", ""},
    {"Engineer", 0, 75000, ModulePrimaryUseType::ModulePrimaryUseActive, false, 0, "Engineer", ""},
    {"Cloak", 8000, 0, ModulePrimaryUseType::ModulePrimaryUseActive, false, 0, "Cloak Field Modulator", ""},
-   {"Armor", 0, 0, ModulePrimaryUseType::ModulePrimaryUsePassive, false, 0, "Armor",
-    "(makes ship harder to control)"},
+   {"Armor", 0, 0, ModulePrimaryUseType::ModulePrimaryUsePassive, false, 0, "Armor", "(makes ship harder to control)"},
 };
 
 }  // namespace Orv

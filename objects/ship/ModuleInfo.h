@@ -20,19 +20,19 @@ enum class ShipModule : Wexor::S32 {
 constexpr Wexor::S32 ModuleCount = 7;
 
 enum class ModulePrimaryUseType {
-   ModulePrimaryUseActive = 0,    ///< works while the player holds the module key
-   ModulePrimaryUsePassive = 1,   ///< always on while in the loadout
-   ModulePrimaryUseHybrid = 2,    ///< passive and active
+   ModulePrimaryUseActive = 0,   ///< works while the player holds the module key
+   ModulePrimaryUsePassive = 1,  ///< always on while in the loadout
+   ModulePrimaryUseHybrid = 2,   ///< passive and active
 };
 
 /// One row of the module table.
 struct ModuleInfo {
-   const char *name;                 ///< the word used in loadout presets
-   Wexor::S32 primaryEnergyDrain;    ///< energy per second while the primary function is on
-   Wexor::S32 primaryUseCost;        ///< energy of one use (the Engineer's deployment)
+   const char *name;               ///< the word used in loadout presets
+   Wexor::S32 primaryEnergyDrain;  ///< energy per second while the primary function is on
+   Wexor::S32 primaryUseCost;      ///< energy of one use (the Engineer's deployment)
    ModulePrimaryUseType primaryUseType;
    bool hasSecondary;
-   Wexor::S32 secondaryUseCost;      ///< energy of one secondary use
+   Wexor::S32 secondaryUseCost;  ///< energy of one secondary use
    const char *menuName;
    const char *menuHelp;
 };

@@ -11,13 +11,13 @@
 #include "core/StringUtils.h"
 #include "core/SweptZone.h"
 #include "core/geom/GeomUtils.h"
-#include "objects/weapons/GrenadeProjectile.h"
-#include "objects/weapons/Projectile.h"
 #include "net/BitStream.h"
 #include "net/GhostConnection.h"
 #include "net/Log.h"
 #include "net/Random.h"
 #include "net/platform/Platform.h"
+#include "objects/weapons/GrenadeProjectile.h"
+#include "objects/weapons/Projectile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,9 +42,9 @@ constexpr F32 BoostMaxVelocity = 700;
 constexpr F32 Acceleration = 2500;
 constexpr F32 BoostAcceleration = 5000;
 constexpr F32 ArmorAccelerationFactor = 0.35f;
-constexpr F32 SpeedLimitSquared = 1000000;   // above 1000 units/s thrust is ignored
+constexpr F32 SpeedLimitSquared = 1000000;  // above 1000 units/s thrust is ignored
 constexpr F32 InterpolationSpeedSquared = 900 * 900;
-constexpr F32 ReplayJumpDistance = 200;      // beyond it the corrected ship jumps
+constexpr F32 ReplayJumpDistance = 200;  // beyond it the corrected ship jumps
 constexpr F32 ReplaySnapDistance = 0.5f;
 
 // Energy rates per second, and the repair module.
@@ -60,21 +60,21 @@ constexpr F32 RepairHealPerMs = 0.00016f;
 constexpr F32 ZoneQuerySize = 48;
 
 // The network form.
-constexpr U32 RespawnRecentTime = 300;   // a respawn this recent plays the teleport-in effect
-constexpr U32 SpawnShieldSteps = 16;      // the 4-bit spawn-shield value counts sixteenths of 5000 ms
+constexpr U32 RespawnRecentTime = 300;  // a respawn this recent plays the teleport-in effect
+constexpr U32 SpawnShieldSteps = 16;    // the 4-bit spawn-shield value counts sixteenths of 5000 ms
 constexpr U32 FireTimerNegativeRange = 123;
 
 /// The loudest looping sound of each module (Armor has none).
 bool moduleSoundProfile(S32 module, SoundProfile &profile)
 {
    switch(ShipModule(module)) {
-   case ShipModule::ModuleShield: profile = SoundProfile::ShipShield; return true;
-   case ShipModule::ModuleBoost: profile = SoundProfile::ShipTurbo; return true;
-   case ShipModule::ModuleSensor: profile = SoundProfile::ShipSensor; return true;
-   case ShipModule::ModuleRepair: profile = SoundProfile::ShipRepair; return true;
-   case ShipModule::ModuleEngineer: profile = SoundProfile::Boop; return true;
-   case ShipModule::ModuleCloak: profile = SoundProfile::ShipCloak; return true;
-   case ShipModule::ModuleArmor: return false;
+      case ShipModule::ModuleShield: profile = SoundProfile::ShipShield; return true;
+      case ShipModule::ModuleBoost: profile = SoundProfile::ShipTurbo; return true;
+      case ShipModule::ModuleSensor: profile = SoundProfile::ShipSensor; return true;
+      case ShipModule::ModuleRepair: profile = SoundProfile::ShipRepair; return true;
+      case ShipModule::ModuleEngineer: profile = SoundProfile::Boop; return true;
+      case ShipModule::ModuleCloak: profile = SoundProfile::ShipCloak; return true;
+      case ShipModule::ModuleArmor: return false;
    }
    return false;
 }
@@ -261,7 +261,7 @@ bool Ship::setLoadout(const std::vector<U8> &loadout, bool silent)
    if(!hasModule(ShipModule::ModuleEngineer))
       for(size_t i = mMountedItems.size(); i-- > 0;) {
          if(i >= mMountedItems.size())
-            continue;   // an earlier drop took more than one item with it
+            continue;  // an earlier drop took more than one item with it
          MoveItem *item = mMountedItems[i];
          if(item && item->getObjectTypeNumber() == ResourceItemType)
             item->dismount();
@@ -336,12 +336,12 @@ void Ship::processMove(U32 stateIndex)
    if(requestVel.len() > maxVel)
       requestVel.normalize(maxVel);
    if(state.vel.lenSquared() > SpeedLimitSquared)
-      requestVel = Point(0, 0);   // after a speed zone: no thrust until the ship has slowed
+      requestVel = Point(0, 0);  // after a speed zone: no thrust until the ship has slowed
 
    Point velDelta = requestVel - state.vel;
    const F32 time = F32(mCurrentMove.time) / 1000.0f;
    F32 maxAccel = (boosting ? BoostAcceleration : Acceleration) *
-                  (hasModule(ShipModule::ModuleArmor) ? ArmorAccelerationFactor : 1.0f) * time;
+      (hasModule(ShipModule::ModuleArmor) ? ArmorAccelerationFactor : 1.0f) * time;
    if(GameObject *slipZone = isInZone(SlipZoneType))
       maxAccel *= slipFactorOf(slipZone);
 
@@ -389,7 +389,7 @@ void Ship::processModules()
 
    const S32 boost = S32(ShipModule::ModuleBoost);
    if(mModulePrimaryActive[boost] && move.x == 0 && move.y == 0) {
-      mModulePrimaryActive[boost] = false;   // Boost needs thrust
+      mModulePrimaryActive[boost] = false;  // Boost needs thrust
       mModuleSecondaryActive[boost] = false;
    }
 
@@ -399,7 +399,7 @@ void Ship::processModules()
 
    const S32 cloak = S32(ShipModule::ModuleCloak);
    if(mModulePrimaryActive[cloak] && mWeaponFireTimer.getCurrent() > 0)
-      mModulePrimaryActive[cloak] = false;   // a shot within the last 350 ms keeps the Cloak off
+      mModulePrimaryActive[cloak] = false;  // a shot within the last 350 ms keeps the Cloak off
 
    Statistics *statistics = getPlayerStatistics();
    bool draining = false;
@@ -413,13 +413,12 @@ void Ship::processModules()
             statistics->addModuleUsed(U32(k), move.time);
       }
 
-      if(mModuleSecondaryActive[k] && mModuleSecondaryTimer[k].getCurrent() == 0 &&
-         mEnergy >= info.secondaryUseCost) {
+      if(mModuleSecondaryActive[k] && mModuleSecondaryTimer[k].getCurrent() == 0 && mEnergy >= info.secondaryUseCost) {
          mEnergy -= info.secondaryUseCost;
          if(ShipModule(k) == ShipModule::ModuleSensor && !isGhost()) {
             F32 angle = mMoveState[ActualState].angle;
-            createWeaponProjectiles(WeaponType::WeaponSpyBug, Point(std::cos(angle), std::sin(angle)),
-                                    getActualPos(), getActualVel(), FiringRadius, this);
+            createWeaponProjectiles(WeaponType::WeaponSpyBug, Point(std::cos(angle), std::sin(angle)), getActualPos(),
+                                    getActualVel(), FiringRadius, this);
          }
          else if(ShipModule(k) == ShipModule::ModuleBoost) {
             mImpulseVector = getActualVel();
@@ -468,7 +467,7 @@ void Ship::processModules()
          mSensorActiveZoomTimer.reset(mSensorActiveZoomTimer.getPeriod());
          mSensorActivationTime = game ? game->getCurrentTime() : 0;
          if(mModulePrimaryActive[k])
-            mEnergy -= SensorActivationCost;   // after the clamp: the next step clamps it again
+            mEnergy -= SensorActivationCost;  // after the clamp: the next step clamps it again
       }
       else if(ShipModule(k) == ShipModule::ModuleCloak)
          mCloakFadeTimer.reset(CloakFadeTime, CloakFadeTime - std::min(mCloakFadeTimer.getCurrent(), CloakFadeTime));
@@ -650,7 +649,7 @@ void Ship::idle(IdleCallPath path)
       if(Statistics *statistics = getPlayerStatistics())
          statistics->addPlayTime(move.time);
 
-   MoveObject::idle(path);   // the hit limit
+   MoveObject::idle(path);  // the hit limit
 
    MoveState &actual = mMoveState[ActualState];
    MoveState &render = mMoveState[RenderState];
@@ -667,7 +666,7 @@ void Ship::idle(IdleCallPath path)
    if(!movementDone && (path == ClientIdleMainLoop || path == ClientIdleControlObject) && actual.vel != Point(0, 0))
       if(GameConnectionBase *connection = getControllingConnection())
          if(connection->lostContact())
-            return;   // no word from the server: the ship freezes
+            return;  // no word from the server: the ship freezes
 
    if(!movementDone) {
       actual.vel += mImpulseVector;
@@ -700,7 +699,7 @@ void Ship::idle(IdleCallPath path)
          mCloakFadeTimer.update(move.time);
          if(mSpawnShieldTimer.getCurrent() > 0) {
             if(path == ServerProcessingClientMove && (move.x != 0 || move.y != 0)) {
-               mSpawnShieldTimer.clear();   // thrusting gives up the spawn protection
+               mSpawnShieldTimer.clear();  // thrusting gives up the spawn protection
                markDirty(SpawnShieldMask);
             }
             else
@@ -721,7 +720,7 @@ void Ship::idle(IdleCallPath path)
 
    const bool repairing = mModulePrimaryActive[S32(ShipModule::ModuleRepair)];
    if(path == ClientIdleMainLoop && repairing)
-      findRepairTargets();   // for the repair beams
+      findRepairTargets();  // for the repair beams
    if(path == ServerProcessingClientMove) {
       if(repairing)
          repairTargets();
@@ -746,7 +745,7 @@ void Ship::fireWeapon()
    if(mFireTimer > 0)
       mFireTimer -= S32(move.time);
    if(!move.fire && mFireTimer < 0)
-      mFireTimer = 0;   // negative time carries over only while the trigger is held
+      mFireTimer = 0;  // negative time carries over only while the trigger is held
    mWeaponFireTimer.update(move.time);
 
    Game *game = getGame();
@@ -771,7 +770,7 @@ void Ship::fireWeapon()
       mFireTimer += S32(info.fireDelay);
 
       if(mSpawnShieldTimer.getCurrent() > 0) {
-         mSpawnShieldTimer.clear();   // firing gives up the spawn protection
+         mSpawnShieldTimer.clear();  // firing gives up the spawn protection
          markDirty(SpawnShieldMask);
       }
    }
@@ -784,38 +783,35 @@ void createWeaponProjectiles(WeaponType weapon, const Point &direction, const Po
       return;
    Game *game = shooter ? shooter->getGame() : nullptr;
    if(!game)
-      return;   // objects of a shot live in the shooter's game
+      return;  // objects of a shot live in the shooter's game
 
    const WeaponInfo &info = getWeaponInfo(weapon);
    F32 speed = F32(info.projVelocity) + shooterVel.dot(direction);
-   Point velocity = direction * speed;   // the shooter's speed across the aim is dropped
+   Point velocity = direction * speed;  // the shooter's speed across the aim is dropped
    Point position = shooterPos + direction * firingRadius;
 
    std::vector<GameObject *> created;
    switch(weapon) {
-   case WeaponType::WeaponPhaser:
-   case WeaponType::WeaponBounce:
-   case WeaponType::WeaponTurret:
-      created.push_back(new Projectile(weapon, shooter, position, velocity));
-      break;
-   case WeaponType::WeaponTriple: {
-      Point side(velocity.y, -velocity.x);
-      side.normalize(40);
-      created.push_back(new Projectile(weapon, shooter, position, velocity));
-      created.push_back(new Projectile(weapon, shooter, position, velocity + side));
-      created.push_back(new Projectile(weapon, shooter, position, velocity - side));
-      break;
-   }
-   case WeaponType::WeaponBurst:
-      created.push_back(new GrenadeProjectile(shooterPos + direction * (firingRadius * 0.9f), velocity, shooter));
-      break;
-   case WeaponType::WeaponMine:
-   case WeaponType::WeaponSpyBug:
-      // Mines and spy bugs are deployed objects of their own (objects/weapons/Mine, SpyBug): their
-      // constructors, (position, the shooter as a ship), are called here once those classes exist.
-      break;
-   case WeaponType::WeaponHeatSeeker:
-      break;
+      case WeaponType::WeaponPhaser:
+      case WeaponType::WeaponBounce:
+      case WeaponType::WeaponTurret: created.push_back(new Projectile(weapon, shooter, position, velocity)); break;
+      case WeaponType::WeaponTriple: {
+         Point side(velocity.y, -velocity.x);
+         side.normalize(40);
+         created.push_back(new Projectile(weapon, shooter, position, velocity));
+         created.push_back(new Projectile(weapon, shooter, position, velocity + side));
+         created.push_back(new Projectile(weapon, shooter, position, velocity - side));
+         break;
+      }
+      case WeaponType::WeaponBurst:
+         created.push_back(new GrenadeProjectile(shooterPos + direction * (firingRadius * 0.9f), velocity, shooter));
+         break;
+      case WeaponType::WeaponMine:
+      case WeaponType::WeaponSpyBug:
+         // Mines and spy bugs are deployed objects of their own (objects/weapons/Mine, SpyBug): their
+         // constructors, (position, the shooter as a ship), are called here once those classes exist.
+         break;
+      case WeaponType::WeaponHeatSeeker: break;
    }
 
    for(GameObject *object : created)
@@ -831,7 +827,7 @@ void Ship::damageObject(DamageInfo *info)
       return;
 
    if(info->kind == DamageInfo::AreaDamage)
-      mImpulseVector += info->impulse;   // applied at the next movement step
+      mImpulseVector += info->impulse;  // applied at the next movement step
 
    F32 amount = info->amount;
    if(amount == 0)
@@ -847,7 +843,7 @@ void Ship::damageObject(DamageInfo *info)
       if(hasModule(ShipModule::ModuleArmor)) {
          Projectile *projectile = dynamic_cast<Projectile *>(info->source);
          amount *= projectile && projectile->getWeaponType() == WeaponType::WeaponBounce ? ArmorBouncerFactor
-                                                                                        : ArmorDamageFactor;
+                                                                                         : ArmorDamageFactor;
       }
    }
 
@@ -876,7 +872,8 @@ void Ship::damageObject(DamageInfo *info)
 
 void Ship::kill(DamageInfo *info)
 {
-   if(isGhost())
+   // A ship that has exploded already is not scored again.
+   if(isGhost() || mHasExploded)
       return;
    Game *game = getGame();
    if(GameRules *rules = game ? game->getGameType() : nullptr)
@@ -909,7 +906,7 @@ void Ship::kill()
       if(MoveItem *item = mMountedItems[i])
          item->dismount();
    }
-   deleteObject(KillDeleteDelay);   // last: without a game it frees the ship at once
+   deleteObject(KillDeleteDelay);  // last: without a game it frees the ship at once
 }
 
 bool Ship::collide(GameObject *other)
@@ -924,7 +921,7 @@ void Ship::onMovesReplayed()
    MoveState &render = mMoveState[RenderState];
    F32 distance = (actual.pos - render.pos).len();
    if(distance > ReplaySnapDistance && distance <= ReplayJumpDistance) {
-      mInterpolating = true;   // the drawn ship glides to the corrected one
+      mInterpolating = true;  // the drawn ship glides to the corrected one
       return;
    }
    if(distance > ReplayJumpDistance)
@@ -971,7 +968,8 @@ U32 Ship::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *st
    if(!stream->writeFlag(mHasExploded)) {
       if(stream->writeFlag(updateMask & (RespawnMask | SpawnShieldMask))) {
          Game *game = getGame();
-         stream->writeFlag((updateMask & RespawnMask) && game && game->getCurrentTime() - mSpawnTime < RespawnRecentTime);
+         stream->writeFlag((updateMask & RespawnMask) && game &&
+                           game->getCurrentTime() - mSpawnTime < RespawnRecentTime);
          U32 steps = ((mSpawnShieldTimer.getCurrent() + 156) * SpawnShieldSteps) / SpawnShieldTime;
          steps = std::min(steps, SpawnShieldSteps);
          if(stream->writeFlag(steps != 0))
@@ -1043,7 +1041,7 @@ void Ship::readUpdate(GhostConnection *connection, BitStream *stream, GhostUpdat
       for(U32 module : modules)
          inRange = inRange && module < U32(ModuleCount);
       if(!inRange)
-         stream->setError();   // no module of that number: the update is bad
+         stream->setError();  // no module of that number: the update is bad
       else if(stream->isValid()) {
          for(S32 i = 0; i < ModuleSlots; i++)
             mModule[i] = ShipModule(modules[i]);
@@ -1167,7 +1165,7 @@ void Ship::readControlObjectState(BitStream *stream)
    stream->read(&vel.x);
    stream->read(&vel.y);
    if(!std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(vel.x) || !std::isfinite(vel.y)) {
-      pos.set(0, 0);   // no peer may send a motion that poisons every later sum
+      pos.set(0, 0);  // no peer may send a motion that poisons every later sum
       vel.set(0, 0);
       stream->setError();
    }
@@ -1181,7 +1179,7 @@ void Ship::readControlObjectState(BitStream *stream)
 
    U32 weaponIndex = stream->readRangedU32(0, WeaponCount);
    if(weaponIndex >= U32(WeaponSlots)) {
-      stream->setError();   // the ship has three weapon slots
+      stream->setError();  // the ship has three weapon slots
       return;
    }
    if(!stream->isValid())
@@ -1344,7 +1342,7 @@ void Ship::render(S32 layerIndex)
    const Point pos = getRenderPos();
    const F32 angle = mMoveState[RenderState].angle;
 
-   if(layerIndex == -1) {   // the commander's map
+   if(layerIndex == -1) {  // the commander's map
       presentation->setColor(Color(0.5f, 0.5f, 0.5f), 1);
       presentation->drawFilledPolygon({outlinePoint(Point(-20, -15), pos, angle, 1),
                                        outlinePoint(Point(0, 25), pos, angle, 1),
@@ -1376,9 +1374,9 @@ void Ship::render(S32 layerIndex)
       presentation->drawCenteredString(namePos.x, namePos.y, size, name);
       if(mClientInfo->isAuthenticated()) {
          F32 halfWidth = presentation->getStringWidth(size, name) / 2;
-         presentation->drawPointVector({Point(namePos.x - halfWidth, namePos.y + size + 2),
-                                        Point(namePos.x + halfWidth, namePos.y + size + 2)},
-                                       DrawMode::Lines);
+         presentation->drawPointVector(
+            {Point(namePos.x - halfWidth, namePos.y + size + 2), Point(namePos.x + halfWidth, namePos.y + size + 2)},
+            DrawMode::Lines);
       }
    }
    if(presentation->showsCoordinates())

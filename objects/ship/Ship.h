@@ -15,11 +15,11 @@
 #include "core/ItemCarrier.h"
 #include "core/SoundEffect.h"
 #include "core/Timer.h"
+#include "net/NetClassRep.h"
+#include "net/Object.h"
 #include "objects/ship/EngineTrail.h"
 #include "objects/ship/ModuleInfo.h"
 #include "objects/weapons/WeaponInfo.h"
-#include "net/NetClassRep.h"
-#include "net/Object.h"
 
 #include <string>
 #include <vector>
@@ -56,7 +56,7 @@ public:
    static constexpr Wexor::S32 LoadoutSize = ModuleSlots + WeaponSlots;
    static constexpr Wexor::S32 EnergyMax = 100000;
    static constexpr Wexor::S32 SpawnEnergy = 80000;
-   static constexpr Wexor::S32 CooldownEnergy = 15000;   ///< at or below it a tick without drain cools down
+   static constexpr Wexor::S32 CooldownEnergy = 15000;  ///< at or below it a tick without drain cools down
    static constexpr Wexor::S32 SensorActivationCost = 5000;
    static constexpr Wexor::U32 SpawnShieldTime = 5000;
    static constexpr Wexor::U32 WarpInTime = 500;
@@ -67,7 +67,7 @@ public:
    static constexpr Wexor::U32 KillDeleteDelay = 1500;
    static constexpr Wexor::F32 FiringRadius = 22;
    static constexpr Wexor::U32 MaxSentVelocity = 701;
-   static constexpr Wexor::F32 ArmorBouncerFactor = 0.7500188f;   ///< the float 0x3F40013B
+   static constexpr Wexor::F32 ArmorBouncerFactor = 0.7500188f;  ///< the float 0x3F40013B
    static constexpr Wexor::F32 ArmorDamageFactor = 0.5f;
 
    /// The default loadout: Turbo, Shield, Phaser, Mine, Burst.

@@ -47,7 +47,7 @@ void GrenadeProjectile::idle(IdleCallPath path)
       own->enableCollision();
 
    MoveState &actual = mMoveState[ActualState];
-   actual.vel -= actual.vel * (F32(deltaT) / 1000.0f);   // drag
+   actual.vel -= actual.vel * (F32(deltaT) / 1000.0f);  // drag
 
    if(isGhost())
       return;
@@ -72,12 +72,12 @@ void GrenadeProjectile::explode(WeaponType weapon, const Point &pos)
    }
 
    disableCollision();
-   mExploded = true;   // first: a grenade this blast sets off cannot set this one off again
+   mExploded = true;  // first: a grenade this blast sets off cannot set this one off again
 
    Game *game = getGame();
    if(!isGhost() && game) {
       markDirty(PositionMask);
-      deleteObject(DeleteDelay);   // also before the blast: blast queries no longer find it
+      deleteObject(DeleteDelay);  // also before the blast: blast queries no longer find it
 
       const WeaponInfo &info = getWeaponInfo(weapon);
       DamageInfo damage;
@@ -104,15 +104,14 @@ bool GrenadeProjectile::collide(GameObject *other)
 void GrenadeProjectile::damageObject(DamageInfo *info)
 {
    if(info->kind == DamageInfo::AreaDamage) {
-      explode(WeaponType::WeaponBurst, getActualPos());   // grenades set each other off
+      explode(WeaponType::WeaponBurst, getActualPos());  // grenades set each other off
       return;
    }
    applyDamageImpulse(info);
    markDirty(PositionMask);
 }
 
-U32 GrenadeProjectile::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream,
-                                   GhostUpdate &update)
+U32 GrenadeProjectile::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream, GhostUpdate &update)
 {
    U32 retMask = Parent::writeUpdate(connection, updateMask, stream, update);
    stream->writeFlag(mExploded);

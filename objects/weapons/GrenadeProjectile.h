@@ -4,9 +4,9 @@
 #pragma once
 
 #include "core/MoveObject.h"
-#include "objects/weapons/WeaponInfo.h"
 #include "net/NetClassRep.h"
 #include "net/StringTable.h"
+#include "objects/weapons/WeaponInfo.h"
 
 namespace Orv {
 

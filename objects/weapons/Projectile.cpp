@@ -6,9 +6,9 @@
 #include "core/MoveObject.h"
 #include "core/ObjectPresentation.h"
 #include "core/Statistics.h"
-#include "objects/ship/Ship.h"
 #include "net/BitStream.h"
 #include "net/GhostConnection.h"
+#include "objects/ship/Ship.h"
 
 #include <vector>
 
@@ -85,8 +85,7 @@ void Projectile::idle(IdleCallPath path)
          const U8 hitType = hit->getObjectTypeNumber();
          Ship *hitShip = dynamic_cast<Ship *>(hit);
          const bool bounce = (mProjectileType == 1 && isWallType(hitType)) ||
-                             (isShipType(hitType) && hitShip &&
-                              hitShip->isModulePrimaryActive(ShipModule::ModuleShield));
+            (isShipType(hitType) && hitShip && hitShip->isModulePrimaryActive(ShipModule::ModuleShield));
          const Point collisionPoint = startPos + (endPos - startPos) * collisionTime;
          if(!bounce) {
             handleCollision(hit, collisionPoint);
@@ -98,7 +97,7 @@ void Projectile::idle(IdleCallPath path)
          mVelocity -= surfaceNormal * d;
          if(d > 0)
             surfaceNormal = -surfaceNormal;
-         PxObject::setPos(collisionPoint + surfaceNormal);   // one unit off the surface
+         PxObject::setPos(collisionPoint + surfaceNormal);  // one unit off the surface
          timeLeft *= 1 - collisionTime;
 
          if(hit->isMoveObject()) {
@@ -121,7 +120,7 @@ void Projectile::idle(IdleCallPath path)
          mLiveTime = 0;
          mAlive = false;
          markDirty(ExplodedMask);
-         deleteObject(DeleteDelay);   // last: without a game it frees the bullet at once
+         deleteObject(DeleteDelay);  // last: without a game it frees the bullet at once
       }
       else
          mLiveTime -= S32(deltaT);
@@ -153,7 +152,7 @@ void Projectile::handleCollision(GameObject *hit, const Point &collisionPoint)
                   statistics->addHit(U32(mWeaponType));
    }
 
-   mLiveTime = 0;   // the server removes it at its next tick
+   mLiveTime = 0;  // the server removes it at its next tick
    emitExplosion(hit, collisionPoint);
 }
 
@@ -163,8 +162,7 @@ void Projectile::emitExplosion(GameObject *hit, const Point &pos)
       return;
    const ProjectileInfo &style = gProjInfo[mProjectileType];
    ObjectPresentation *presentation = getObjectPresentation();
-   presentation->addExplosion(pos, 0.3f,
-                              std::vector<Color>(style.sparkColors, style.sparkColors + 4));
+   presentation->addExplosion(pos, 0.3f, std::vector<Color>(style.sparkColors, style.sparkColors + 4));
 
    Ship *ship = dynamic_cast<Ship *>(hit);
    SoundProfile sound = SoundProfile(style.impactSound);
@@ -214,7 +212,7 @@ void Projectile::readUpdate(GhostConnection *connection, BitStream *stream, Ghos
    bool initial = false;
    if(stream->readFlag()) {
       initial = true;
-      mProjectileType = S32(stream->readEnum(ProjectileStyleCount));   // 2 bits: always a style
+      mProjectileType = S32(stream->readEnum(ProjectileStyleCount));  // 2 bits: always a style
       mShooter = nullptr;
       if(stream->readFlag()) {
          U32 index = stream->readInt(10);
@@ -222,8 +220,7 @@ void Projectile::readUpdate(GhostConnection *connection, BitStream *stream, Ghos
             mShooter = dynamic_cast<Ship *>(connection->getGhostObject(index));
       }
       setExtent(Rect(getPos(), getPos()));
-      getObjectPresentation()->playEffect(SoundProfile(gProjInfo[mProjectileType].fireSound), 1, getPos(),
-                                          mVelocity);
+      getObjectPresentation()->playEffect(SoundProfile(gProjInfo[mProjectileType].fireSound), 1, getPos(), mVelocity);
    }
 
    bool wasCollided = mCollided;
@@ -235,7 +232,7 @@ void Projectile::readUpdate(GhostConnection *connection, BitStream *stream, Ghos
    if(!wasCollided && mCollided)
       emitExplosion(nullptr, getPos());
    if(initial && !mCollided)
-      mCurrentMove.time = connection ? U32(connection->getRoundTripTime() / 2) : 0;   // catch up with the server
+      mCurrentMove.time = connection ? U32(connection->getRoundTripTime() / 2) : 0;  // catch up with the server
 }
 
 void Projectile::render()

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "core/GameObject.h"
-#include "objects/weapons/WeaponInfo.h"
 #include "net/NetClassRep.h"
+#include "objects/weapons/WeaponInfo.h"
 
 namespace Orv {
 
@@ -17,12 +17,12 @@ class Projectile : public GameObject {
 public:
    // ---- update-mask bits ------------------------------------------------------------------------
    static constexpr Wexor::U32 InitialMask = 1u << 0;
-   static constexpr Wexor::U32 ExplodedMask = 1u << 1;   ///< forces an update when the bullet dies
+   static constexpr Wexor::U32 ExplodedMask = 1u << 1;  ///< forces an update when the bullet dies
    static constexpr Wexor::U32 PositionMask = 1u << 2;
 
    static constexpr Wexor::U32 MaxSentVelocity = 2047;
-   static constexpr Wexor::U32 ShooterImmunityTime = 500;   ///< ms a fresh bullet passes its shooter
-   static constexpr Wexor::U32 DeleteDelay = 500;   ///< ms between the end of its life and its removal
+   static constexpr Wexor::U32 ShooterImmunityTime = 500;  ///< ms a fresh bullet passes its shooter
+   static constexpr Wexor::U32 DeleteDelay = 500;          ///< ms between the end of its life and its removal
    static constexpr Wexor::S32 MaxSweepsPerTick = 32;
    static constexpr Wexor::F32 ScriptRadius = 10;
 

@@ -28,15 +28,15 @@ constexpr Wexor::S32 WeaponCount = 8;
 /// One row of the weapon table.
 struct WeaponInfo {
    Wexor::StringTableEntry name;
-   Wexor::U32 fireDelay = 0;        ///< ms between shots
-   Wexor::S32 minEnergy = 0;        ///< energy the ship must hold to fire
-   Wexor::S32 drainEnergy = 0;      ///< energy taken per shot
-   Wexor::U32 projVelocity = 0;     ///< units per second
-   Wexor::S32 projLiveTime = 0;     ///< ms; -1: lives until something ends it
-   Wexor::F32 damageAmount = 0;     ///< per hit (health runs from 0 to 1)
-   Wexor::F32 damageSelfMultiplier = 0;   ///< applied when victim and damager have the same owner
+   Wexor::U32 fireDelay = 0;             ///< ms between shots
+   Wexor::S32 minEnergy = 0;             ///< energy the ship must hold to fire
+   Wexor::S32 drainEnergy = 0;           ///< energy taken per shot
+   Wexor::U32 projVelocity = 0;          ///< units per second
+   Wexor::S32 projLiveTime = 0;          ///< ms; -1: lives until something ends it
+   Wexor::F32 damageAmount = 0;          ///< per hit (health runs from 0 to 1)
+   Wexor::F32 damageSelfMultiplier = 0;  ///< applied when victim and damager have the same owner
    bool canDamageTeammate = false;
-   Wexor::S32 projectileType = 0;   ///< row of the projectile-style table; 5 for non-bullets
+   Wexor::S32 projectileType = 0;  ///< row of the projectile-style table; 5 for non-bullets
 };
 
 /// The weapon table, indexed by WeaponType.
@@ -58,8 +58,8 @@ struct ProjectileInfo {
    Color sparkColors[4];
    Color projColors[2];
    Wexor::F32 scale = 1;
-   Wexor::S32 fireSound = 0;     ///< sound-profile number
-   Wexor::S32 impactSound = 0;   ///< sound-profile number
+   Wexor::S32 fireSound = 0;    ///< sound-profile number
+   Wexor::S32 impactSound = 0;  ///< sound-profile number
 
    ProjectileInfo();
    ProjectileInfo(const Color &spark1, const Color &spark2, const Color &spark3, const Color &spark4,

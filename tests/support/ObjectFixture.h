@@ -10,6 +10,9 @@
 //    update they came in, and RecordingScriptEvents for script events;
 //  - FixtureBlock (a polygon wall), FixtureZone (a polygon zone of any type number and team) and
 //    FixtureCarriable (a collideable moving item of any type number);
+//  - encodeUpdate / decodeUpdate: one object update written and read by hand (a round trip, or a
+//    read cut at any bit);
+//  - PlayerShipGame: a server game with one player's ship;
 //  - ReplicationPair: a server game and a client game joined by an in-process connection pair,
 //    the whole server world in scope, with a tick that runs both sides as the real games do, and
 //    ghostOf, which finds the client's ghost of a server object.
@@ -32,9 +35,11 @@
 #include "core/MoveObject.h"
 #include "core/ScriptEvents.h"
 #include "core/Team.h"
+#include "net/BitStream.h"
 #include "net/Log.h"
 #include "net/NetClassRep.h"
 #include "net/NetInterface.h"
+#include "objects/ship/Ship.h"
 
 #include <string>
 #include <vector>
@@ -108,7 +113,8 @@ public:
    std::vector<Message> messages;
    bool contactLost = false;
 
-   void sendDisplayMessage(Wexor::U32 colorIndex, Wexor::U32 soundIndex, const Wexor::StringTableEntry &message) override
+   void sendDisplayMessage(Wexor::U32 colorIndex, Wexor::U32 soundIndex,
+                           const Wexor::StringTableEntry &message) override
    {
       messages.push_back(Message{colorIndex, soundIndex, message.getString()});
    }
@@ -167,8 +173,7 @@ public:
    }
 
 protected:
-   template <class T>
-   static T *outline(T *block, const Point &a, const Point &b)
+   template <class T> static T *outline(T *block, const Point &a, const Point &b)
    {
       block->getGeometry()->addVert(Point(a.x, a.y));
       block->getGeometry()->addVert(Point(b.x, a.y));
@@ -208,7 +213,10 @@ public:
       mNetFlags.set(Ghostable);
    }
    bool revealsCloakedCarrier() override { return reveals; }
+   /// Refusing, it takes part in no collision (as a mine that a bullet sets off).
+   bool collide(GameObject *other) override { return !refuses && MoveItem::collide(other); }
    bool reveals = true;
+   bool refuses = false;
    WEXOR_DECLARE_CLASS(FixtureCarriable)
 };
 
@@ -242,8 +250,7 @@ public:
    }
 
    /// Adds the object to this game and its database.
-   template <class T>
-   T *add(T *object)
+   template <class T> T *add(T *object)
    {
       object->addToGame(this, getGameObjDatabase());
       return object;
@@ -258,6 +265,41 @@ public:
          if(GameObject *object = dynamic_cast<GameObject *>(database->getObjectByIndex(i)))
             list.push_back(object);
       return list;
+   }
+
+   /// The game objects of that class, in database order.
+   template <class T> std::vector<T *> objectsOf() const
+   {
+      std::vector<T *> found;
+      for(GameObject *object : objects())
+         if(T *t = dynamic_cast<T *>(object))
+            found.push_back(t);
+      return found;
+   }
+
+   /// Runs one object alone for a number of ticks: time advances, the object gets the move with
+   /// the tick as its duration and runs its idle on the path (as the player's connection runs a
+   /// ship's moves on the server, or a client its own ship).
+   void runMoves(GameObject *object, const Move &move, int ticks, U32 ms = 10,
+                 IdleCallPath path = ServerProcessingClientMove)
+   {
+      for(int i = 0; i < ticks; i++) {
+         Move m = move;
+         m.time = ms;
+         addToCurrentTime(ms);
+         object->setCurrentMove(m);
+         object->idle(path);
+      }
+   }
+
+   /// A client-side copy of the class belonging to this game but to no database, as a ghost is
+   /// before its first update: for reading updates by hand.
+   template <class T> T *makeGhost()
+   {
+      T *ghost = new T;
+      ghost->markAsGhost();
+      ghost->setGame(this);
+      return ghost;
    }
 
    /// One server tick as the server game runs it: time advances, every object not being deleted
@@ -314,12 +356,35 @@ public:
    void displayMessage(const Color &, const std::string &text) override { messages.push_back(text); }
    void displayStandardMessage(const std::string &text) override { messages.push_back(text); }
    bool suppressesWeaponSelectedNotice() const override { return suppressWeaponNotice; }
-   std::vector<std::string> messages;   ///< lines of the in-game message area
+   std::vector<std::string> messages;  ///< lines of the in-game message area
    bool suppressWeaponNotice = false;
 
 private:
    bool mServer;
    SwitchableGameType *mRules = nullptr;
+};
+
+/// A server game with the switchable rules and one player's ship at the origin: team 0, the
+/// player "Pilot" its player record and owner. run() drives the ship with moves as the player's
+/// connection does on the server.
+class PlayerShipGame {
+public:
+   PlayerShipGame() : rules(game.installRules()), player(new FakeClientInfo("Pilot"))
+   {
+      ship = game.add(new Ship(player, 0, Point(0, 0)));
+      ship->setOwner(player);
+   }
+
+   void run(const Move &move, int ticks, U32 ms = 10, IdleCallPath path = ServerProcessingClientMove)
+   {
+      game.runMoves(ship, move, ticks, ms, path);
+   }
+
+   GameSettings settings;
+   FixtureGame game{&settings, true};
+   SwitchableGameType *rules;
+   Wexor::RefPtr<FakeClientInfo> player;
+   Ship *ship = nullptr;
 };
 
 /// Collects the lines logged with the mask while it lives.
@@ -335,6 +400,57 @@ public:
    }
    std::vector<std::string> lines;
 };
+
+// ================================================================================================
+// One update written and read by hand
+
+/// The bits of one object update.
+struct EncodedUpdate {
+   std::vector<U8> bytes;
+   U32 bits = 0;
+   bool valid = true;
+};
+
+/// What the object writes for the mask (initial: the ghost's first update).
+inline EncodedUpdate encodeUpdate(Wexor::NetObject *object, Wexor::GhostConnection *connection, U32 mask,
+                                  bool initial = false)
+{
+   EncodedUpdate encoded;
+   encoded.bytes.assign(4096, 0);
+   Wexor::BitStream stream(encoded.bytes.data(), U32(encoded.bytes.size()));
+   Wexor::GhostUpdate update;
+   update.initial = initial;
+   object->writeUpdate(connection, mask, &stream, update);
+   encoded.bits = stream.getBitPosition();
+   encoded.valid = stream.isValid();
+   return encoded;
+}
+
+/// Reads the update (its first `bits` bits only when given) into the object; the bits read, and
+/// whether the stream stayed good.
+inline std::pair<U32, bool> decodeUpdate(Wexor::NetObject *object, Wexor::GhostConnection *connection,
+                                         const EncodedUpdate &encoded, bool initial = false, S32 bits = -1)
+{
+   std::vector<U8> bytes = encoded.bytes;
+   Wexor::BitStream stream(bytes.data(), U32(bytes.size()));
+   stream.setMaxBitSizes(bits < 0 ? encoded.bits : U32(bits), U32(bytes.size()) * 8);
+   Wexor::GhostUpdate update;
+   update.initial = initial;
+   object->readUpdate(connection, &stream, update);
+   return std::make_pair(stream.getBitPosition(), stream.isValid());
+}
+
+/// The velocity as the compressed wire form with that top speed gives it back.
+inline Point quantisedVelocity(const Point &velocity, U32 maxSpeed)
+{
+   U8 bytes[64] = {};
+   Wexor::BitStream out(bytes, sizeof(bytes));
+   writeCompressedVelocity(velocity, maxSpeed, &out);
+   Wexor::BitStream in(bytes, sizeof(bytes));
+   Point read;
+   readCompressedVelocity(read, maxSpeed, &in);
+   return read;
+}
 
 // ================================================================================================
 // A server object and its client ghost
@@ -369,7 +485,8 @@ public:
       toServer->setGhostTo(true);
       connected = toServer->connectLocal(client.getNetInterface(), server.getNetInterface());
       if(connected && !server.getNetInterface()->getConnectionList().empty())
-         toClient = dynamic_cast<FixtureConnection *>(server.getNetInterface()->getConnectionList().back().getPointer());
+         toClient =
+            dynamic_cast<FixtureConnection *>(server.getNetInterface()->getConnectionList().back().getPointer());
       if(toClient) {
          toClient->setGhostFrom(true);
          toClient->setScopeObject(&scope);
@@ -399,8 +516,7 @@ public:
    }
 
    /// The client's ghost of the server object, or null while it has none.
-   template <class T>
-   T *ghostOf(GameObject *object) const
+   template <class T> T *ghostOf(GameObject *object) const
    {
       if(!toClient || !object)
          return nullptr;
@@ -409,8 +525,7 @@ public:
    }
 
    /// Ticks until the object has a ghost (at most the count); the ghost or null.
-   template <class T>
-   T *tickUntilGhosted(GameObject *object, int maxTicks = 100)
+   template <class T> T *tickUntilGhosted(GameObject *object, int maxTicks = 100)
    {
       for(int i = 0; i < maxTicks && !ghostOf<T>(object); i++)
          tick();

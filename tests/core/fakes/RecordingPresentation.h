@@ -30,15 +30,17 @@ public:
    Wexor::RefPtr<SoundEffect> playEffect(SoundProfile profile, Wexor::F32 gain, const Point &pos,
                                          const Point &vel) override
    {
-      record("sound " + std::to_string(Wexor::U32(profile)) + " gain " + floatToString(gain) + " at " +
-             pos.toString());
+      record("sound " + std::to_string(Wexor::U32(profile)) + " gain " + floatToString(gain) + " at " + pos.toString());
       return new SoundEffect(profile, gain, pos, vel);
    }
    void updateSourcePosition(SoundEffect *effect) override
    {
       record("move sound " + std::to_string(Wexor::U32(effect->getProfile())));
    }
-   void stopEffect(SoundEffect *effect) override { record("stop sound " + std::to_string(Wexor::U32(effect->getProfile()))); }
+   void stopEffect(SoundEffect *effect) override
+   {
+      record("stop sound " + std::to_string(Wexor::U32(effect->getProfile())));
+   }
 
    // ---- effects -------------------------------------------------------------------------------
    void addParticle(const Point &pos, const Point &, const Color &, Wexor::F32, ParticleKind) override
@@ -83,7 +85,10 @@ public:
    {
       record("ship at " + ship.pos.toString() + " alpha " + floatToString(ship.alpha));
    }
-   void renderSpawnShield(const Point &pos, Wexor::F32, Wexor::U32) override { record("spawn shield at " + pos.toString()); }
+   void renderSpawnShield(const Point &pos, Wexor::F32, Wexor::U32) override
+   {
+      record("spawn shield at " + pos.toString());
+   }
    void renderProjectile(const Point &pos, Wexor::U32 style, Wexor::U32) override
    {
       record("projectile " + std::to_string(style) + " at " + pos.toString());
@@ -110,7 +115,7 @@ public:
    }
 
    std::vector<std::string> calls;
-   std::vector<int> updates;   ///< the update of each line
+   std::vector<int> updates;  ///< the update of each line
    int update = 0;
 
 private:

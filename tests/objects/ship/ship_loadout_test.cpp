@@ -20,10 +20,10 @@ TEST(ShipLoadout, PresetTextForm)
       const char *text;
       bool ok;
       Loadout loadout;
-      const char *log;   // the configuration-error line, or null
+      const char *log;  // the configuration-error line, or null
    } cases[] = {
       {"Turbo,Shield,Phaser,Mine,Burst", true, {1, 0, 0, 5, 3}, nullptr},
-      {"turbo,SHIELD,phaser,mine,burst", true, {1, 0, 0, 5, 3}, nullptr},   // letter case is ignored
+      {"turbo,SHIELD,phaser,mine,burst", true, {1, 0, 0, 5, 3}, nullptr},  // letter case is ignored
       // Empty pieces are dropped; duplicates and forbidden weapons are the game type's business.
       {"Shield,,Shield,Turret,Turret,Heat Seeker", true, {0, 0, 6, 6, 4}, nullptr},
       {"Sensor,Armor,Spy Bug,Bouncer,Triple", true, {2, 6, 7, 1, 2}, nullptr},
@@ -56,7 +56,7 @@ TEST(ShipLoadout, PresetTextForm)
    EXPECT_EQ(Ship::loadoutToString({0, 0, 6, 6, 4}), "Shield,Shield,Turret,Turret,Heat Seeker");
    EXPECT_EQ(Ship::loadoutToString({1, 0, 0, 5}), "");
    EXPECT_EQ(Ship::loadoutToString({1, 0, 0, 5, 3, 3}), "");
-   EXPECT_EQ(Ship::loadoutToString({7, 0, 0, 5, 3}), "");   // no module 7
+   EXPECT_EQ(Ship::loadoutToString({7, 0, 0, 5, 3}), "");  // no module 7
 }
 
 TEST(ShipLoadout, SelectWeaponWrapsBothWays)
@@ -109,7 +109,7 @@ TEST_F(ShipLoadoutInGame, TheDefaultAndTheSameLoadoutAgain)
 
 TEST_F(ShipLoadoutInGame, ActiveWeaponFollowsItsWeaponAndThePlayerIsTold)
 {
-   ship->selectWeapon(0);   // the Phaser
+   ship->selectWeapon(0);  // the Phaser
    EXPECT_TRUE(ship->setLoadout({1, 0, 3, 0, 5}));
    EXPECT_EQ(ship->getActiveWeaponIndex(), 1);
    EXPECT_EQ(ship->getActiveWeapon(), WeaponType::WeaponPhaser);
@@ -148,7 +148,7 @@ TEST_F(ShipLoadoutInGame, ALoadoutOutsideTheTablesIsNeverApplied)
 
 TEST_F(ShipLoadoutInGame, LeavingTheEngineerDropsTheResourceItems)
 {
-   ASSERT_TRUE(ship->setLoadout({4, 0, 0, 5, 3}));   // Engineer
+   ASSERT_TRUE(ship->setLoadout({4, 0, 0, 5, 3}));  // Engineer
    FixtureCarriable *flag = game.add(new FixtureCarriable(FlagType));
    FixtureCarriable *first = game.add(new FixtureCarriable(ResourceItemType));
    FixtureCarriable *second = game.add(new FixtureCarriable(ResourceItemType));
@@ -156,7 +156,7 @@ TEST_F(ShipLoadoutInGame, LeavingTheEngineerDropsTheResourceItems)
       item->mountToShip(ship);
    ASSERT_EQ(ship->getMountedItems().size(), 3u);
 
-   EXPECT_TRUE(ship->setLoadout({4, 1, 0, 5, 3}));   // still an engineer
+   EXPECT_TRUE(ship->setLoadout({4, 1, 0, 5, 3}));  // still an engineer
    EXPECT_EQ(ship->getMountedItems().size(), 3u);
 
    EXPECT_TRUE(ship->setLoadout({1, 0, 0, 5, 3}));

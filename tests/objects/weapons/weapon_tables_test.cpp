@@ -7,6 +7,7 @@
 #include <string>
 
 using namespace Orv;
+using namespace Wexor;
 
 TEST(WeaponTables, MaxFireDelayIsTheMinesFromTheTable)
 {
@@ -19,7 +20,8 @@ TEST(WeaponTables, MaxFireDelayIsTheMinesFromTheTable)
 TEST(WeaponTables, RowsThatOtherRulesDependOn)
 {
    // Names are the preset words; the bullet weapons name a projectile style, the others 5.
-   const char *names[WeaponCount] = {"Phaser", "Bouncer", "Triple", "Burst", "Heat Seeker", "Mine", "Turret", "Spy Bug"};
+   const char *names[WeaponCount] = {"Phaser",      "Bouncer", "Triple", "Burst",
+                                     "Heat Seeker", "Mine",    "Turret", "Spy Bug"};
    const int styles[WeaponCount] = {0, 1, 2, 5, 5, 5, 3, 5};
    for(int i = 0; i < WeaponCount; i++) {
       SCOPED_TRACE(names[i]);
@@ -54,7 +56,7 @@ TEST(WeaponTables, ProjectileStylesAndTheirSounds)
 
 TEST(WeaponTables, Modules)
 {
-   EXPECT_STREQ(getModuleInfo(ShipModule::ModuleBoost).name, "Turbo");   // the preset word
+   EXPECT_STREQ(getModuleInfo(ShipModule::ModuleBoost).name, "Turbo");  // the preset word
    EXPECT_EQ(getModuleInfo(ShipModule::ModuleShield).primaryEnergyDrain, 27000);
    EXPECT_EQ(getModuleInfo(ShipModule::ModuleSensor).secondaryUseCost, 35000);
    EXPECT_EQ(getModuleInfo(ShipModule::ModuleSensor).primaryUseType, ModulePrimaryUseType::ModulePrimaryUseHybrid);

@@ -1,0 +1,189 @@
+// What a client's ship shows and plays: its body and spawn shield by layer, how visible a cloaked
+// ship is, the looping module sounds, the engine trails, and the correction after replayed moves.
+#include "support/ObjectFixture.h"
+
+#include "objects/ship/Ship.h"
+
+#include <gtest/gtest.h>
+
+using namespace Orv;
+using namespace Wexor;
+
+namespace {
+
+class ShipPresentation : public ::testing::Test {
+protected:
+   void SetUp() override
+   {
+      rules = client.installRules();
+      connection = new FixtureConnection;
+      local = addGhost(0, Point(0, 0));
+      connection->setControlObject(local);
+   }
+
+   /// A client's ship, driven by the connection to the server as every ghost is.
+   Ship *addGhost(S32 team, const Point &pos)
+   {
+      Ship *ship = client.add(new Ship(nullptr, team, pos));
+      ship->markAsGhost();
+      ship->setControllingConnection(connection);
+      return ship;
+   }
+
+   void run(Ship *ship, const Move &move, int ticks, IdleCallPath path = ClientIdleControlObject)
+   {
+      client.runMoves(ship, move, ticks, 10, path);
+   }
+
+   GameSettings settings;
+   FixtureGame client{&settings, false};
+   SwitchableGameType *rules = nullptr;
+   RefPtr<FixtureConnection> connection;
+   Ship *local = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ShipPresentation, LayersAndTheSpawnShield)
+{
+   RecordingPresentation recording;
+   local->render(0);
+   local->render(2);
+   EXPECT_EQ(recording.count("ship"), 0);
+   local->render(1);
+   EXPECT_EQ(recording.count("ship at 0 0 alpha 1"), 1);
+   EXPECT_EQ(recording.count("spawn shield at 0 0"), 1);
+   EXPECT_EQ(recording.count("color 0 0.65 0 1"), 1);  // green while more than 1500 ms remain
+
+   // Below 1500 ms it blinks: yellow when the remaining time modulo 300 is 150 or less.
+   recording.clear();
+   local->getSpawnShieldTimer().reset(5000, 1350);
+   local->render(1);
+   EXPECT_EQ(recording.count("color 0.4 0.4 0 1"), 1);
+   recording.clear();
+   local->getSpawnShieldTimer().reset(5000, 1351);
+   local->render(1);
+   EXPECT_EQ(recording.count("color 0 0.65 0 1"), 1);
+
+   recording.clear();
+   local->getSpawnShieldTimer().clear();
+   local->render(1);
+   EXPECT_EQ(recording.count("spawn shield"), 0);
+
+   // The commander's map draws the outline, and an exploded ship nothing at all.
+   recording.clear();
+   local->render(-1);
+   EXPECT_EQ(recording.count("ship"), 0);
+   EXPECT_EQ(recording.count("color 0.5 0.5 0.5 1"), 1);
+   recording.clear();
+   local->kill();
+   local->render(1);
+   local->render(-1);
+   EXPECT_TRUE(recording.calls.empty());
+}
+
+TEST_F(ShipPresentation, CloakedShipsFadeButTheOwnShipAndTeammatesStayFaint)
+{
+   RecordingPresentation recording;
+   Ship *teammate = addGhost(0, Point(200, 0));
+   Ship *enemy = addGhost(1, Point(-200, 0));
+   ASSERT_TRUE(local->setLoadout({5, 2, 0, 5, 3}, true));  // Cloak and Sensor, silently
+   local->getSpawnShieldTimer().clear();
+   Move cloak;
+   cloak.modulePrimary[0] = true;
+   run(local, cloak, 40);  // the fade takes 300 ms
+   ASSERT_TRUE(local->isModulePrimaryActive(ShipModule::ModuleCloak));
+   for(Ship *other : {teammate, enemy}) {
+      other->getSpawnShieldTimer().clear();
+      ASSERT_TRUE(other->setLoadout({5, 0, 0, 5, 3}, true));
+      run(other, cloak, 40, ClientIdleControlObject);
+   }
+
+   rules->teamGame = true;
+   recording.clear();
+   local->render(1);
+   teammate->render(1);
+   enemy->render(1);
+   EXPECT_EQ(recording.count("ship at 0 0 alpha 0.25"), 1);
+   EXPECT_EQ(recording.count("ship at 200 0 alpha 0.25"), 1);
+   EXPECT_EQ(recording.count("ship at -200 0 alpha 0"), 1);
+
+   // Through the local ship's active Sensor every ship shows at half strength.
+   cloak.modulePrimary[1] = true;
+   run(local, cloak, 1);
+   ASSERT_TRUE(local->isModulePrimaryActive(ShipModule::ModuleSensor));
+   recording.clear();
+   enemy->render(1);
+   EXPECT_EQ(recording.count("ship at -200 0 alpha 0.5"), 1);
+}
+
+TEST_F(ShipPresentation, ModuleSoundsLoopWhileTheModuleRuns)
+{
+   RecordingPresentation recording;
+   local->getSpawnShieldTimer().clear();
+   Move shield;
+   shield.modulePrimary[1] = true;
+   run(local, shield, 1);
+   EXPECT_EQ(recording.count("sound 26 "), 1);
+   ASSERT_TRUE(local->getModuleSound(ShipModule::ModuleShield));
+   run(local, shield, 3);
+   EXPECT_EQ(recording.count("sound 26 "), 1);  // started once, then moved along
+   EXPECT_EQ(recording.count("move sound 26"), 3);
+   run(local, Move(), 1);
+   EXPECT_EQ(recording.count("stop sound 26"), 1);
+   EXPECT_FALSE(local->getModuleSound(ShipModule::ModuleShield));
+
+   // Removing the ghost stops what plays.
+   run(local, shield, 1);
+   local->onGhostDeleted();
+   EXPECT_EQ(recording.count("stop sound 26"), 2);
+   EXPECT_FALSE(local->isModulePrimaryActive(ShipModule::ModuleShield));
+}
+
+TEST_F(ShipPresentation, EngineTrailsAndThrustSparks)
+{
+   RecordingPresentation recording;
+   Move thrust;
+   thrust.x = 1;
+   run(local, thrust, 5);
+   EXPECT_FALSE(local->getEngineTrail(0).isEmpty());
+   EXPECT_FALSE(local->getEngineTrail(1).isEmpty());
+   EXPECT_GT(recording.count("particle"), 0);
+
+   F32 flames[4];
+   local->computeThrusterAmounts(flames);
+   EXPECT_FLOAT_EQ(flames[0], 1);  // facing along x, thrusting along x
+   EXPECT_FLOAT_EQ(flames[1], -1);
+
+   // A server's ship makes no effects.
+   FixtureGame server(&settings, true);
+   server.installRules();
+   Ship *serverShip = server.add(new Ship(nullptr, 0, Point()));
+   recording.clear();
+   Move m = thrust;
+   m.time = 10;
+   serverShip->setCurrentMove(m);
+   serverShip->idle(ServerProcessingClientMove);
+   EXPECT_TRUE(serverShip->getEngineTrail(0).isEmpty());
+   EXPECT_EQ(recording.count("particle"), 0);
+}
+
+TEST_F(ShipPresentation, ReplayedMovesSnapGlideOrJump)
+{
+   const struct {
+      F32 offset;
+      bool interpolating;
+      bool snapped;
+   } cases[] = {{0.4f, false, true}, {100, true, false}, {250, false, true}};
+   for(const auto &c : cases) {
+      SCOPED_TRACE(c.offset);
+      Move thrust;
+      thrust.x = 1;
+      run(local, thrust, 3, ClientIdleMainLoop);  // some trail
+      local->getState(MoveObject::ActualState).pos = local->getRenderPos() + Point(c.offset, 0);
+      local->onMovesReplayed();
+      EXPECT_EQ(local->isInterpolating(), c.interpolating);
+      EXPECT_EQ(local->getRenderPos() == local->getActualPos(), c.snapped);
+      EXPECT_EQ(local->getEngineTrail(0).isEmpty(), c.offset > 200);
+   }
+}
