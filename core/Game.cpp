@@ -244,9 +244,15 @@ void Game::processLevelLoadLine(U32 argc, S32 id, const char **argv, GridDatabas
    }
 
    growWorldExtents();
-   bool ok = object->processArguments(S32(argc) - 1, argv + 1, this);
-
+   // The loader holds a new game object weakly: a reader may hand its line to another object
+   // and delete itself (a second teleporter line with the same intake), which then counts as
+   // read.
    GameObject *gameObject = dynamic_cast<GameObject *>(object);
+   SafePtr<GameObject> held(gameObject);
+   bool ok = object->processArguments(S32(argc) - 1, argv + 1, this);
+   if(gameObject && !held)
+      return;
+
    if(inEditor && gameObject)
       gameObject->markAsGhost();
 

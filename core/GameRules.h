@@ -102,6 +102,11 @@ public:
    virtual void addZone(GameObject *zone);
    /// A ship or robot touched a goal zone (server); base nothing.
    virtual void shipTouchZone(ItemCarrier *ship, GameObject *zone);
+   /// How much of the zone-flash period is left, 0..1 (goal zones and the Nexus glow by it);
+   /// base 0.
+   virtual Wexor::F32 getZoneFlashFraction() const { return 0; }
+   /// The team whose zones flash (-1: every zone); base -1.
+   virtual Wexor::S32 getGlowingZoneTeam() const { return -1; }
    /// A spy bug arrived in a server game; base nothing.
    virtual void addSpyBug(GameObject *spyBug);
    /// A spy bug was destroyed: the list of spy bugs is made again from the database; base

@@ -7,6 +7,7 @@
 #include "net/BitStream.h"
 #include "net/Random.h"
 #include "net/platform/Platform.h"
+#include "objects/ship/Ship.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,8 +25,8 @@ const F32 TwoPi = 6.2831855f;
 // Whether the ship's Shield is up (a client then lets the asteroid bounce off it).
 bool shieldProtects(GameObject *ship)
 {
-   (void)ship;
-   return false;
+   Ship *s = dynamic_cast<Ship *>(ship);
+   return s && s->isModulePrimaryActive(ShipModule::ModuleShield);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "net/platform/Platform.h"
 #include "objects/weapons/GrenadeProjectile.h"
 #include "objects/weapons/Projectile.h"
+#include "objects/zones/LoadoutZone.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,12 +80,11 @@ bool moduleSoundProfile(S32 module, SoundProfile &profile)
    return false;
 }
 
-/// The slowing factor of the slip zone the ship is in: slip zones are level items of their own
-/// (objects/zones) that are not built yet, so none can be found and ships move at full control.
+/// The slowing factor of the slip zone the ship is in.
 F32 slipFactorOf(GameObject *zone)
 {
-   (void)zone;
-   return 1;
+   SlipZone *slipZone = dynamic_cast<SlipZone *>(zone);
+   return slipZone ? slipZone->getSlipFactor() : 1;
 }
 
 }  // namespace

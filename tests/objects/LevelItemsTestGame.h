@@ -6,11 +6,12 @@
 
 #include "core/GameTestObjects.h"
 
+#include "objects/spawns/AbstractSpawn.h"
 #include "objects/walls/Barrier.h"
 #include "objects/walls/PolyWall.h"
 #include "objects/walls/WallItem.h"
+#include "net/platform/Platform.h"
 
-#include <strings.h>
 #include <type_traits>
 
 namespace Orv {
@@ -28,7 +29,7 @@ public:
                           GridDatabase *database) override
    {
       const char *keyword = argv[0];
-      if(EditorObject *spawn = makeSpawn ? makeSpawn(keyword) : nullptr) {
+      if(EditorObject *spawn = makeSpawn(keyword)) {
          if(spawn->processArguments(argc - 1, argv + 1, this))
             spawn->addToGame(this, database);
          else {
@@ -37,9 +38,9 @@ public:
          }
          return true;
       }
-      if(!strcasecmp(keyword, "BarrierMaker"))
+      if(!compareIgnoringCase(keyword, "BarrierMaker"))
          return readWall<WallItem>(argc, argv, database);
-      if(!strcasecmp(keyword, "PolyWall") || !strcasecmp(keyword, "BarrierMakerS"))
+      if(!compareIgnoringCase(keyword, "PolyWall") || !compareIgnoringCase(keyword, "BarrierMakerS"))
          return readWall<PolyWall>(argc, argv, database);
       return false;
    }
@@ -74,8 +75,19 @@ public:
       return true;
    }
 
-   /// Makes the spawn point of a keyword, or null (set by the tests that use spawns).
-   static inline EditorObject *(*makeSpawn)(const char *keyword) = nullptr;
+   /// The spawn point of a keyword, or null.
+   static EditorObject *makeSpawn(const char *keyword)
+   {
+      if(!compareIgnoringCase(keyword, "Spawn"))
+         return new Spawn;
+      if(!compareIgnoringCase(keyword, "FlagSpawn"))
+         return new FlagSpawn;
+      if(!compareIgnoringCase(keyword, "AsteroidSpawn"))
+         return new AsteroidSpawn;
+      if(!compareIgnoringCase(keyword, "CircleSpawn"))
+         return new CircleSpawn;
+      return nullptr;
+   }
 
 private:
 

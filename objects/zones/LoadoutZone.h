@@ -1,0 +1,85 @@
+// Loadout zones, where a ship takes on the loadout its player asked for, and slip zones, where
+// ships keep more of their momentum. Neither ever stops anything.
+#pragma once
+
+#include "core/EditorObject.h"
+
+#include <string>
+
+namespace Orv {
+
+class LoadoutZone : public EditorPolygon {
+   typedef EditorPolygon Parent;
+
+public:
+   LoadoutZone();
+   LoadoutZone(const LoadoutZone &other);
+   EditorObject *clone() const override;
+
+   /// The team index, then at least three points: at least 7 numbers (words that begin with a
+   /// letter are skipped).
+   bool processArguments(S32 argc, const char **argv, Game *game) override;
+   std::string toLevelCode(F32 gridSize) const override;
+
+   void onAddedToGame(Game *game) override;
+   /// Server: a ship or robot of the zone's team (any team for a neutral zone) with a player
+   /// record gets the loadout its player asked for. Never a collision.
+   bool collide(GameObject *other) override;
+
+   /// Every update: the team, then the polygon.
+   U32 writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream, GhostUpdate &update) override;
+   void readUpdate(GhostConnection *connection, BitStream *stream, GhostUpdate &update) override;
+   using GameObject::render;
+   void render() override;
+   void renderDockIcon() override;
+
+   const char *getEditorHelpString() override;
+   const char *getPrettyNamePlural() override;
+   const char *getOnDockName() override;
+   const char *getOnScreenName() override;
+
+   WEXOR_DECLARE_CLASS(LoadoutZone)
+};
+
+class SlipZone : public EditorPolygon {
+   typedef EditorPolygon Parent;
+
+public:
+   static constexpr F32 DefaultSlipFactor = 0.1f;
+   static constexpr F32 MinSlipFactor = 0.01f;
+
+   SlipZone();
+   SlipZone(const SlipZone &other);
+   EditorObject *clone() const override;
+
+   /// At least 6 numbers: with an odd count the first is the slip factor (held in 0.01..1), the
+   /// points follow; with an even count all are points.
+   bool processArguments(S32 argc, const char **argv, Game *game) override;
+   /// The class name, the slip factor (at most three decimals) and the points.
+   std::string toLevelCode(F32 gridSize) const override;
+
+   void onAddedToGame(Game *game) override;
+   bool collide(GameObject *other) override;
+
+   /// Every update: the polygon, then the factor as a raw float.
+   U32 writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream, GhostUpdate &update) override;
+   void readUpdate(GhostConnection *connection, BitStream *stream, GhostUpdate &update) override;
+   using GameObject::render;
+   void render() override;
+
+   F32 getSlipFactor() const { return mSlipFactor; }
+   /// Held in 0.01..1 (a factor of 0 or less would stop or reverse a ship's control).
+   void setSlipFactor(F32 factor);
+
+   const char *getEditorHelpString() override;
+   const char *getPrettyNamePlural() override;
+   const char *getOnDockName() override;
+   const char *getOnScreenName() override;
+
+   WEXOR_DECLARE_CLASS(SlipZone)
+
+private:
+   F32 mSlipFactor = DefaultSlipFactor;
+};
+
+}  // namespace Orv
