@@ -1,6 +1,6 @@
 // Every level keyword of the level items read, written back and read again; the values a level
 // gives are held in their ranges when read (levels come from servers too).
-#include "LevelItemsTestGame.h"
+#include "objects/LevelItemsTestGame.h"
 
 #include "objects/items/Asteroid.h"
 #include "objects/items/Circle.h"

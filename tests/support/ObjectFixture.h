@@ -56,6 +56,7 @@ public:
    bool firingAllowed = true;
    bool moduleUseAllowed = true;
    bool teamGame = false;
+   bool flagsTeamed = true;
 
    // What the objects asked.
    struct Kill {
@@ -68,6 +69,19 @@ public:
    int itemDroppedCount = 0;
    int lastResendItemId = -1;
    std::vector<std::string> broadcasts;
+   struct Touch {
+      ItemCarrier *ship;
+      GameObject *object;
+   };
+   std::vector<Touch> flagTouches;
+   std::vector<Touch> zoneTouches;
+   std::vector<GameObject *> zonesAdded;
+   struct AppliedLoadout {
+      std::vector<Wexor::U8> loadout;
+      ClientRecord *player;
+      bool silent;
+   };
+   std::vector<AppliedLoadout> loadoutsApplied;
 
    bool processLevelArgs(Wexor::S32, const char **) override { return true; }
    std::string toLevelLine() const override { return "SwitchableGameType"; }
@@ -94,6 +108,14 @@ public:
       kills.push_back(Kill{victim, ship, damager});
    }
    bool isTeamGame() const override { return teamGame; }
+   bool flagsHaveTeams() const override { return flagsTeamed; }
+   void shipTouchFlag(ItemCarrier *ship, GameObject *flag) override { flagTouches.push_back(Touch{ship, flag}); }
+   void addZone(GameObject *zone) override { zonesAdded.push_back(zone); }
+   void shipTouchZone(ItemCarrier *ship, GameObject *zone) override { zoneTouches.push_back(Touch{ship, zone}); }
+   void applyLoadout(const std::vector<Wexor::U8> &loadout, ClientRecord *player, bool silent) override
+   {
+      loadoutsApplied.push_back(AppliedLoadout{loadout, player, silent});
+   }
 
    WEXOR_DECLARE_CLASS(SwitchableGameType)
 };

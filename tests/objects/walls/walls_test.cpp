@@ -1,7 +1,7 @@
 // Walls: line and polygon wall lines, wall records and the Barriers they build, the extended end
 // points, invalid barriers, the outline of all walls against an independent polygon library, and
 // the wall records as a client receives them.
-#include "LevelItemsTestGame.h"
+#include "objects/LevelItemsTestGame.h"
 
 #include "core/geom/GeomUtils.h"
 #include "net/BitStream.h"

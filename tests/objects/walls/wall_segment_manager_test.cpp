@@ -1,6 +1,6 @@
 // The wall-segment manager of an editor database: segments per wall, the merged outline, the
 // selected outline, and the re-snapping of the items that stand on a wall that changes.
-#include "LevelItemsTestGame.h"
+#include "objects/LevelItemsTestGame.h"
 
 #include "objects/walls/WallMountable.h"
 #include "objects/walls/WallSegmentManager.h"
