@@ -30,6 +30,18 @@ bool readZoneArguments(PxObject *zone, S32 argc, const char **argv, Game *game, 
    return true;
 }
 
+bool zoneCollisionPoly(const PxObject *zone, std::vector<Point> &polyPoints)
+{
+   for(S32 i = 0; i < zone->getVertCount(); i++)
+      polyPoints.push_back(zone->getVert(i));
+   return zone->getVertCount() > 0;
+}
+
+bool GoalZone::getCollisionPoly(std::vector<Point> &polyPoints) const
+{
+   return zoneCollisionPoly(this, polyPoints);
+}
+
 GoalZone::GoalZone()
 {
    mObjectTypeNumber = GoalZoneType;

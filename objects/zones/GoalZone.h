@@ -6,6 +6,7 @@
 #include "core/Timer.h"
 
 #include <string>
+#include <vector>
 
 namespace Orv {
 
@@ -34,6 +35,8 @@ public:
    /// Counts the object; on the server every client sees it; then the game type hears of it.
    void onAddedToGame(Game *game) override;
    /// Server: a ship or robot touching it tells the game type. Never a collision.
+   /// The polygon: what ships touch, and what finds a ship inside the zone.
+   bool getCollisionPoly(std::vector<Point> &polyPoints) const override;
    bool collide(GameObject *other) override;
    /// Client: the flashing after a change of owner.
    void idle(IdleCallPath path) override;
@@ -65,6 +68,9 @@ private:
    S32 mFlashCount = 0;
    Timer mFlashTimer;
 };
+
+/// A zone's polygon as its collision polygon.
+bool zoneCollisionPoly(const PxObject *zone, std::vector<Point> &polyPoints);
 
 /// The zone readers' common part: the team index (when readTeam) and the polygon from the number
 /// words of the line; false with fewer than minNumbers numbers.

@@ -73,6 +73,11 @@ void LoadoutZone::onAddedToGame(Game *game)
    addMapZone(this);
 }
 
+bool LoadoutZone::getCollisionPoly(std::vector<Point> &polyPoints) const
+{
+   return zoneCollisionPoly(this, polyPoints);
+}
+
 bool LoadoutZone::collide(GameObject *other)
 {
    if(isGhost() || !isShipType(other->getObjectTypeNumber()))
@@ -170,6 +175,11 @@ void SlipZone::onAddedToGame(Game *game)
 {
    GameObject::onAddedToGame(game);
    addMapZone(this);
+}
+
+bool SlipZone::getCollisionPoly(std::vector<Point> &polyPoints) const
+{
+   return zoneCollisionPoly(this, polyPoints);
 }
 
 bool SlipZone::collide(GameObject *other)

@@ -24,6 +24,8 @@ public:
    void onAddedToGame(Game *game) override;
    /// Server: a ship or robot of the zone's team (any team for a neutral zone) with a player
    /// record gets the loadout its player asked for. Never a collision.
+   /// The polygon: what ships touch, and what finds a ship inside the zone.
+   bool getCollisionPoly(std::vector<Point> &polyPoints) const override;
    bool collide(GameObject *other) override;
 
    /// Every update: the team, then the polygon.
@@ -59,6 +61,8 @@ public:
    std::string toLevelCode(F32 gridSize) const override;
 
    void onAddedToGame(Game *game) override;
+   /// The polygon: what ships touch, and what finds a ship inside the zone.
+   bool getCollisionPoly(std::vector<Point> &polyPoints) const override;
    bool collide(GameObject *other) override;
 
    /// Every update: the polygon, then the factor as a raw float.
