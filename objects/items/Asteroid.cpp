@@ -16,6 +16,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 ORV_IMPLEMENT_LEVEL_CLASS(Asteroid, GameGroupMask, 0)
 
 namespace {

@@ -9,6 +9,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 ORV_IMPLEMENT_LEVEL_CLASS(Circle, GameGroupMask, 0)
 
 Circle::Circle() : MoveItem(Point(), true, CircleRadius, CircleMass)

@@ -29,8 +29,8 @@ public:
    void damageObject(DamageInfo *info) override;
    void playCollisionSound(U32 stateIndex, MoveObject *other, F32 velocity) override;
 
-   U32 writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream, GhostUpdate &update) override;
-   void readUpdate(GhostConnection *connection, BitStream *stream, GhostUpdate &update) override;
+   U32 writeUpdate(Wexor::GhostConnection *connection, U32 updateMask, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
+   void readUpdate(Wexor::GhostConnection *connection, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
    void renderItem(const Point &pos) override;
    void renderDockIcon() override;
 

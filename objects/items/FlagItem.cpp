@@ -17,6 +17,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 ORV_IMPLEMENT_LEVEL_CLASS(FlagItem, GameGroupMask, 0, "HuntersFlagItem", "NexusFlagItem")
 
 namespace {

@@ -56,8 +56,8 @@ public:
    /// starts the pick-up delay (the item-level leaving is called directly, on both sides).
    void dismount() override;
 
-   U32 writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream, GhostUpdate &update) override;
-   void readUpdate(GhostConnection *connection, BitStream *stream, GhostUpdate &update) override;
+   U32 writeUpdate(Wexor::GhostConnection *connection, U32 updateMask, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
+   void readUpdate(Wexor::GhostConnection *connection, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
    void renderItem(const Point &pos) override;
    void renderDockIcon() override;
 

@@ -7,6 +7,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 ORV_IMPLEMENT_LEVEL_CLASS(TestItem, GameGroupMask, 0)
 ORV_IMPLEMENT_LEVEL_CLASS(ResourceItem, GameGroupMask, 0)
 

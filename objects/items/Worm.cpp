@@ -10,6 +10,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 ORV_IMPLEMENT_LEVEL_CLASS(Worm, GameGroupMask, 0)
 
 Worm::Worm()

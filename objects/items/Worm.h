@@ -38,8 +38,8 @@ public:
 
    /// Each trail point under its own mask bit (4 << index), then head, length and the exploded
    /// bit.
-   U32 writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream, GhostUpdate &update) override;
-   void readUpdate(GhostConnection *connection, BitStream *stream, GhostUpdate &update) override;
+   U32 writeUpdate(Wexor::GhostConnection *connection, U32 updateMask, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
+   void readUpdate(Wexor::GhostConnection *connection, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
    using GameObject::render;
    void render() override;
 

@@ -10,6 +10,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 // ---- AbstractSpawn -------------------------------------------------------------------------------
 
 AbstractSpawn::AbstractSpawn(const Point &pos, S32 periodSeconds)

@@ -14,6 +14,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 ORV_IMPLEMENT_LEVEL_CLASS(GoalZone, GameGroupMask, 0)
 
 bool readZoneArguments(PxObject *zone, S32 argc, const char **argv, Game *game, S32 minNumbers, bool readTeam)

@@ -15,6 +15,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 ORV_IMPLEMENT_LEVEL_CLASS(LoadoutZone, GameGroupMask, 0)
 ORV_IMPLEMENT_LEVEL_CLASS(SlipZone, GameGroupMask, 0)
 

@@ -18,6 +18,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 ORV_IMPLEMENT_LEVEL_CLASS(SpeedZone, GameGroupMask, 0)
 
 bool SpeedZone::mSnapTestRunning = false;

@@ -18,6 +18,8 @@
 
 namespace Orv {
 
+using namespace Wexor;
+
 ORV_IMPLEMENT_LEVEL_CLASS(Teleporter, GameGroupMask, 0)
 
 Teleporter::Teleporter()

@@ -38,9 +38,9 @@ public:
          }
          return true;
       }
-      if(!compareIgnoringCase(keyword, "BarrierMaker"))
+      if(!Wexor::compareIgnoringCase(keyword, "BarrierMaker"))
          return readWall<WallItem>(argc, argv, database);
-      if(!compareIgnoringCase(keyword, "PolyWall") || !compareIgnoringCase(keyword, "BarrierMakerS"))
+      if(!Wexor::compareIgnoringCase(keyword, "PolyWall") || !Wexor::compareIgnoringCase(keyword, "BarrierMakerS"))
          return readWall<PolyWall>(argc, argv, database);
       return false;
    }
@@ -78,13 +78,13 @@ public:
    /// The spawn point of a keyword, or null.
    static EditorObject *makeSpawn(const char *keyword)
    {
-      if(!compareIgnoringCase(keyword, "Spawn"))
+      if(!Wexor::compareIgnoringCase(keyword, "Spawn"))
          return new Spawn;
-      if(!compareIgnoringCase(keyword, "FlagSpawn"))
+      if(!Wexor::compareIgnoringCase(keyword, "FlagSpawn"))
          return new FlagSpawn;
-      if(!compareIgnoringCase(keyword, "AsteroidSpawn"))
+      if(!Wexor::compareIgnoringCase(keyword, "AsteroidSpawn"))
          return new AsteroidSpawn;
-      if(!compareIgnoringCase(keyword, "CircleSpawn"))
+      if(!Wexor::compareIgnoringCase(keyword, "CircleSpawn"))
          return new CircleSpawn;
       return nullptr;
    }

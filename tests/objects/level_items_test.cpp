@@ -21,6 +21,7 @@
 #include <sstream>
 
 using namespace Orv;
+using namespace Wexor;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace Orv;
+using namespace Wexor;
 
 namespace {
 

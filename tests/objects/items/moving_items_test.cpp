@@ -13,6 +13,7 @@
 #include <cmath>
 
 using namespace Orv;
+using namespace Wexor;
 
 namespace {
 

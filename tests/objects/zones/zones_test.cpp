@@ -14,6 +14,7 @@
 #include <cmath>
 
 using namespace Orv;
+using namespace Wexor;
 
 namespace {
 
