@@ -14,6 +14,8 @@
 #include "core/Team.h"
 #include "net/Log.h"
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,17 @@ public:
    }
    std::vector<std::string> lines;
 };
+
+/// The lines of a text, sorted (level lines whose order does not matter).
+inline std::vector<std::string> sortedLines(const std::string &text)
+{
+   std::vector<std::string> lines;
+   std::istringstream in(text);
+   for(std::string line; std::getline(in, line);)
+      lines.push_back(line);
+   std::sort(lines.begin(), lines.end());
+   return lines;
+}
 
 /// The whole level as a writer would save it: the header, then every editable object's line.
 inline std::string writeLevel(Game &game)

@@ -17,16 +17,6 @@ std::string levelPath(const char *name)
    return std::string(PLAXOR_SOURCE_DIR) + "/tests/core/levels/" + name;
 }
 
-std::vector<std::string> sortedLines(const std::string &text)
-{
-   std::vector<std::string> lines;
-   std::istringstream in(text);
-   for(std::string line; std::getline(in, line);)
-      lines.push_back(line);
-   std::sort(lines.begin(), lines.end());
-   return lines;
-}
-
 class GameLevelTest : public ::testing::Test {
 protected:
    GameSettings settings;

@@ -30,16 +30,6 @@ std::string levelPath(const char *name)
    return std::string(PLAXOR_SOURCE_DIR) + "/tests/objects/levels/" + name;
 }
 
-std::vector<std::string> sortedLines(const std::string &text)
-{
-   std::vector<std::string> lines;
-   std::istringstream in(text);
-   for(std::string line; std::getline(in, line);)
-      lines.push_back(line);
-   std::sort(lines.begin(), lines.end());
-   return lines;
-}
-
 /// A game reading levels as the editor does (every object kept, walls editable).
 struct EditorGame {
    GameSettings settings;
