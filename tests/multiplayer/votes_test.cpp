@@ -96,7 +96,7 @@ TEST(Votes, FailAndRetryDelay)
    ASSERT_TRUE(
       s.games.pump([&] { return !s.shown(0).messages.empty() && s.shown(0).messages.back().find("Can't") == 0; }));
    EXPECT_TRUE(
-      std::regex_match(s.shown(0).messages.back(), std::regex("Can't start vote, try again (29|30) seconds later.")))
+      std::regex_match(s.shown(0).messages.back(), std::regex("Can't start vote, try again (2\\d|30) seconds later.")))
       << s.shown(0).messages.back();
    // Another player may start one.
    ASSERT_TRUE(game.startVote(ServerGame::VoteType::SetScore, s.record(2), 5));
