@@ -264,8 +264,13 @@ S32 LuaEventManager::getSubscriberCount(LuaEventType event) const
 
 void LuaEventManager::deliver(LuaEventType event, lua_State *sender, const LuaInterpreterState::Arguments &arguments)
 {
-   if(isPaused())
-      return;
+   if(!isPaused())
+      deliverNow(event, sender, arguments);
+}
+
+void LuaEventManager::deliverNow(LuaEventType event, lua_State *sender,
+                                 const LuaInterpreterState::Arguments &arguments)
+{
    sender = sender ? LuaInterpreterState::getMainInterpreter(sender) : nullptr;
    const char *handler = getHandlerName(event);
    List &list = mEvents[indexOf(event)].subscribed;
@@ -323,7 +328,7 @@ void LuaEventManager::fireTickEvent(U32 ms)
       return;
    if(mStepsLeft > 0)
       mStepsLeft--;
-   deliver(LuaEventType::TickEvent, nullptr, TickArguments(ms));
+   deliverNow(LuaEventType::TickEvent, nullptr, TickArguments(ms));
 }
 
 void LuaEventManager::fireEvent(LuaEventType event, GameObject *ship)

@@ -121,6 +121,7 @@ private:
       LuaEventManager *mManager;
    };
 
+   void deliverNow(LuaEventType event, lua_State *sender, const LuaInterpreterState::Arguments &arguments);
    static bool contains(const List &list, lua_State *L);
    void removeFrom(List &list, lua_State *L);
    void compact();
