@@ -1,6 +1,6 @@
 #include "script/ScriptHost.h"
 
-#include "script/LuaLevelGeneratorRunner.h"
+#include "script/levelgen/LuaLevelGeneratorRunner.h"
 
 namespace Orv {
 

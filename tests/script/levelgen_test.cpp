@@ -4,7 +4,7 @@
 
 #include "support/ObjectFixture.h"
 
-#include "script/LuaLevelGenerator.h"
+#include "script/levelgen/LuaLevelGenerator.h"
 #include "script/ScriptHost.h"
 
 #include "core/FolderManager.h"

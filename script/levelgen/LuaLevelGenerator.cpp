@@ -1,4 +1,4 @@
-#include "script/LuaLevelGenerator.h"
+#include "script/levelgen/LuaLevelGenerator.h"
 
 #include "script/LuaException.h"
 #include "script/LuaUtil.h"

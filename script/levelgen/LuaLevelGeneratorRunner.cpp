@@ -1,6 +1,6 @@
-#include "script/LuaLevelGeneratorRunner.h"
+#include "script/levelgen/LuaLevelGeneratorRunner.h"
 
-#include "script/LuaLevelGenerator.h"
+#include "script/levelgen/LuaLevelGenerator.h"
 
 namespace Orv {
 
