@@ -1,9 +1,10 @@
-// Stand-ins: the rules listing belongs to the game types and the transfer to the resource-transfer
-// client; until they exist the commands say so.
+// The one-shot commands: the rules listing of the game types; the resource transfer belongs to
+// the resource-transfer client, and until it exists the commands say so.
 #include "app/CommandHandlers.h"
 
 #include "app/GameMain.h"
 #include "core/GameSettings.h"
+#include "gametypes/GameType.h"
 
 #include <cstdio>
 
@@ -12,7 +13,7 @@ namespace Orv {
 void runRulesCommand(GameSettings *)
 {
    attachToParentConsole();
-   std::printf("The rules listing is not available in this build.\n");
+   GameType::printRules(stdout);
    std::fflush(stdout);
 }
 

@@ -20,7 +20,6 @@
 #include "net/Random.h"
 #include "net/platform/Platform.h"
 #include "net/platform/Process.h"
-#include "script/ScriptHost.h"
 
 #include <cstdlib>
 
@@ -107,7 +106,6 @@ std::vector<U8> nonceToByteVector(const Nonce &nonce)
 int runProgram(int argc, char **argv)
 {
    installCommandHandlers();
-   ScriptHost::install();
    gSettings = new GameSettings();
 
    std::vector<std::string> words;

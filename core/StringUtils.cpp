@@ -300,6 +300,21 @@ bool fileExists(const std::string &path)
    return Wexor::pathExists(path);
 }
 
+std::string cleanPlayerName(const std::string &name)
+{
+   std::string cleaned = name.substr(0, 32);
+   size_t first = cleaned.find_first_not_of(' ');
+   if(first == std::string::npos)
+      return std::string();
+   cleaned = cleaned.substr(first, cleaned.find_last_not_of(' ') - first + 1);
+   for(char &c : cleaned) {
+      unsigned char u = (unsigned char)c;
+      if(u < 32 || u > 126 || c == '"')
+         c = 'X';
+   }
+   return cleaned;
+}
+
 bool isBareFileName(const std::string &name)
 {
    return !name.empty() && name != "." && name.find_first_of("/\\:") == std::string::npos &&

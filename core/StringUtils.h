@@ -91,6 +91,11 @@ std::string folderOfPath(const std::string &path);
 std::string joinDirectory(const std::string &folder, const std::string &name);
 std::string joinDirectory(const std::string &a, const std::string &b, const std::string &name);
 
+/// A player name from outside as a server keeps it: at most its first 32 characters, without
+/// leading and trailing blanks, every character below 32 or above 126 and every double quote
+/// replaced with 'X'.
+std::string cleanPlayerName(const std::string &name);
+
 /// True when the path names an existing file or folder.
 bool fileExists(const std::string &path);
 

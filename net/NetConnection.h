@@ -183,6 +183,10 @@ public:
 
    /// Simulated network conditions (test settings).
    void setSimulatedNetParams(F32 sendLoss, U32 sendLatency, F32 recvLoss = 0, U32 recvLatency = 0);
+   F32 getSimulatedSendLoss() const { return mSimulatedSendPacketLoss; }
+   U32 getSimulatedSendLatency() const { return mSimulatedSendLatency; }
+   F32 getSimulatedRecvLoss() const { return mSimulatedRecvPacketLoss; }
+   U32 getSimulatedRecvLatency() const { return mSimulatedRecvLatency; }
 
    // Read-only views of the packet layer (diagnostics and tests).
    U32 getLastSendSequence() const { return mLastSendSeq; }
@@ -194,8 +198,6 @@ public:
    U32 getSendPeriod() const { return mCurrentPacketSendPeriod; }
    U32 getPacketSize() const { return mCurrentPacketSendSize; }
    U32 getPingSendCount() const { return mPingSendCount; }
-   /// The interface time at which the last data packet arrived (0 when none ever did).
-   U32 getLastPacketRecvTime() const { return mLastPacketRecvTime; }
    bool windowFull() const;
    bool hasUnackedSentPackets() const { return mLastSendSeq != mHighestAckedSeq; }
 

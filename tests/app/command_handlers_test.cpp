@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,6 @@ TEST(CommandHandlers, OneShotCommandsRunTheirInstalledHandler)
       std::vector<std::string> words;
       std::string output;
    } cases[] = {
-      {{"-rules"}, "The rules listing is not available in this build.\n"},
       {{"-getres", "IP:127.0.0.1:1", "pw", "name", "LEVEL"}, "Retrieving resources is not available in this build.\n"},
       {{"-sendres", "IP:127.0.0.1:1", "pw", "name", "LEVEL"}, "Sending resources is not available in this build.\n"},
    };
@@ -32,4 +33,20 @@ TEST(CommandHandlers, OneShotCommandsRunTheirInstalledHandler)
       // The settings file is read and written back before the command runs; no game starts.
       EXPECT_EQ(r.out.find("Cannot host a game"), std::string::npos) << r.out;
    }
+}
+
+// "rules" prints the whole listing (the weapons, then every game type of this build with its
+// events) and ends with code 0; the listing is kept whole in a golden file.
+TEST(CommandHandlers, RulesListing)
+{
+   std::ifstream file(PLAXOR_SOURCE_DIR "/tests/gametypes/data/rules_listing.txt");
+   ASSERT_TRUE(file);
+   std::stringstream golden;
+   golden << file.rdbuf();
+   TempDir dir;
+   ChildResult r = TestSupport::runChild(TestSupport::plaxorExecutable(), {"-rules", "-rootdatadir", dir.path()}, dir.path());
+   EXPECT_EQ(r.exitCode, 0);
+   ASSERT_GE(r.out.size(), golden.str().size());
+   EXPECT_EQ(r.out.substr(r.out.size() - golden.str().size()), golden.str()) << r.out;
+   EXPECT_EQ(r.out.find("Cannot host a game"), std::string::npos) << r.out;
 }

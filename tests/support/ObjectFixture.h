@@ -1,11 +1,13 @@
 // A headless fixture for the tests of game objects and game types:
-//  - FixtureGame: a Game (server or client) with its grid database, ticked by hand, and the client
-//    game's screen (ClientGameHost) recording its message lines;
+//  - FixtureGame: a Game (server or client) with its grid database, ticked by hand; as a client
+//    game (ClientGameHost) it records its message and chat lines and the players it was told of,
+//    as a hosted game (ServerGameHost) the votes, level switch, bans and kicks it was asked for;
 //  - SwitchableGameType: game rules whose hooks each test can allow or deny, and that record what
 //    the objects asked (kills, drops, broadcasts...);
-//  - FixtureConnection: a game connection that records the remote calls objects send their player
-//    (GameConnection::s2cDisplayMessage, sendDisplayMessage on the seam) and can be told it lost
-//    contact;
+//  - FixtureConnection: a game connection that records the remote calls objects and game types
+//    send their player (the message calls of the seam), keeps the player's record, records the
+//    chat lines its flood check saw (and can refuse them), carries a player name in its connect
+//    request and can be told it lost contact;
 //  - RecordingPresentation (tests/core/fakes) for sounds, effects and drawing, stamped with the
 //    update they came in, and RecordingScriptEvents for script events;
 //  - FixtureBlock (a polygon wall), FixtureZone (a polygon zone of any type number and team) and
@@ -34,10 +36,12 @@
 #include "core/ItemCarrier.h"
 #include "core/MoveObject.h"
 #include "core/ScriptEvents.h"
+#include "core/ServerGameHost.h"
 #include "core/Team.h"
 #include "net/BitStream.h"
 #include "net/Log.h"
 #include "net/NetClassRep.h"
+#include "net/BitStream.h"
 #include "net/NetInterface.h"
 #include "objects/ship/Ship.h"
 
@@ -130,19 +134,79 @@ public:
    struct Message {
       Wexor::U32 colorIndex;
       Wexor::U32 soundIndex;
-      std::string text;
+      std::string text;                ///< the message, or the format of an "E" message
+      std::string kind = "plain";      ///< "plain", "E" (with arguments) or "error"
+      std::vector<std::string> args;   ///< the arguments of an "E" message
    };
    std::vector<Message> messages;
    bool contactLost = false;
+   /// The chat lines the flood check saw ("text/kind"), and whether it refuses them.
+   std::vector<std::string> checkedChat;
+   bool refuseChat = false;
+   /// The player name that travels in the connect request (the game-type world makes a player of
+   /// it on the server side).
+   std::string requestedName;
+   /// The reason this side's connection ended with, -1 while it lasts.
+   Wexor::S32 endedReason = -1;
 
    void sendDisplayMessage(Wexor::U32 colorIndex, Wexor::U32 soundIndex,
                            const Wexor::StringTableEntry &message) override
    {
-      messages.push_back(Message{colorIndex, soundIndex, message.getString()});
+      messages.push_back(Message{colorIndex, soundIndex, message.getString(), "plain", {}});
+   }
+   void sendDisplayMessageE(Wexor::U32 colorIndex, Wexor::U32 soundIndex, const Wexor::StringTableEntry &format,
+                            const std::vector<Wexor::StringTableEntry> &arguments) override
+   {
+      Message m{colorIndex, soundIndex, format.getString(), "E", {}};
+      for(const Wexor::StringTableEntry &a : arguments)
+         m.args.push_back(a.getString());
+      messages.push_back(m);
+   }
+   void sendDisplayErrorMessage(const Wexor::StringTableEntry &message) override
+   {
+      messages.push_back(Message{0, 0, message.getString(), "error", {}});
+   }
+   bool hasMessage(const std::string &text) const
+   {
+      for(const Message &m : messages)
+         if(m.text == text)
+            return true;
+      return false;
    }
    bool lostContact() const override { return contactLost; }
+   bool checkMessage(const char *text, Wexor::U32 kind) override
+   {
+      checkedChat.push_back(std::string(text) + "/" + std::to_string(kind));
+      return !refuseChat;
+   }
+
+   ClientRecord *getClientInfo() const override { return mPlayer; }
+   void setClientInfo(ClientRecord *player) { mPlayer = player; }
+
+   void writeConnectRequest(Wexor::BitStream *stream) override
+   {
+      GameConnectionBase::writeConnectRequest(stream);
+      stream->writeString(requestedName.c_str());
+   }
+   bool readConnectRequest(Wexor::BitStream *stream, Wexor::U32 &reason) override
+   {
+      if(!GameConnectionBase::readConnectRequest(stream, reason))
+         return false;
+      char name[256];
+      stream->readString(name);
+      requestedName = name;
+      return true;
+   }
+   void onConnectionEnded(Wexor::U32 reason, const char *text) override
+   {
+      endedReason = Wexor::S32(reason);
+      GameConnectionBase::onConnectionEnded(reason, text);
+   }
 
    WEXOR_DECLARE_CLASS(FixtureConnection)
+
+private:
+   Wexor::RefPtr<ClientRecord> mPlayer;
 };
 
 WEXOR_IMPLEMENT_NETCONNECTION(FixtureConnection, true)
@@ -249,7 +313,7 @@ WEXOR_IMPLEMENT_CLASS(FixtureCarriable, Wexor::GameGroupMask, Wexor::ObjectType,
 // ================================================================================================
 // The game
 
-class FixtureGame : public Game, public ClientGameHost {
+class FixtureGame : public Game, public ClientGameHost, public ServerGameHost {
 public:
    explicit FixtureGame(GameSettings *settings, bool server = true)
       : Game(Wexor::Address(Wexor::IPProtocol, Wexor::Address::Localhost, 0), settings), mServer(server)
@@ -380,6 +444,111 @@ public:
    bool suppressesWeaponSelectedNotice() const override { return suppressWeaponNotice; }
    std::vector<std::string> messages;  ///< lines of the in-game message area
    bool suppressWeaponNotice = false;
+
+   // ---- the client game's records and screens, as the game type's client halves use them -------
+   /// A FakeClientInfo with the values announced (not yet listed).
+   ClientRecord *createRemoteClientInfo(const Wexor::StringTableEntry &name, bool isAuthenticated, Wexor::U32 badges,
+                                        bool isRobot, bool isAdmin, bool isSpawnDelayed, bool isBusy) override
+   {
+      FakeClientInfo *player = new FakeClientInfo(name.getString(), isRobot);
+      player->setAuthenticated(isAuthenticated, badges);
+      player->setIsAdmin(isAdmin);
+      player->setSpawnDelayed(isSpawnDelayed);
+      player->setIsBusy(isBusy);
+      player->setTeamIndex(-3);
+      return player;
+   }
+   void onPlayerJoined(ClientRecord *info, bool isLocalClient, bool playAlert) override
+   {
+      addToClientList(info);
+      joined.push_back(std::string(info->getName().getString()) + (isLocalClient ? " local" : "") +
+                       (playAlert ? " alert" : ""));
+   }
+   void onPlayerQuit(const Wexor::StringTableEntry &name) override
+   {
+      quit.push_back(name.getString());
+      if(ClientRecord *player = findClientInfo(name))
+         removeFromClientList(player);
+   }
+   Wexor::StringTableEntry getLocalPlayerName() const override { return Wexor::StringTableEntry(localName.c_str()); }
+   bool isOnMuteList(const Wexor::StringTableEntry &name) const override { return listHas(muted, name); }
+   bool isOnVoiceMuteList(const Wexor::StringTableEntry &name) const override { return listHas(voiceMuted, name); }
+   void displayChatMessage(const Color &color, const std::string &text) override
+   {
+      chat.push_back(text);
+      chatColors.push_back(color);
+   }
+   void onLevelInfoReceived(bool engineerAllowed) override
+   {
+      levelInfos++;
+      levelLoading = true;
+      engineerOffered = engineerAllowed;
+   }
+   void onSyncMessagesComplete() override { levelLoading = false; }
+   void closeHelperOfKind(Wexor::S32 kind) override { closedHelpers.push_back(kind); }
+   bool isRemovingRobots() const override { return removingRobots; }
+   void playVoice(ClientRecord *player, const Wexor::ByteBuffer &voice) override
+   {
+      voices.push_back(std::string(player->getName().getString()) + ":" + std::to_string(voice.getBufferSize()));
+   }
+
+   std::string localName;               ///< the local player's name
+   std::vector<std::string> joined;     ///< "name[ local][ alert]" of every player that joined
+   std::vector<std::string> quit;
+   std::vector<std::string> muted;
+   std::vector<std::string> voiceMuted;
+   std::vector<std::string> chat;       ///< lines of the chat area
+   std::vector<Color> chatColors;
+   std::vector<Wexor::S32> closedHelpers;
+   std::vector<std::string> voices;     ///< "name:bytes" of every voice buffer played
+   int levelInfos = 0;
+   bool levelLoading = false;
+   bool engineerOffered = false;
+   bool removingRobots = false;
+
+   // ---- the hosted game, as the game type asks of it ------------------------------------------
+   bool startVote(Wexor::U32 voteType, ClientRecord *client, Wexor::S32 value) override
+   {
+      votes.push_back(Vote{voteType, client ? client->getName().getString() : "", value});
+      return voteAnswer;
+   }
+   void voteClient(ClientRecord *client, bool yes) override
+   {
+      votesCast.push_back(std::string(client->getName().getString()) + (yes ? " yes" : " no"));
+   }
+   void setLevelSwitchTimer(Wexor::U32 ms) override { levelSwitchTimer = Wexor::S32(ms); }
+   void suspendIfNoPlayers() override { suspendChecks++; }
+   void addBan(const Wexor::Address &address, Wexor::U32 minutes) override
+   {
+      bans.push_back(address.toString() + " " + std::to_string(minutes));
+   }
+   void saveBanList() override { banListSaves++; }
+   void addKickedHost(const Wexor::Address &address) override { kickedHosts.push_back(address.toString()); }
+
+   struct Vote {
+      Wexor::U32 type;
+      std::string starter;
+      Wexor::S32 value;
+   };
+   std::vector<Vote> votes;             ///< every vote the game type asked to start
+   bool voteAnswer = false;             ///< what startVote answers (false: voting is off)
+   std::vector<std::string> votesCast;  ///< "name yes" / "name no"
+   Wexor::S32 levelSwitchTimer = -1;
+   int suspendChecks = 0;
+   std::vector<std::string> bans;       ///< "address minutes"
+   int banListSaves = 0;
+   std::vector<std::string> kickedHosts;
+
+private:
+   static bool listHas(const std::vector<std::string> &list, const Wexor::StringTableEntry &name)
+   {
+      for(const std::string &entry : list)
+         if(entry == name.getString())
+            return true;
+      return false;
+   }
+
+public:
 
 private:
    bool mServer;

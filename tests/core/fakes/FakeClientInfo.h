@@ -1,7 +1,9 @@
-// A player's record for the tests of a game's client list: the values a game reads, settable.
+// A player's record for the tests of a game's client list: the values a game reads, settable, and
+// the player's connection.
 #pragma once
 
 #include "core/ClientRecord.h"
+#include "core/GameConnectionBase.h"
 
 namespace Orv {
 
@@ -24,6 +26,8 @@ public:
       mBadges = badges;
    }
    Wexor::U32 getBadges() const override { return mBadges; }
+   GameConnectionBase *getConnection() const override { return mConnection; }
+   void setConnection(GameConnectionBase *connection) { mConnection = connection; }
 
 private:
    Wexor::StringTableEntry mName;
@@ -32,6 +36,7 @@ private:
    Wexor::F32 mRating = 0;
    bool mIsAuthenticated = false;
    Wexor::U32 mBadges = 0;
+   Wexor::SafePtr<GameConnectionBase> mConnection;
 };
 
 }  // namespace Orv
