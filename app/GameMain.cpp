@@ -20,6 +20,7 @@
 #include "net/Random.h"
 #include "net/platform/Platform.h"
 #include "net/platform/Process.h"
+#include "script/ScriptHost.h"
 
 #include <cstdlib>
 
@@ -106,6 +107,7 @@ std::vector<U8> nonceToByteVector(const Nonce &nonce)
 int runProgram(int argc, char **argv)
 {
    installCommandHandlers();
+   ScriptHost::install();
    gSettings = new GameSettings();
 
    std::vector<std::string> words;

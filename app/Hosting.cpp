@@ -78,14 +78,14 @@ void finishHostingStartup()
 {
    if(!gServerGame)
       return;
-   gServerGame->logLevelList();
    if(!gServerGame->startHosting()) {
       abortHostingNoLevels();
       return;
    }
    if(gClientGame1) {
       getClientServices()->setHostingProgressShown(false);
-      gClientGame1->joinLocalGame();
+      gClientGame1->setLocalServerGame(gServerGame);
+      gClientGame1->joinGame(gServerGame->getNetInterface()->getBoundAddress(), false, true);
    }
 }
 

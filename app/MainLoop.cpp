@@ -142,7 +142,7 @@ void tickGames(U32 timeDelta)
    }
 
    if(gServerGame) {
-      if(gServerGame->isReadyToShutdown()) {
+      if(gServerGame->isReadyToShutdown(timeDelta)) {
          if(gClientGame1) {
             gClientGame1->closeConnectionToGameServer();
             delete gServerGame;

@@ -83,6 +83,11 @@ public:
    ItemCarrier *getShip() const;
    void setShip(ItemCarrier *ship);
 
+   /// The script host's view of this player (script/: the "PlayerInfo" scripts see), made by the
+   /// script host on first use; the record holds one reference to it and drops it when it goes.
+   Wexor::Object *getScriptProxy() const { return mScriptProxy.getPointer(); }
+   void setScriptProxy(Wexor::Object *proxy) { mScriptProxy = proxy; }
+
 protected:
    Wexor::S32 mScore = 0;
    Wexor::U32 mPing = 0;
@@ -95,6 +100,7 @@ protected:
    std::vector<Wexor::U8> mSpawnLoadout;
    Statistics mStatistics;
    Wexor::SafePtr<ItemCarrier> mShip;
+   Wexor::RefPtr<Wexor::Object> mScriptProxy;
 };
 
 }  // namespace Orv

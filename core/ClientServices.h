@@ -5,13 +5,19 @@
 #pragma once
 
 #include "core/BasicTypes.h"
+#include "core/Color.h"
+#include "net/Address.h"
+#include "net/ByteBuffer.h"
 
 #include <string>
 #include <vector>
 
 namespace Orv {
 
+class ClientRecord;
+class GameRules;
 class GameSettings;
+struct Move;
 
 class ClientServices {
 public:
@@ -76,6 +82,83 @@ public:
 
    // Console
    virtual void printToMainConsole(const std::string &text) { (void)text; }
+
+   // ---- the client game's calls (the in-game screen, the screens it switches to, input) -------
+   /// A line in the in-game message area.
+   virtual void displayMessage(const Color &color, const std::string &text) { (void)color, (void)text; }
+   /// A line in the standard message colour (errors) or in light green (confirmations).
+   virtual void displayErrorMessage(const std::string &text) { (void)text; }
+   virtual void displaySuccessMessage(const std::string &text) { (void)text; }
+   /// A line of the chat area and its history.
+   virtual void displayChatMessage(const Color &color, const std::string &text) { (void)color, (void)text; }
+   /// The in-game screen leaves out the "%s selected." notice of a weapon change.
+   virtual bool suppressesWeaponSelectedNotice() { return false; }
+   /// The error-message screen, reset: its title (an empty title keeps the screen's own), its
+   /// instruction, and numbered lines (lines[0] is line 1, an empty text leaves its line blank);
+   /// made current with the previous screen pushed.
+   virtual void showMessageBox(const std::string &title, const std::string &instruction,
+                               const std::vector<std::string> &lines)
+   {
+      (void)title, (void)instruction, (void)lines;
+   }
+   virtual void returnToMainMenu() {}
+   /// The level editor is on the screen stack; returnToEditor makes it current again.
+   virtual bool isEditorOnScreenStack() { return false; }
+   virtual void returnToEditor() {}
+   virtual void activateNameEntryScreen() {}
+   /// The in-game screen becomes current (the previous screen pushed); it shows the connection
+   /// progress until the connection is established.
+   virtual void activateGameScreen() {}
+   /// The server-password screen receives the address and becomes current.
+   virtual void activateServerPasswordScreen(const Wexor::Address &address) { (void)address; }
+   /// The in-game menu is current: the permission replies then set its status line.
+   virtual bool isGameMenuCurrent() { return false; }
+   virtual void setGameMenuStatus(const std::string &text) { (void)text; }
+   /// The in-game screen returns to plain play mode (closes its helper menu).
+   virtual void closeHelper() {}
+   /// Closes the in-game screen's helper menu when it is of this kind (5 the team shuffle).
+   virtual void closeHelperOfKind(S32 kind) { (void)kind; }
+   /// The level information arrived: particles cleared, the level-loading state with its 6000 ms
+   /// timer, the loadout menu rebuilt (offering the Engineer module only when allowed).
+   virtual void onLevelInfoReceived(bool engineerAllowed) { (void)engineerAllowed; }
+   /// The join sequence completed: the loading state ends, its 1000 ms timer starts.
+   virtual void onSyncMessagesComplete() {}
+   /// The in-game screen's robot-removal switch.
+   virtual bool isRemovingRobots() { return false; }
+   /// Decodes a player's voice and queues it on the player's voice stream.
+   virtual void playVoice(ClientRecord *player, const Wexor::ByteBuffer &voice) { (void)player, (void)voice; }
+   /// The in-game screen's HUD overlay for the game type.
+   virtual void renderHudOverlay(GameRules *gameType) { (void)gameType; }
+   virtual bool isShowingScoreboard() { return false; }
+   /// The team-shuffle helper is open; reshuffleTeams deals it again.
+   virtual bool isShowingTeamShuffle() { return false; }
+   virtual void reshuffleTeams() {}
+   /// The shutdown notice: initiated (with requester, reason, originator flag, countdown) or
+   /// canceled.
+   virtual void showShutdownNotice(const std::string &requester, const std::string &reason, bool originator,
+                                   U32 countdownMs)
+   {
+      (void)requester, (void)reason, (void)originator, (void)countdownMs;
+   }
+   virtual void cancelShutdownNotice() {}
+   /// The in-game screen recomputes its aim point from the mouse position.
+   virtual void onCommanderZoomChanged() {}
+   /// The move of this tick from the input (keys, mouse, joystick); the base leaves it as it is.
+   virtual void buildMove(Move &move) { (void)move; }
+   /// The joystick's eight directional axis values (0..1 each) when the move of this tick takes
+   /// its aim from the joystick (joystick input mode, or the options menu on screen); else false.
+   virtual bool getJoystickAim(F32 axes[8])
+   {
+      (void)axes;
+      return false;
+   }
+   /// The server entry the player last chose in the server browser ("" when none), and the text
+   /// typed on the server-password screen.
+   virtual std::string getRequestedServerName() { return std::string(); }
+   virtual std::string getServerPasswordText() { return std::string(); }
+   /// Per-tick upkeep of the client's visual effects and of sound.
+   virtual void idleEffects(U32 timeDelta) { (void)timeDelta; }
+   virtual void updateAudio() {}
 };
 
 /// The installed services; never null (a do-nothing object until the client installs its own).

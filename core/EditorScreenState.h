@@ -7,6 +7,8 @@
 
 #include "core/geom/Point.h"
 
+#include <string>
+
 namespace Orv {
 
 class EditorScreenState {
@@ -21,6 +23,9 @@ public:
    virtual bool isBatchUpdating() const { return false; }
    /// True while the level editor is the current screen.
    virtual bool isEditorCurrent() const { return false; }
+   /// A level's "Robot" line, kept as text in the editor's list of robot lines (which the editor
+   /// clears with the level and writes back when saving); the base drops it.
+   virtual void addRobotLine(const std::string &line) { (void)line; }
 };
 
 /// The installed state; never null (the idle base until the editor installs its own).

@@ -3,6 +3,8 @@
 #include "core/GameSettings.h"
 #include "core/StringUtils.h"
 #include "net/Log.h"
+#include "net/platform/FileSystem.h"
+#include "net/platform/Process.h"
 
 namespace Orv {
 
@@ -61,7 +63,14 @@ void resolveFolders(GameSettings *settings)
    folders->rootDataDir = root;
    folders->robotDir = resolveFolder(settings->getParamString(ParamRobotDir), root, "robots");
    folders->pluginDir = resolveFolder(settings->getParamString(ParamPluginDir), root, "editor_plugins");
-   folders->luaDir = resolveFolder(settings->getParamString(ParamScriptsDir), root, "scripts");
+   folders->luaDir = settings->getParamString(ParamScriptsDir);
+   if(folders->luaDir.empty() && !root.empty())
+      folders->luaDir = joinDirectory(root, "scripts");
+   if(folders->luaDir.empty()) {
+      const std::string program = getExecutablePath();
+      const size_t slash = program.rfind('/');
+      folders->luaDir = findDefaultScriptsFolder(slash == std::string::npos ? std::string() : program.substr(0, slash));
+   }
    folders->iniDir = resolveFolder(settings->getParamString(ParamIniDir), root, "");
    folders->logDir = resolveFolder(settings->getParamString(ParamLogDir), root, "");
    folders->screenshotDir = resolveFolder(settings->getParamString(ParamScreenshotDir), root, "screenshots");
@@ -72,6 +81,19 @@ void resolveFolders(GameSettings *settings)
    // The statistics file lies inside the log folder ("L" gives "L/stats", not "Lstats").
    const std::string &logDir = folders->logDir;
    setStatisticsBaseName(logDir.empty() || logDir.back() == '/' ? logDir + "stats" : logDir + "/stats");
+}
+
+std::string findDefaultScriptsFolder(const std::string &programFolder)
+{
+   std::vector<std::string> candidates;
+   if(!programFolder.empty())
+      candidates.push_back(joinDirectory(programFolder, "scripts"));
+   candidates.push_back("scripts");
+   candidates.push_back(joinDirectory("data", "scripts"));
+   for(const std::string &folder : candidates)
+      if(getFileKind(joinDirectory(folder, "lua_helper_functions.lua")) != Wexor::FileKind::Missing)
+         return folder;
+   return "scripts";
 }
 
 std::string FolderManager::resolveLevelDir(const std::string &dir) const

@@ -46,6 +46,12 @@ struct FolderManager {
 /// command line is parsed. Also sets the statistics database base name.
 void resolveFolders(GameSettings *settings);
 
+/// The scripts folder when neither -scriptsdir nor -rootdatadir names one: the first that holds
+/// the game's first helper script (lua_helper_functions.lua) of "scripts" beside the program (an
+/// installed game, or the build folder), "scripts" and "data/scripts" (the source tree) in the
+/// working folder; "scripts" when none does.
+std::string findDefaultScriptsFolder(const std::string &programFolder);
+
 /// The first existing path among the candidates: a name holding a '.' is tried as it is in every
 /// folder in order; otherwise for each extension in order, in each folder in order, folder/name
 /// plus extension. A ".level" extension that is not found as written is also accepted in any

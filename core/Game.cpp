@@ -769,7 +769,7 @@ bool Game::runLevelGenScript(const std::string &scriptName, FolderManager *folde
       logMessage(LogWarning, "Warning: Could not find script \"%s\"", scriptName.c_str());
       return false;
    }
-   if(!getLevelGeneratorRunner()->runLevelGenerator(path, folderManager->luaDir, arguments, gridSize, database)) {
+   if(!getLevelGeneratorRunner()->runLevelGenerator(path, folderManager->luaDir, arguments, gridSize, database, this)) {
       if(mGameType)
          mGameType->broadcastMessage(
             1, 1, StringTableEntry("!!! Error running levelgen %e0: See server log for details"), messageArgs);

@@ -13,9 +13,9 @@ LevelGeneratorRunner *gRunner = &gNoRunner;
 
 bool LevelGeneratorRunner::runLevelGenerator(const std::string &scriptPath, const std::string &scriptDir,
                                              const std::vector<std::string> &arguments, Wexor::F32 gridSize,
-                                             GridDatabase *database)
+                                             GridDatabase *database, LevelLoader *handler)
 {
-   (void)scriptDir, (void)arguments, (void)gridSize, (void)database;
+   (void)scriptDir, (void)arguments, (void)gridSize, (void)database, (void)handler;
    Wexor::logMessage(Wexor::LogLevelError, "Level generator \"%s\" cannot run: no script engine in this build",
                      scriptPath.c_str());
    return false;

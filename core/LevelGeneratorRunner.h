@@ -11,16 +11,18 @@
 namespace Orv {
 
 class GridDatabase;
+class LevelLoader;
 
 class LevelGeneratorRunner {
 public:
    virtual ~LevelGeneratorRunner() = default;
 
    /// Runs the script at the path (scripts folder, argument words, the level's grid size), which
-   /// adds its level lines to the database. False when it could not load or run (logged).
+   /// hands its level lines to the handler (the game loading the level) for the database. False
+   /// when it could not load or run (logged).
    virtual bool runLevelGenerator(const std::string &scriptPath, const std::string &scriptDir,
                                   const std::vector<std::string> &arguments, Wexor::F32 gridSize,
-                                  GridDatabase *database);
+                                  GridDatabase *database, LevelLoader *handler);
 };
 
 /// The installed runner; never null.

@@ -1,54 +1,202 @@
-// Stand-in for the client game: what the program shell creates, ticks and deletes. The full
-// client game replaces this class.
+// The game as one player's program sees it: the connection to a game server, the local player's
+// record, the player's view of the world, the star field and commander map, the messages that
+// connection events produce, and the level-file pseudo items as the level editor loads them.
+//
+// The client game draws, plays sounds and switches screens only through its client services
+// (core/ClientServices.h, the process's installed object unless one is set for this game) and the
+// object presentation: with the do-nothing services it runs without a window.
 #pragma once
 
 #include "core/BasicTypes.h"
+#include "core/ClientGameHost.h"
+#include "core/ClientServices.h"
 #include "core/Game.h"
+#include "core/Timer.h"
+#include "core/geom/Point.h"
+#include "multiplayer/ClientInfo.h"
+#include "multiplayer/GameConnection.h"
+#include "multiplayer/MasterConnectionHandlers.h"
 #include "net/Address.h"
 #include "net/Nonce.h"
+#include "net/Object.h"
 
 #include <string>
+#include <vector>
 
 namespace Orv {
 
+class GameConnection;
 class GameSettings;
+class MasterServerConnection;
 
-class ClientGame : public Game {
+class ClientGame : public Game, public ClientGameHost, public ClientMasterHandler {
 public:
+   /// The player record (the master handler's nested ClientInfo is the master's view).
+   using ClientInfo = Orv::ClientInfo;
+
+   enum {
+      StarCount = 256,
+      CommanderMapZoomTime = 350,  ///< ms of a full zoom between the normal view and the map
+      KeepAwakePeriod = 59000,
+      MinMoveTime = 6,  ///< shorter moves are merged into the next one
+      MaxMessageLength = 2048,
+      MaxErrorMessageLength = 255,
+   };
+
    ClientGame(const Wexor::Address &bindAddress, GameSettings *settings);
    ~ClientGame() override;
 
-   // The game base's slots (the full client game fills them in).
+   // ---- the game base's slots -----------------------------------------------------------------
    AbstractTeam *createTeam() override { return new EditorTeam; }
-   bool processPseudoItem(S32 argc, const char **argv, const std::string &levelFileName,
-                          GridDatabase *database) override
-   {
-      (void)argc, (void)argv, (void)levelFileName, (void)database;
-      return false;
-   }
-   MasterConnection *createMasterConnection() override;
    bool isServer() const override { return false; }
+   bool processPseudoItem(S32 argc, const char **argv, const std::string &levelFileName,
+                          GridDatabase *database) override;
+   void idle(U32 timeDelta) override;
+   MasterConnection *createMasterConnection() override;
 
-   const Wexor::Address &getBindAddress() const { return mBindAddress; }
+   // ---- the client's services -----------------------------------------------------------------
+   /// The services this game calls (the installed ones unless set; null restores them).
+   ClientServices *getServices() const;
+   void setServices(ClientServices *services) { mServices = services; }
 
+   // ---- joining and leaving -------------------------------------------------------------------
+   /// Via the master when asked and a master connection is up; else a direct connection, or an
+   /// in-process one to the server game of this process when local.
+   void joinGame(const Wexor::Address &address, bool viaMaster, bool local);
+   /// The in-process server game the next joinGame (local) connects to; set by the program just
+   /// before it joins its own server, forgotten by that join.
+   void setLocalServerGame(Game *serverGame) { mLocalServerGame = serverGame; }
+   Game *getLocalServerGame() const { return mLocalServerGame; }
+   void closeConnectionToGameServer();
+   GameConnection *getConnectionToServer() const override;
+   void setConnectionToServer(GameConnection *connection);
+   bool isConnectedToServer() const;
+   bool hasControlObject() const;
+
+   // ---- the local player ----------------------------------------------------------------------
+   FullClientInfo *getLocalClientInfo() const { return mClientInfo.getPointer(); }
    /// The local player's client identity.
-   Wexor::Nonce *getClientId() { return &mClientId; }
+   Wexor::Nonce *getClientId() { return mClientInfo->getId(); }
+   /// The client-list entry that bears the local player's name (set on joining).
+   ClientInfo *getLocalPlayerEntry() const { return mLocalRemoteClientInfo; }
+   bool hasAdmin(const char *failureMessage);
+   bool hasLevelChange(const char *failureMessage);
+   bool isSpawnDelayed() const { return mSpawnDelayed; }
+   void setSpawnDelayed(bool delayed) { mSpawnDelayed = delayed; }
+   void undelaySpawn();
 
+   // ---- messages ------------------------------------------------------------------------------
+   /// At most 2048 characters into the in-game message area.
+   void displayMessage(const Color &color, const char *format, ...) __attribute__((format(printf, 3, 4)));
+   /// The text as it is (never a format).
+   void displayMessage(const Color &color, const std::string &text) override;
+   void displayChatMessage(const Color &color, const std::string &text) override;
+   void displayStandardMessage(const std::string &text) override;
+   bool suppressesWeaponSelectedNotice() const override;
+   /// At most 255 characters, in the standard message colour or in light green.
+   void displayErrorMessage(const char *format, ...) __attribute__((format(printf, 2, 3)));
+   void displaySuccessMessage(const char *format, ...) __attribute__((format(printf, 2, 3)));
+   /// The error-message screen with a title, an instruction and lines (line i from 1).
+   void displayMessageBox(const std::string &title, const std::string &instruction,
+                          const std::vector<std::string> &lines);
+
+   // ---- connection events ---------------------------------------------------------------------
+   ClientRecord *createRemoteClientInfo(const Wexor::StringTableEntry &name, bool isAuthenticated, U32 badges,
+                                        bool isRobot, bool isAdmin, bool isSpawnDelayed, bool isBusy) override;
+   void onPlayerJoined(ClientRecord *clientInfo, bool isLocalClient, bool playAlert) override;
+   void onPlayerQuit(const Wexor::StringTableEntry &name) override;
+   Wexor::StringTableEntry getLocalPlayerName() const override { return mClientInfo->getName(); }
+
+   // ---- what the game type's calls ask of the in-game screen ----------------------------------
+   void onLevelInfoReceived(bool engineerAllowed) override;
+   void onSyncMessagesComplete() override;
+   void closeHelperOfKind(S32 kind) override;
+   bool isRemovingRobots() const override;
+   void playVoice(ClientRecord *player, const Wexor::ByteBuffer &voice) override;
+   void renderHudOverlay(GameRules *gameType) override;
+   void onConnectionTerminated(U32 reason, const char *text);
+   void onConnectFailed(const Wexor::Address &address, U32 reason, const char *text);
+   void onConnectionToMasterTerminated(U32 reason, const char *text);
+   void onArrangedConnectionRejected(const std::string &text) override;
+   void gotAdminPermissionsReply(bool granted);
+   void gotLevelChangePermissionsReply(bool granted);
+   void gotWrongPassword();
+
+   // ---- commands ------------------------------------------------------------------------------
+   void changePassword(const std::vector<std::string> &words, U32 kind, bool required);
+   void changeServerParam(const std::vector<std::string> &words, U32 kind);
+   /// An exact name match, else exactly one match without regard to letter case.
+   bool checkPlayerName(const std::string &name) const;
+
+   bool isOnMuteList(const Wexor::StringTableEntry &name) const override;
+   void addToMuteList(const std::string &name) { mMuteList.push_back(name); }
+   void removeFromMuteList(const std::string &name);
+   bool isOnVoiceMuteList(const Wexor::StringTableEntry &name) const override;
+   void addToVoiceMuteList(const std::string &name) { mVoiceMuteList.push_back(name); }
+   void removeFromVoiceMuteList(const std::string &name);
+
+   // ---- the view ------------------------------------------------------------------------------
+   void toggleCommanderMap();
+   bool isInCommanderMap() const { return mInCommanderMap; }
+   /// Leaves the commander map without the sounds and the zoom transition.
+   void resetCommanderMap();
+   U32 getCommanderZoom() const { return mCommanderZoomDelta; }
+   F32 getCommanderZoomFraction() const override { return F32(mCommanderZoomDelta) / F32(CommanderMapZoomTime); }
+   const Point &getStar(S32 index) const { return mStars[index]; }
+
+   // ---- suspension ----------------------------------------------------------------------------
+   bool isClockRunningWhileSuspended() const { return mClockRunsWhileSuspended; }
+   void setClockRunsWhileSuspended(bool runs) { mClockRunsWhileSuspended = runs; }
+
+   // ---- passwords and names -------------------------------------------------------------------
    void setLoginPassword(const std::string &password) { mLoginPassword = password; }
    const std::string &getLoginPassword() const { return mLoginPassword; }
+   const std::string &getRemoteLevelDownloadFilename() const { return mRemoteLevelDownloadFilename; }
+   std::string getRequestedServerName();
+   std::string getServerPassword();
+   std::string getHashedServerPassword();
+   /// The name the master server confirmed becomes the local name and the settings' name.
+   void correctPlayerName(const std::string &name);
 
-   /// Connects to the server game in this process.
-   void joinLocalGame() { mConnectedToLocalServer = true; }
-   void closeConnectionToGameServer() { mConnectedToLocalServer = false; }
-   bool isConnectedToLocalServer() const { return mConnectedToLocalServer; }
+   // ---- the master connection's calls (ClientMasterHandler) -----------------------------------
+   ClientMasterHandler::ClientInfo getClientInfoForMaster() const override;
+   void onConnectToMasterFailed(U32 reason, const char *text) override;
+   void startArrangedConnection(const ArrangedConnectionData &data) override;
+   void showErrorMessage(const std::string &title, const std::vector<std::string> &lines) override;
+   void onAuthenticated(U32 status, U32 badges, const std::string &correctedName) override;
 
-   void idle(U32 timeDelta) override;
+   /// The process-wide carried move time (shared by all client games).
+   static U32 getCarriedMoveTime();
+   static void setCarriedMoveTime(U32 ms);
+
+   /// Joystick aim from the eight directional axis values (each 0..1): thrust from axes 1-0 and
+   /// 3-2, aim from 5-4 and 7-6; fire above the threshold (0.95 with the experimental aim mode,
+   /// else 0.66, on the largest component or the Euclidean length respectively); at most 0.25 the
+   /// angle is left alone. Returns whether the joystick aims.
+   static bool applyJoystickAim(Move &move, const F32 axes[8], bool experimentalAimMode);
 
 private:
-   Wexor::Address mBindAddress;
+   /// Numbered error screen lines (line n is lines[n - 1]); the title "" keeps the screen's own.
+   void showErrorScreen(const std::string &title, const std::vector<std::string> &lines);
+   void idleMoves(U32 timeDelta);
+   void updateCommanderZoom(U32 timeDelta);
+
+   ClientServices *mServices = nullptr;
+   Point mStars[StarCount];
+   Wexor::SafePtr<GameConnection> mConnectionToServer;
+   Timer mKeepAwakeTimer;
+   bool mInCommanderMap = false;
+   U32 mCommanderZoomDelta = 0;
+   std::string mRemoteLevelDownloadFilename = "downloaded.level";
+   std::vector<std::string> mMuteList;
+   std::vector<std::string> mVoiceMuteList;
    std::string mLoginPassword;
-   Wexor::Nonce mClientId;
-   bool mConnectedToLocalServer = false;
+   bool mClockRunsWhileSuspended = true;
+   bool mMasterFailureShown = false;
+   Wexor::RefPtr<FullClientInfo> mClientInfo;
+   Wexor::SafePtr<ClientInfo> mLocalRemoteClientInfo;
+   bool mSpawnDelayed = false;
+   Game *mLocalServerGame = nullptr;
 };
 
 }  // namespace Orv

@@ -73,6 +73,9 @@ public:
    virtual void startArrangedConnection(const ArrangedConnectionData &data);
    /// The error-message screen with its title and lines.
    virtual void showErrorMessage(const std::string &title, const std::vector<std::string> &lines);
+   /// The master reports that the server refused the arranged connection (the reason at most 128
+   /// characters); the default shows the error screen titled "Connection Terminated".
+   virtual void onArrangedConnectionRejected(const std::string &reason);
    virtual void setMessageOfTheDay(const std::string &message);
    /// Status 0: the name is confirmed (and may be corrected); any other: not authenticated.
    virtual void onAuthenticated(Wexor::U32 status, Wexor::U32 badges, const std::string &correctedName);

@@ -19,6 +19,11 @@ void ClientMasterHandler::onConnectToMasterFailed(U32, const char *) {}
 void ClientMasterHandler::onServerListFromMaster(const std::vector<Address> &) {}
 void ClientMasterHandler::startArrangedConnection(const ArrangedConnectionData &) {}
 void ClientMasterHandler::showErrorMessage(const std::string &, const std::vector<std::string> &) {}
+void ClientMasterHandler::onArrangedConnectionRejected(const std::string &reason)
+{
+   showErrorMessage("Connection Terminated",
+                    {"Lost connection with the server.", "Unable to join game.  Please try again.", reason});
+}
 void ClientMasterHandler::setMessageOfTheDay(const std::string &) {}
 void ClientMasterHandler::onAuthenticated(U32, U32, const std::string &) {}
 void ClientMasterHandler::onGlobalChatMessage(const std::string &, bool, const std::string &) {}
@@ -71,6 +76,11 @@ U32 MasterServerConnection::queryServers()
    mServerList.clear();
    c2mQueryServers(mLatestRequestId);
    return mLatestRequestId;
+}
+
+void MasterServerConnection::cancelArrangedConnectionAttempt()
+{
+   mLatestRequestId++;
 }
 
 U32 MasterServerConnection::requestArrangedConnection(const Address &serverAddress)
@@ -233,8 +243,7 @@ void MasterServerConnection::m2cArrangedConnectionRejected_receive(U32 requestId
    logMessage(LogConnection, "Arranged connection rejected: %s", text.c_str());
    if(text.size() > MaxRejectReasonLength)
       text.resize(MaxRejectReasonLength);
-   mClient->showErrorMessage("Connection Terminated",
-                             {"Lost connection with the server.", "Unable to join game.  Please try again.", text});
+   mClient->onArrangedConnectionRejected(text);
 }
 
 void MasterServerConnection::m2cSetMOTD_receive(const StringPtr &masterName, const StringPtr &message)

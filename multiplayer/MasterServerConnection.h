@@ -51,6 +51,8 @@ public:
    /// Asks the master to arrange a connection to a server that cannot be reached directly.
    U32 requestArrangedConnection(const Wexor::Address &serverAddress);
    U32 getLatestRequestId() const { return mLatestRequestId; }
+   /// Raises the latest request id: an arranged-connection answer still on its way is ignored.
+   void cancelArrangedConnectionAttempt();
 
    const std::string &getMasterName() const { return mMasterName; }
    void setMasterName(const std::string &name) { mMasterName = name; }

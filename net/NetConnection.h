@@ -198,6 +198,8 @@ public:
    U32 getSendPeriod() const { return mCurrentPacketSendPeriod; }
    U32 getPacketSize() const { return mCurrentPacketSendSize; }
    U32 getPingSendCount() const { return mPingSendCount; }
+   /// The interface time at which the last data packet arrived (0 when none ever did).
+   U32 getLastPacketRecvTime() const { return mLastPacketRecvTime; }
    bool windowFull() const;
    bool hasUnackedSentPackets() const { return mLastSendSeq != mHighestAckedSeq; }
 

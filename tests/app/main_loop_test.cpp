@@ -169,11 +169,13 @@ TEST(MainLoop, TickDuringHeaderLoadingAndServerShutdown)
    setClientServices(&services);
    GameSettings settings;
 
-   gClientGame1 = new ClientGame(Address(), &settings);
-   gClientGame1->joinLocalGame();
-   gServerGame = new ServerGame(Address(), &settings, false, false);
+   gClientGame1 = new ClientGame(Address(IPProtocol, Address::Localhost, 0), &settings);
+   gServerGame = new ServerGame(Address(IPProtocol, Address::Localhost, 0), &settings, false, false);
+   gClientGame1->setLocalServerGame(gServerGame);
+   gClientGame1->joinGame(Address(), false, true);
+   ASSERT_TRUE(gClientGame1->isConnectedToServer());
    gServerGame->setHostingModePhase(ServerGame::LoadingLevels);
-   gServerGame->setReadyToShutdown(true);
+   gServerGame->setShutdownState(true, 1, nullptr, "test");
    gClientGame = nullptr;
 
    // Reading level headers: only the screens run; the server is left alone.
@@ -184,11 +186,11 @@ TEST(MainLoop, TickDuringHeaderLoadingAndServerShutdown)
 
    // Hosting: the client game is ticked and the server, due to shut down, goes away.
    gServerGame->setHostingModePhase(ServerGame::Hosting);
-   tickGames(7);
-   EXPECT_EQ(services.screenIdles, (std::vector<U32>{12, 7}));
+   tickGames(1000);
+   EXPECT_EQ(services.screenIdles, (std::vector<U32>{12, 1000}));
    EXPECT_EQ(gClientGame, gClientGame1);
    EXPECT_EQ(gServerGame, nullptr);
-   EXPECT_FALSE(gClientGame1->isConnectedToLocalServer());
+   EXPECT_FALSE(gClientGame1->isConnectedToServer());
 
    delete gClientGame1;
    gClientGame1 = gClientGame = nullptr;

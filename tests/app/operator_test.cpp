@@ -108,10 +108,12 @@ TEST(Operator, APipeInTheLevelFolderIsSkipped)
    Child server(TestSupport::plaxorExecutable(),
                 {"-dedicated", "-rootdatadir", dir.path(), "-hostaddr", "IP:127.0.0.1:0", "-master", master.address()},
                 dir.path());
-   ASSERT_TRUE(server.waitUntil([&] { return contains(readFile(dir.file("plaxor_server.log")), "\tone.level\n"); }))
+   ASSERT_TRUE(
+      server.waitUntil([&] { return contains(readFile(dir.file("plaxor_server.log")), "\tOne [one.level]\n"); }))
       << server.currentOut() << readFile(dir.file("plaxor_server.log"));
-   EXPECT_TRUE(contains(readFile(dir.file("plaxor.log")), "Could not load level pipe.level.  Skipping..."));
-   EXPECT_FALSE(contains(readFile(dir.file("plaxor_server.log")), "\tpipe.level\n"));
+   EXPECT_TRUE(contains(readFile(dir.file("plaxor.log")),
+                        "Could not load level pipe.level [" + dir.file("levels/pipe.level") + "].  Skipping..."));
+   EXPECT_FALSE(contains(readFile(dir.file("plaxor_server.log")), "[pipe.level]\n"));
    server.signal(SIGTERM);
    EXPECT_EQ(server.wait().exitCode, 0);
 }

@@ -37,7 +37,7 @@ TEST(Shutdown, LogsBitUsageBeforeBye)
                {"-dedicated", "-rootdatadir", dir.path(), "-hostaddr", "IP:127.0.0.1:0", "-master", master.address()},
                dir.path());
    ASSERT_TRUE(child.waitUntil([&] {
-      return contains(readFile(dir.file("plaxor_server.log")), "Loaded 1 levels:\n\tone.level\n");
+      return contains(readFile(dir.file("plaxor_server.log")), "Loaded 1 levels:\n\tOne [one.level]\n");
    })) << child.currentOut();
    child.signal(SIGTERM);
    ChildResult r = child.wait();

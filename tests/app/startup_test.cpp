@@ -120,7 +120,7 @@ TEST(Startup, DedicatedServerEndsInOrderOnSignals)
          dir.path());
       // The main loop has read the level's header and started hosting once the level list is logged.
       ASSERT_TRUE(child.waitUntil([&] {
-         return contains(readFile(dir.file("plaxor_server.log")), "Loaded 1 levels:\n\tone.level\n");
+         return contains(readFile(dir.file("plaxor_server.log")), "Loaded 1 levels:\n\tOne [one.level]\n");
       })) << child.currentOut();
       std::string iniBefore = readFile(dir.file("plaxor.ini"));
       // The settings written at exit carry a change made while running: none here, so the file is

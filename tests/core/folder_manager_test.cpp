@@ -225,3 +225,26 @@ TEST(FolderManager, RefusesNamesThatAreNotBare)
    }
    EXPECT_NE(capture.text.find("Refusing to look up"), std::string::npos);
 }
+
+// Without -scriptsdir or -rootdatadir the scripts folder is the first of these that holds the
+// game's first helper script: beside the program, "scripts" and "data/scripts" in the working
+// folder (the source tree); "scripts" when none does.
+TEST(FolderManager, FindsTheDefaultScriptsFolder)
+{
+   TempDir tmp;
+   const std::string program = tmp.file("bin");
+   const std::string work = tmp.file("work");
+   for(const std::string &d : {program, program + "/scripts", work, work + "/scripts", work + "/data",
+                               work + "/data/scripts"})
+      makeDir(d);
+   inDir(work, [&] {
+      EXPECT_EQ(findDefaultScriptsFolder(program), "scripts");   // none holds the helper
+      touch(work + "/data/scripts/lua_helper_functions.lua");
+      EXPECT_EQ(findDefaultScriptsFolder(program), "data/scripts");
+      touch(work + "/scripts/lua_helper_functions.lua");
+      EXPECT_EQ(findDefaultScriptsFolder(program), "scripts");
+      touch(program + "/scripts/lua_helper_functions.lua");
+      EXPECT_EQ(findDefaultScriptsFolder(program), program + "/scripts");
+      EXPECT_EQ(findDefaultScriptsFolder(""), "scripts");
+   });
+}

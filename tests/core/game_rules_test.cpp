@@ -378,8 +378,10 @@ namespace {
 class RecordingRunner : public LevelGeneratorRunner {
 public:
    bool runLevelGenerator(const std::string &scriptPath, const std::string &scriptDir,
-                          const std::vector<std::string> &arguments, F32 gridSize, GridDatabase *database) override
+                          const std::vector<std::string> &arguments, F32 gridSize, GridDatabase *database,
+                          LevelLoader *handler) override
    {
+      lastHandler = handler;
       lastPath = scriptPath;
       lastScriptDir = scriptDir;
       lastArguments = arguments;
@@ -392,6 +394,7 @@ public:
    std::vector<std::string> lastArguments;
    F32 lastGridSize = 0;
    GridDatabase *lastDatabase = nullptr;
+   LevelLoader *lastHandler = nullptr;
 };
 
 }  // namespace
@@ -424,6 +427,7 @@ TEST_F(GameRulesTest, LevelGeneratorRunsThroughTheInstalledRunner)
    EXPECT_EQ(runner.lastArguments, (std::vector<std::string>{"a", "b"}));
    EXPECT_EQ(runner.lastGridSize, 100);
    EXPECT_EQ(runner.lastDatabase, game.getGameObjDatabase());
+   EXPECT_EQ(runner.lastHandler, static_cast<LevelLoader *>(&game));
    EXPECT_EQ(fakeGameType(game)->lastBroadcastFormat, "");
 
    runner.result = false;

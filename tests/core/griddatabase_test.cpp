@@ -352,6 +352,13 @@ TEST(GridDatabase, RandomizedAgainstBruteForce)
 {
    std::mt19937 rng(20261221);
    auto uni = [&](F32 lo, F32 hi) { return std::uniform_real_distribution<F32>(lo, hi)(rng); };
+   // A random point, y drawn first: the order in which function arguments are evaluated differs
+   // between compilers (and with it the whole scenario); this is the order g++ took.
+   auto randomPoint = [&](F32 lo, F32 hi) {
+      F32 y = uni(lo, hi);
+      F32 x = uni(lo, hi);
+      return Point(x, y);
+   };
    auto pick = [&](S32 n) { return std::uniform_int_distribution<S32>(0, n - 1)(rng); };
 
    auto randomExtent = [&]() {
@@ -417,7 +424,7 @@ TEST(GridDatabase, RandomizedAgainstBruteForce)
          std::advance(it, pick((S32)live.size()));
          TestObject *o = *it;
          Rect r = o->getExtent();
-         Point d = pick(2) ? Point(uni(-30, 30), uni(-30, 30)) : Point(uni(-9000, 9000), uni(-9000, 9000));
+         Point d = pick(2) ? randomPoint(-30, 30) : randomPoint(-9000, 9000);
          Rect moved(r.min + d, r.max + d);
          o->centre += d;
          o->setExtent(moved);
@@ -448,8 +455,8 @@ TEST(GridDatabase, RandomizedAgainstBruteForce)
       }
       else {
          // Ray query
-         Point a(uni(-20000, 20000), uni(-20000, 20000));
-         Point b = a + Point(uni(-6000, 6000), uni(-6000, 6000));
+         Point a = randomPoint(-20000, 20000);
+         Point b = a + randomPoint(-6000, 6000);
          F32 t = -1;
          Point n;
          DatabaseObject *hit = db.findObjectLOS(anyType, 0, true, a, b, t, n);

@@ -34,6 +34,7 @@ TEST(GameTicks, ServerAndClientRunTheDeleteListAndTheMasterCycle)
       settings.resolveSettings();
       CapturedLog log(LogConnection);
       std::unique_ptr<Game> game(c.create(&settings));
+      game->setSuspended(false);   // a new server game waits suspended for its first player
 
       game->parseLevelLines("GameType\nFixtureItem 0 0\n", game->getGameObjDatabase(), false, "t");
       ASSERT_EQ(game->getGameObjDatabase()->getObjectCount(), 1) << c.name;

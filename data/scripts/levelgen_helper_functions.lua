@@ -1,0 +1,7 @@
+-- Loaded into every level generator's interpreter after lua_helper_functions.lua, before the
+-- generator's own script. Part of the game.
+--
+-- A level generator sees the global levelgen (addWall, addItem, addLevelLine, getGridSize,
+-- getPlayerCount, setGameTime, pointCanSeePoint) and _GRID_SIZE, the level's grid size.
+--
+-- This file must not define getArgsMenu: an editor plug-in without one of its own runs at once.

@@ -1,0 +1,95 @@
+#include "script/LuaBinder.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+namespace Orv {
+
+using namespace Wexor;
+
+void LuaBinderBase::getWeakSubtable(lua_State *L, int tableIndex, const char *name, const char *mode)
+{
+   if(tableIndex < 0 && tableIndex > LUA_REGISTRYINDEX)
+      tableIndex = lua_gettop(L) + tableIndex + 1;
+   lua_getfield(L, tableIndex, name);
+   if(lua_istable(L, -1))
+      return;
+   lua_pop(L, 1);
+   lua_newtable(L);
+   lua_pushvalue(L, -1);
+   lua_setmetatable(L, -2);   // its own metatable
+   lua_pushstring(L, mode);
+   lua_setfield(L, -2, "__mode");
+   lua_pushvalue(L, -1);
+   lua_setfield(L, tableIndex, name);
+}
+
+int LuaBinderBase::pushClassMetatable(lua_State *L, const char *className)
+{
+   luaL_checkstack(L, 6, "no room to push a script value");
+   luaL_getmetatable(L, className);
+   if(lua_isnil(L, -1))
+      luaL_error(L, "%s missing metatable", className);
+   return lua_gettop(L);
+}
+
+void LuaBinderBase::pushCachedBox(lua_State *L, int metatableIndex, const void *key)
+{
+   getWeakSubtable(L, metatableIndex, "userdata", "v");
+   lua_pushlightuserdata(L, const_cast<void *>(key));
+   lua_rawget(L, -2);
+   lua_remove(L, -2);
+}
+
+void LuaBinderBase::createBox(lua_State *L, int metatableIndex, const void *key, void *object, bool scriptOwned)
+{
+   void **box = static_cast<void **>(lua_newuserdata(L, sizeof(void *)));
+   *box = object;
+   lua_pushvalue(L, metatableIndex);
+   lua_setmetatable(L, -2);
+
+   getWeakSubtable(L, metatableIndex, "userdata", "v");
+   lua_pushlightuserdata(L, const_cast<void *>(key));
+   lua_pushvalue(L, -3);
+   lua_rawset(L, -3);
+   lua_pop(L, 1);
+
+   if(!scriptOwned) {
+      getWeakSubtable(L, metatableIndex, "do not trash", "k");
+      lua_pushvalue(L, -2);
+      lua_pushboolean(L, 1);
+      lua_rawset(L, -3);
+      lua_pop(L, 1);
+   }
+}
+
+bool LuaBinderBase::isGameOwned(lua_State *L, int boxIndex, int metatableIndex)
+{
+   lua_getfield(L, metatableIndex, "do not trash");
+   if(!lua_istable(L, -1)) {
+      lua_pop(L, 1);
+      return false;
+   }
+   lua_pushvalue(L, boxIndex);
+   lua_rawget(L, -2);
+   bool owned = lua_toboolean(L, -1);
+   lua_pop(L, 2);
+   return owned;
+}
+
+std::string LuaBinderBase::getTypeName(const std::type_info &type)
+{
+   int status = 0;
+   char *name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+   std::string result = status == 0 && name ? name : type.name();
+   std::free(name);
+   return result;
+}
+
+void LuaBinderBase::logConstructionFailure(const std::type_info &type, const char *message)
+{
+   logMessageAll("LUA ERROR: Cannot instantiate object %s: %s", getTypeName(type).c_str(), message);
+}
+
+}  // namespace Orv

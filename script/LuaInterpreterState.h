@@ -1,0 +1,122 @@
+// What the game keeps for each interpreter it creates for a game script (robot, level generator,
+// the global level script): the host that runs it, the game it belongs to, the scripts folder its
+// module loaders may read, whether it is dead, and the bound on one call into it.
+//
+// The record travels with the interpreter as the user value of its allocator (the engine's own
+// allocation function, which ignores that value), so it is found from any of the interpreter's
+// threads without touching the stack.
+//
+// The bound: every call into a game interpreter goes through LuaScriptCall (or protectedCall).
+// The outermost call of an interpreter starts a fresh budget of instructions and time; the
+// engine's count hook takes from it, and once either runs out the hook throws a LuaException.
+// A host exception passes through every protected call the script itself makes (pcall, xpcall,
+// coroutines), so a script cannot catch it; the caller in the game handles it as that script's
+// failure. Calls nested in the same interpreter share the outer call's budget.
+#pragma once
+
+#include "net/Types.h"
+
+#include <string>
+
+struct lua_State;
+struct lua_Debug;
+
+namespace Orv {
+
+class Game;
+class LuaScriptRunner;
+
+class LuaInterpreterState {
+public:
+   enum : Wexor::U32 {
+      DefaultInstructionLimit = 100000000,   ///< instructions per outermost call
+      DefaultTimeLimitMs = 2000,             ///< milliseconds per outermost call
+      HookInterval = 1000,                   ///< instructions between two looks at the budget
+   };
+
+   explicit LuaInterpreterState(LuaScriptRunner *runner);
+   LuaInterpreterState(const LuaInterpreterState &) = delete;
+   LuaInterpreterState &operator=(const LuaInterpreterState &) = delete;
+   ~LuaInterpreterState();
+
+   /// A new interpreter on the engine's standard allocator, carrying this record, with the count
+   /// hook installed; null when the engine cannot make one.
+   lua_State *createInterpreter();
+
+   /// The record of an interpreter made by createInterpreter, or null for any other interpreter.
+   static LuaInterpreterState *get(lua_State *L);
+
+   /// The interpreter's main thread (a script method may run on one of its coroutines).
+   lua_State *getMainInterpreter() const { return mMain; }
+   /// The main thread of the interpreter of L: itself for an interpreter not made here.
+   static lua_State *getMainInterpreter(lua_State *L);
+
+   LuaScriptRunner *getRunner() const { return mRunner; }
+   void setRunner(LuaScriptRunner *runner) { mRunner = runner; }
+
+   /// The game whose objects the script sees (the robot's or the generator's game), or null.
+   Game *getGame() const { return mGame; }
+   void setGame(Game *game) { mGame = game; }
+
+   /// The only folder from which require, loadfile and dofile read.
+   const std::string &getScriptsFolder() const { return mScriptsFolder; }
+   void setScriptsFolder(const std::string &folder) { mScriptsFolder = folder; }
+
+   /// A dead interpreter gets no more events (its robot waits on the delete list).
+   bool isDead() const { return mDead; }
+   void markDead() { mDead = true; }
+
+   /// A protected call of the function below the arguments on the stack, inside the bound. Host
+   /// exceptions (LuaException among them) pass through to the caller.
+   static int protectedCall(lua_State *L, int nargs, int nresults);
+   /// Pushes the arguments of a call into an interpreter; returns how many it pushed.
+   class Arguments {
+   public:
+      virtual ~Arguments() = default;
+      virtual int push(lua_State *L) const = 0;
+   };
+   /// Calls the global function of the name with the arguments, like protectedCall. The global
+   /// is fetched and the arguments are pushed inside the protected, bounded call (a script's
+   /// metatable on its globals runs under the bound too, and an error while pushing is the call's
+   /// error). A global that is not a function fails as calling it does. The results (nresults,
+   /// or on failure the message) are left on the stack.
+   static int callGlobal(lua_State *L, const char *name, const Arguments &arguments, int nresults);
+   static int callGlobal(lua_State *L, const char *name, int nresults);
+
+   /// The bound for every game interpreter (tests shorten it); 0 restores the default.
+   static void setLimits(Wexor::U32 instructions, Wexor::U32 milliseconds);
+   static Wexor::U32 getInstructionLimit();
+   static Wexor::U32 getTimeLimitMs();
+
+private:
+   friend class LuaScriptCall;
+   static void countHook(lua_State *L, lua_Debug *ar);
+
+   static int callGlobalBody(lua_State *L);
+
+   Wexor::U32 mMagic;
+   lua_State *mMain = nullptr;
+   LuaScriptRunner *mRunner;
+   Game *mGame = nullptr;
+   std::string mScriptsFolder;
+   bool mDead = false;
+
+   Wexor::S32 mCallDepth = 0;
+   Wexor::S64 mInstructionsLeft = 0;
+   Wexor::U32 mCallStartMs = 0;
+};
+
+/// One call into a game interpreter: the outermost one of an interpreter starts a fresh budget.
+/// Does nothing for an interpreter that was not made by LuaInterpreterState.
+class LuaScriptCall {
+public:
+   explicit LuaScriptCall(lua_State *L);
+   ~LuaScriptCall();
+   LuaScriptCall(const LuaScriptCall &) = delete;
+   LuaScriptCall &operator=(const LuaScriptCall &) = delete;
+
+private:
+   LuaInterpreterState *mState;
+};
+
+}  // namespace Orv

@@ -1,0 +1,35 @@
+#include "script/LuaItemRegistry.h"
+
+#include "core/GameObject.h"
+
+namespace Orv {
+
+using namespace Wexor;
+
+namespace {
+
+// Zero-initialised before any static initialiser runs, so entries made at start-up are kept.
+LuaItemRegistry::PushFunction gPushFunctions[256];
+
+}  // namespace
+
+bool LuaItemRegistry::add(U8 typeNumber, PushFunction push)
+{
+   gPushFunctions[typeNumber] = push;
+   return true;
+}
+
+LuaItemRegistry::PushFunction LuaItemRegistry::find(U8 typeNumber)
+{
+   return gPushFunctions[typeNumber];
+}
+
+bool LuaItemRegistry::push(lua_State *L, GameObject *object)
+{
+   if(!object)
+      return false;
+   PushFunction function = gPushFunctions[object->getObjectTypeNumber()];
+   return function && function(L, object);
+}
+
+}  // namespace Orv

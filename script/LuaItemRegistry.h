@@ -1,0 +1,30 @@
+// Which script class shows a game object of each object type number. Each binding of a game
+// class enters its push function here at start-up, so the event manager and the object searches
+// can push any object without knowing its class. An object whose type has no script class is
+// not pushed.
+#pragma once
+
+#include "net/Types.h"
+
+struct lua_State;
+
+namespace Orv {
+
+class GameObject;
+
+class LuaItemRegistry {
+public:
+   /// Pushes the object's script value; false (nothing pushed) when the object is null or its
+   /// type has no script class in this build.
+   typedef bool (*PushFunction)(lua_State *L, GameObject *object);
+
+   /// Enters the push function of a type number (the last one entered wins). Returns true, so
+   /// that a binding can enter itself from a static initialiser.
+   static bool add(Wexor::U8 typeNumber, PushFunction push);
+   /// The push function of the type number, or null.
+   static PushFunction find(Wexor::U8 typeNumber);
+   /// Pushes the object through its type's function; false when nothing was pushed.
+   static bool push(lua_State *L, GameObject *object);
+};
+
+}  // namespace Orv

@@ -1,0 +1,197 @@
+#include "script/levelgen/LuaLevelGenerator.h"
+
+#include "script/LuaException.h"
+#include "script/LuaUtil.h"
+
+#include "core/Game.h"
+#include "core/GridDatabase.h"
+#include "core/LevelLoader.h"
+#include "core/StringUtils.h"
+#include "net/Log.h"
+
+#include "script/lua/lua.h"
+
+namespace Orv {
+
+using namespace Wexor;
+
+const char *const LuaLevelGenerator::luaClassName = "LuaLevelGenerator";
+
+const LuaMethodEntry<LuaLevelGenerator> LuaLevelGenerator::luaMethods[] = {
+   {"addWall", &LuaLevelGenerator::addWall},
+   {"addItem", &LuaLevelGenerator::addItem},
+   {"addLevelLine", &LuaLevelGenerator::addLevelLine},
+   {"getGridSize", &LuaLevelGenerator::getGridSize},
+   {"getPlayerCount", &LuaLevelGenerator::getPlayerCount},
+   {"setGameTime", &LuaLevelGenerator::setGameTime},
+   {"pointCanSeePoint", &LuaLevelGenerator::pointCanSeePoint},
+   {nullptr, nullptr},
+};
+
+LuaLevelGenerator::LuaLevelGenerator(const std::string &scriptPath, const std::string &scriptsFolder,
+                                     const std::vector<std::string> &arguments, F32 gridSize,
+                                     GridDatabase *database, LevelLoader *handler, bool lineFlag)
+   : mGridSize(gridSize), mDatabase(database), mHandler(handler), mLineFlag(lineFlag)
+{
+   mScriptName = scriptPath;
+   mScriptsFolder = scriptsFolder;
+   mScriptArgs = arguments;
+   mScriptFound = true;
+   setScriptGame(dynamic_cast<Game *>(handler));
+}
+
+LuaLevelGenerator::LuaLevelGenerator(lua_State *L)
+{
+   (void)L;
+   throw LuaException("LuaLevelGenerator should never be constructed by a lua script!");
+}
+
+LuaLevelGenerator::~LuaLevelGenerator()
+{
+   logMessage(LogLuaObjectLifecycle, "deleted LuaLevelGenerator (%p)\n", static_cast<void *>(this));
+}
+
+bool LuaLevelGenerator::run()
+{
+   return runScriptFile() && callMain();
+}
+
+bool LuaLevelGenerator::runScriptFile()
+{
+   if(!getInterpreter() && !createInterpreter(ScriptTypeLevelgen))
+      return false;
+   return LuaScriptRunner::runScriptFile();
+}
+
+void LuaLevelGenerator::reportMessage(const char *message)
+{
+   logMessage(LogError, "***LEVELGEN ERROR*** in %s ::: %s", mScriptName.c_str(), message);
+}
+
+void LuaLevelGenerator::registerClasses()
+{
+   LuaBinder<LuaLevelGenerator>::registerClass(L);
+   LuaBinder<LuaUtil>::registerClass(L);
+}
+
+void LuaLevelGenerator::setScriptGlobals()
+{
+   lua_pushnumber(L, mGridSize);
+   lua_setglobal(L, "_GRID_SIZE");
+   LuaBinder<LuaLevelGenerator>::push(L, this, false);
+   lua_setglobal(L, "levelgen");
+}
+
+S32 LuaLevelGenerator::addWall(lua_State *L)
+{
+   static const char *const methodName = "LevelGeneratorEditor:addWall()";
+   std::string line = "BarrierMaker";
+   try {
+      F32 width = F32(readNumber(L, 1, methodName));
+      line += " " + floatToString(width, 1);
+      if(!lua_istable(L, 3))
+         fail("%s expected table arg at position %d", methodName, 3);
+      S32 count = S32(lua_objlen(L, 3));
+      for(S32 i = 1; i <= count; i++) {
+         lua_rawgeti(L, 3, i);
+         Point point;
+         if(!lua_isnil(L, -1)) {
+            const float *v = lua_tovec(L, -1);
+            if(!v)
+               fail("%s expected a table of vectors -- invalid value at table element %d", methodName, i);
+            point.set(v[0], v[1]);
+         }
+         lua_pop(L, 1);
+         line += " " + floatToString(point.x, 2) + " " + floatToString(point.y, 2);
+      }
+   } catch(const LuaException &e) {
+      // A wall with a bad argument is not built at all.
+      reportError("%s", e.what());
+      return 0;
+   }
+   if(mHandler)
+      mHandler->parseLevelLines(line, mDatabase, false, getSource());
+   return 0;
+}
+
+S32 LuaLevelGenerator::addItem(lua_State *L)
+{
+   static const char *const methodName = "LevelGenerator:addItem()";
+   S32 count = lua_gettop(L);
+   if(count == 0) {
+      reportError("Object had no parameters, ignoring...");
+      return 0;
+   }
+   if(count > LevelLoader::MaxArgc)
+      count = LevelLoader::MaxArgc;
+
+   std::vector<std::string> words;
+   words.reserve(size_t(count));
+   for(S32 i = 1; i <= count; i++) {
+      std::string word = readString(L, i, methodName);
+      // The words of a level line are at most MaxArgLen characters long, and hold no NUL.
+      size_t nul = word.find('\0');
+      if(nul != std::string::npos)
+         word.resize(nul);
+      if(word.size() > size_t(LevelLoader::MaxArgLen))
+         word.resize(LevelLoader::MaxArgLen);
+      words.push_back(word);
+   }
+   std::vector<const char *> argv;
+   for(const std::string &word : words)
+      argv.push_back(word.c_str());
+   argv.push_back(nullptr);
+   if(!mHandler)
+      return 0;
+   std::string source = getSource();
+   try {
+      mHandler->processLevelLoadLine(U32(count), 0, argv.data(), mDatabase, mLineFlag, source);
+   } catch(const std::exception &e) {
+      // As a line of a level file: logged, and the script goes on.
+      logMessage(LogLevelError, "Level error in \"%s\": line %s could not be read: %s", source.c_str(), argv[0],
+                 e.what());
+   }
+   return 0;
+}
+
+S32 LuaLevelGenerator::addLevelLine(lua_State *L)
+{
+   static const char *const methodName = "LevelGenerator:addLevelLine()";
+   requireArgCount(L, 1, methodName);
+   std::string text = readString(L, 1, methodName);
+   if(mHandler)
+      mHandler->parseLevelLines(text, mDatabase, mLineFlag, getSource());
+   return 0;
+}
+
+S32 LuaLevelGenerator::getGridSize(lua_State *L)
+{
+   return pushFloatResult(L, mGridSize);
+}
+
+S32 LuaLevelGenerator::getPlayerCount(lua_State *L)
+{
+   Game *game = getScriptGame();
+   return pushIntResult(L, game && game->isServer() ? game->getPlayerCount() : 1);
+}
+
+S32 LuaLevelGenerator::setGameTime(lua_State *L)
+{
+   static const char *const methodName = "LevelGenerator:setGameTime()";
+   requireArgCount(L, 1, methodName);
+   F32 minutes = F32(readNumber(L, 1, methodName));
+   if(mHandler)
+      mHandler->setGameTime(minutes);
+   return 0;
+}
+
+S32 LuaLevelGenerator::pointCanSeePoint(lua_State *L)
+{
+   static const char *const methodName = "LevelGenerator:pointCanSeePoint()";
+   requireArgCount(L, 2, methodName);
+   Point a = readVec(L, 1, methodName) * mGridSize;
+   Point b = readVec(L, 2, methodName) * mGridSize;
+   return pushBoolResult(L, mDatabase && mDatabase->pointCanSeePoint(a, b));
+}
+
+}  // namespace Orv

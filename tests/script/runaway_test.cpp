@@ -1,0 +1,68 @@
+// A game script that runs away is stopped with a report, whatever the script does to hold on,
+// and its interpreter can be called again.
+#include "ScriptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Orv;
+using namespace Orv::ScriptTest;
+
+TEST(RunawayScripts, EveryWayOfLoopingForeverIsStopped)
+{
+   ShortBound bound(200000);
+   const char *loops[] = {
+      "while true do end",
+      "local function f() return f() end f()",
+      "while true do pcall(function() while true do end end) end",
+      "while true do xpcall(function() while true do end end, function() return 'caught' end) end",
+      "coroutine.wrap(function() while true do end end)()",
+      "while true do pcall(coroutine.wrap(function() while true do end end)) end",
+      "local t = setmetatable({}, {__index = function(t, k) while true do end end}) local x = t.y",
+      "for i = 1, 1e12 do local s = tostring(i) end",
+      "while true do local ok = pcall(error, 'x') end",
+   };
+   for(const char *loop : loops) {
+      SCOPED_TRACE(loop);
+      TestHost host;
+      ASSERT_TRUE(host.start());
+      EXPECT_FALSE(host.run(loop));
+      ASSERT_EQ(host.reports.size(), 1u);
+      EXPECT_NE(host.lastReport().find("script stopped: it ran past"), std::string::npos) << host.lastReport();
+      // A new call has a budget of its own.
+      EXPECT_TRUE(host.run("after = 0 for i = 1, 1000 do after = after + 1 end"));
+      EXPECT_EQ(host.global("after"), "1000");
+   }
+}
+
+// A metatable the script puts on its globals cannot make the game's own steps run away.
+TEST(RunawayScripts, GlobalsMetatableRunsUnderTheBound)
+{
+   ShortBound bound(2000000);
+   TestHost host;
+   ASSERT_TRUE(host.start());
+   ASSERT_TRUE(host.run("setmetatable(_G, {__newindex = function() while true do end end,\n"
+                        "                   __index = function() while true do end end})"));
+   // _main looks up main, which is missing: the lookup loops, under the bound.
+   EXPECT_FALSE(host.callMain());
+   EXPECT_NE(host.lastReport().find("script stopped"), std::string::npos) << host.lastReport();
+}
+
+// The real bound: 10^8 instructions or 2 seconds.
+TEST(RunawayScripts, TheDefaultBoundStopsALoop)
+{
+   TestHost host;
+   ASSERT_TRUE(host.start());
+   EXPECT_FALSE(host.run("while true do end"));
+   EXPECT_NE(host.lastReport().find("script stopped: it ran past"), std::string::npos) << host.lastReport();
+}
+
+// The bound is per call: a script that works a little on every call is never stopped.
+TEST(RunawayScripts, TheBoundIsPerCall)
+{
+   ShortBound bound(100000);
+   TestHost host;
+   ASSERT_TRUE(host.start());
+   for(int i = 0; i < 50; i++)
+      ASSERT_TRUE(host.run("n = (n or 0) for i = 1, 5000 do n = n + 1 end")) << host.lastReport();
+   EXPECT_EQ(host.global("n"), "250000");
+}

@@ -1,0 +1,220 @@
+// A server game and client games in one test process, joined over real UDP on 127.0.0.1 (or the
+// in-process pair), with client services that record what the client game showed, and a pump that
+// ticks every game until a condition holds.
+#pragma once
+
+#include "core/ClientServices.h"
+#include "core/GameSettings.h"
+#include "core/Move.h"
+#include "multiplayer/ClientGame.h"
+#include "multiplayer/ClientInfo.h"
+#include "multiplayer/GameConnection.h"
+#include "multiplayer/ServerGame.h"
+#include "net/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace TestSupport {
+
+using Orv::ClientGame;
+using Orv::ClientServices;
+using Orv::Color;
+using Orv::GameConnection;
+using Orv::GameSettings;
+using Orv::Move;
+using Orv::ServerGame;
+
+/// What a client game showed and where its screens went.
+class RecordingClientServices : public ClientServices {
+public:
+   struct MessageBox {
+      std::string title;
+      std::vector<std::string> lines;
+   };
+
+   void displayMessage(const Color &color, const std::string &text) override
+   {
+      messages.push_back(text);
+      colors.push_back(color);
+   }
+   void displayErrorMessage(const std::string &text) override { errors.push_back(text); }
+   void displaySuccessMessage(const std::string &text) override { successes.push_back(text); }
+   void showMessageBox(const std::string &title, const std::string &instruction,
+                       const std::vector<std::string> &lines) override
+   {
+      (void)instruction;
+      boxes.push_back({title, lines});
+      screens.push_back("error");
+   }
+   void returnToMainMenu() override { screens.push_back("main"); }
+   void activateNameEntryScreen() override { screens.push_back("name"); }
+   void activateGameScreen() override { screens.push_back("game"); }
+   void activateServerPasswordScreen(const Wexor::Address &address) override
+   {
+      screens.push_back("password " + address.toString());
+   }
+   std::string getRequestedServerName() override { return requestedServerName; }
+   std::string getServerPasswordText() override { return typedPassword; }
+   void buildMove(Move &move) override
+   {
+      if(moveSource)
+         moveSource(move);
+   }
+
+   bool hasMessage(const std::string &text) const
+   {
+      for(const std::string &m : messages)
+         if(m == text)
+            return true;
+      return false;
+   }
+   /// Line n (from 1) of the last message box, "" when it has no such line.
+   std::string boxLine(size_t n) const
+   {
+      if(boxes.empty() || n == 0 || n > boxes.back().lines.size())
+         return std::string();
+      return boxes.back().lines[n - 1];
+   }
+
+   std::vector<std::string> messages;
+   std::vector<Color> colors;
+   std::vector<std::string> errors;
+   std::vector<std::string> successes;
+   std::vector<MessageBox> boxes;
+   std::vector<std::string> screens;
+   std::string requestedServerName;
+   std::string typedPassword;
+   std::function<void(Move &)> moveSource;
+};
+
+/// Collects every log line of the mask while it lives.
+class LogLines : public Wexor::LogConsumer {
+public:
+   explicit LogLines(Wexor::U32 mask) { setTypeMask(mask); }
+   void output(const char *text) override { lines.push_back(text); }
+   bool hasPrefix(const std::string &prefix) const
+   {
+      for(const std::string &l : lines)
+         if(l.compare(0, prefix.size(), prefix) == 0)
+            return true;
+      return false;
+   }
+   const std::string *find(const std::string &prefix) const
+   {
+      for(const std::string &l : lines)
+         if(l.compare(0, prefix.size(), prefix) == 0)
+            return &l;
+      return nullptr;
+   }
+   std::vector<std::string> lines;
+};
+
+/// One client game with its own settings and recording services.
+struct TestClient {
+   GameSettings settings;
+   RecordingClientServices services;
+   std::unique_ptr<ClientGame> game;
+
+   explicit TestClient(const std::string &name)
+   {
+      settings.resolveSettings();
+      game.reset(new ClientGame(Wexor::Address(Wexor::IPProtocol, Wexor::Address::Localhost, 0), &settings));
+      game->setServices(&services);
+      game->getLocalClientInfo()->setName(Wexor::StringTableEntry(name));
+      game->getClientId()->generate();
+   }
+   GameConnection *connection() const { return game->getConnectionToServer(); }
+};
+
+/// A server game on a free loopback port and the clients that join it.
+class HostedGames {
+public:
+   explicit HostedGames(const std::vector<std::string> &commandLine = {})
+   {
+      std::vector<std::string> words = commandLine;
+      EXPECT_TRUE(settings.parseCmdLineParams(words).ok);
+      settings.resolveSettings();
+      server.reset(
+         new ServerGame(Wexor::Address(Wexor::IPProtocol, Wexor::Address::Localhost, 0), &settings, false, true));
+   }
+   ~HostedGames()
+   {
+      clients.clear();
+      server.reset();
+   }
+
+   Wexor::Address serverAddress() const { return server->getNetInterface()->getBoundAddress(); }
+
+   TestClient *addClient(const std::string &name)
+   {
+      clients.emplace_back(new TestClient(name));
+      return clients.back().get();
+   }
+
+   /// Connects over UDP and waits until both ends are established (or the connection ended).
+   bool join(TestClient *client)
+   {
+      client->game->joinGame(serverAddress(), false, false);
+      return pump([&] {
+                GameConnection *c = client->connection();
+                return !c || c->isEstablished() || c->getConnectionState() == Wexor::NetConnection::ConnectRejected;
+             }) &&
+         client->connection() && client->connection()->isEstablished() &&
+         pump([&] { return serverConnectionOf(client) != nullptr; });
+   }
+
+   /// The server's end of a client's connection.
+   GameConnection *serverConnectionOf(TestClient *client) const
+   {
+      GameConnection *c = client->connection();
+      if(!c)
+         return nullptr;
+      for(const auto &connection : server->getNetInterface()->getConnectionList()) {
+         GameConnection *g = dynamic_cast<GameConnection *>(connection.getPointer());
+         if(g && g->getNetAddress() == client->game->getNetInterface()->getBoundAddress())
+            return g;
+      }
+      return nullptr;
+   }
+
+   /// Ticks the server and every client (10 ms a tick) until the condition holds; false after
+   /// the bound (a safety limit, never a timing check).
+   bool pump(const std::function<bool()> &done, int maxTicks = 1000, Wexor::U32 tick = 10)
+   {
+      for(int i = 0; i < maxTicks; i++) {
+         if(done())
+            return true;
+         tickAll(tick);
+         usleep(1000);
+      }
+      return done();
+   }
+
+   /// Ticks for a while regardless.
+   void run(int ticks, Wexor::U32 tick = 10)
+   {
+      for(int i = 0; i < ticks; i++) {
+         tickAll(tick);
+         usleep(1000);
+      }
+   }
+
+   void tickAll(Wexor::U32 tick)
+   {
+      for(auto &client : clients)
+         client->game->idle(tick);
+      server->idle(tick);
+   }
+
+   GameSettings settings;
+   std::unique_ptr<ServerGame> server;
+   std::vector<std::unique_ptr<TestClient>> clients;
+};
+
+}  // namespace TestSupport
