@@ -428,6 +428,10 @@ public:
       idle(ms);
    }
 
+   /// The client game's connection to its server (set by ReplicationPair on the client side).
+   GameConnectionBase *getConnectionToServer() const override { return mConnectionToServer; }
+   void setConnectionToServer(GameConnectionBase *connection) { mConnectionToServer = connection; }
+
    /// Makes this game's rules the switchable game type and returns it.
    SwitchableGameType *installRules()
    {
@@ -551,6 +555,7 @@ private:
 public:
 
 private:
+   GameConnectionBase *mConnectionToServer = nullptr;
    bool mServer;
    SwitchableGameType *mRules = nullptr;
 };
@@ -675,6 +680,7 @@ public:
       toServer = new FixtureConnection;
       toServer->setGhostTo(true);
       connected = toServer->connectLocal(client.getNetInterface(), server.getNetInterface());
+      client.setConnectionToServer(toServer.getPointer());
       if(connected && !server.getNetInterface()->getConnectionList().empty())
          toClient =
             dynamic_cast<FixtureConnection *>(server.getNetInterface()->getConnectionList().back().getPointer());
@@ -686,6 +692,7 @@ public:
    }
    ~ReplicationPair()
    {
+      client.setConnectionToServer(nullptr);
       if(toServer)
          toServer->disconnect(0, "");
    }

@@ -97,6 +97,10 @@ public:
    {
       record("grenade at " + pos.toString() + " fuse " + floatToString(fuseFraction));
    }
+   void renderTextItem(const Point &start, const Point &, Wexor::F32 size, const std::string &text, const Color &) override
+   {
+      record("text " + text + " size " + floatToString(size) + " at " + start.toString());
+   }
 
    // ---- reading the record --------------------------------------------------------------------
    /// Lines that begin with the prefix (in the given update only, unless it is -1).
