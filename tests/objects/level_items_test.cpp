@@ -13,6 +13,7 @@
 #include "objects/zones/LoadoutZone.h"
 #include "objects/zones/SpeedZone.h"
 #include "objects/zones/Teleporter.h"
+#include "core/StrokeFont.h"
 
 #include <gtest/gtest.h>
 
@@ -290,4 +291,26 @@ TEST(LevelItems, EditorNamesAndHelp)
    EXPECT_EQ(speed.getAttributeString(), "Speed: 2000; Snap: No");
    EXPECT_EQ(wall.getAttributeString(), "Width: 50");
    EXPECT_EQ(asteroid.getAttributeString(), "Size: 3");
+}
+
+TEST(LevelItems, TextSizeFollowsItsLineAndItsExtentItsWidth)
+{
+   TextItem text;
+   text.setText("Hi");
+   text.setVert(0, Point(0, 0));
+   F32 width = StrokeFont::getStringWidth(120, "Hi") * 0.008333334f;
+   text.setVert(1, Point(width * 50, 0));
+   text.fitSize();
+   EXPECT_NEAR(text.getSize(), 50, 0.01);
+   // The extent covers the drawn text: 1.05 times its width along the line.
+   const Rect &extent = text.getExtent();
+   EXPECT_NEAR(extent.max.x, 1.05f * StrokeFont::getStringWidth(text.getSize(), "Hi"), 0.01);
+   EXPECT_NEAR(extent.getHeight(), 1.35f * text.getSize(), 0.01);
+
+   text.setVert(1, Point(1, 0));   // far too short: the smallest size
+   text.fitSize();
+   EXPECT_EQ(text.getSize(), 10);
+   text.setVert(1, Point(100000, 0));
+   text.fitSize();
+   EXPECT_EQ(text.getSize(), 255);
 }

@@ -7,6 +7,7 @@
 #include "objects/items/TestItem.h"
 #include "objects/items/Worm.h"
 #include "objects/ship/Ship.h"
+#include "objects/spawns/AbstractSpawn.h"
 
 #include <gtest/gtest.h>
 
@@ -212,4 +213,31 @@ TEST_F(MovingItemsTest, ShotsOnlyPushTestAndResourceItems)
    EXPECT_GT(testItem->getActualVel().x, 0);
    EXPECT_GT(resource->getActualVel().x, testItem->getActualVel().x) << "the lighter item is pushed harder";
    EXPECT_NE(testItem->getObjectTypeNumber(), DeletedType);
+}
+
+TEST_F(MovingItemsTest, ItemSpawnsCreateTheirItemsEveryPeriod)
+{
+   auto count = [&](U8 type) {
+      int n = 0;
+      for(GameObject *object : game.objects())
+         n += object->getObjectTypeNumber() == type;
+      return n;
+   };
+   CircleSpawn circles(Point(100, 100), 5);
+   AsteroidSpawn asteroidsSpawn(Point(-100, 100));
+   AsteroidSpawn never(Point(0, 0), 0);
+   EXPECT_EQ(asteroidsSpawn.getRespawnTime(), 30);
+   EXPECT_EQ(CircleSpawn().getRespawnTime(), 20);
+
+   // The game type's tick: each spawn's timer counts down and fires at 0.
+   for(int second = 1; second <= 30; second++)
+      for(ItemSpawn *spawn : {(ItemSpawn *)&circles, (ItemSpawn *)&asteroidsSpawn, (ItemSpawn *)&never})
+         if(spawn->updateTimer(1000))
+            spawn->spawn(&game, spawn->getPos());
+   EXPECT_EQ(count(CircleType), 60) << "ten circles every 5 s";
+   EXPECT_EQ(count(AsteroidType), 1);
+   EXPECT_EQ(never.getAttributeString(), "Disabled");
+   for(GameObject *object : game.objects())
+      if(object->getObjectTypeNumber() == CircleType)
+         EXPECT_EQ(object->getPos(), Point(100, 100));
 }
