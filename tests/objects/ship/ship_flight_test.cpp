@@ -321,3 +321,14 @@ TEST_F(ShipFlight, ZonesVisibilityAndViewArea)
    EXPECT_EQ(ship->getFlagCount(), 1);
    EXPECT_EQ(ship->unmountItem(ResourceItemType), nullptr);
 }
+
+TEST_F(ShipFlight, TheLevelLineReaderTakesExactlyThreeWords)
+{
+   const char *words[] = {"ignored", "2", "-1.5"};
+   EXPECT_FALSE(ship->processArguments(2, words, &game));
+   EXPECT_TRUE(ship->processArguments(3, words, &game));
+   const F32 grid = game.getGridSize();
+   EXPECT_EQ(ship->getActualPos(), Point(2 * grid, -1.5f * grid));
+   EXPECT_EQ(ship->getRenderPos(), ship->getActualPos());
+   EXPECT_EQ(ship->getState(MoveObject::LastProcessState).pos, ship->getActualPos());
+}

@@ -437,3 +437,31 @@ TEST(ShipReplication, AShipThatFliesFiresAndDiesEndsWhereTheServersDoes)
       pair.tick();
    EXPECT_FALSE(watchGhost);
 }
+
+TEST(ShipReplication, CarriedItemsArriveMountedAndFallOffAtDeath)
+{
+   ReplicationPair pair;
+   ASSERT_TRUE(pair.connected);
+   Ship *ship = pair.server.add(new Ship(nullptr, 0, Point(0, 0)));
+   FixtureCarriable *flag = pair.server.add(new FixtureCarriable(FlagType, Point(0, 0)));
+   flag->mountToShip(ship);
+
+   Ship *ghost = pair.tickUntilGhosted<Ship>(ship);
+   ASSERT_NE(ghost, nullptr);
+   FixtureCarriable *flagGhost = pair.tickUntilGhosted<FixtureCarriable>(flag);
+   ASSERT_NE(flagGhost, nullptr);
+   for(int i = 0; i < 5; i++)
+      pair.tick();
+   ASSERT_EQ(ghost->getMountedItems().size(), 1u);
+   EXPECT_EQ(ghost->getMountedItems()[0].getPointer(), flagGhost);
+   EXPECT_TRUE(
+      ghost->isCarryingItem(flagGhost->getObjectTypeNumber()));  // the fixture item arrives as its default type
+
+   ship->kill();
+   EXPECT_FALSE(flag->isMounted());
+   for(int i = 0; i < 5; i++)
+      pair.tick();
+   EXPECT_TRUE(ghost->hasExploded());
+   EXPECT_FALSE(flagGhost->isMounted());
+   EXPECT_TRUE(ghost->getMountedItems().empty());
+}

@@ -238,3 +238,34 @@ TEST_F(Weapons, BlastsChainAndPointHitsOnlyPush)
    EXPECT_FALSE(apart->hasExploded());
    EXPECT_GT(apart->getActualVel().x, 0);
 }
+
+TEST(GrenadeOnAClient, TheOwnShipPassesAFreshGrenade)
+{
+   GameSettings settings;
+   FixtureGame client(&settings, false);
+   client.installRules();
+   RefPtr<FixtureConnection> connection = new FixtureConnection;
+   Ship *own = client.add(new Ship(nullptr, 0, Point(60, 0)));
+   own->markAsGhost();
+   connection->setControlObject(own);
+
+   // A grenade thrown at the own ship, as a ghost; the server decides what it hits.
+   auto throwAt = [&]() {
+      GrenadeProjectile *grenade = client.add(new GrenadeProjectile(Point(0, 0), Point(600, 0)));
+      grenade->markAsGhost();
+      grenade->setControllingConnection(connection);
+      return grenade;
+   };
+   GrenadeProjectile *fresh = throwAt();
+   Move tick;
+   tick.time = 50;
+   client.runMoves(fresh, tick, 1, 50, ClientIdleMainLoop);
+   EXPECT_GT(fresh->getActualPos().x, 25);  // it flew into the ship's circle unhindered
+   EXPECT_TRUE(own->isCollisionEnabled());  // and the ship collides again afterwards
+
+   GrenadeProjectile *old = throwAt();
+   client.addToCurrentTime(300);
+   client.runMoves(old, tick, 1, 50, ClientIdleMainLoop);
+   EXPECT_LT(old->getActualPos().x, 60 - 24 - 7 + 0.01);  // older than 250 ms it meets the ship
+   EXPECT_FALSE(old->hasExploded());                      // a client never explodes it itself
+}
