@@ -1,7 +1,6 @@
 // Reading a level's object lines into a game: the time per object line should not grow with the
 // number of objects already read (the world extents grow as objects are added).
-#include "core/Game.h"
-#include "core/GameSettings.h"
+#include "bench/BenchLevel.h"
 #include "core/MoveObject.h"
 
 #include <benchmark/benchmark.h>
@@ -21,16 +20,6 @@ public:
 };
 
 ORV_IMPLEMENT_LEVEL_CLASS(BenchItem, GameGroupMask, 0)
-
-class BenchGame : public Game {
-public:
-   explicit BenchGame(GameSettings *settings) : Game(Address(IPProtocol, Address::Localhost, 0), settings) {}
-   AbstractTeam *createTeam() override { return new Team; }
-   bool processPseudoItem(S32, const char **, const std::string &, GridDatabase *) override { return false; }
-   bool isServer() const override { return true; }
-   MasterConnection *createMasterConnection() override { return nullptr; }
-   void idle(U32) override {}
-};
 
 void BM_LoadItemLines(benchmark::State &state)
 {

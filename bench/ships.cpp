@@ -1,12 +1,9 @@
 // Ships and their bullets: the bits of a ship's ghost update for each update-mask bit (and the
 // initial update and the control-object state), and one server tick of 200 live bullets flying
 // through a level of 500 wall pieces. Aim: under 0.2 ms for the 200 bullets.
-#include "core/Game.h"
+#include "bench/BenchLevel.h"
 #include "core/GameConnectionBase.h"
-#include "core/GameSettings.h"
-#include "core/Team.h"
 #include "objects/ship/Ship.h"
-#include "objects/walls/Barrier.h"
 #include "objects/weapons/Projectile.h"
 
 #include <benchmark/benchmark.h>
@@ -19,17 +16,6 @@ using namespace Orv;
 using namespace Wexor;
 
 namespace {
-
-class BenchGame : public Game {
-public:
-   explicit BenchGame(GameSettings *settings) : Game(Address(IPProtocol, Address::Localhost, 0), settings) {}
-   ~BenchGame() override { cleanUp(); }
-   AbstractTeam *createTeam() override { return new Team; }
-   bool processPseudoItem(S32, const char **, const std::string &, GridDatabase *) override { return false; }
-   bool isServer() const override { return true; }
-   void idle(U32) override {}
-   MasterConnection *createMasterConnection() override { return nullptr; }
-};
 
 // ---- ship updates -----------------------------------------------------------------------------
 
@@ -146,29 +132,6 @@ public:
    }
 };
 
-/// n line walls of width 40 on a 100-unit lattice in a 4000-unit square: runs of 1 to 4 pieces.
-void addWalls(Game *game, S32 pieces, std::mt19937 &random)
-{
-   std::uniform_int_distribution<int> cell(0, 40), turn(0, 3), steps(1, 4);
-   S32 added = 0;
-   while(added < pieces) {
-      std::vector<F32> verts;
-      F32 x = F32(cell(random) * 100), y = F32(cell(random) * 100);
-      verts.push_back(x);
-      verts.push_back(y);
-      S32 count = std::min(steps(random), pieces - added);
-      for(S32 i = 0; i < count; i++) {
-         int d = turn(random);
-         x += d == 0 ? 200 : d == 1 ? -200 : 0;
-         y += d == 2 ? 200 : d == 3 ? -200 : 0;
-         verts.push_back(x);
-         verts.push_back(y);
-      }
-      added += count;
-      WallRec(verts, 40.0f, false).constructWalls(game);
-   }
-}
-
 void BM_BulletsTick(benchmark::State &state)
 {
    const S32 walls = S32(state.range(0));
@@ -177,7 +140,8 @@ void BM_BulletsTick(benchmark::State &state)
    GameSettings settings;
    BenchGame game(&settings);
    std::mt19937 random(2024);
-   addWalls(&game, walls, random);
+   for(const WallRec &record : makeWalls(walls))
+      record.constructWalls(&game);
    const S32 wallPieces = game.getGameObjDatabase()->getObjectCount();
 
    std::uniform_real_distribution<F32> where(0, 4000), heading(0, 6.2831853f);
