@@ -602,6 +602,8 @@ S32 Ship::carryingFlag() const
 
 S32 Ship::getFlagCount() const
 {
+   // Each flag counts 1. The Nexus flag, which counts the flags it holds, comes with the Nexus
+   // game type: its count is asked for here once that class exists.
    S32 count = 0;
    for(const SafePtr<MoveItem> &item : mMountedItems)
       if(item && item->getObjectTypeNumber() == FlagType)
