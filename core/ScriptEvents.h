@@ -6,6 +6,7 @@
 
 namespace Orv {
 
+class ClientRecord;
 class GameObject;
 
 /// The kinds of event; the event's object is the one named.
@@ -19,6 +20,13 @@ public:
    virtual ~ScriptEvents() = default;
    /// Fires the event for the object; nothing is returned.
    virtual void fireEvent(ScriptEventType /*event*/, GameObject * /*object*/) {}
+   /// LuaEventManager::fireMsgReceivedEvent: a human player's chat line (the text, the sender, whose
+   /// script proxy the handlers receive, and whether it went to everyone); every subscribed script
+   /// but the sender's own.
+   virtual void fireMsgReceivedEvent(const char * /*message*/, ClientRecord * /*sender*/, bool /*global*/) {}
+   /// LuaEventManager::update: applies pending subscriptions; the game type calls it at the end of
+   /// each server rules tick, before the game clock advances.
+   virtual void update() {}
 };
 
 /// The installed events; never null (the silent base until the script host installs its own).

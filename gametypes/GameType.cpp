@@ -9,7 +9,9 @@
 #include "core/GameObject.h"
 #include "core/LevelClassRegistry.h"
 #include "core/ObjectPresentation.h"
+#include "core/ScriptEvents.h"
 #include "gametypes/GameTypeObjects.h"
+#include "objects/spawns/AbstractSpawn.h"
 #include "core/StringUtils.h"
 #include "net/Log.h"
 #include "net/NetClassRep.h"
@@ -430,6 +432,12 @@ void GameType::serverIdle(U32 deltaMs)
       s2cSyncTimeRemaining(mGameTimer.getCurrent());
       mSyncTimer.reset(mSyncTimer.getPeriod());
    }
+
+   for(const std::shared_ptr<ItemSpawn> &spawn : mItemSpawns)
+      if(spawn->updateTimer(deltaMs))
+         spawn->spawn(mGame, spawn->getPos());
+
+   getScriptEvents()->update();
 
    if(advanceGameTimer(deltaMs))
       endGame();

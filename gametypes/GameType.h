@@ -18,6 +18,7 @@
 #include "core/Timer.h"
 #include "core/geom/Rect.h"
 #include "gametypes/GameTimer.h"
+#include "objects/walls/Barrier.h"
 #include "net/ByteBuffer.h"
 #include "net/NetObject.h"
 #include "net/Rpc.h"
@@ -34,6 +35,7 @@ namespace Orv {
 
 class ClientRecord;
 class GameConnectionBase;
+class ItemSpawn;
 class Ship;
 
 /// The game-type numbers (script constants VexmatchGame ... CoreGame).
@@ -235,16 +237,13 @@ public:
    bool isShowingAllBots() const { return mShowAllBots; }
    bool levelHasLoadoutZone() const { return mLevelHasLoadoutZone; }
 
-   // ---- walls ---------------------------------------------------------------------------------
-   /// A wall of the level as clients receive it: outline or centre-line coordinates as x, y
-   /// pairs, its width and whether it is a solid polygon.
-   struct WallRecord {
-      std::vector<Wexor::F32> verts;
-      Wexor::F32 width = 0;
-      bool solid = false;
-   };
-   void addWallRecord(const WallRecord &wall);
-   const std::vector<WallRecord> &getWallRecords() const { return mWallRecords; }
+   // ---- walls and item spawns ------------------------------------------------------------------
+   /// A wall of the level (server): kept for joining clients, and its barriers built in the game.
+   void addWallRecord(const WallRec &wall);
+   const std::vector<WallRec> &getWallRecords() const { return mWallRecords; }
+   /// An asteroid or circle spawn of the level (server): it makes its items every period.
+   void addItemSpawn(const std::shared_ptr<ItemSpawn> &spawn);
+   const std::vector<std::shared_ptr<ItemSpawn>> &getItemSpawns() const { return mItemSpawns; }
 
    // ---- remote calls: the catalogue (GameTypeJoin.cpp, GameTypeChat.cpp, GameTypeAdmin.cpp) ---
    // In slot order; s2c calls run on every client's ghost, c2s calls on the server's game type.
@@ -372,7 +371,8 @@ protected:
    void sendErrorTo(ClientRecord *player, const char *message);
 
    Wexor::U32 mTotalPlayTime = 0;
-   std::vector<WallRecord> mWallRecords;
+   std::vector<WallRec> mWallRecords;
+   std::vector<std::shared_ptr<ItemSpawn>> mItemSpawns;
    Wexor::S32 mWinningScore;
    Wexor::S32 mLeadingTeam = -1;
    Wexor::S32 mLeadingTeamScore = 0;

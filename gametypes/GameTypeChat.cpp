@@ -10,6 +10,7 @@
 #include "core/GameConnectionBase.h"
 #include "core/GameSettings.h"
 #include "core/MoveObject.h"
+#include "core/ScriptEvents.h"
 #include "core/ServerGameHost.h"
 #include "objects/ship/Ship.h"
 
@@ -100,10 +101,11 @@ void GameType::sendChatToClients(bool global, S32 senderTeam, NetEvent *theEvent
 void GameType::distributeChat(ClientRecord *sender, bool global, const StringTableEntry &senderName, S32 senderTeam,
                               const StringPtr &message, bool interned)
 {
-   (void)sender;
    NetEvent *event = interned ? s2cDisplayChatMessageSTE_makeEvent(global, senderName, StringTableEntry(message.getString()))
                               : s2cDisplayChatMessage_makeEvent(global, senderName, message);
    sendChatToClients(global, senderTeam, event);
+   if(sender && !sender->isRobot())
+      getScriptEvents()->fireMsgReceivedEvent(message.getString(), sender, global);
 }
 
 void GameType::receiveChat(bool global, const StringPtr &message, bool interned)

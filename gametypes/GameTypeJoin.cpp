@@ -93,7 +93,7 @@ void GameType::onGhostConfirmed(GhostConnection *ghostConnection)
    }
 
    s2cAddWalls(Vector<F32>(), 0, false);   // clears the client's walls
-   for(const WallRecord &wall : mWallRecords) {
+   for(const WallRec &wall : mWallRecords) {
       Vector<F32> verts;
       for(F32 v : wall.verts)
          verts.push_back(v);
@@ -167,12 +167,9 @@ GAMETYPE_RPC_S2C(s2cAddWalls, (Vector<F32> barrier, F32 width, bool solid), (bar
       mWallRecords.clear();
       return;
    }
-   WallRecord wall;
-   for(F32 v : barrier)
-      wall.verts.push_back(v);
-   wall.width = width;
-   wall.solid = solid;
-   mWallRecords.push_back(wall);
+   std::vector<F32> coordinates(barrier.begin(), barrier.end());
+   mWallRecords.emplace_back(coordinates, width, solid);
+   mWallRecords.back().constructWalls(mGame);
 }
 
 GAMETYPE_RPC_S2C(s2cAddTeam, (StringTableEntry teamName, F32 r, F32 g, F32 b, U32 score, bool firstTeam),
@@ -255,6 +252,7 @@ GAMETYPE_RPC_S2C(s2cSyncMessagesComplete, (U32 sequence), (sequence), Guaranteed
    if(!mGame)
       return;
    mGame->computeWorldObjectExtents();
+   Barrier::rebuildEdgeList(mGame);
    getClientGameHost(mGame)->onSyncMessagesComplete();
    updateLeadingPlayers();
 }

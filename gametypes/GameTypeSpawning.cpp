@@ -14,6 +14,7 @@
 #include "net/Log.h"
 #include "net/Random.h"
 #include "objects/ship/Ship.h"
+#include "objects/spawns/AbstractSpawn.h"
 
 #include <cfloat>
 #include <cstdlib>
@@ -348,9 +349,19 @@ void GameType::rebuildSpyBugList()
          mSpyBugs.emplace_back(bug);
 }
 
-void GameType::addWallRecord(const WallRecord &wall)
+void GameType::addWallRecord(const WallRec &wall)
 {
    mWallRecords.push_back(wall);
+   if(mGame)
+      wall.constructWalls(mGame);
+}
+
+void GameType::addItemSpawn(const std::shared_ptr<ItemSpawn> &spawn)
+{
+   if(!spawn)
+      return;
+   mItemSpawns.push_back(spawn);
+   logMessageAll("spawn time: %d", S32(spawn->getTimer().getPeriod()));
 }
 
 // ---- items of interest -------------------------------------------------------------------------

@@ -262,3 +262,20 @@ TEST_F(ChatWorld, TeamChangeLockout)
    settle();
    EXPECT_EQ(world.serverPlayer("Cid")->getTeamIndex(), 0);
 }
+
+// Scripts hear every human's chat line (not a robot's), and the rules tick lets the script events
+// apply their subscriptions.
+TEST_F(ChatWorld, ScriptsHearHumanChat)
+{
+   RecordingScriptEvents events;
+   ghost(ann)->c2sSendChat(true, StringPtr("to all"));
+   ghost(bob)->c2sSendChatSTE(false, StringTableEntry("to team"));
+   settle();
+   world.gameType()->broadcastChatMessage(true, StringTableEntry("Robo"), StringPtr("beep"));
+   std::vector<std::string> heard = events.messages;   // two connections: either may come first
+   std::sort(heard.begin(), heard.end());
+   EXPECT_EQ(heard, (std::vector<std::string>{"Ann global: to all", "Bob team: to team"}));
+   ASSERT_TRUE(world.pumpUntil([&] { return !chat(bob).empty() && chat(bob).back() == "Robo: beep"; }));
+   world.serverTick(10);
+   EXPECT_EQ(events.updates, 1);
+}

@@ -62,7 +62,7 @@ TEST(GameTypeJoin, JoinSequenceInOrder)
 {
    GameTypeWorld world("RecordingGameType 5 8\nLevelName Arena\nLevelDescription Round\nLevelCredits Me\n"
                        "Team Red 1 0 0\nTeam Blue 0 0 1\n");
-   world.gameType()->addWallRecord({{0, 0, 100, 0}, 10, false});
+   world.gameType()->addWallRecord(WallRec({0, 0, 100, 0}, 10, false));
    addOfflinePlayer(world.server, "Early");
    S32 client = world.joinClient("Newcomer");
    ASSERT_TRUE(world.serverConnection("Newcomer"));
@@ -104,8 +104,18 @@ TEST(GameTypeJoin, JoinSequenceInOrder)
    EXPECT_EQ(game.levelInfos, 1);
    EXPECT_FALSE(game.levelLoading);
    EXPECT_EQ(game.messages.back(), "You have joined team Blue.");
+   // The wall arrived as a record and stands in the client game as barriers; the level's extents
+   // are the walls'.
    ASSERT_EQ(ghost->getWallRecords().size(), 1u);
    EXPECT_EQ(ghost->getWallRecords()[0].width, 10.0f);
+   Vector<DatabaseObject *> barriers;
+   game.getGameObjDatabase()->findObjects(BarrierType, barriers);
+   EXPECT_EQ(barriers.size(), 1u);
+   Vector<DatabaseObject *> serverBarriers;
+   world.server.getGameObjDatabase()->findObjects(BarrierType, serverBarriers);
+   ASSERT_EQ(serverBarriers.size(), 1u);
+   EXPECT_EQ(ghost->getWorldExtents().min, serverBarriers[0]->getExtent().min);
+   EXPECT_EQ(ghost->getWorldExtents().max, serverBarriers[0]->getExtent().max);
 }
 
 TEST(GameTypeJoin, LaterPlayersAndStaleSync)

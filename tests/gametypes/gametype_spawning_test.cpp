@@ -2,7 +2,11 @@
 // of loading; and each connection's scope over UDP.
 #include "support/GameTypeFixture.h"
 
+#include "objects/spawns/AbstractSpawn.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Orv;
 using namespace Wexor;
@@ -320,4 +324,24 @@ TEST(Scope, WhatEachConnectionIsSent)
    EXPECT_TRUE(ghosted(sensorRange));
    EXPECT_TRUE(ghosted(activeRange));
    EXPECT_FALSE(ghosted(far));
+}
+
+// Item spawns make their items every period, in the rules tick.
+TEST_F(SpawnFixture, ItemSpawnsInTheRulesTick)
+{
+   load("RecordingGameType\n");
+   CapturedLogLines log(LogLevelError | LogConnection | 0xFFFFFFFFu);
+   rules->addItemSpawn(std::make_shared<AsteroidSpawn>(Point(500, 500), 2));
+   EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "spawn time: 2000"), log.lines.end());
+   auto asteroids = [&] {
+      Vector<DatabaseObject *> found;
+      game.getGameObjDatabase()->findObjects(AsteroidType, found);
+      return found.size();
+   };
+   rules->serverIdle(1999);
+   EXPECT_EQ(asteroids(), 0u);
+   rules->serverIdle(1);
+   EXPECT_EQ(asteroids(), 1u);
+   rules->serverIdle(2000);
+   EXPECT_EQ(asteroids(), 2u);
 }

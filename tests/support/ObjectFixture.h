@@ -227,11 +227,20 @@ public:
       return n;
    }
 
+   void fireMsgReceivedEvent(const char *message, ClientRecord *sender, bool global) override
+   {
+      messages.push_back(std::string(sender ? sender->getName().getString() : "?") + (global ? " global: " : " team: ") +
+                         message);
+   }
+   void update() override { updates++; }
+
    struct Fired {
       ScriptEventType event;
       GameObject *object;
    };
    std::vector<Fired> fired;
+   std::vector<std::string> messages;   ///< "sender global: text" / "sender team: text"
+   int updates = 0;
 };
 
 // ================================================================================================
