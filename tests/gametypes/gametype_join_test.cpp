@@ -139,3 +139,32 @@ TEST(GameTypeJoin, LaterPlayersAndStaleSync)
    secondGhost->c2sSyncMessagesComplete(sequence);
    EXPECT_TRUE(world.pumpUntil([&] { return connection->isJoinSyncComplete(); }));
 }
+
+// Each second the rules tick takes every connected player's ping from the round trip, 999 for a
+// player out of contact; the scoreboard carries it, and at the game's end goes to everyone.
+TEST(GameTypeJoin, PingsAndScoreboards)
+{
+   GameTypeWorld world;
+   S32 client = world.joinClient("Pinger");
+   FixtureConnection *connection = world.serverConnection("Pinger");
+   world.serverTick(1000);
+   EXPECT_LT(world.serverPlayer("Pinger")->getPing(), 999u);
+   EXPECT_EQ(world.clientGameType(client)->countCalls("s2cScoreboardUpdate"), 0);
+   connection->contactLost = true;
+   world.serverTick(999);
+   EXPECT_LT(world.serverPlayer("Pinger")->getPing(), 999u);
+   world.serverTick(1);
+   EXPECT_EQ(world.serverPlayer("Pinger")->getPing(), 999u);
+
+   // After the end of the game everyone gets the scoreboard each second, asked or not.
+   connection->setActivity(true);
+   world.gameType()->endGame();
+   world.serverTick(1000);
+   ASSERT_TRUE(world.pumpUntil([&] { return world.clientGameType(client)->countCalls("s2cScoreboardUpdate") == 1; }));
+   EXPECT_EQ(world.client(client).findClientInfo(StringTableEntry("Pinger"))->getPing(), 999u);
+   // The rules tick sends the clock every 30 seconds.
+   S32 syncs = world.clientGameType(client)->countCalls("s2cSyncTimeRemaining");
+   world.serverTick(27999);
+   world.serverTick(1);
+   ASSERT_TRUE(world.pumpUntil([&] { return world.clientGameType(client)->countCalls("s2cSyncTimeRemaining") == syncs + 1; }));
+}

@@ -313,6 +313,23 @@ TEST(Scope, WhatEachConnectionIsSent)
    EXPECT_TRUE(ghosted(sensorRange));
    EXPECT_FALSE(ghosted(activeRange));
 
+   // What the player's spy bugs see, 300 around each; a bug the player may not see is passed over
+   // and the scan goes on to the bugs planted before it.
+   FakeClientInfo *planter = world.serverPlayer("Looker");
+   FixtureCarriable *ownBug = server.add(new FixtureCarriable(SpyBugType, Point(4000, 4000)));
+   ownBug->setOwner(planter);
+   ownBug->setTeam(0);
+   FixtureCarriable *otherBug = server.add(new FixtureCarriable(SpyBugType, Point(-4000, -4000)));
+   otherBug->setOwner(addOfflinePlayer(server, "Spy"));
+   otherBug->setTeam(0);
+   world.gameType()->addSpyBug(ownBug);
+   world.gameType()->addSpyBug(otherBug);
+   FixtureCarriable *nearOwnBug = item(4200, 4100), *nearOtherBug = item(-4200, -4100), *pastOwnBug = item(4400, 4000);
+   settle();
+   EXPECT_TRUE(ghosted(nearOwnBug));
+   EXPECT_FALSE(ghosted(pastOwnBug));
+   EXPECT_FALSE(ghosted(nearOtherBug));
+
    // The Sensor on: 1210 x 945.
    Move move;
    move.modulePrimary[0] = true;
