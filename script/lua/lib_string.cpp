@@ -184,9 +184,11 @@ const char* classEnd(MatchState* ms, const char* p) {
   return p;
 }
 
+// The class letter's lower-case form is cl | 0x20 (only the ASCII letters map onto the class
+// letters that way), and an upper-case letter inverts the class.
 bool matchClass(int c, int cl) {
   bool res;
-  switch (tolower(cl)) {
+  switch (cl | 0x20) {
     case 'a': res = isalpha(c); break;
     case 'c': res = iscntrl(c); break;
     case 'd': res = isdigit(c); break;
@@ -199,7 +201,7 @@ bool matchClass(int c, int cl) {
     case 'z': res = (c == 0); break;
     default: return cl == c;
   }
-  if (isupper(cl)) res = !res;
+  if (cl < 'a') res = !res;
   return res;
 }
 
@@ -377,6 +379,23 @@ const char* doMatch(MatchState* ms, const char* s, const char* p) {
   }
 }
 
+// The byte that every match of p must begin with, or -1: p starts with a plain character that no
+// suffix lets match zero times. The callers skip the positions without it (memchr): the matcher
+// would refuse each of them at the pattern's first item, without looking further.
+int firstByte(const char* p) {
+  UChar c = static_cast<UChar>(*p);
+  if (c == '\0' || c == ')' || strchr(kSpecials, c) != nullptr) return -1;
+  if (p[1] == '*' || p[1] == '?' || p[1] == '-') return -1;
+  return c;
+}
+
+// The first position from s on where a match may begin (end when there is none).
+inline const char* nextCandidate(const char* s, const char* end, int first) {
+  if (first < 0 || s >= end || static_cast<UChar>(*s) == first) return s;
+  const void* c = memchr(s, first, static_cast<size_t>(end - s));
+  return c ? static_cast<const char*>(c) : end;
+}
+
 void initMatch(MatchState* ms, lua_State* L, const char* s, size_t len) {
   ms->L = L;
   ms->srcInit = s;
@@ -442,7 +461,9 @@ int findOrMatch(lua_State* L, bool find) {
     if (anchor) p++;
     const char* s1 = s + init;
     initMatch(&ms, L, s, sl);
+    int first = anchor ? -1 : firstByte(p);
     do {
+      s1 = nextCandidate(s1, ms.srcEnd, first);
       ms.level = 0;
       ms.depth = 0;
       const char* e = doMatch(&ms, s1, p);
@@ -469,8 +490,10 @@ int gmatchStep(lua_State* L) {
   const char* p = lua_tostring(L, lua_upvalueindex(2));
   MatchState ms;
   initMatch(&ms, L, s, ls);
+  int first = firstByte(p);
   for (const char* src = s + static_cast<size_t>(lua_tointeger(L, lua_upvalueindex(3))); src <= ms.srcEnd;
        src++) {
+    src = nextCandidate(src, ms.srcEnd, first);
     ms.level = 0;
     ms.depth = 0;
     const char* e = doMatch(&ms, src, p);
@@ -558,7 +581,11 @@ int strGsub(lua_State* L) {
   luaL_Buffer b;
   luaL_buffinit(L, &b);
   lua_Integer n = 0;
+  int first = anchor ? -1 : firstByte(p);
   while (n < maxN) {
+    const char* candidate = nextCandidate(src, ms.srcEnd, first);
+    luaL_addlstring(&b, src, static_cast<size_t>(candidate - src));  // text no match can start in
+    src = candidate;
     ms.level = 0;
     ms.depth = 0;
     const char* e = doMatch(&ms, src, p);
@@ -659,6 +686,81 @@ unsigned long toUnsignedLongInteger(double d) {
   return 0x8000000000000000UL;
 }
 
+// The width and precision (-1: none) of a conversion written without flags, such as "%5.2f" or
+// "%d"; false for any other form.
+bool plainConversion(const char* form, int* width, int* precision) {
+  const char* f = form + 1;
+  if (strchr(kFormatFlags, *f) != nullptr) return false;  // (a leading '0' is a flag too)
+  *width = 0;
+  *precision = -1;
+  while (isdigit(static_cast<UChar>(*f))) *width = *width * 10 + (*f++ - '0');
+  if (*f == '.') {
+    f++;
+    *precision = 0;
+    while (isdigit(static_cast<UChar>(*f))) *precision = *precision * 10 + (*f++ - '0');
+  }
+  return f[0] != '\0' && f[1] == '\0';
+}
+
+// Writes the text of len bytes at buff right-justified to the width, as printf pads; returns
+// the new length.
+int padToWidth(char* buff, int len, int width) {
+  if (len >= width) return len;
+  memmove(buff + (width - len), buff, static_cast<size_t>(len));
+  memset(buff, ' ', static_cast<size_t>(width - len));
+  return width;
+}
+
+// Writes the digits of u (after a '-' when negative), at least minDigits of them; returns the length.
+int writeDigits(char* buff, bool negative, unsigned long long u, int minDigits) {
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0 || n < minDigits);
+  int len = 0;
+  if (negative) buff[len++] = '-';
+  while (n > 0) buff[len++] = digits[--n];
+  return len;
+}
+
+// "%<width>d" without the C library: the same text as snprintf with "%ld".
+int formatInteger(char* buff, long v, int width) {
+  unsigned long long u = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  return padToWidth(buff, writeDigits(buff, v < 0, u, 1), width);
+}
+
+// "%<width>.<precision>f" without the C library, for precisions up to 9 and values whose scaled
+// form stays below 2^52; -1 for the rest. The digits are those of snprintf: the exact binary
+// value rounded to the nearest, an exact tie to even. x * 10^p is P + E exactly (E from fma), and
+// the fraction of P decides the rounding unless it is exactly one half, when E (or, at zero, the
+// parity) does.
+int formatFixed(char* buff, double x, int width, int precision) {
+  static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  static const unsigned long long kIntPowers[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull,
+                                                  1000000ull, 10000000ull, 100000000ull, 1000000000ull};
+  if (precision < 0) precision = 6;
+  if (precision > 9 || !isfinite(x)) return -1;
+  double ax = fabs(x);
+  double scale = kPowers[precision];
+  if (ax >= 4503599627370496.0 / scale) return -1;
+  double P = ax * scale;
+  double E = fma(ax, scale, -P);
+  double n = floor(P);
+  double d = (P - n) - 0.5;
+  bool up = d > 0 || (d == 0 && (E > 0 || (E == 0 && fmod(n, 2.0) != 0)));
+  unsigned long long N = static_cast<unsigned long long>(n) + (up ? 1 : 0);
+  unsigned long long ip = N / kIntPowers[precision];
+  unsigned long long fp = N % kIntPowers[precision];
+  int len = writeDigits(buff, signbit(x) != 0, ip, 1);
+  if (precision > 0) {
+    buff[len++] = '.';
+    len += writeDigits(buff + len, false, fp, precision);
+  }
+  return padToWidth(buff, len, width);
+}
+
 int intArgument(double d) {
   if (d >= -2147483648.0 && d < 2147483648.0) return static_cast<int>(d);
   return INT_MIN;
@@ -696,10 +798,17 @@ int strFormat(lua_State* L) {
         written = snprintf(buff, sizeof buff, form, intArgument(luaL_checknumber(L, arg)));
         break;
       case 'd':
-      case 'i':
+      case 'i': {
+        long v = toLongInteger(luaL_checknumber(L, arg));
+        int width, precision;
+        if (plainConversion(form, &width, &precision) && precision < 0) {
+          luaL_addlstring(&b, buff, static_cast<size_t>(formatInteger(buff, v, width)));
+          continue;
+        }
         addIntLength(form);
-        written = snprintf(buff, sizeof buff, form, toLongInteger(luaL_checknumber(L, arg)));
+        written = snprintf(buff, sizeof buff, form, v);
         break;
+      }
       case 'o':
       case 'u':
       case 'x':
@@ -707,9 +816,18 @@ int strFormat(lua_State* L) {
         addIntLength(form);
         written = snprintf(buff, sizeof buff, form, toUnsignedLongInteger(luaL_checknumber(L, arg)));
         break;
+      case 'f': {
+        double x = luaL_checknumber(L, arg);
+        int width, precision, len;
+        if (plainConversion(form, &width, &precision) && (len = formatFixed(buff, x, width, precision)) >= 0) {
+          luaL_addlstring(&b, buff, static_cast<size_t>(len));
+          continue;
+        }
+        written = snprintf(buff, sizeof buff, form, x);
+        break;
+      }
       case 'e':
       case 'E':
-      case 'f':
       case 'g':
       case 'G':
         written = snprintf(buff, sizeof buff, form, static_cast<double>(luaL_checknumber(L, arg)));

@@ -49,7 +49,26 @@ int lx_str2d(const char* s, double* result) {
   return *end == '\0';
 }
 
-int lx_num2str(char* buf, double n) { return snprintf(buf, LUAI_MAXNUMBER2STR, LUA_NUMBER_FMT, n); }
+int lx_num2str(char* buf, double n) {
+  // Whole numbers of at most 14 digits are what "%.14g" writes in full: their digits directly.
+  // (Zero goes to the C library, which knows the sign of -0.)
+  if (n > -1e14 && n < 1e14 && n != 0 && n == double(static_cast<long long>(n))) {
+    long long v = static_cast<long long>(n);
+    unsigned long long u = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    char digits[16];
+    int len = 0;
+    do {
+      digits[len++] = char('0' + u % 10);
+      u /= 10;
+    } while (u != 0);
+    int pos = 0;
+    if (v < 0) buf[pos++] = '-';
+    while (len > 0) buf[pos++] = digits[--len];
+    buf[pos] = '\0';
+    return pos;
+  }
+  return snprintf(buf, LUAI_MAXNUMBER2STR, LUA_NUMBER_FMT, n);
+}
 
 int lx_num2int(double n) {
   double r = std::nearbyint(n);

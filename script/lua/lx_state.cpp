@@ -77,6 +77,7 @@ static void close_state(lua_State* L) {
   lx_freevector(L, g->strt.hash, g->strt.size);
   lx_realloc(L, g->buff, g->buffsize, 0);
   freestack(L, L);
+  lx_releasepool(g);
   g->frealloc(g->ud, reinterpret_cast<MainBlock*>(L), sizeof(MainBlock), 0);
 }
 
@@ -119,6 +120,7 @@ extern "C" lua_State* lua_newstate(lua_Alloc f, void* ud) {
   preinit_state(L, g);
   g->frealloc = f;
   g->ud = ud;
+  lx_initpool(g);
   g->mainthread = L;
   g->uvhead.open.prev = &g->uvhead;
   g->uvhead.open.next = &g->uvhead;

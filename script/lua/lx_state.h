@@ -36,6 +36,22 @@ char* lx_openspace(lua_State* L, size_t n);
 
 class LoadRoot;
 
+// Free lists for small blocks (strings, tables, closures, upvalues, short arrays): blocks of up
+// to kLargest bytes, in size classes of kGranule bytes, come from chunks that the state's
+// allocator function gives and take none of its calls of their own; the chunks go back to it
+// when the state closes. (Builds with the address sanitizer leave every block to the allocator
+// function, so that the sanitizer sees each one.)
+struct SmallBlockPool {
+  static constexpr size_t kGranule = 16;
+  static constexpr size_t kLargest = 256;
+  static constexpr size_t kClasses = kLargest / kGranule;
+  void* free[kClasses];  // by class: (size - 1) / kGranule
+  char* next;            // the untouched rest of the newest chunk
+  char* end;
+  void* chunks;          // every chunk, linked through its header
+  size_t chunkSize;      // the size of the next chunk to take
+};
+
 struct StringTable {
   GCObj** hash;
   lu_int32 nuse;
@@ -46,6 +62,7 @@ struct global_State {
   StringTable strt;
   lua_Alloc frealloc;
   void* ud;
+  SmallBlockPool pool;
   lu_byte currentwhite;
   lu_byte gcstate;
   int sweepstrgc;
@@ -119,6 +136,8 @@ inline CallInfo* restoreci(lua_State* L, ptrdiff_t n) { return reinterpret_cast<
 // ---- memory ----
 // Every engine block goes through here; a failure raises "not enough memory" (status 4).
 void* lx_realloc(lua_State* L, void* block, size_t oldsize, size_t size);
+void lx_initpool(global_State* g);
+void lx_releasepool(global_State* g);  // gives every chunk back (the state is closing)
 [[noreturn]] void lx_toobig(lua_State* L);
 template <class T> T* lx_newvector(lua_State* L, int n) {
   if (size_t(n) + 1 > size_t(-1) / sizeof(T)) lx_toobig(L);

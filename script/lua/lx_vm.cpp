@@ -397,20 +397,20 @@ void lx_objlen(lua_State* L, StkId ra, const TValue* rb) {
 #define LX_JUMPTABLE 0
 #endif
 
-#define vmfetch()                                                  \
-  {                                                                \
-    i = *pc++;                                                     \
-    if (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) {            \
-      if (--L->hookcount == 0 || (L->hookmask & LUA_MASKLINE)) {   \
-        traceexec(L, pc);                                          \
-        if (L->status == LUA_YIELD) { /* the hook yielded */       \
-          L->savedpc = pc - 1;                                     \
-          return;                                                  \
-        }                                                          \
-        base = L->base;                                            \
-      }                                                            \
-    }                                                              \
-    ra = RA(i);                                                    \
+// The fetch tests the hook mask and leaves for the shared hook path (out of line) when a line or
+// count hook is set, so that every handler ends in a fetch and a jump of its own.
+#if defined(__GNUC__)
+#define lx_unlikely(x) __builtin_expect(!!(x), 0)
+#else
+#define lx_unlikely(x) (x)
+#endif
+
+#define vmfetch()                                                \
+  {                                                              \
+    i = *pc++;                                                   \
+    if (lx_unlikely(L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT))) \
+      goto hooked;                                               \
+    ra = RA(i);                                                  \
   }
 
 #if LX_JUMPTABLE
@@ -451,6 +451,7 @@ reentry:
   StkId ra;
   for (;;) {
     vmfetch();
+  dispatch:
     vmdispatch(ins_op(i)) {
       vmcase(OP_MOVE) setobj(ra, RB(i)); vmbreak;
       vmcase(OP_LOADK) setobj(ra, KBx(i)); vmbreak;
@@ -655,23 +656,31 @@ reentry:
         if (b != 0) L->top = ra + b; // else the previous instruction set top
         L->savedpc = pc;
         if (ttisfunction(ra) && !clvalue(ra)->isC && L->hookmask == 0 && L->ci != L->end_ci) {
-          // a Lua function with fixed parameters: enter it here (what lx_precall does)
-          Proto* p = clvalue(ra)->p;
+          // a Lua function with fixed parameters: enter it here (what lx_precall does), with the
+          // new frame's closure, base, constants and code kept in the loop's locals
+          Closure* ncl = clvalue(ra);
+          Proto* p = ncl->p;
           if (!p->is_vararg && L->stack_last - L->top > p->maxstacksize) {
             L->ci->savedpc = pc;
             CallInfo* ci = ++L->ci;
             StkId nbase = ra + 1;
-            if (L->top > nbase + p->numparams) L->top = nbase + p->numparams;
+            StkId top = L->top;
+            if (top > nbase + p->numparams) top = nbase + p->numparams;
+            StkId ftop = nbase + p->maxstacksize;
             ci->func = ra;
             L->base = ci->base = nbase;
-            ci->top = nbase + p->maxstacksize;
+            ci->top = ftop;
             ci->tailcalls = 0;
             ci->nresults = nresults;
-            for (StkId st = L->top; st < ci->top; st++) setnilvalue(st);
-            L->top = ci->top;
-            L->savedpc = p->code;
+            for (; top < ftop; top++) setnilvalue(top);
+            L->top = ftop;
             nexeccalls++;
-            goto reentry;
+            cl = ncl;
+            base = nbase;
+            k = p->k;
+            pc = p->code;
+            L->savedpc = pc;
+            vmbreak;
           }
         }
         switch (lx_precall(L, ra, nresults)) {
@@ -710,7 +719,7 @@ reentry:
       vmcase(OP_RETURN) {
         int b = ins_b(i);
         if (b != 0) L->top = ra + b - 1;
-        if (L->openupval) lx_close(L, base);
+        if (L->openupval && static_cast<UpVal*>(L->openupval)->v >= base) lx_close(L, base);
         L->savedpc = pc;
         if (L->hookmask & LUA_MASKRET) {
           b = lx_poscall(L, ra);
@@ -824,6 +833,17 @@ reentry:
       }
     }
   }
+hooked:  // a line or count hook is set: run it, then the instruction
+  if (--L->hookcount == 0 || (L->hookmask & LUA_MASKLINE)) {
+    traceexec(L, pc);
+    if (L->status == LUA_YIELD) { // the hook yielded
+      L->savedpc = pc - 1;
+      return;
+    }
+    base = L->base;
+  }
+  ra = RA(i);
+  goto dispatch;
 }
 
 }  // namespace Lx
