@@ -8,13 +8,7 @@ using namespace Lx;
 
 #define api_incr_top(L) (L->top++)
 
-static TValue* index2adr(lua_State* L, int idx) {
-  if (idx > 0) {
-    TValue* o = L->base + (idx - 1);
-    if (o >= L->top) return const_cast<TValue*>(&lx_nilobject);
-    return o;
-  }
-  if (idx > LUA_REGISTRYINDEX) return L->top + idx;
+static TValue* pseudo2adr(lua_State* L, int idx) {
   switch (idx) {
     case LUA_REGISTRYINDEX: return registry(L);
     case LUA_ENVIRONINDEX: {
@@ -29,6 +23,16 @@ static TValue* index2adr(lua_State* L, int idx) {
       return (idx <= func->nupvalues) ? &cupvals(func)[idx - 1] : const_cast<TValue*>(&lx_nilobject);
     }
   }
+}
+
+static inline TValue* index2adr(lua_State* L, int idx) {
+  if (idx > 0) {
+    TValue* o = L->base + (idx - 1);
+    if (o >= L->top) return const_cast<TValue*>(&lx_nilobject);
+    return o;
+  }
+  if (idx > LUA_REGISTRYINDEX) return L->top + idx;
+  return pseudo2adr(L, idx);
 }
 
 static Table* getcurrenv(lua_State* L) {

@@ -10,6 +10,7 @@ constexpr int GCSWEEPMAX = 40;
 constexpr lu_mem GCSWEEPCOST = 10;
 constexpr lu_mem GCFINALIZECOST = 100;
 constexpr lu_mem MAX_LUMEM = ~lu_mem(0) - 2;
+constexpr int kSweepAhead = 8;
 
 constexpr lu_byte maskmarks = lu_byte(~((1 << BLACKBIT) | WHITEBITS));
 
@@ -22,6 +23,16 @@ static inline void stringmark(GCObj* s) { s->marked &= lu_byte(~WHITEBITS); }
 static inline void setthreshold(global_State* g) { g->GCthreshold = (g->estimate / 100) * lu_mem(g->gcpause); }
 
 static void reallymarkobject(global_State* g, GCObj* o);
+
+// Traversals fetch the objects of the slots a few places ahead, so that their cache misses overlap.
+constexpr int kMarkAhead = 8;
+static inline void prefetchvalue(const TValue* v) {
+#if defined(__GNUC__)
+  if (iscollectable(v)) __builtin_prefetch(gcvalue(v));
+#else
+  (void)v;
+#endif
+}
 
 static inline void markvalue(global_State* g, const TValue* v) {
   if (iscollectable(v) && iswhite(gcvalue(v))) reallymarkobject(g, gcvalue(v));
@@ -137,10 +148,18 @@ static int traversetable(global_State* g, Table* h) {
   if (weakkey && weakvalue) return 1;
   if (!weakvalue) {
     int i = h->sizearray;
-    while (i--) markvalue(g, &h->array[i]);
+    while (i--) {
+      if (i >= kMarkAhead) prefetchvalue(&h->array[i - kMarkAhead]);
+      markvalue(g, &h->array[i]);
+    }
   }
   int i = sizenode(h);
   while (i--) {
+    if (i >= kMarkAhead) {
+      Node* ahead = &h->node[i - kMarkAhead];
+      if (!weakkey) prefetchvalue(key2tval(ahead));
+      if (!weakvalue) prefetchvalue(&ahead->val);
+    }
     Node* n = &h->node[i];
     if (ttisnil(&n->val)) {
       removeentry(n);
@@ -437,6 +456,10 @@ static l_mem singlestep(lua_State* L) {
       return 0;
     case GCSsweepstring: {
       lu_mem old = g->totalbytes;
+#if defined(__GNUC__)
+      // the buckets are swept in order: fetch the first string of one a few buckets ahead
+      if (g->sweepstrgc + kSweepAhead < g->strt.size) __builtin_prefetch(g->strt.hash[g->sweepstrgc + kSweepAhead]);
+#endif
       sweepwholelist(L, &g->strt.hash[g->sweepstrgc++]);
       if (g->sweepstrgc >= g->strt.size) g->gcstate = GCSsweep;
       g->estimate -= old - g->totalbytes;

@@ -99,7 +99,12 @@ inline void setclvalue(TValue* o, Closure* c) { o->value.gc = reinterpret_cast<G
 inline void setuvalue(TValue* o, Udata* u) { o->value.gc = reinterpret_cast<GCObj*>(u); o->tt = LUA_TUSERDATA; }
 inline void setthvalue(TValue* o, lua_State* th) { o->value.gc = reinterpret_cast<GCObj*>(th); o->tt = LUA_TTHREAD; }
 inline void setptvalue(TValue* o, Proto* p) { o->value.gc = reinterpret_cast<GCObj*>(p); o->tt = LX_TPROTO; }
-inline void setobj(TValue* dst, const TValue* src) { *dst = *src; }
+// Field by field: a value just written by the setters above (payload and type stored apart) is read
+// back through the processor's store forwarding, which a single 16-byte copy would defeat.
+inline void setobj(TValue* dst, const TValue* src) {
+  dst->value = src->value;
+  dst->tt = src->tt;
+}
 
 // ---- strings ----
 // Every string is interned; its bytes (and a terminating '\0') follow the record.

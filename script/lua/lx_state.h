@@ -202,7 +202,10 @@ inline void setsvalue2s(lua_State*, TValue* o, TString* s) { setsvalue(o, s); }
 // ---- tables (raw access; see the barrier rules in lx_gc.h for writes) ----
 Table* lx_newtable(lua_State* L, int narray, int nhash);
 void lx_freetable(lua_State* L, Table* t);
-const TValue* lx_getint(Table* t, int key);
+const TValue* lx_getinthash(Table* t, int key);  // a key outside the array part
+inline const TValue* lx_getint(Table* t, int key) {
+  return unsigned(key) - 1u < unsigned(t->sizearray) ? &t->array[key - 1] : lx_getinthash(t, key);
+}
 inline const TValue* lx_getstr(Table* t, TString* key) {
   Node* n = &t->node[key->hash & ((1u << t->lsizenode) - 1)];
   do {
@@ -212,7 +215,10 @@ inline const TValue* lx_getstr(Table* t, TString* key) {
   return &lx_nilobject;
 }
 const TValue* lx_get(Table* t, const TValue* key);  // &lx_nilobject when absent
-TValue* lx_setint(lua_State* L, Table* t, int key); // the slot for key (created when absent)
+TValue* lx_setinthash(lua_State* L, Table* t, int key);  // a key outside the array part
+inline TValue* lx_setint(lua_State* L, Table* t, int key) { // the slot for key (created when absent)
+  return unsigned(key) - 1u < unsigned(t->sizearray) ? &t->array[key - 1] : lx_setinthash(L, t, key);
+}
 TValue* lx_setstr(lua_State* L, Table* t, TString* key);
 TValue* lx_set(lua_State* L, Table* t, const TValue* key); // raises "table index is nil" / "is NaN"
 int lx_next(lua_State* L, Table* t, StkId key);

@@ -273,8 +273,7 @@ static TValue* newkey(lua_State* L, Table* t, const TValue* key) {
   return &mp->val;
 }
 
-const TValue* lx_getint(Table* t, int key) {
-  if (unsigned(key) - 1u < unsigned(t->sizearray)) return &t->array[key - 1];
+const TValue* lx_getinthash(Table* t, int key) {
   double nk = double(key);
   Node* n = hashnum(t, nk);
   do {
@@ -316,8 +315,8 @@ TValue* lx_set(lua_State* L, Table* t, const TValue* key) {
   return newkey(L, t, key);
 }
 
-TValue* lx_setint(lua_State* L, Table* t, int key) {
-  const TValue* p = lx_getint(t, key);
+TValue* lx_setinthash(lua_State* L, Table* t, int key) {
+  const TValue* p = lx_getinthash(t, key);
   if (p != &lx_nilobject) return const_cast<TValue*>(p);
   TValue k;
   setnvalue(&k, double(key));

@@ -683,6 +683,36 @@ reentry:
             vmbreak;
           }
         }
+        if (ttisfunction(ra) && clvalue(ra)->isC && L->hookmask == 0 && L->ci != L->end_ci &&
+            L->stack_last - L->top > LUA_MINSTACK) {
+          // a C function: call it here (what lx_precall and lx_poscall do)
+          L->ci->savedpc = pc;
+          CallInfo* ci = ++L->ci;
+          ci->func = ra;
+          L->base = ci->base = ra + 1;
+          ci->top = L->top + LUA_MINSTACK;
+          ci->nresults = nresults;
+          ci->tailcalls = 0;
+          int n = clvalue(ra)->f(L);
+          if (n < 0) return; // yield
+          if (L->hookmask & LUA_MASKRET) { // the function set a return hook
+            lx_poscall(L, L->top - n);
+          } else {
+            ci = L->ci; // (the call records and the stack may have moved)
+            StkId res = ci->func;
+            StkId first = L->top - n;
+            L->ci = ci - 1;
+            L->base = (ci - 1)->base;
+            L->savedpc = (ci - 1)->savedpc;
+            int w;
+            for (w = nresults; w != 0 && first < L->top; w--) setobj(res++, first++);
+            while (w-- > 0) setnilvalue(res++);
+            L->top = res;
+          }
+          if (nresults >= 0) L->top = L->ci->top;
+          base = L->base;
+          vmbreak;
+        }
         switch (lx_precall(L, ra, nresults)) {
           case PCRLUA: nexeccalls++; goto reentry;
           case PCRC:
@@ -720,24 +750,32 @@ reentry:
         int b = ins_b(i);
         if (b != 0) L->top = ra + b - 1;
         if (L->openupval && static_cast<UpVal*>(L->openupval)->v >= base) lx_close(L, base);
-        L->savedpc = pc;
         if (L->hookmask & LUA_MASKRET) {
+          L->savedpc = pc;
           b = lx_poscall(L, ra);
-        } else { // what lx_poscall does, without the hooks
-          CallInfo* ci = L->ci--;
-          StkId res = ci->func;
-          int wanted = ci->nresults;
-          L->base = (ci - 1)->base;
-          L->savedpc = (ci - 1)->savedpc;
-          int n;
-          for (n = wanted; n != 0 && ra < L->top; n--) setobj(res++, ra++);
-          while (n-- > 0) setnilvalue(res++);
-          L->top = res;
-          b = wanted - LUA_MULTRET;
+          if (--nexeccalls == 0) return;
+          if (b) L->top = L->ci->top;
+          goto reentry;
         }
-        if (--nexeccalls == 0) return;
-        if (b) L->top = L->ci->top;
-        goto reentry;
+        // what lx_poscall does, without the hooks; then straight on in the caller's frame
+        CallInfo* ci = L->ci--;
+        CallInfo* caller = ci - 1;
+        StkId res = ci->func;
+        int wanted = ci->nresults;
+        StkId top = L->top;
+        int n;
+        for (n = wanted; n != 0 && ra < top; n--) setobj(res++, ra++);
+        while (n-- > 0) setnilvalue(res++);
+        base = L->base = caller->base;
+        pc = L->savedpc = caller->savedpc;
+        if (--nexeccalls == 0) {
+          L->top = res;
+          return;
+        }
+        L->top = (wanted != LUA_MULTRET) ? caller->top : res;
+        cl = clvalue(caller->func);
+        k = cl->p->k;
+        vmbreak;
       }
       vmcase(OP_FORLOOP) {
         double step = nvalue(ra + 2);
