@@ -250,27 +250,56 @@ int lx_equalval(lua_State* L, const TValue* t1, const TValue* t2) {
   return !l_isfalse(L->top);
 }
 
+static inline bool isstrnum(const TValue* o) { return ttisstring(o) || ttisnumber(o); }
+
+// Numbers among the operands of one concatenation are written straight into the result (the
+// first kConcatNumbers of them; any further ones become strings in their registers first).
+constexpr int kConcatNumbers = 8;
+
 void lx_concat(lua_State* L, int total, int last) {
   do {
     StkId top = L->base + last + 1;
     int n = 2;
-    if (!(ttisstring(top - 2) || ttisnumber(top - 2)) || !tostr(L, top - 1)) {
+    if (!isstrnum(top - 2) || !isstrnum(top - 1)) {
       if (!call_binTM(L, top - 2, top - 1, top - 2, TM_CONCAT)) lx_concaterror(L, top - 2, top - 1);
-    } else if (rawtsvalue(top - 1)->len == 0) {
+    } else if (ttisstring(top - 1) && rawtsvalue(top - 1)->len == 0) {
       (void)tostr(L, top - 2); // result is the first operand as a string
     } else {
-      size_t tl = rawtsvalue(top - 1)->len;
-      for (n = 1; n < total && tostr(L, top - n - 1); n++) {
-        size_t l = rawtsvalue(top - n - 1)->len;
+      char numtext[kConcatNumbers][LUAI_MAXNUMBER2STR];
+      int numlen[kConcatNumbers];
+      int numbers = 0;
+      size_t tl = 0;
+      for (n = 0; n < total; n++) {
+        StkId o = top - n - 1;
+        size_t l;
+        if (ttisstring(o)) {
+          l = rawtsvalue(o)->len;
+        } else if (ttisnumber(o) && numbers < kConcatNumbers) {
+          numlen[numbers] = lx_num2str(numtext[numbers], nvalue(o));
+          l = size_t(numlen[numbers++]);
+        } else if (ttisnumber(o)) {
+          (void)lx_tostring(L, o);
+          l = rawtsvalue(o)->len;
+        } else {
+          break;
+        }
         if (l >= size_t(-1) / 2 - tl) lx_runerror(L, "string length overflow");
         tl += l;
       }
       char* buffer = lx_openspace(L, tl);
-      tl = 0;
-      for (int i = n; i > 0; i--) {
-        size_t l = rawtsvalue(top - i)->len;
-        memcpy(buffer + tl, svalue(top - i), l);
-        tl += l;
+      size_t at = tl;
+      numbers = 0;
+      for (int i = 1; i <= n; i++) { // from the last operand back to the first
+        StkId o = top - i;
+        if (ttisstring(o)) {
+          size_t l = rawtsvalue(o)->len;
+          at -= l;
+          memcpy(buffer + at, svalue(o), l);
+        } else {
+          size_t l = size_t(numlen[numbers]);
+          at -= l;
+          memcpy(buffer + at, numtext[numbers++], l);
+        }
       }
       setsvalue(top - n, lx_newlstr(L, buffer, tl));
     }
@@ -363,6 +392,13 @@ void lx_objlen(lua_State* L, StkId ra, const TValue* rb) {
 }
 
 // ---- the interpreter loop ----
+#if defined(__GNUC__)
+#define lx_likely(x) __builtin_expect(!!(x), 1)
+#define lx_unlikely(x) __builtin_expect(!!(x), 0)
+#else
+#define lx_likely(x) (x)
+#define lx_unlikely(x) (x)
+#endif
 #define RA(i) (base + ins_a(i))
 #define RB(i) (base + ins_b(i))
 #define RC(i) (base + ins_c(i))
@@ -381,7 +417,7 @@ void lx_objlen(lua_State* L, StkId ra, const TValue* rb) {
   {                                                             \
     TValue* rb = RKB(i);                                        \
     TValue* rc = RKC(i);                                        \
-    if (ttisnumber(rb) && ttisnumber(rc)) {                     \
+    if (lx_likely(ttisnumber(rb) && ttisnumber(rc))) {          \
       double nb = nvalue(rb), nc = nvalue(rc);                  \
       setnvalue(ra, op);                                        \
     } else {                                                    \
@@ -399,12 +435,6 @@ void lx_objlen(lua_State* L, StkId ra, const TValue* rb) {
 
 // The fetch tests the hook mask and leaves for the shared hook path (out of line) when a line or
 // count hook is set, so that every handler ends in a fetch and a jump of its own.
-#if defined(__GNUC__)
-#define lx_unlikely(x) __builtin_expect(!!(x), 0)
-#else
-#define lx_unlikely(x) (x)
-#endif
-
 #define vmfetch()                                                \
   {                                                              \
     i = *pc++;                                                   \
@@ -618,7 +648,7 @@ reentry:
       vmcase(OP_LT) {
         TValue* rb = RKB(i);
         TValue* rc = RKC(i);
-        if (ttisnumber(rb) && ttisnumber(rc)) {
+        if (lx_likely(ttisnumber(rb) && ttisnumber(rc))) {
           if ((nvalue(rb) < nvalue(rc)) == (ins_a(i) != 0)) dojump(pc, ins_sbx(*pc));
         } else {
           Protect(if (lx_lessthan(L, rb, rc) == ins_a(i)) dojump(pc, ins_sbx(*pc)));
@@ -629,7 +659,7 @@ reentry:
       vmcase(OP_LE) {
         TValue* rb = RKB(i);
         TValue* rc = RKC(i);
-        if (ttisnumber(rb) && ttisnumber(rc)) {
+        if (lx_likely(ttisnumber(rb) && ttisnumber(rc))) {
           if ((nvalue(rb) <= nvalue(rc)) == (ins_a(i) != 0)) dojump(pc, ins_sbx(*pc));
         } else {
           Protect(if (lessequal(L, rb, rc) == ins_a(i)) dojump(pc, ins_sbx(*pc)));
@@ -726,6 +756,30 @@ reentry:
         int b = ins_b(i);
         if (b != 0) L->top = ra + b;
         L->savedpc = pc;
+        if (ttisfunction(ra) && !clvalue(ra)->isC && L->hookmask == 0) {
+          // a Lua function with fixed parameters: it takes the place of this frame here
+          Closure* ncl = clvalue(ra);
+          Proto* p = ncl->p;
+          if (!p->is_vararg && L->stack_last - L->top > p->maxstacksize) {
+            CallInfo* ci = L->ci;
+            if (L->openupval && static_cast<UpVal*>(L->openupval)->v >= base) lx_close(L, base);
+            StkId func = ci->func;
+            StkId top = func;
+            for (StkId from = ra; from < L->top; from++) setobj(top++, from);
+            StkId nbase = func + 1;
+            if (top > nbase + p->numparams) top = nbase + p->numparams;
+            StkId ftop = nbase + p->maxstacksize;
+            for (; top < ftop; top++) setnilvalue(top);
+            L->base = ci->base = nbase;
+            L->top = ci->top = ftop;
+            ci->tailcalls++;
+            cl = ncl;
+            base = nbase;
+            k = p->k;
+            pc = ci->savedpc = L->savedpc = p->code;
+            vmbreak;
+          }
+        }
         switch (lx_precall(L, ra, LUA_MULTRET)) {
           case PCRLUA: {
             // put the new frame in place of the previous one
