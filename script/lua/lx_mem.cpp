@@ -92,6 +92,7 @@ void* mixedRealloc(lua_State* L, global_State* g, void* block, size_t oldsize, s
 
 void* lx_realloc(lua_State* L, void* block, size_t oldsize, size_t size) {
   global_State* g = G(L);
+  if (block == nullptr && size == 0) return nullptr;  // (an empty vector freed: nothing to do)
   void* b;
   if (pooled(size) || pooled(oldsize)) {
     b = mixedRealloc(L, g, block, oldsize, size);

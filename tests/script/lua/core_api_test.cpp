@@ -515,6 +515,55 @@ TEST(CoreGc, FinalizersRunOnceAndOnClose) {
   EXPECT_EQ(finalized, 11); // the one still referenced runs when the state closes
 }
 
+// Counts the allocator function's calls and the bytes it holds.
+struct CountingAllocator {
+  size_t used = 0;
+  size_t calls = 0;
+};
+
+void* countingAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
+  CountingAllocator* c = static_cast<CountingAllocator*>(ud);
+  c->calls++;
+  c->used = c->used - (ptr ? osize : 0) + nsize;
+  if (nsize == 0) {
+    free(ptr);
+    return nullptr;
+  }
+  return realloc(ptr, nsize);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSmallBlocksPooled = false;  // the sanitizer build gives every block to the allocator
+#else
+constexpr bool kSmallBlocksPooled = true;
+#endif
+
+TEST(CoreMemory, SmallBlocksComeFromChunksOfTheStatesAllocator) {
+  CountingAllocator c;
+  lua_State* L = lua_newstate(countingAlloc, &c);
+  ASSERT_NE(L, nullptr);
+  luaL_openlibs(L);
+  size_t before = c.calls;
+  // tables, strings and closures of every small size, grown and shrunk through the size classes
+  EXPECT_EQ(LuaTestSupport::eval(L, "local keep = {}\n"
+                                    "for i = 1, 20000 do\n"
+                                    "  local t = {}\n"
+                                    "  for j = 1, i % 9 do t[j] = string.rep('s', j) .. i end\n"
+                                    "  t.f = function() return i end\n"
+                                    "  if i % 100 == 0 then keep[#keep + 1] = t end\n"
+                                    "end\n"
+                                    "local sum = 0\n"
+                                    "for _, t in ipairs(keep) do sum = sum + #t + t.f() + #(t[#t] or '') end\n"
+                                    "collectgarbage()\n"
+                                    "return sum"),
+            "2012384");
+  if (kSmallBlocksPooled) {
+    EXPECT_LT(c.calls - before, size_t(20000));  // about half a million small blocks, not a call each
+  }
+  lua_close(L);
+  EXPECT_EQ(c.used, 0u);  // every chunk went back
+}
+
 // A reader that hands its text one byte per call and, before each byte, makes garbage and runs
 // the collector through the host interface: a full collection or one step.
 struct CollectingReader {
