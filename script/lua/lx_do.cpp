@@ -223,16 +223,7 @@ static StkId callrethooks(lua_State* L, StkId firstResult) {
 
 int lx_poscall(lua_State* L, StkId firstResult) {
   if (L->hookmask & LUA_MASKRET) firstResult = callrethooks(L, firstResult);
-  CallInfo* ci = L->ci--;
-  StkId res = ci->func;
-  int wanted = ci->nresults;
-  L->base = (ci - 1)->base;
-  L->savedpc = (ci - 1)->savedpc;
-  int i;
-  for (i = wanted; i != 0 && firstResult < L->top; i--) setobj(res++, firstResult++);
-  while (i-- > 0) setnilvalue(res++);
-  L->top = res;
-  return wanted - LUA_MULTRET;
+  return lx_poscallplain(L, firstResult);
 }
 
 void lx_call(lua_State* L, StkId func, int nresults) {

@@ -176,6 +176,23 @@ void lx_call(lua_State* L, StkId func, int nresults);
 constexpr int PCRLUA = 0, PCRC = 1, PCRYIELD = 2;
 int lx_precall(lua_State* L, StkId func, int nresults);
 int lx_poscall(lua_State* L, StkId firstResult);
+// Moves the results [first, top) of a call to res, as many as wanted (LUA_MULTRET: all), filling
+// missing ones with nil; returns the new top.
+inline StkId lx_moveresults(StkId res, StkId first, StkId top, int wanted) {
+  int i;
+  for (i = wanted; i != 0 && first < top; i--) setobj(res++, first++);
+  while (i-- > 0) setnilvalue(res++);
+  return res;
+}
+// lx_poscall without the return hooks.
+inline int lx_poscallplain(lua_State* L, StkId firstResult) {
+  CallInfo* ci = L->ci--;
+  int wanted = ci->nresults;
+  L->base = (ci - 1)->base;
+  L->savedpc = (ci - 1)->savedpc;
+  L->top = lx_moveresults(ci->func, firstResult, L->top, wanted);
+  return wanted - LUA_MULTRET;
+}
 void lx_reallocstack(lua_State* L, int newsize);
 void lx_growstack(lua_State* L, int n);
 void lx_reallocCI(lua_State* L, int newsize);

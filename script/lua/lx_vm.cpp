@@ -725,20 +725,8 @@ reentry:
           ci->tailcalls = 0;
           int n = clvalue(ra)->f(L);
           if (n < 0) return; // yield
-          if (L->hookmask & LUA_MASKRET) { // the function set a return hook
-            lx_poscall(L, L->top - n);
-          } else {
-            ci = L->ci; // (the call records and the stack may have moved)
-            StkId res = ci->func;
-            StkId first = L->top - n;
-            L->ci = ci - 1;
-            L->base = (ci - 1)->base;
-            L->savedpc = (ci - 1)->savedpc;
-            int w;
-            for (w = nresults; w != 0 && first < L->top; w--) setobj(res++, first++);
-            while (w-- > 0) setnilvalue(res++);
-            L->top = res;
-          }
+          if (L->hookmask & LUA_MASKRET) lx_poscall(L, L->top - n); // the function set a return hook
+          else lx_poscallplain(L, L->top - n);
           if (nresults >= 0) L->top = L->ci->top;
           base = L->base;
           vmbreak;
@@ -814,12 +802,8 @@ reentry:
         // what lx_poscall does, without the hooks; then straight on in the caller's frame
         CallInfo* ci = L->ci--;
         CallInfo* caller = ci - 1;
-        StkId res = ci->func;
         int wanted = ci->nresults;
-        StkId top = L->top;
-        int n;
-        for (n = wanted; n != 0 && ra < top; n--) setobj(res++, ra++);
-        while (n-- > 0) setnilvalue(res++);
+        StkId res = lx_moveresults(ci->func, ra, L->top, wanted);
         base = L->base = caller->base;
         pc = L->savedpc = caller->savedpc;
         if (--nexeccalls == 0) {
