@@ -18,7 +18,7 @@ void LuaBinderBase::getWeakSubtable(lua_State *L, int tableIndex, const char *na
    lua_pop(L, 1);
    lua_newtable(L);
    lua_pushvalue(L, -1);
-   lua_setmetatable(L, -2);   // its own metatable
+   lua_setmetatable(L, -2);  // its own metatable
    lua_pushstring(L, mode);
    lua_setfield(L, -2, "__mode");
    lua_pushvalue(L, -1);

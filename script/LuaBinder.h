@@ -47,8 +47,7 @@
 namespace Orv {
 
 /// One row of a class's method table.
-template <class T>
-struct LuaMethodEntry {
+template <class T> struct LuaMethodEntry {
    const char *name;
    Wexor::S32 (T::*method)(lua_State *L);
 };
@@ -75,8 +74,7 @@ public:
    static void logConstructionFailure(const std::type_info &type, const char *message);
 };
 
-template <class T>
-class LuaBinder : public LuaBinderBase {
+template <class T> class LuaBinder : public LuaBinderBase {
    static constexpr bool IsProxy = std::is_base_of_v<LuaProxyBase, T>;
    static constexpr bool IsShared = std::is_base_of_v<Wexor::RefPtrData, T>;
 
@@ -150,8 +148,7 @@ public:
    /// For proxy classes: pushes the value of a game object (nil for null), making a proxy for it
    /// in this interpreter when it has none. ownsTarget: the proxy deletes the object with itself
    /// (an object a script made).
-   template <class U = T>
-   static int pushTarget(lua_State *L, typename U::TargetType *target, bool ownsTarget = false)
+   template <class U = T> static int pushTarget(lua_State *L, typename U::TargetType *target, bool ownsTarget = false)
    {
       static_assert(IsProxy, "pushTarget is for proxy classes");
       // The cache key is the target as the proxy holds it (one address per object, whatever

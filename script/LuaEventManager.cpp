@@ -24,8 +24,8 @@ const char *const EventNames[LuaEventManager::EventTypes] = {
    "Tick", "ShipSpawned", "ShipKilled", "PlayerJoined", "PlayerLeft", "MsgReceived", "NexusOpened", "NexusClosed",
 };
 const char *const HandlerNames[LuaEventManager::EventTypes] = {
-   "onTick",         "onShipSpawned",  "onShipKilled",  "onPlayerJoined",
-   "onPlayerLeft",   "onMsgReceived",  "onNexusOpened", "onNexusClosed",
+   "onTick",       "onShipSpawned", "onShipKilled",  "onPlayerJoined",
+   "onPlayerLeft", "onMsgReceived", "onNexusOpened", "onNexusClosed",
 };
 
 S32 indexOf(LuaEventType event)
@@ -268,8 +268,7 @@ void LuaEventManager::deliver(LuaEventType event, lua_State *sender, const LuaIn
       deliverNow(event, sender, arguments);
 }
 
-void LuaEventManager::deliverNow(LuaEventType event, lua_State *sender,
-                                 const LuaInterpreterState::Arguments &arguments)
+void LuaEventManager::deliverNow(LuaEventType event, lua_State *sender, const LuaInterpreterState::Arguments &arguments)
 {
    sender = sender ? LuaInterpreterState::getMainInterpreter(sender) : nullptr;
    const char *handler = getHandlerName(event);
@@ -298,7 +297,7 @@ void LuaEventManager::deliverNow(LuaEventType event, lua_State *sender,
       lua_settop(L, top);
       if(!failure.empty()) {
          handleEventFailure(L, event, failure);
-         break;   // this occurrence reaches no further subscriber
+         break;  // this occurrence reaches no further subscriber
       }
    }
 }

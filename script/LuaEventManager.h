@@ -130,7 +130,7 @@ private:
    bool mPendingChanges = false;
    bool mPaused = false;
    Wexor::S32 mStepsLeft = 0;
-   Wexor::S32 mDeliveryDepth = 0;   ///< deliveries under way (a handler may fire another event)
+   Wexor::S32 mDeliveryDepth = 0;  ///< deliveries under way (a handler may fire another event)
    bool mNeedsCompacting = false;
 };
 

@@ -15,7 +15,7 @@ using namespace Wexor;
 
 namespace {
 
-const U32 StateMagic = 0x53435254;   // tells our records from any other allocator value
+const U32 StateMagic = 0x53435254;  // tells our records from any other allocator value
 
 U32 gInstructionLimit = LuaInterpreterState::DefaultInstructionLimit;
 U32 gTimeLimitMs = LuaInterpreterState::DefaultTimeLimitMs;
@@ -78,7 +78,7 @@ void LuaInterpreterState::countHook(lua_State *L, lua_Debug *ar)
 {
    (void)ar;
    LuaInterpreterState *state = get(L);
-   if(!state || state->mCallDepth == 0)   // only the game's own set-up runs outside a bounded call
+   if(!state || state->mCallDepth == 0)  // only the game's own set-up runs outside a bounded call
       return;
    state->mInstructionsLeft -= HookInterval;
    if(state->mInstructionsLeft <= 0)

@@ -29,9 +29,9 @@ class LuaScriptRunner;
 class LuaInterpreterState {
 public:
    enum : Wexor::U32 {
-      DefaultInstructionLimit = 100000000,   ///< instructions per outermost call
-      DefaultTimeLimitMs = 2000,             ///< milliseconds per outermost call
-      HookInterval = 1000,                   ///< instructions between two looks at the budget
+      DefaultInstructionLimit = 100000000,  ///< instructions per outermost call
+      DefaultTimeLimitMs = 2000,            ///< milliseconds per outermost call
+      HookInterval = 1000,                  ///< instructions between two looks at the budget
    };
 
    explicit LuaInterpreterState(LuaScriptRunner *runner);

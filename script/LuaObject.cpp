@@ -130,10 +130,9 @@ void LuaObject::readStringList(lua_State *L, S32 position, const char *methodNam
    if(position < 0)
       position = lua_gettop(L) + position + 1;
    if(!lua_istable(L, position))
-      fail("%s expected table arg (which I wanted to convert to a string vector) at position %d", methodName,
-           position);
+      fail("%s expected table arg (which I wanted to convert to a string vector) at position %d", methodName, position);
 
-   lua_pushnil(L);   // the first key
+   lua_pushnil(L);  // the first key
    while(lua_next(L, position)) {
       // Only a real string or a number: lua_tolstring on a number key would confuse lua_next,
       // but these are values, converted on a copy.
@@ -147,7 +146,7 @@ void LuaObject::readStringList(lua_State *L, S32 position, const char *methodNam
       size_t length = 0;
       const char *text = lua_tolstring(L, -1, &length);
       out.emplace_back(text, length);
-      lua_pop(L, 2);   // the copy and the value; the key stays for lua_next
+      lua_pop(L, 2);  // the copy and the value; the key stays for lua_next
    }
 }
 

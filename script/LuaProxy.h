@@ -21,8 +21,7 @@ public:
    virtual const void *getBoxKey() const = 0;
 };
 
-template <class Target>
-class LuaProxy : public LuaProxyBase {
+template <class Target> class LuaProxy : public LuaProxyBase {
 public:
    typedef Target TargetType;
 

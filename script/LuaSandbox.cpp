@@ -29,7 +29,7 @@ int loadResult(lua_State *L, int status)
    if(status == 0)
       return 1;
    lua_pushnil(L);
-   lua_insert(L, -2);   // nil before the message
+   lua_insert(L, -2);  // nil before the message
    return 2;
 }
 
@@ -89,7 +89,7 @@ int sandboxLoad(lua_State *L)
 {
    const char *chunkName = luaL_optstring(L, 2, "=(load)");
    luaL_checktype(L, 1, LUA_TFUNCTION);
-   lua_settop(L, 3);   // the function, the name and the slot of the current piece
+   lua_settop(L, 3);  // the function, the name and the slot of the current piece
    PieceReader reader;
    return loadResult(L, lua_load(L, readPiece, &reader, chunkName));
 }
@@ -136,8 +136,7 @@ int searchScriptsFolder(lua_State *L)
       return 1;
    }
    if(LuaSandbox::loadTextFile(L, path) != 0)
-      luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name.c_str(), path.c_str(),
-                 lua_tostring(L, -1));
+      luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name.c_str(), path.c_str(), lua_tostring(L, -1));
    return 1;
 }
 
@@ -204,8 +203,8 @@ void restrictPackage(lua_State *L)
 bool LuaSandbox::isSafeModuleName(const std::string &name)
 {
    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-          name.find("..") == std::string::npos && name.find(':') == std::string::npos && name.front() != '.' &&
-          name.back() != '.';
+      name.find("..") == std::string::npos && name.find(':') == std::string::npos && name.front() != '.' &&
+      name.back() != '.';
 }
 
 int LuaSandbox::loadTextFile(lua_State *L, const std::string &path)

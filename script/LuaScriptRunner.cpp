@@ -41,8 +41,11 @@ const char *LuaScriptRunner::getKindHelperScript(ScriptType kind)
 LuaScriptRunner::LuaScriptRunner() = default;
 
 LuaScriptRunner::LuaScriptRunner(const LuaScriptRunner &other)
-   : mScriptsFolder(other.mScriptsFolder), mScriptFound(other.mScriptFound), mScriptName(other.mScriptName),
-     mScriptArgs(other.mScriptArgs), mGame(other.mGame)
+   : mScriptsFolder(other.mScriptsFolder),
+     mScriptFound(other.mScriptFound),
+     mScriptName(other.mScriptName),
+     mScriptArgs(other.mScriptArgs),
+     mGame(other.mGame)
 {
 }
 
@@ -151,7 +154,7 @@ bool LuaScriptRunner::runLoadedChunk()
 {
    if(!L)
       return false;
-   int base = lua_gettop(L) - 1;   // below the chunk
+   int base = lua_gettop(L) - 1;  // below the chunk
    try {
       setArgTable();
       if(LuaInterpreterState::protectedCall(L, 0, 0) != 0) {

@@ -56,7 +56,9 @@ S32 PlayerInfo::getScore(lua_State *L)
 
 S32 PlayerInfo::isRobot(lua_State *L)
 {
-   return pushBoolResult(L, false);
+   // A robot's record carries its robot's own view; one that has none is still a robot.
+   ClientRecord *record = mRecord;
+   return pushBoolResult(L, record && record->isRobot());
 }
 
 S32 PlayerInfo::getScriptName(lua_State *L)

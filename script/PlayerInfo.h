@@ -24,6 +24,7 @@ public:
    Wexor::S32 getTeamIndx(lua_State *L) override;
    Wexor::S32 getRating(lua_State *L) override;
    Wexor::S32 getScore(lua_State *L) override;
+   /// False for a human (true only for a robot's record that has no robot view of its own).
    Wexor::S32 isRobot(lua_State *L) override;
    /// Nil: a human runs no script.
    Wexor::S32 getScriptName(lua_State *L) override;

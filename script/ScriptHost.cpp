@@ -1,5 +1,6 @@
 #include "script/ScriptHost.h"
 
+#include "script/LuaScriptEvents.h"
 #include "script/levelgen/LuaLevelGeneratorRunner.h"
 
 namespace Orv {
@@ -7,17 +8,20 @@ namespace Orv {
 namespace {
 
 LuaLevelGeneratorRunner gLevelGeneratorRunner;
+LuaScriptEvents gScriptEvents;
 
 }  // namespace
 
 void ScriptHost::install()
 {
    setLevelGeneratorRunner(&gLevelGeneratorRunner);
+   setScriptEvents(&gScriptEvents);
 }
 
 void ScriptHost::uninstall()
 {
    setLevelGeneratorRunner(nullptr);
+   setScriptEvents(nullptr);
 }
 
 }  // namespace Orv

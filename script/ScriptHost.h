@@ -1,5 +1,5 @@
-// Puts the script host behind the seams the lower floors call: the level-generator runner (and,
-// as they come, the script events and the robot list). The program installs it once at start;
+// Puts the script host behind the seams the lower floors call: the level-generator runner and the
+// script events (and, with the robots, the robot list). The program installs it once at start;
 // tests install and remove it around themselves.
 #pragma once
 

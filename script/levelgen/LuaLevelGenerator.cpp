@@ -29,8 +29,8 @@ const LuaMethodEntry<LuaLevelGenerator> LuaLevelGenerator::luaMethods[] = {
 };
 
 LuaLevelGenerator::LuaLevelGenerator(const std::string &scriptPath, const std::string &scriptsFolder,
-                                     const std::vector<std::string> &arguments, F32 gridSize,
-                                     GridDatabase *database, LevelLoader *handler, bool lineFlag)
+                                     const std::vector<std::string> &arguments, F32 gridSize, GridDatabase *database,
+                                     LevelLoader *handler, bool lineFlag)
    : mGridSize(gridSize), mDatabase(database), mHandler(handler), mLineFlag(lineFlag)
 {
    mScriptName = scriptPath;

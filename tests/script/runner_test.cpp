@@ -105,8 +105,9 @@ TEST(ScriptRunner, FailuresAreReportedInTheirOwnWords)
       ASSERT_TRUE(host.start());
       bool ran = host.runScriptFile();
       EXPECT_EQ(ran, c.runs);
-      if(ran)
+      if(ran) {
          EXPECT_FALSE(host.callMain());
+      }
       ASSERT_EQ(host.reports.size(), 1u);
       EXPECT_EQ(host.reports[0].rfind(c.report, 0), 0u) << host.reports[0];
    }

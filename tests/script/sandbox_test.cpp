@@ -117,7 +117,8 @@ TEST_F(SandboxTest, WhatScriptsMayUseStillWorks)
                          "m = math.floor(math.sqrt(17)) + math.max(1, 2)\n"
                          "v = vec.length(vec.new(3, 4)) + vec.zero.x\n"
                          "f = assert(loadstring('return 40 + 2'))()\n"
-                         "g = assert(load(function() if done then return nil end done = true return 'return 7' end))()\n"
+                         "g = assert(load(function() if done then return nil end\n"
+                         "                           done = true return 'return 7' end))()\n"
                          "mod = require 'text'\n"
                          "fromfile = assert(loadfile('text.lua'))() .. '/' .. dofile('text.lua')\n"
                          "co = coroutine.wrap(function() coroutine.yield(5) end)()"))

@@ -1,0 +1,252 @@
+// The script faces of game objects: ships and level items as a robot's script sees them, their
+// constructors, values that outlive their objects, carried items without a script class, and the
+// ship events through the script-event seam.
+#include "ScriptTestSupport.h"
+
+#include "support/GameTypeFixture.h"
+
+#include "script/LuaEventManager.h"
+#include "script/LuaItemRegistry.h"
+#include "script/LuaShip.h"
+#include "script/RobotScriptClasses.h"
+#include "script/ScriptHost.h"
+
+#include "objects/items/Asteroid.h"
+#include "objects/items/FlagItem.h"
+#include "objects/items/TestItem.h"
+#include "objects/weapons/Projectile.h"
+#include "objects/zones/LoadoutZone.h"
+#include "objects/zones/Teleporter.h"
+
+#include <gtest/gtest.h>
+
+using namespace Orv;
+using namespace Orv::ScriptTest;
+
+namespace {
+
+class ObjectFacesTest : public ::testing::Test {
+protected:
+   void SetUp() override
+   {
+      world.load("GameType 10 5\nTeam Blue 0 0 1\nTeam Red 1 0 0\n");
+      host.registrations.push_back([](lua_State *L) {
+         RobotScriptClasses::registerBeforeRobot(L);
+         RobotScriptClasses::registerAfterRobot(L);
+      });
+      host.setScriptGame(&world.game);
+      ASSERT_TRUE(host.start());
+      L = host.getInterpreter();
+   }
+
+   Ship *addShip(const char *name, Wexor::S32 team, const Point &pos)
+   {
+      FakeClientInfo *player = world.present(name, team, 0.5f);
+      Ship *ship = world.game.add(new Ship(player, team, pos));
+      player->setShip(ship);
+      return ship;
+   }
+   void setGlobal(const char *name, GameObject *object)
+   {
+      ASSERT_TRUE(LuaItemRegistry::push(L, object));
+      lua_setglobal(L, name);
+   }
+   /// Every game object of that type number in the database.
+   template <class T> T *first()
+   {
+      auto list = world.game.objectsOf<T>();
+      return list.empty() ? nullptr : list[0];
+   }
+   std::string eval(const std::string &expression)
+   {
+      EXPECT_TRUE(host.run("result = " + expression)) << host.lastReport();
+      return host.global("result");
+   }
+
+   RulesWorld world;
+   TestHost host;
+   lua_State *L = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ObjectFacesTest, AShipValue)
+{
+   Ship *ship = addShip("Ann", 1, Point(30, 40));
+   setGlobal("s", ship);
+   setGlobal("again", ship);
+   EXPECT_EQ(eval("rawequal(s, again)"), "true");
+   EXPECT_EQ(eval("tostring(s):match('^Ship %(.+%)$') ~= nil"), "true");
+   EXPECT_EQ(eval("tostring(s:getLoc())"), "vec(30, 40)");
+   EXPECT_EQ(eval("s:getClassID()"), "1");
+   EXPECT_EQ(eval("s:isAlive()"), "true");
+   EXPECT_EQ(eval("s:getTeamIndx()"), "2");
+   EXPECT_EQ(eval("s:getPlayerInfo():getName()"), "Ann");
+   EXPECT_EQ(eval("s:getHealth()"), "1");
+   EXPECT_EQ(eval("s:getEnergy() == " + std::to_string(ship->getEnergy()) + " * 0.00001"), "true");
+   EXPECT_EQ(eval("s:hasFlag()"), "false");
+   EXPECT_EQ(eval("s:isModActive(0)"), "false");
+   EXPECT_EQ(eval("s:getActiveWeapon()"), std::to_string(S32(ship->getActiveWeapon())));
+   EXPECT_EQ(eval("s:getCurrLoadout():getWeapon(1)"), std::to_string(S32(ship->getWeapon(0))));
+   EXPECT_EQ(eval("s:getReqLoadout():equals(s:getCurrLoadout())"), "true");
+   EXPECT_EQ(eval("#s:getMountedItems()"), "0");
+
+   EXPECT_FALSE(host.run("s.getLoc()"));
+   EXPECT_NE(host.lastReport().find("bad argument #1 to 'getLoc' (Ship expected, got no value)"), std::string::npos)
+      << host.lastReport();
+   EXPECT_FALSE(host.run("s:isModActive(7)"));
+   EXPECT_NE(host.lastReport().find("Ship:isModActive() called with out-of-bounds arg: 1 (val=7)"), std::string::npos);
+}
+
+// A script holding a ship after it is deleted gets nil, and false from isAlive.
+TEST_F(ObjectFacesTest, AShipValueOutlivesItsShip)
+{
+   Ship *ship = addShip("Ann", 0, Point(1, 2));
+   setGlobal("s", ship);
+   ASSERT_TRUE(host.run("p = s:getPlayerInfo()"));
+   Game::destroyObject(ship);
+   EXPECT_EQ(eval("s:getLoc()"), "nil");
+   EXPECT_EQ(eval("s:isAlive()"), "false");
+   EXPECT_EQ(eval("s:getPlayerInfo()"), "nil");
+   EXPECT_EQ(eval("s:getCurrLoadout()"), "nil");
+   EXPECT_EQ(eval("select('#', s:getMountedItems())"), "0");
+   EXPECT_EQ(eval("p:getName()"), "Ann");
+   ASSERT_TRUE(host.run("s = nil; collectgarbage()"));
+
+   EXPECT_EQ(eval("Ship():isAlive()"), "false");
+   EXPECT_EQ(eval("Ship():getLoc()"), "nil");
+}
+
+TEST_F(ObjectFacesTest, CarriedItemsWithoutAScriptClassAreLeftOut)
+{
+   Ship *ship = addShip("Ann", 0, Point(0, 0));
+   world.game.parseLevelLines("ResourceItem 1 1\n", world.game.getGameObjDatabase(), false, "t");
+   ResourceItem *resource = first<ResourceItem>();
+   ASSERT_NE(resource, nullptr);
+   // A carriable of the resource item's type number that is no ResourceItem: no script class.
+   FixtureCarriable *plain = world.game.add(new FixtureCarriable(ResourceItemType));
+   plain->mountToShip(ship);
+   resource->mountToShip(ship);
+   setGlobal("s", ship);
+   EXPECT_EQ(eval("#s:getMountedItems()"), "1");
+   EXPECT_EQ(eval("#s:getMountedItems(ResourceItemType or 5)"), "1");
+   EXPECT_EQ(eval("#s:getMountedItems(10)"), "0");
+   EXPECT_EQ(eval("s:getMountedItems()[1]:getClassID()"), "5");
+   EXPECT_EQ(eval("s:getMountedItems()[1]:isOnShip()"), "true");
+   EXPECT_EQ(eval("rawequal(s:getMountedItems()[1]:getShip(), s)"), "true");
+}
+
+TEST_F(ObjectFacesTest, LevelItemsAnswerAsTheirClasses)
+{
+   world.game.parseLevelLines("FlagItem 0 2 2\n"
+                              "Asteroid 3 3\n"
+                              "TestItem 4 4\n"
+                              "ResourceItem 5 5\n"
+                              "GoalZone 1 0 0 2 0 2 2 0 2\n"
+                              "LoadoutZone 0 0 0 1 0 1 1 0 1\n"
+                              "Teleporter 6 6 8 8\n",
+                              world.game.getGameObjDatabase(), false, "t");
+   setGlobal("flag", first<FlagItem>());
+   setGlobal("asteroid", first<Asteroid>());
+   setGlobal("test", first<TestItem>());
+   setGlobal("resource", first<ResourceItem>());
+   setGlobal("goal", first<GoalZone>());
+   setGlobal("loadout", first<LoadoutZone>());
+   setGlobal("teleporter", first<Teleporter>());
+
+   struct Case {
+      const char *expression;
+      const char *value;
+   } cases[] = {
+      {"flag:getClassID()", "10"},
+      {"flag:getTeamIndx()", "1"},
+      {"tostring(flag:getLoc())", "vec(510, 510)"},
+      {"flag:getRad()", "24"},
+      {"flag:isInInitLoc()", "true"},
+      {"flag:isOnShip()", "false"},
+      {"flag:getShip()", "nil"},
+      {"flag:isInCaptureZone()", "false"},
+      {"flag:getCaptureZone()", "nil"},
+      {"asteroid:getClassID()", "21"},
+      {"asteroid:getSize()", "0"},
+      {"asteroid:getSizeCount()", "3"},
+      {"test:getClassID()", "9"},
+      {"test.getTeamIndx", "nil"},
+      {"resource:getClassID()", "5"},
+      {"resource:isInCaptureZone()", "false"},
+      {"goal:getClassID()", "20"},
+      {"goal:getTeamIndx()", "2"},
+      {"tostring(goal:getLoc())", "vec(255, 255)"},
+      {"goal:getRad()", "0"},
+      {"tostring(goal:getVel())", "vec(0, 0)"},
+      {"goal:hasFlag()", "false"},
+      {"loadout:getClassID()", "8"},
+      {"loadout:getTeamIndx()", "1"},
+      {"teleporter:getClassID()", "19"},
+      {"tostring(teleporter:getLoc())", "vec(1530, 1530)"},
+      {"teleporter:getRad()", "50"},
+      {"teleporter:getTeamIndx()", "0"},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.expression);
+      EXPECT_EQ(eval(c.expression), c.value);
+   }
+}
+
+TEST_F(ObjectFacesTest, ABulletValue)
+{
+   Ship *ship = addShip("Ann", 1, Point(0, 0));
+   Projectile *bullet = world.game.add(new Projectile(WeaponType::WeaponBounce, ship, Point(5, 5), Point(10, 0)));
+   setGlobal("b", bullet);
+   EXPECT_EQ(eval("b:getClassID()"), "13");
+   EXPECT_EQ(eval("b:getWeapon()"), "1");
+   EXPECT_EQ(eval("b:getRad()"), "10");
+   EXPECT_EQ(eval("tostring(b:getVel())"), "vec(10, 0)");
+   EXPECT_EQ(eval("b:getTeamIndx()"), std::to_string(bullet->getTeamIndexForScripts()));
+   EXPECT_EQ(eval("ProjectileItem():getLoc()"), "nil");
+}
+
+// A script constructor builds the object the level loader makes for the class, owned by the
+// script: it goes when the value is collected.
+TEST_F(ObjectFacesTest, ScriptConstructorsBuildTheLevelObjects)
+{
+   struct Case {
+      const char *className;
+      const char *classId;
+   } cases[] = {{"FlagItem", "10"},   {"GoalZone", "20"}, {"LoadoutZone", "8"}, {"Asteroid", "21"},
+                {"TestItem", "9"},    {"ResourceItem", "5"}, {"Teleporter", "19"}};
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.className);
+      EXPECT_EQ(eval(std::string(c.className) + "():getClassID()"), c.classId);
+      EXPECT_EQ(eval(std::string(c.className) + ".new():getClassID()"), c.classId);
+   }
+   EXPECT_EQ(eval("FlagItem():getTeamIndx()"), "0");
+   EXPECT_EQ(eval("Asteroid():getSize()"), "0");
+   ASSERT_TRUE(host.run("collectgarbage()"));
+   // None of them joined the game.
+   EXPECT_EQ(world.game.objectsOf<FlagItem>().size(), 0u);
+}
+
+// Ship events come through the script-event seam with the ship's value.
+TEST_F(ObjectFacesTest, ShipEventsReachSubscribedScripts)
+{
+   ScriptHost::install();
+   ASSERT_TRUE(host.run("spawned = {}; killed = 0\n"
+                        "function onShipSpawned(ship) spawned[#spawned + 1] = ship; lastLoc = tostring(ship:getLoc()) end\n"
+                        "function onShipKilled(ship) killed = killed + 1; killedAlive = ship:isAlive() end"));
+   getLuaEventManager().subscribe(L, LuaEventType::ShipSpawnedEvent);
+   getLuaEventManager().subscribe(L, LuaEventType::ShipKilledEvent);
+   getLuaEventManager().update();
+
+   Ship *ship = addShip("Ann", 0, Point(7, 8));
+   EXPECT_EQ(eval("#spawned"), "1");
+   EXPECT_EQ(eval("lastLoc"), "vec(7, 8)");
+   setGlobal("s", ship);
+   EXPECT_EQ(eval("rawequal(spawned[1], s)"), "true");
+   ship->kill();
+   EXPECT_EQ(eval("killed"), "1");
+   EXPECT_EQ(eval("killedAlive"), "true");
+
+   getLuaEventManager().removeInterpreter(L);
+   ScriptHost::uninstall();
+}
