@@ -147,30 +147,26 @@ void LuaGameInfo::pushPlayers(lua_State *L, Game *game, bool oneTeam, S32 team)
    lua_newtable(L);
    int table = lua_gettop(L);
    S32 count = 0;
+   auto add = [&](ClientRecord *player) {
+      if(!player || (oneTeam && player->getTeamIndex() != team))
+         return;
+      LuaPlayerInfo *info = LuaPlayerInfo::getPlayerInfo(player);
+      if(info->isDefunct())
+         return;
+      LuaPlayerInfo::push(L, info);
+      lua_rawseti(L, table, ++count);
+   };
    if(!game)
       return;
    for(S32 i = 0; i < game->getClientCount(); i++) {
       ClientRecord *player = game->getClientInfoByIndex(i);
-      if(!player || player->isRobot() || (oneTeam && player->getTeamIndex() != team))
-         continue;
-      LuaPlayerInfo *info = LuaPlayerInfo::getPlayerInfo(player);
-      if(info->isDefunct())
-         continue;
-      LuaPlayerInfo::push(L, info);
-      lua_rawseti(L, table, ++count);
+      if(player && !player->isRobot())
+         add(player);
    }
    RobotManager *robots = getRobotManager();
-   for(S32 i = 0; i < robots->getRobotCount(); i++) {
-      ItemCarrier *robot = robots->getRobot(i);
-      ClientRecord *player = robot ? robot->getOwner() : nullptr;
-      if(!player || (oneTeam && player->getTeamIndex() != team))
-         continue;
-      LuaPlayerInfo *info = LuaPlayerInfo::getPlayerInfo(player);
-      if(info->isDefunct())
-         continue;
-      LuaPlayerInfo::push(L, info);
-      lua_rawseti(L, table, ++count);
-   }
+   for(S32 i = 0; i < robots->getRobotCount(); i++)
+      if(ItemCarrier *robot = robots->getRobot(i))
+         add(robot->getOwner());
    lua_settop(L, table);
 }
 
