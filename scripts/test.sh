@@ -32,7 +32,12 @@ case "$compiler" in
   *) echo "PLAXOR_COMPILER must be gcc or clang, not '$compiler'" >&2; exit 2 ;;
 esac
 
-jobs=$(nproc)
+# As many compilers as processors, but on a machine short of memory or busy with other work about
+# one per free gigabyte (at least two), and no new one while the load is above the processor count.
+cpus=$(nproc)
+jobs=$cpus
+mem_gb=$(awk '/MemAvailable/ {print int($2 / 1048576)}' /proc/meminfo)
+if [ "$mem_gb" -lt "$jobs" ]; then jobs=$((mem_gb > 2 ? mem_gb : 2)); fi
 
 # configure DIR SANITIZE COMPILER: configures the build folder with the tests on.
 configure() {
@@ -49,14 +54,14 @@ dir=build
 if [ "$compiler" = clang ]; then dir=build-clang; fi
 if [ "$asan" = 1 ]; then dir=${dir}-asan; fi
 configure "$dir" "$asan" "$compiler"
-cmake --build "$dir" -j "$jobs"
+cmake --build "$dir" -j "$jobs" -- -l "$cpus"
 
 # The plain run also takes the string table and the bit stream (with its random round trips and
 # garbage input) under clang's sanitizers, which see faults that g++'s do not.
 if [ "$asan" = 0 ] && [ "$compiler" = gcc ] && [ ${#ctest_args[@]} -eq 0 ]; then
   smoke=build-clang-asan
   configure "$smoke" 1 clang
-  cmake --build "$smoke" -j "$jobs" --target test_net_stringtable_test test_net_bitstream_test
+  cmake --build "$smoke" -j "$jobs" --target test_net_stringtable_test test_net_bitstream_test -- -l "$cpus"
   for program in test_net_stringtable_test test_net_bitstream_test; do
     echo "== $program, clang with the address and undefined-behaviour sanitizers"
     "$smoke/tests/$program" --gtest_brief=1
@@ -66,4 +71,4 @@ fi
 export ALSOFT_DRIVERS=null
 cd "$dir"
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600 "${ctest_args[@]}"
+  ctest --output-on-failure --no-tests=error -j "$cpus" --timeout 600 "${ctest_args[@]}"
