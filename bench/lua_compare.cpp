@@ -13,7 +13,9 @@
 // compared with vectors.lua, the same work on tables of {x, y}, under the reference interpreters
 // (its output must equal theirs for vectors.lua), and it stays out of the geometric mean.
 //
-//   bench_lua_compare [--benchmark_filter=fib] [--benchmark_repetitions=N]
+//   bench_lua_compare [--runner=PATH] [--benchmark_filter=fib] [--benchmark_repetitions=N]
+//
+// --runner times another build of plaxor-lua (an earlier one, to compare before and after).
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +44,8 @@ const char* const kLuajit = "/usr/bin/luajit";
 const std::map<std::string, std::string> kNativeCounterparts = {{"vec", "vectors"}};
 
 std::string programDir() { return std::string(PLAXOR_SOURCE_DIR) + "/bench/lua"; }
-std::string runnerPath() { return std::string(PLAXOR_BINARY_DIR) + "/tools/luarunner/plaxor-lua"; }
+std::string runner = std::string(PLAXOR_BINARY_DIR) + "/tools/luarunner/plaxor-lua";
+std::string runnerPath() { return runner; }
 
 struct Interpreter {
   std::string label;  // as printed
@@ -110,13 +113,12 @@ std::map<std::string, std::vector<std::vector<double>>> times;
 // One repetition: the program (or, for a native-vec program, its counterpart) under every
 // interpreter, back to back.
 void runTimed(benchmark::State& state, const std::vector<Interpreter>& interps, const std::string& program) {
-  static unsigned repetition = 0;
   const size_t n = interps.size();
   std::vector<std::vector<double>>& t = times[program];
   t.resize(n);
   for (auto _ : state) {
     std::vector<double> got(n);
-    bool backwards = (repetition++ % 2) != 0;
+    bool backwards = t[0].size() % 2 != 0;
     for (size_t k = 0; k < n; k++) {
       size_t i = backwards ? n - 1 - k : k;
       auto native = kNativeCounterparts.find(program);
@@ -156,6 +158,11 @@ bool hasArgument(int argc, char** argv, const char* prefix) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<char*> args{argv[0]};
+  for (int i = 1; i < argc; i++) {
+    if (strncmp(argv[i], "--runner=", 9) == 0) runner = argv[i] + 9;
+    else args.push_back(argv[i]);
+  }
   struct stat st;
   if (stat(runnerPath().c_str(), &st) != 0) {
     fprintf(stderr, "plaxor-lua is missing (build the target plaxor-lua): %s\n", runnerPath().c_str());
@@ -194,13 +201,16 @@ int main(int argc, char** argv) {
   for (const std::string& p : names)
     benchmark::RegisterBenchmark(p.c_str(), runTimed, all, p)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-  std::vector<char*> args(argv, argv + argc);
+  const int given = int(args.size());
+  bool hasRepetitions = hasArgument(given, args.data(), "--benchmark_repetitions");
+  bool hasInterleave = hasArgument(given, args.data(), "--benchmark_enable_random_interleaving");
+  bool hasAggregates = hasArgument(given, args.data(), "--benchmark_report_aggregates_only");
   std::string repetitions = "--benchmark_repetitions=7";
   std::string interleave = "--benchmark_enable_random_interleaving=true";
   std::string aggregates = "--benchmark_report_aggregates_only=true";
-  if (!hasArgument(argc, argv, "--benchmark_repetitions")) args.push_back(repetitions.data());
-  if (!hasArgument(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleave.data());
-  if (!hasArgument(argc, argv, "--benchmark_report_aggregates_only")) args.push_back(aggregates.data());
+  if (!hasRepetitions) args.push_back(repetitions.data());
+  if (!hasInterleave) args.push_back(interleave.data());
+  if (!hasAggregates) args.push_back(aggregates.data());
   int n = int(args.size());
   args.push_back(nullptr);
   benchmark::Initialize(&n, args.data());

@@ -683,18 +683,17 @@ reentry:
       vmcase(OP_CALL) {
         int b = ins_b(i);
         int nresults = ins_c(i) - 1;
-        if (b != 0) L->top = ra + b; // else the previous instruction set top
-        L->savedpc = pc;
+        StkId top = (b != 0) ? ra + b : L->top; // (b == 0: the previous instruction set top)
+        L->top = top;
         if (ttisfunction(ra) && !clvalue(ra)->isC && L->hookmask == 0 && L->ci != L->end_ci) {
           // a Lua function with fixed parameters: enter it here (what lx_precall does), with the
           // new frame's closure, base, constants and code kept in the loop's locals
           Closure* ncl = clvalue(ra);
           Proto* p = ncl->p;
-          if (!p->is_vararg && L->stack_last - L->top > p->maxstacksize) {
+          if (!p->is_vararg && L->stack_last - top > p->maxstacksize) {
             L->ci->savedpc = pc;
             CallInfo* ci = ++L->ci;
             StkId nbase = ra + 1;
-            StkId top = L->top;
             if (top > nbase + p->numparams) top = nbase + p->numparams;
             StkId ftop = nbase + p->maxstacksize;
             ci->func = ra;
@@ -714,13 +713,13 @@ reentry:
           }
         }
         if (ttisfunction(ra) && clvalue(ra)->isC && L->hookmask == 0 && L->ci != L->end_ci &&
-            L->stack_last - L->top > LUA_MINSTACK) {
+            L->stack_last - top > LUA_MINSTACK) {
           // a C function: call it here (what lx_precall and lx_poscall do)
           L->ci->savedpc = pc;
           CallInfo* ci = ++L->ci;
           ci->func = ra;
           L->base = ci->base = ra + 1;
-          ci->top = L->top + LUA_MINSTACK;
+          ci->top = top + LUA_MINSTACK;
           ci->nresults = nresults;
           ci->tailcalls = 0;
           int n = clvalue(ra)->f(L);
@@ -731,6 +730,7 @@ reentry:
           base = L->base;
           vmbreak;
         }
+        L->savedpc = pc;
         switch (lx_precall(L, ra, nresults)) {
           case PCRLUA: nexeccalls++; goto reentry;
           case PCRC:
@@ -790,9 +790,10 @@ reentry:
       }
       vmcase(OP_RETURN) {
         int b = ins_b(i);
-        if (b != 0) L->top = ra + b - 1;
+        StkId top = (b != 0) ? ra + b - 1 : L->top;
         if (L->openupval && static_cast<UpVal*>(L->openupval)->v >= base) lx_close(L, base);
         if (L->hookmask & LUA_MASKRET) {
+          L->top = top;
           L->savedpc = pc;
           b = lx_poscall(L, ra);
           if (--nexeccalls == 0) return;
@@ -803,7 +804,7 @@ reentry:
         CallInfo* ci = L->ci--;
         CallInfo* caller = ci - 1;
         int wanted = ci->nresults;
-        StkId res = lx_moveresults(ci->func, ra, L->top, wanted);
+        StkId res = lx_moveresults(ci->func, ra, top, wanted);
         base = L->base = caller->base;
         pc = L->savedpc = caller->savedpc;
         if (--nexeccalls == 0) {
