@@ -3,9 +3,14 @@
 
 #include <ctype.h>
 #include <limits.h>
+#include <locale.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+
+#if defined(__GLIBC__)
+#include <langinfo.h>
+#endif
 
 #include "lauxlib.h"
 #include "lua.h"
@@ -731,12 +736,23 @@ int formatInteger(char* buff, long v, int width) {
   return padToWidth(buff, writeDigits(buff, v < 0, u, 1), width);
 }
 
+// Whether the current locale writes numbers with '.' (the C library follows LC_NUMERIC).
+bool decimalPointIsDot() {
+#if defined(__GLIBC__)
+  const char* radix = nl_langinfo(RADIXCHAR);
+#else
+  const char* radix = localeconv()->decimal_point;
+#endif
+  return radix != nullptr && radix[0] == '.' && radix[1] == '\0';
+}
+
 // "%<width>.<precision>f" without the C library, for precisions up to 9 and values whose scaled
 // form stays below 2^52; -1 for the rest. The digits are those of snprintf: the exact binary
 // value rounded to the nearest, an exact tie to even. x * 10^p is P + E exactly (E from fma), and
 // the fraction of P decides the rounding unless it is exactly one half, when E (or, at zero, the
 // parity) does.
 int formatFixed(char* buff, double x, int width, int precision) {
+  if (!decimalPointIsDot()) return -1;  // a locale with another decimal point: the C library knows it
   static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
   static const unsigned long long kIntPowers[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull,
                                                   1000000ull, 10000000ull, 100000000ull, 1000000000ull};
