@@ -133,6 +133,7 @@ void ControlObjectConnection::writeServerPacket(BitStream *stream)
    if(stream->writeFlag((getControlObjectChecksum() & ChecksumMask) != mLastClientControlChecksum) && valid) {
       stream->writeInt(U32(ghostIndex), GhostIndexBitSize);
       object->writeControlObjectState(stream);
+      mControlStateCount++;
    }
 }
 
@@ -189,6 +190,7 @@ void ControlObjectConnection::readServerPacket(BitStream *stream)
       return;
    setCompressionReference(referencePointOf(object), true);
    mReplayPending = true;
+   mControlStateCount++;
 }
 
 void ControlObjectConnection::readClientPacket(BitStream *stream)

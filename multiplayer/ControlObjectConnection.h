@@ -67,6 +67,10 @@ public:
    Wexor::U32 getControlObjectChecksum();
    /// The low 16 bits of the client's checksum as the server last received it.
    Wexor::U32 getLastReportedChecksum() const { return mLastClientControlChecksum; }
+   /// Packets that carried the control object's state (sent on the server, received on the
+   /// client): each is a correction after the checksums disagreed. With the states in agreement
+   /// the count stays still.
+   Wexor::U32 getControlStateCount() const { return mControlStateCount; }
 
    // ---- time credit (server); an active move resets the idle time and sets the activity flag --
    /// The credit grows by the tick; above 512 ms the excess is spent on the control object's
@@ -100,6 +104,7 @@ private:
    Wexor::U32 mMoveTimeCredit = 0;
    Wexor::F32 mLastAngle = 0;
    bool mReplayPending = false;
+   Wexor::U32 mControlStateCount = 0;
 };
 
 }  // namespace Orv

@@ -121,8 +121,9 @@ struct TestClient {
    RecordingClientServices services;
    std::unique_ptr<ClientGame> game;
 
-   explicit TestClient(const std::string &name)
+   explicit TestClient(const std::string &name, const std::vector<std::string> &commandLine = {})
    {
+      EXPECT_TRUE(settings.parseCmdLineParams(commandLine).ok);
       settings.resolveSettings();
       game.reset(new ClientGame(Wexor::Address(Wexor::IPProtocol, Wexor::Address::Localhost, 0), &settings));
       game->setServices(&services);
@@ -132,7 +133,9 @@ struct TestClient {
    GameConnection *connection() const { return game->getConnectionToServer(); }
 };
 
-/// A server game on a free loopback port and the clients that join it.
+/// A server game on a free loopback port and the clients that join it. The games' network
+/// interfaces run on the games' clock: each tick of the pump advances it by the tick, so packet
+/// periods, simulated lag and timeouts count game time (the loop runs faster than real time).
 class HostedGames {
 public:
    explicit HostedGames(const std::vector<std::string> &commandLine = {})
@@ -142,6 +145,7 @@ public:
       settings.resolveSettings();
       server.reset(
          new ServerGame(Wexor::Address(Wexor::IPProtocol, Wexor::Address::Localhost, 0), &settings, false, true));
+      server->getNetInterface()->setTimeSource([this] { return now; });
    }
    ~HostedGames()
    {
@@ -151,9 +155,10 @@ public:
 
    Wexor::Address serverAddress() const { return server->getNetInterface()->getBoundAddress(); }
 
-   TestClient *addClient(const std::string &name)
+   TestClient *addClient(const std::string &name, const std::vector<std::string> &commandLine = {})
    {
-      clients.emplace_back(new TestClient(name));
+      clients.emplace_back(new TestClient(name, commandLine));
+      clients.back()->game->getNetInterface()->setTimeSource([this] { return now; });
       return clients.back().get();
    }
 
@@ -207,11 +212,13 @@ public:
 
    void tickAll(Wexor::U32 tick)
    {
+      now += tick;
       for(auto &client : clients)
          client->game->idle(tick);
       server->idle(tick);
    }
 
+   Wexor::U32 now = 1000;
    GameSettings settings;
    std::unique_ptr<ServerGame> server;
    std::vector<std::unique_ptr<TestClient>> clients;
