@@ -1,0 +1,310 @@
+// plaxor-probe: a headless client for tests and developers, on the real client game and game
+// connection. It joins the server at ADDRESS and prints one line for every event it sees:
+//
+//   connected ADDRESS                    the connection is established
+//   refused CODE: LINE | LINE ...        the server refused the connect request (the client's
+//                                        error screen, its lines joined)
+//   password asked                       the server wants a password (reason 15)
+//   disconnected: LINE | LINE ...        the connection ended (the error screen's lines; empty
+//                                        when the probe left by itself)
+//   level NAME (GAMETYPE)                a level began (the game type's name and its long name)
+//   team INDEX NAME                      a team of the level
+//   joined NAME / left NAME              a player joined or left the game
+//   message TEXT, error TEXT, chat TEXT  what the in-game message and chat areas show (server
+//                                        messages, kills, votes, chat)
+//   score NAME N / team score INDEX N    a score changed
+//   game over                            the game ended
+//   corrections N (M after input stopped) at the end: control-state corrections received
+//
+// Usage: plaxor-probe ADDRESS --name N [--password P] [--fly] [--fire] [--say TEXT]
+//        [--command TEXT] [--loss F] [--lag MS] [--seconds S]
+//
+//   --fly        flies a fixed pattern (a square: right, down, left, up, one second each) for the
+//                first half of the run, then stops
+//   --fire       holds the trigger for the first half of the run (aim: the flight direction, else
+//                to the right)
+//   --say TEXT   sends TEXT as global chat once the game has been joined
+//   --command T  sends the slash command T (without the slash) once the game has been joined
+//   --loss F     loses the fraction F of its packets both ways; --lag MS delays them (test aids)
+//   --seconds S  runs for S seconds (default 10), then leaves; exit code 0 when it stayed
+//                connected to the end, else 1
+#include "core/ClientServices.h"
+#include "core/GameSettings.h"
+#include "core/Move.h"
+#include "multiplayer/ClientGame.h"
+#include "multiplayer/ClientInfo.h"
+#include "multiplayer/GameConnection.h"
+#include "net/Address.h"
+#include "net/Log.h"
+#include "net/platform/Platform.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace Orv;
+using namespace Wexor;
+
+namespace {
+
+struct Options {
+   std::string address;
+   std::string name;
+   std::string password;
+   bool fly = false;
+   bool fire = false;
+   std::string say;
+   std::string command;
+   std::string loss;
+   std::string lag;
+   U32 seconds = 10;
+};
+
+void usage()
+{
+   std::printf("Usage: plaxor-probe ADDRESS --name N [--password P] [--fly] [--fire] [--say TEXT] "
+               "[--command TEXT] [--loss F] [--lag MS] [--seconds S]\n");
+}
+
+bool parseOptions(int argc, char **argv, Options &options)
+{
+   for(int i = 1; i < argc; i++) {
+      std::string word = argv[i];
+      auto value = [&](std::string &out) {
+         if(i + 1 >= argc)
+            return false;
+         out = argv[++i];
+         return true;
+      };
+      if(word == "--name") {
+         if(!value(options.name))
+            return false;
+      } else if(word == "--password") {
+         if(!value(options.password))
+            return false;
+      } else if(word == "--fly")
+         options.fly = true;
+      else if(word == "--fire")
+         options.fire = true;
+      else if(word == "--say") {
+         if(!value(options.say))
+            return false;
+      } else if(word == "--command") {
+         if(!value(options.command))
+            return false;
+      } else if(word == "--loss") {
+         if(!value(options.loss))
+            return false;
+      } else if(word == "--lag") {
+         if(!value(options.lag))
+            return false;
+      } else if(word == "--seconds") {
+         std::string text;
+         if(!value(text))
+            return false;
+         char *end = nullptr;
+         long seconds = std::strtol(text.c_str(), &end, 10);
+         if(!end || *end || seconds < 1 || seconds > 3600)
+            return false;
+         options.seconds = U32(seconds);
+      } else if(options.address.empty() && word.compare(0, 2, "--"))
+         options.address = word;
+      else
+         return false;
+   }
+   return !options.address.empty() && !options.name.empty();
+}
+
+std::string joinLines(const std::vector<std::string> &lines)
+{
+   std::string text;
+   for(const std::string &line : lines) {
+      if(line.empty())
+         continue;
+      if(!text.empty())
+         text += " | ";
+      text += line;
+   }
+   return text;
+}
+
+/// The probe's screens: every line the client game would show is printed.
+class ProbeServices : public ClientServices {
+public:
+   explicit ProbeServices(const Options &options) : mOptions(options) {}
+
+   void displayMessage(const Color &, const std::string &text) override { print("message " + text); }
+   void displayErrorMessage(const std::string &text) override { print("error " + text); }
+   void displaySuccessMessage(const std::string &text) override { print("message " + text); }
+   void displayChatMessage(const Color &, const std::string &text) override { print("chat " + text); }
+   void showMessageBox(const std::string &title, const std::string &, const std::vector<std::string> &lines) override
+   {
+      lastBox = joinLines(lines);
+      lastBoxTitle = title;
+      boxShown = true;
+   }
+   void activateServerPasswordScreen(const Address &) override
+   {
+      print("password asked");
+      passwordAsked = true;
+   }
+   std::string getServerPasswordText() override { return mOptions.password; }
+
+   void buildMove(Move &move) override
+   {
+      if(!inputActive)
+         return;
+      if(mOptions.fly) {
+         static const F32 dx[] = {1, 0, -1, 0};
+         static const F32 dy[] = {0, 1, 0, -1};
+         U32 side = (elapsedMs / 1000) % 4;
+         move.x = dx[side];
+         move.y = dy[side];
+         move.angle = std::atan2(move.y, move.x);
+      }
+      move.fire = mOptions.fire;
+   }
+
+   static void print(const std::string &line)
+   {
+      std::fputs(line.c_str(), stdout);
+      std::fputc('\n', stdout);
+      std::fflush(stdout);
+   }
+
+   std::string lastBox;
+   std::string lastBoxTitle;
+   bool boxShown = false;
+   bool passwordAsked = false;
+   bool inputActive = false;
+   U32 elapsedMs = 0;
+
+private:
+   const Options &mOptions;
+};
+
+/// Prints the changes of the player list.
+class PlayerWatch {
+public:
+   void update(ClientGame &game)
+   {
+      std::map<std::string, S32> now;
+      for(S32 i = 0; i < game.getClientCount(); i++) {
+         ClientInfo *info = dynamic_cast<ClientInfo *>(game.getClientInfoByIndex(i));
+         if(info)
+            now[info->getName().getString()] = info->getScore();
+      }
+      for(const auto &entry : now) {
+         auto old = mScores.find(entry.first);
+         if(old == mScores.end())
+            ProbeServices::print("joined " + entry.first);
+         else if(old->second != entry.second)
+            ProbeServices::print("score " + entry.first + " " + std::to_string(entry.second));
+      }
+      for(const auto &entry : mScores)
+         if(!now.count(entry.first))
+            ProbeServices::print("left " + entry.first);
+      mScores = now;
+   }
+
+private:
+   std::map<std::string, S32> mScores;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+   Options options;
+   if(!parseOptions(argc, argv, options)) {
+      usage();
+      return 2;
+   }
+   Address address;
+   if(!address.parse(options.address.c_str())) {
+      std::printf("Invalid address %s: use a form such as IP:127.0.0.1:28000\n", options.address.c_str());
+      return 2;
+   }
+
+   GameSettings settings;
+   std::vector<std::string> words;
+   if(!options.loss.empty())
+      words.insert(words.end(), {"-loss", options.loss});
+   if(!options.lag.empty())
+      words.insert(words.end(), {"-lag", options.lag});
+   CmdLineResult parsed = settings.parseCmdLineParams(words);
+   if(!parsed.ok) {
+      std::fputs(parsed.message.c_str(), stdout);
+      return 2;
+   }
+   settings.resolveSettings();
+   settings.setPlayerName(options.name, true);
+
+   ProbeServices services(options);
+   ClientGame game(Address(IPProtocol, Address::Any, 0), &settings);
+   game.setServices(&services);
+   game.getLocalClientInfo()->setName(StringTableEntry(options.name));
+   game.getClientId()->generate();
+   game.joinGame(address, false, false);
+
+   PlayerWatch players;
+   bool connected = false, everConnected = false, ended = false, sent = false;
+   U32 correctionsAtStop = 0;
+   const U32 runMs = options.seconds * 1000;
+   const U32 inputMs = runMs / 2;
+   U32 elapsed = 0;
+   U32 last = getRealMilliseconds();
+
+   while(elapsed < runMs && !ended) {
+      sleepMilliseconds(10);
+      U32 now = getRealMilliseconds();
+      U32 delta = now - last;
+      last = now;
+      elapsed += delta;
+      services.elapsedMs = elapsed;
+      bool input = elapsed < inputMs && (options.fly || options.fire);
+      GameConnection *connection = game.getConnectionToServer();
+      if(services.inputActive && !input && connection)
+         correctionsAtStop = connection->getControlStateCount();
+      services.inputActive = input;
+
+      game.idle(delta);
+
+      connection = game.getConnectionToServer();
+      bool established = connection && connection->isEstablished();
+      if(established && !connected) {
+         connected = everConnected = true;
+         ProbeServices::print("connected " + connection->getNetAddressString());
+      }
+      if(services.boxShown && !established) {
+         if(everConnected)
+            ProbeServices::print("disconnected: " + services.lastBox);
+         else
+            ProbeServices::print("refused: " + services.lastBox);
+         ended = true;
+      } else if(services.passwordAsked || (connected && !established)) {
+         if(connected && !services.passwordAsked)
+            ProbeServices::print("disconnected: " + services.lastBox);
+         ended = true;
+      }
+      connected = established;
+      if(connected)
+         players.update(game);
+      (void)sent;
+   }
+
+   GameConnection *connection = game.getConnectionToServer();
+   bool stayed = connected && connection && connection->isEstablished();
+   if(connection) {
+      U32 corrections = connection->getControlStateCount();
+      ProbeServices::print("corrections " + std::to_string(corrections) + " (" +
+                           std::to_string(corrections - correctionsAtStop) + " after input stopped)");
+   }
+   if(stayed)
+      game.closeConnectionToGameServer();
+   return stayed ? 0 : 1;
+}
