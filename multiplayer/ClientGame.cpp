@@ -15,6 +15,9 @@
 #include "net/Log.h"
 #include "net/Random.h"
 #include "net/platform/Platform.h"
+#include "objects/spawns/AbstractSpawn.h"
+#include "objects/walls/PolyWall.h"
+#include "objects/walls/WallItem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -781,21 +784,54 @@ bool ClientGame::processPseudoItem(S32 argc, const char **argv, const std::strin
                                    GridDatabase *database)
 {
    const char *keyword = argv[0];
-   if(!compareIgnoringCase(keyword, "Spawn") || !compareIgnoringCase(keyword, "FlagSpawn") ||
-      !compareIgnoringCase(keyword, "AsteroidSpawn") || !compareIgnoringCase(keyword, "CircleSpawn")) {
-      std::string className = LevelObjectClasses::resolveKeyword(keyword);
-      PxObject *object = createLevelObject(className.c_str());
-      if(!object)
-         return true;
-      if(object->processArguments(argc - 1, argv + 1, this))
-         object->addToGame(this, database);
+
+   // Spawn points: the editor keeps them as objects.
+   PxObject *spawn = nullptr;
+   if(!compareIgnoringCase(keyword, "Spawn"))
+      spawn = new Spawn;
+   else if(!compareIgnoringCase(keyword, "FlagSpawn"))
+      spawn = new FlagSpawn;
+   else if(!compareIgnoringCase(keyword, "AsteroidSpawn"))
+      spawn = new AsteroidSpawn;
+   else if(!compareIgnoringCase(keyword, "CircleSpawn"))
+      spawn = new CircleSpawn;
+   if(spawn) {
+      if(spawn->processArguments(argc - 1, argv + 1, this))
+         spawn->addToGame(this, database);
       else {
          logMessage(LogWarning, "Invalid arguments in object \"%s\" in level \"%s\"", keyword, levelFileName.c_str());
-         if(GameObject *gameObject = dynamic_cast<GameObject *>(object))
-            destroyObject(gameObject);
-         else
-            delete object;
+         delete spawn;
       }
+      return true;
+   }
+
+   // Walls read every word, the keyword included.
+   if(!compareIgnoringCase(keyword, "BarrierMaker")) {
+      if(argc < 2)
+         return true;
+      WallItem *wall = new WallItem;
+      wall->unselectVerts();
+      wall->processArguments(argc, argv, this);
+      if(wall->getVertCount() > 1) {
+         wall->addToGame(this, database);
+         wall->computeExtendedEndPoints();
+      }
+      else
+         delete wall;
+      return true;
+   }
+   if(!compareIgnoringCase(keyword, "PolyWall") || !compareIgnoringCase(keyword, "BarrierMakerS")) {
+      if(argc < 2)
+         return true;
+      PolyWall *wall = new PolyWall;
+      wall->unselectVerts();
+      wall->processArguments(argc, argv, this);
+      if(wall->getVertCount() > 1) {
+         wall->addToGame(this, database);
+         wall->onGeomChanged();
+      }
+      else
+         delete wall;
       return true;
    }
 

@@ -83,26 +83,32 @@ bool parseOptions(int argc, char **argv, Options &options)
       if(word == "--name") {
          if(!value(options.name))
             return false;
-      } else if(word == "--password") {
+      }
+      else if(word == "--password") {
          if(!value(options.password))
             return false;
-      } else if(word == "--fly")
+      }
+      else if(word == "--fly")
          options.fly = true;
       else if(word == "--fire")
          options.fire = true;
       else if(word == "--say") {
          if(!value(options.say))
             return false;
-      } else if(word == "--command") {
+      }
+      else if(word == "--command") {
          if(!value(options.command))
             return false;
-      } else if(word == "--loss") {
+      }
+      else if(word == "--loss") {
          if(!value(options.loss))
             return false;
-      } else if(word == "--lag") {
+      }
+      else if(word == "--lag") {
          if(!value(options.lag))
             return false;
-      } else if(word == "--seconds") {
+      }
+      else if(word == "--seconds") {
          std::string text;
          if(!value(text))
             return false;
@@ -111,7 +117,8 @@ bool parseOptions(int argc, char **argv, Options &options)
          if(!end || *end || seconds < 1 || seconds > 3600)
             return false;
          options.seconds = U32(seconds);
-      } else if(options.address.empty() && word.compare(0, 2, "--"))
+      }
+      else if(options.address.empty() && word.compare(0, 2, "--"))
          options.address = word;
       else
          return false;
@@ -286,7 +293,8 @@ int main(int argc, char **argv)
          else
             ProbeServices::print("refused: " + services.lastBox);
          ended = true;
-      } else if(services.passwordAsked || (connected && !established)) {
+      }
+      else if(services.passwordAsked || (connected && !established)) {
          if(connected && !services.passwordAsked)
             ProbeServices::print("disconnected: " + services.lastBox);
          ended = true;
