@@ -50,6 +50,8 @@ public:
    /// Takes the entry off the list without deleting the robot: the list's last entry moves into
    /// its place.
    virtual void removeFromList(Wexor::S32 index) { (void)index; }
+   /// Every robot's move input is reset at the start of each server tick, before the scripts run.
+   virtual void clearRobotMoves() {}
 };
 
 /// The installed manager; never null.

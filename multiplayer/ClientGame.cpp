@@ -10,11 +10,13 @@
 #include "core/ObjectPresentation.h"
 #include "core/PxObject.h"
 #include "core/StringUtils.h"
+#include "gametypes/GameType.h"
 #include "multiplayer/GameConnection.h"
 #include "multiplayer/MasterServerConnection.h"
 #include "net/Log.h"
 #include "net/Random.h"
 #include "net/platform/Platform.h"
+#include "objects/ship/Ship.h"
 #include "objects/spawns/AbstractSpawn.h"
 #include "objects/walls/PolyWall.h"
 #include "objects/walls/WallItem.h"
@@ -313,8 +315,12 @@ void ClientGame::onPlayerJoined(ClientRecord *clientInfo, bool isLocalClient, bo
    addToClientList(clientInfo);
    mLocalRemoteClientInfo = dynamic_cast<ClientInfo *>(findClientInfo(mClientInfo->getName()));
 
-   if(isLocalClient)
+   GameType *gameType = Orv::getGameType(this);
+   if(isLocalClient) {
+      if(gameType && getServices()->isShowingScoreboard())
+         gameType->c2sRequestScoreboardUpdates(true);
       displayMessage(PlayerMessageColor, "%s", "Welcome to the game!");
+   }
    else {
       displayMessage(PlayerMessageColor, "%s joined the game.", clientInfo->getName().getString());
       if(playAlert)
@@ -322,6 +328,8 @@ void ClientGame::onPlayerJoined(ClientRecord *clientInfo, bool isLocalClient, bo
    }
    if(getServices()->isShowingTeamShuffle())
       getServices()->reshuffleTeams();
+   if(gameType)
+      gameType->updateLeadingPlayers();
 }
 
 void ClientGame::onPlayerQuit(const StringTableEntry &name)
@@ -697,6 +705,66 @@ bool ClientGame::applyJoystickAim(Move &move, const F32 axes[8], bool experiment
    return true;
 }
 
+Ship *ClientGame::findShip(const StringTableEntry &playerName) const
+{
+   GridDatabase *database = const_cast<ClientGame *>(this)->getGameObjDatabase();
+   Vector<DatabaseObject *> ships;
+   database->findObjects(ShipType, ships);
+   for(S32 i = 0; i < S32(ships.size()); i++) {
+      Ship *ship = dynamic_cast<Ship *>(ships[i]);
+      ClientRecord *owner = ship ? ship->getClientInfo() : nullptr;
+      if(owner && owner->getName() == playerName)
+         return ship;
+   }
+   return nullptr;
+}
+
+void ClientGame::displayShipDesignChangedMessage(const std::vector<U8> &loadout, const char *unchangedText)
+{
+   GameConnection *connection = mConnectionToServer;
+   Ship *ship = connection ? dynamic_cast<Ship *>(connection->getControlObject()) : nullptr;
+   if(!ship || ship->isInZone(LoadoutZoneType) || !getSettings() ||
+      !getSettings()->getIniSettings()->verboseHelpMessages)
+      return;
+   if(ship->isLoadoutSameAsCurrent(loadout)) {
+      displayErrorMessage("%s", unchangedText);
+      return;
+   }
+   GameType *gameType = Orv::getGameType(this);
+   bool zones = gameType && gameType->levelHasLoadoutZone();
+   displaySuccessMessage("Ship design changed -- %s",
+                         zones ? "enter Loadout Zone to activate changes"
+                               : "changes will be activated when you respawn");
+}
+
+Point ClientGame::worldToScreenPoint(const Point &p) const
+{
+   GameConnection *connection = mConnectionToServer;
+   Ship *ship = connection ? dynamic_cast<Ship *>(connection->getControlObject()) : nullptr;
+   if(!ship)
+      return Point(0, 0);
+   const F32 width = F32(CanvasWidth), height = F32(CanvasHeight);
+   Point shipPos = ship->getRenderPos();
+   Point vis = ship->computePlayerVisArea();
+   if(mCommanderZoomDelta == 0)
+      return Point(width / 2 + (width / 2) / vis.x * (p.x - shipPos.x),
+                   height / 2 + (height / 2) / vis.y * (p.y - shipPos.y));
+
+   F32 f = getCommanderZoomFraction();
+   const Rect &extents = getWorldExtents();
+   F32 cw = extents.getWidth() * width / (width - 2 * HorizontalMargin);
+   F32 ch = extents.getHeight() * height / (height - 2 * VerticalMargin);
+   if(ch > 0 && cw > 0) {
+      if(width / height < cw / ch)
+         ch = ch * ((cw / ch) / (width / height));
+      else
+         cw = cw * ((width / height) / (cw / ch));
+   }
+   Point centre = shipPos + (extents.getCenter() - shipPos) * f;
+   return Point(width / 2 + width / (2 * vis.x + f * (cw - 2 * vis.x)) * (p.x - centre.x),
+                height / 2 + height / (2 * vis.y + f * (ch - 2 * vis.y)) * (p.y - centre.y));
+}
+
 // ---- the tick ----------------------------------------------------------------------------------
 
 void ClientGame::idle(U32 timeDelta)
@@ -708,6 +776,9 @@ void ClientGame::idle(U32 timeDelta)
    if(isSuspended()) {
       mNetInterface->serviceConnections();
       services->updateAudio();
+      if(mClockRunsWhileSuspended)
+         if(GameType *gameType = Orv::getGameType(this))
+            gameType->advanceGameTimer(timeDelta);
       return;
    }
 
@@ -771,6 +842,9 @@ void ClientGame::idleMoves(U32 timeDelta)
          object->idle(ClientIdleMainLoop);
       }
    }
+
+   if(GameType *gameType = Orv::getGameType(this))
+      gameType->idle(ClientIdleMainLoop, timeDelta);
 
    if(controlObject) {
       Point pos = controlObject->getPos();

@@ -28,6 +28,7 @@ namespace Orv {
 class GameConnection;
 class GameSettings;
 class MasterServerConnection;
+class Ship;
 
 class ClientGame : public Game, public ClientGameHost, public ClientMasterHandler {
 public:
@@ -41,6 +42,10 @@ public:
       MinMoveTime = 6,  ///< shorter moves are merged into the next one
       MaxMessageLength = 2048,
       MaxErrorMessageLength = 255,
+      CanvasWidth = 800,  ///< the canvas the views are computed for
+      CanvasHeight = 600,
+      HorizontalMargin = 15,  ///< the in-game screen's margins
+      VerticalMargin = 15,
    };
 
    ClientGame(const Wexor::Address &bindAddress, GameSettings *settings);
@@ -135,7 +140,15 @@ public:
    void addToVoiceMuteList(const std::string &name) { mVoiceMuteList.push_back(name); }
    void removeFromVoiceMuteList(const std::string &name);
 
+   /// The ship of the player ship type whose record bears the name, or none.
+   Ship *findShip(const Wexor::StringTableEntry &playerName) const;
+   /// Nothing without a ship to control, inside a loadout zone or without verbose help; the text
+   /// when the loadout is the ship's own, else "Ship design changed -- ...".
+   void displayShipDesignChangedMessage(const std::vector<U8> &loadout, const char *unchangedText);
+
    // ---- the view ------------------------------------------------------------------------------
+   /// The screen point of a world point in the current view ((0, 0) without a ship).
+   Point worldToScreenPoint(const Point &point) const override;
    void toggleCommanderMap();
    bool isInCommanderMap() const { return mInCommanderMap; }
    /// Leaves the commander map without the sounds and the zoom transition.

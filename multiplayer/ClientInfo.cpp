@@ -1,5 +1,7 @@
 #include "multiplayer/ClientInfo.h"
 
+#include "gametypes/GameType.h"
+
 #include "multiplayer/GameConnection.h"
 #include "multiplayer/ServerGame.h"
 
@@ -34,6 +36,8 @@ void ClientInfo::setAuthenticated(bool authenticated, U32 badges)
 void ClientInfo::requestLoadout(const std::vector<U8> &loadout)
 {
    mLoadout = loadout;
+   if(GameType *gameType = getGameType(mGame))
+      gameType->applyLoadoutIfInZone(this, loadout);
 }
 
 void ClientInfo::resetLoadout(bool requestAgain)
@@ -71,7 +75,8 @@ void FullClientInfo::setSpawnDelayed(bool delayed)
    if(delayed)
       if(GameConnection *connection = getGameConnection())
          connection->s2cPlayerSpawnDelayed();
-   // GAMETYPE: GameType::s2cSetIsSpawnDelayed tells every client
+   if(GameType *gameType = getGameType(mGame))
+      gameType->s2cSetIsSpawnDelayed(mName, delayed);
    ClientInfo::setSpawnDelayed(delayed);
 }
 

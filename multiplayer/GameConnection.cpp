@@ -5,7 +5,9 @@
 #include "core/IniFile.h"
 #include "core/Md5.h"
 #include "core/ObjectPresentation.h"
+#include "core/ScriptEvents.h"
 #include "core/StringUtils.h"
+#include "gametypes/GameType.h"
 #include "multiplayer/ClientGame.h"
 #include "multiplayer/ClientInfo.h"
 #include "multiplayer/MasterServerConnection.h"
@@ -298,6 +300,7 @@ void GameConnection::onConnected()
    s2cSetServerName(StringTableEntry(mSettings ? mSettings->getHostName() : std::string()));
    mJoinTime = std::time(nullptr);
    mAcheivedConnection = true;
+   getScriptEvents()->firePlayerEvent(ScriptEventType::PlayerJoinedEvent, record);
 
    if(mSettings && mSettings->getLevelChangePassword().empty()) {
       record->setIsLevelChanger(true);
@@ -322,8 +325,10 @@ void GameConnection::onConnectionEnded(U32 reason, const char *text)
          mClientGame->onConnectionTerminated(reason, text);
       return;
    }
-   if(mServerGame && mClientInfo)
+   if(mServerGame && mClientInfo) {
+      getScriptEvents()->firePlayerEvent(ScriptEventType::PlayerLeftEvent, mClientInfo);
       mServerGame->removeClient(mClientInfo);
+   }
 }
 
 void GameConnection::onConnectFailed(U32 reason, const char *text)
@@ -537,7 +542,8 @@ ORV_GAME_RPC(c2sPlayerSpawnUndelayed, (), (), Guaranteed, DirClientToServer)
    setIdleTime(0);
    record->setSpawnDelayed(false);
    mServerGame->unsuspendGame(false);
-   // GAMETYPE: the game type spawns the player's ship
+   if(GameType *gameType = getGameType(mServerGame))
+      gameType->spawnShip(record);
 }
 
 ORV_GAME_RPC(c2sEngineerDeployObject, (DeployKind objectType), (objectType), GuaranteedOrdered, DirClientToServer)
@@ -662,8 +668,9 @@ ORV_GAME_RPC(s2cDisplayMessageE,
 ORV_GAME_RPC(s2cTouchdownScored, (U32 sound, S32 team, StringTableEntry format, Vector<StringTableEntry> e),
              (sound, team, format, e), GuaranteedOrdered, DirServerToClient)
 {
-   (void)team;  // GAMETYPE: the client game type's touchdown handler
    displayReceivedMessage(6, sound, expandMessage(format.getString(), toList(e), {}, {}));
+   if(GameType *gameType = getGameType(mClientGame))
+      gameType->onTouchdown(team);
 }
 
 ORV_GAME_RPC(s2cDisplayMessage, (ColorIndex color, SoundIndex sound, StringTableEntry message), (color, sound, message),
@@ -838,8 +845,12 @@ ORV_GAME_RPC(c2sRenameClient, (StringTableEntry newName), (newName), GuaranteedO
    record->setAuthenticated(false, 0);
    record->setNeedToCheckAuthenticationWithMaster(false);
 
-   if(unique != oldName.getString())
-      record->setName(StringTableEntry(unique));  // GAMETYPE: GameType::renameClient tells every client
+   if(unique != oldName.getString()) {
+      if(GameType *gameType = getGameType(mServerGame))
+         gameType->renameClient(record, StringTableEntry(unique));
+      else
+         record->setName(StringTableEntry(unique));
+   }
 }
 
 // ---- level transfer and voice ------------------------------------------------------------------

@@ -1,17 +1,25 @@
 #include "multiplayer/ServerGame.h"
 
+#include "core/BotZoneBuilder.h"
 #include "core/FolderManager.h"
 #include "core/GameObject.h"
 #include "core/GameSettings.h"
 #include "core/Md5.h"
 #include "core/ObjectPresentation.h"
+#include "core/RobotManager.h"
+#include "core/ScriptEvents.h"
 #include "core/StringUtils.h"
+#include "gametypes/GameType.h"
 #include "multiplayer/ClientInfo.h"
 #include "multiplayer/GameConnection.h"
 #include "multiplayer/MasterServerConnection.h"
 #include "net/Log.h"
 #include "net/platform/FileSystem.h"
 #include "net/platform/Platform.h"
+#include "objects/spawns/AbstractSpawn.h"
+#include "objects/walls/Barrier.h"
+#include "objects/walls/PolyWall.h"
+#include "objects/walls/WallItem.h"
 
 #include <algorithm>
 #include <climits>
@@ -73,6 +81,7 @@ ServerGame::ServerGame(const Address &address, GameSettings *settings, bool test
 
 ServerGame::~ServerGame()
 {
+   mDestroying = true;
    // Every player is told the server shut down while the game can still take him off its list;
    // connections that outlive the game no longer call it.
    std::vector<RefPtr<NetConnection>> connections = mNetInterface->getConnectionList();
@@ -177,8 +186,8 @@ void ServerGame::readLevelInfoFromText(LevelInfo &info, const std::string &text)
          std::string className = compareIgnoringCase(keyword.c_str(), "HuntersGameType") ? keyword : "NexusGameType";
          NetClassRep *rep = GameRulesClasses::find(className.c_str());
          Object *object = rep ? rep->createObject() : nullptr;
-         if(dynamic_cast<GameRules *>(object)) {
-            info.levelType = 0;  // GAMETYPE: the game type's number
+         if(GameType *gameType = dynamic_cast<GameType *>(object)) {
+            info.levelType = S32(gameType->getGameTypeId());
             foundGameType = true;
          }
          delete object;
@@ -254,6 +263,8 @@ S32 ServerGame::chooseNextLevelIndex(S32 nextLevel) const
 
 void ServerGame::cycleLevel(S32 nextLevel)
 {
+   if(mLevelInfos.empty())
+      return;  // nothing to host
    cleanUp();
    mLevelSwitchTimer.reset(0);
 
@@ -275,19 +286,26 @@ void ServerGame::cycleLevel(S32 nextLevel)
    loadLevel(levelFileName);
    if(!getGameType()) {
       logMessage(LogLevelError, "Warning: Missing game type parameter in level \"%s\"", levelFileName.c_str());
-      if(GameRules *gameType = GameRulesClasses::create(nullptr))  // GAMETYPE: winning score 8
-         gameType->addToGame(this, getGameObjDatabase());
+      GameType *gameType = new GameType(GameType::DefaultWinningScore);
+      gameType->addToGame(this, getGameObjDatabase());
+      if(gameType->ensureTeamExists())
+         logMessage(LogLevelError, "Warning: Missing team in level \"%s\"", levelFileName.c_str());
    }
-   // GAMETYPE: "Warning: Missing team in level" when the game type had to add a team
 
    logMessage(ServerFilter, "Done. [%s]", getDateTimeString().c_str());
 
    computeWorldObjectExtents();
+   GameType *gameType = Orv::getGameType(this);
+   bool zonesBuilt = getBotZoneBuilder()->buildZones(this, &mBotZoneDatabase, !mDedicated);
+   if(gameType)
+      gameType->setBotZoneCreationFailed(!zonesBuilt);
 
+   // The loadout is asked for again where the game type keeps loadouts across a respawn.
+   bool keepLoadouts = gameType && gameType->appliesLoadoutOnRespawn();
    for(S32 i = 0; i < getClientCount(); i++)
       if(ClientInfo *client = clientAt(this, i)) {
          client->setTeamIndex(-3);
-         client->resetLoadout(false);
+         client->resetLoadout(keepLoadouts);
       }
 
    // Robots first, then by rating, lowest first.
@@ -305,7 +323,8 @@ void ServerGame::cycleLevel(S32 nextLevel)
       addToClientList(client);
 
    for(const RefPtr<ClientInfo> &client : clients) {
-      // GAMETYPE: the game type adds the client
+      if(gameType)
+         gameType->addClient(client);
       if(GameConnection *connection = client->getGameConnection()) {
          connection->setActivity(false);
          connection->activateGhosting();
@@ -335,10 +354,10 @@ bool ServerGame::loadLevel(const std::string &levelFileName)
 
    if(!getGameType()) {
       logMessage(LogWarning, "Warning: Missing game type parameter in level \"%s\"", levelFileName.c_str());
-      if(GameRules *gameType = GameRulesClasses::create(nullptr))  // GAMETYPE: winning score 8
-         gameType->addToGame(this, getGameObjDatabase());
+      GameType *created = new GameType(GameType::DefaultWinningScore);
+      created->addToGame(this, getGameObjDatabase());
    }
-   GameRules *gameType = getGameType();
+   GameType *gameType = Orv::getGameType(this);
    if(!gameType)
       return true;
 
@@ -350,7 +369,9 @@ bool ServerGame::loadLevel(const std::string &levelFileName)
       runLevelGenScript(globalScript, mSettings->getFolderManager(), gameType->getScriptArgs(), getGridSize(),
                         getGameObjDatabase());
 
-   // GAMETYPE: "Warning: Missing Team in level" when the game type had to add a team; onLevelLoaded
+   if(gameType->ensureTeamExists())
+      logMessage(LogWarning, "Warning: Missing Team in level \"%s\"", levelFileName.c_str());
+   gameType->onLevelLoaded();
    return true;
 }
 
@@ -427,30 +448,49 @@ bool ServerGame::processPseudoItem(S32 argc, const char **argv, const std::strin
    }
 
    if(!compareIgnoringCase(keyword, "FlagSpawn")) {
-      if(argc >= 4) {
-         S32 team = atoi(argv[1]);
-         Point p(F32(atof(argv[2])) * grid, F32(atof(argv[3])) * grid);
-         S32 time = argc > 4 ? atoi(argv[4]) : 30;
-         FlagSpawnPoint spawn(p, U32(std::max(time, 0)), team);
-         // GAMETYPE: to the game type's flag spawns unless its flags have teams
-         if(isTeamIndex(team))
-            if(Team *t = dynamic_cast<Team *>(getTeam(team)))
-               t->addFlagSpawn(spawn);
+      FlagSpawn spawn;
+      if(argc >= 4 && spawn.processArguments(argc - 1, argv + 1, this)) {
+         FlagSpawnPoint point = spawn.getFlagSpawnPoint();
+         GameType *gameType = Orv::getGameType(this);
+         if(gameType && gameType->flagsHaveTeams() && isTeamIndex(point.getSpawnTeam())) {
+            if(Team *t = dynamic_cast<Team *>(getTeam(point.getSpawnTeam())))
+               t->addFlagSpawn(point);
+         }
+         else if(gameType)
+            gameType->addFlagSpawn(point);
       }
       return true;
    }
 
-   if(!compareIgnoringCase(keyword, "AsteroidSpawn") || !compareIgnoringCase(keyword, "CircleSpawn")) {
-      std::string className = LevelObjectClasses::resolveKeyword(keyword);
-      PxObject *spawn = createLevelObject(className.c_str());
-      // GAMETYPE: a spawn that reads its arguments becomes an item spawn of the game type
-      delete spawn;
+   // Item spawns are read; the game type keeps no item spawns yet, so they spawn nothing.
+   if(!compareIgnoringCase(keyword, "AsteroidSpawn") || !compareIgnoringCase(keyword, "CircleSpawn"))
       return true;
-   }
 
-   if(!compareIgnoringCase(keyword, "BarrierMaker") || !compareIgnoringCase(keyword, "BarrierMakerS") ||
-      !compareIgnoringCase(keyword, "PolyWall")) {
-      // GAMETYPE/LEVELITEMS: the wall record goes to the game type's walls
+   // Walls: a temporary wall item reads every word (the keyword included); its record goes to
+   // the game type, which sends it to every client, and becomes the server's barriers.
+   bool lineWall = !compareIgnoringCase(keyword, "BarrierMaker");
+   if(lineWall || !compareIgnoringCase(keyword, "BarrierMakerS") || !compareIgnoringCase(keyword, "PolyWall")) {
+      WallRec record;
+      bool ok = false;
+      if(lineWall) {
+         WallItem wall;
+         if((ok = wall.processArguments(argc, argv, this)))
+            record = WallRec(wall);
+      }
+      else {
+         PolyWall wall;
+         if((ok = wall.processArguments(argc, argv, this)))
+            record = WallRec(wall);
+      }
+      GameType *gameType = Orv::getGameType(this);
+      if(ok && gameType) {
+         GameType::WallRecord wall;
+         wall.verts = record.verts;
+         wall.width = record.width;
+         wall.solid = record.solid;
+         gameType->addWallRecord(wall);
+         record.constructWalls(this);
+      }
       return true;
    }
 
@@ -473,7 +513,8 @@ void ServerGame::addClient(ClientInfo *clientInfo)
                                       StringPtr("Sorry -- server shutting down"), false);
    }
 
-   // GAMETYPE: the game type adds the client
+   if(GameType *gameType = Orv::getGameType(this))
+      gameType->addClient(clientInfo);
    // A player is listed even before a level has a game type, so that the next level adds him.
    addToClientList(clientInfo);
 
@@ -484,7 +525,8 @@ void ServerGame::addClient(ClientInfo *clientInfo)
 
 void ServerGame::removeClient(ClientInfo *clientInfo)
 {
-   // GAMETYPE: the game type removes the client
+   if(GameType *gameType = Orv::getGameType(this))
+      gameType->removeClient(clientInfo);
    // The game type takes the player off the list; without one the list is kept right here.
    if(findClientIndex(clientInfo->getName()) >= 0 &&
       getClientInfoByIndex(findClientIndex(clientInfo->getName())) == clientInfo)
@@ -509,7 +551,7 @@ bool ServerGame::isOnlyHumanClient(ClientInfo *clientInfo) const
 
 void ServerGame::suspendIfNoPlayers()
 {
-   if(isSuspended())
+   if(isSuspended() || mDestroying)
       return;
    for(S32 i = 0; i < getClientCount(); i++) {
       ClientInfo *client = clientAt(this, i);
@@ -731,6 +773,41 @@ void ServerGame::sendVoteReminders(U32 secondsLeft)
    }
 }
 
+void ServerGame::applyVote()
+{
+   GameType *gameType = Orv::getGameType(this);
+   switch(mVoteType) {
+      case VoteType::ChangeLevel:
+         mNextLevel = mVoteNumber;
+         if(gameType)
+            gameType->endGame();
+         break;
+      case VoteType::AddTime:
+      case VoteType::SetTime:
+         if(gameType) {
+            S64 ms = mVoteType == VoteType::AddTime ? S64(gameType->getRemainingGameTimeInMs()) + mVoteNumber
+                                                    : S64(mVoteNumber);
+            ms = std::clamp<S64>(ms, 0, GameTimer::UnlimitedMs - 1);
+            gameType->setTimeRemainingKeepTotal(U32(ms), false);
+            gameType->sendTimeToClients();
+         }
+         break;
+      case VoteType::SetScore:
+         if(gameType) {
+            gameType->setWinningScore(mVoteNumber);
+            gameType->s2cChangeScoreToWin(U32(mVoteNumber), mVoteClientName);
+         }
+         break;
+      case VoteType::ChangeTeam:
+         if(gameType)
+            for(S32 k = 0; k < getClientCount(); k++)
+               if(ClientInfo *client = clientAt(this, k))
+                  if(client->getName() == mVoteClientName)
+                     gameType->switchClientTeam(client, mVoteNumber);
+         break;
+   }
+}
+
 void ServerGame::endVote()
 {
    mVoteTimer = 0;
@@ -751,8 +828,8 @@ void ServerGame::endVote()
    S32 score = yes * ini->voteYesStrength + no * ini->voteNoStrength + silent * ini->voteNothingStrength;
    bool passed = score >= 1;
 
-   if(passed && mVoteType == VoteType::ChangeLevel)
-      mNextLevel = mVoteNumber;  // GAMETYPE: the effects of each vote type
+   if(passed)
+      applyVote();
 
    Vector<StringTableEntry> e;
    e.push_back(StringTableEntry(passed ? "Pass" : "Fail"));
@@ -869,6 +946,8 @@ void ServerGame::idle(U32 timeDelta)
    }
 
    computeWorldObjectExtents();
+   getRobotManager()->clearRobotMoves();
+   getScriptEvents()->fireTickEvent(timeDelta);
 
    GridDatabase *database = getGameObjDatabase();
    for(S32 i = 0; i < database->getObjectCount(); i++) {
@@ -881,7 +960,8 @@ void ServerGame::idle(U32 timeDelta)
       object->idle(ServerIdleMainLoop);
    }
 
-   // GAMETYPE: the game type's idle
+   if(GameType *gameType = Orv::getGameType(this))
+      gameType->idle(ServerIdleMainLoop, timeDelta);
 
    processDeleteList(timeDelta);
    processLevelSwitch(timeDelta);
@@ -919,7 +999,7 @@ void ServerGame::updateMasterStatus(U32 timeDelta)
       gLastMasterStatus.levelType = levelType;
       gLastMasterStatus.robots = getRobotCount();
       gLastMasterStatus.players = getPlayerCount();
-      master->s2mUpdateServerStatus(levelName, StringTableEntry("") /* GAMETYPE: display name */, U32(getRobotCount()),
+      master->s2mUpdateServerStatus(levelName, GameType::getLongName(GameTypeId(levelType)), U32(getRobotCount()),
                                     U32(getPlayerCount()), mSettings->getMaxPlayers(), mInfoFlags);
       mMasterUpdateTimer.reset(MasterUpdatePeriod);
    }
@@ -937,7 +1017,16 @@ void ServerGame::buildLevelInfoReport()
       return;
    if(std::find(mSentHashes.begin(), mSentHashes.end(), mLevelHash) != mSentHashes.end())
       return;
-   // GAMETYPE: build the s2mSendLevelInfo event (display name, winning score, game length)
+   GameType *fullType = Orv::getGameType(this);
+   if(!fullType)
+      return;
+   U8 teams = U8(std::min(getTeamCount(), 255));
+   mSendLevelInfoDelayNetInfo = master->s2mSendLevelInfo_makeEvent(
+      mLevelHash, gameType->getLevelName().getString(), gameType->getLevelCredits().getString(),
+      StringTableEntry(fullType->getGameTypeName()), !gameType->getScriptName().empty(), teams,
+      fullType->getWinningScore(), fullType->isTimeUnlimited() ? 0 : S32(fullType->getGameTimer().getPeriod() / 1000));
+   mSendLevelInfoDelayCount.reset(LevelInfoReportDelay);
+   mSentHashes.push_back(mLevelHash);
 }
 
 // ---- the master server's calls -----------------------------------------------------------------
@@ -950,7 +1039,8 @@ ServerMasterHandler::ServerInfo ServerGame::getServerInfoForMaster() const
    info.maxPlayers = mSettings ? mSettings->getMaxPlayers() : 0;
    info.infoFlags = mInfoFlags;
    info.levelName = getCurrentLevelName().getString();
-   // GAMETYPE: info.gameTypeName
+   if(GameType *gameType = Orv::getGameType(const_cast<ServerGame *>(this)))
+      info.gameTypeName = gameType->getGameTypeName();
    if(mSettings) {
       info.hostName = mSettings->getHostName();
       info.description = mSettings->getHostDescr();
@@ -986,10 +1076,16 @@ void ServerGame::onClientAuthenticated(const Nonce &clientId, const StringTableE
             ClientInfo *other = clientAt(this, i);
             if(other && other != client && other->getName() == name && !other->isAuthenticated()) {
                std::string unique = makeUniqueName(name.getString());
-               other->setName(StringTableEntry(unique));  // GAMETYPE: renameClient
+               if(GameType *gameType = Orv::getGameType(this))
+                  gameType->renameClient(other, StringTableEntry(unique));
+               else
+                  other->setName(StringTableEntry(unique));
             }
          }
-         client->setName(name);  // GAMETYPE: renameClient
+         if(GameType *gameType = Orv::getGameType(this))
+            gameType->renameClient(client, name);
+         else
+            client->setName(name);
       }
       client->setAuthenticated(true, badges);
    }

@@ -183,6 +183,8 @@ public:
 private:
    void processVoting(U32 timeDelta);
    void endVote();
+   /// What a passed vote does.
+   void applyVote();
    void sendVoteReminders(U32 secondsLeft);
    /// Applies the stutter option; false when the tick ends here (time backlogged).
    bool processStutter(U32 &timeDelta);
@@ -220,6 +222,7 @@ private:
    S32 mHostingModePhase = NotHosting;
    std::string mLastLoadedLevelName;
    std::string mLevelHash;
+   bool mDestroying = false;
    BanChecks mNoBans;
    BanChecks *mBanChecks = &mNoBans;
 };

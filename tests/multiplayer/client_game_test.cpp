@@ -1,7 +1,6 @@
 // The client game without a window: the level pseudo items as the editor loads them, the
 // commander map's zoom, player names, mute lists, joystick aim, the messages of joining and of a
 // failing master connection, and the parameter commands.
-#include "core/GameTestObjects.h"
 #include "support/HostedGames.h"
 
 #include "core/EditorScreenState.h"
@@ -43,7 +42,7 @@ template <class T> std::vector<T *> objectsOf(Game &game)
 TEST(ClientGame, PseudoItemsAsTheEditorLoadsThem)
 {
    RobotLines robots;
-   CapturedLog log(LogWarning | LogLevelError);
+   LogLines log(LogWarning | LogLevelError);
    TestClient client("Editor");
    ClientGame &game = *client.game;
    game.parseLevelLines("GameType 10 8\nGridSize 10\nTeam Blue 0 0 1\n"

@@ -1,7 +1,6 @@
 // The server game's hosting: the level list and its header pass over real files, the choice of the
 // next level, level cycling, the pseudo items of level files, suspension, the stutter option and
 // the timed shutdown.
-#include "core/GameTestObjects.h"
 #include "support/ChildProcess.h"
 #include "support/HostedGames.h"
 
@@ -47,8 +46,8 @@ void readHeaders(ServerGame &game, const std::vector<std::string> &names)
 TEST(ServerGameLevels, HeaderPassAndStart)
 {
    LevelFolder folder;
-   folder.add("a.level", "GameType 10 8\nLevelName Alpha\nMinPlayers 2\nMaxPlayers 4\n");
-   folder.add("b.level", "GameType 10 8\n" + std::string(4100, '#') + "\nLevelName TooLate\n");
+   folder.add("a.level", "GameType 10 8\nLevelName Alpha\nMinPlayers 2\nMaxPlayers 4\nTeam Blue 0 0 1\n");
+   folder.add("b.level", "GameType 10 8\n" + std::string(4100, '#') + "\nLevelName TooLate\nTeam Blue 0 0 1\n");
    mkdir(folder.dir.file("levels/x.level").c_str(), 0755);
    LogLines log(LogWarning | ServerFilter);
    HostedGames games({"-leveldir", folder.path()});
@@ -171,14 +170,16 @@ TEST(ServerGameLevels, NextLevelByPlayerCount)
    EXPECT_EQ(game.getCurrentLevelIndex(), 1);
 }
 
-// Spawn and FlagSpawn lines become spawn points of the teams, never objects.
+// Spawn and FlagSpawn lines become spawn points, never objects: a team's, or every team's for team
+// -1; flag spawns go to their team (the game's flags have teams).
 TEST(ServerGameLevels, SpawnPseudoItems)
 {
+   const char *lines = "GridSize 10\nTeam Blue 0 0 1\nTeam Red 1 0 0\n"
+                       "Spawn 5 1 1\nSpawn -1 2 3\nSpawn 1 4 4\nSpawn 0\n"
+                       "FlagSpawn 0 3 3\nFlagSpawn 1 5 5 12\n";
    GameSettings settings;
    ServerGame game(Address(IPProtocol, Address::Localhost, 0), &settings, false, true);
-   game.parseLevelLines("GameType 10 8\nGridSize 10\nTeam Blue 0 0 1\nTeam Red 1 0 0\nSpawn 5 1 1\nSpawn -1 2 3\nSpawn "
-                        "1 4 4\nSpawn 0\nFlagSpawn 0 3 3\nFlagSpawn 1 5 5 12\n",
-                        game.getGameObjDatabase(), false, "t.level");
+   game.parseLevelLines(std::string("GameType 10 8\n") + lines, game.getGameObjDatabase(), false, "t.level");
    ASSERT_EQ(game.getTeamCount(), 2);
    Team *blue = dynamic_cast<Team *>(game.getTeam(0));
    Team *red = dynamic_cast<Team *>(game.getTeam(1));

@@ -1,6 +1,5 @@
 // Player votes on a server with three players over UDP on 127.0.0.1: starting, reminding, voting,
 // the tally and its message, the retry delay, and the refusals.
-#include "core/GameTestObjects.h"
 #include "support/HostedGames.h"
 
 #include <gtest/gtest.h>

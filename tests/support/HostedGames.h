@@ -105,6 +105,14 @@ public:
             return true;
       return false;
    }
+   /// The whole line (without its line end) was logged.
+   bool has(const std::string &line) const
+   {
+      for(const std::string &l : lines)
+         if(l == line || l == line + "\n")
+            return true;
+      return false;
+   }
    const std::string *find(const std::string &prefix) const
    {
       for(const std::string &l : lines)
