@@ -1,0 +1,131 @@
+// A server game hosting real level files with the real game type, and clients over UDP on
+// 127.0.0.1: joining a running level, level changes asked for by a player or decided by a vote, the
+// level switch at the end of a game, and the respawn-delay notice reaching every client.
+#include "support/ChildProcess.h"
+#include "support/HostedGames.h"
+
+#include "gametypes/GameType.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace Orv;
+using namespace Wexor;
+using namespace TestSupport;
+
+namespace {
+
+/// Two levels in a temporary folder, hosted by the server game.
+struct HostedLevels {
+   TempDir dir;
+   std::unique_ptr<HostedGames> games;
+
+   HostedLevels()
+   {
+      mkdir(dir.file("levels").c_str(), 0755);
+      write("a.level", "GameType 10 8\nLevelName Alpha\nTeam Blue 0 0 1\nSpawn 0 1 1\n");
+      write("b.level", "GameType 10 8\nLevelName Beta\nTeam Red 1 0 0\nSpawn 0 2 2\n");
+      games.reset(new HostedGames({"-leveldir", dir.file("levels")}));
+      ServerGame &server = *games->server;
+      server.setLevelList({"a.level", "b.level"});
+      server.setHostingModePhase(ServerGame::LoadingLevels);
+      while(server.getHostingModePhase() == ServerGame::LoadingLevels)
+         server.loadNextLevelInfo();
+      EXPECT_TRUE(server.startHosting());
+   }
+   void write(const std::string &name, const std::string &text)
+   {
+      FILE *f = fopen(dir.file("levels/" + name).c_str(), "wb");
+      fputs(text.c_str(), f);
+      fclose(f);
+   }
+   TestClient *join(const std::string &name)
+   {
+      TestClient *client = games->addClient(name);
+      EXPECT_TRUE(games->join(client));
+      return client;
+   }
+   bool sees(TestClient *client, const std::string &text, int ticks = 1000)
+   {
+      return games->pump([&] { return client->services.hasMessage(text); }, ticks);
+   }
+   GameType *clientGameType(TestClient *client) { return getGameType(client->game.get()); }
+};
+
+}  // namespace
+
+// A joining player is announced to everyone, and every client lists the players.
+TEST(HostedLevel, JoiningPlayersAreListed)
+{
+   HostedLevels host;
+   TestClient *bob = host.join("Bob");
+   EXPECT_TRUE(host.sees(bob, "Welcome to the game!"));
+   TestClient *ann = host.join("Ann");
+   EXPECT_TRUE(host.sees(bob, "Ann joined the game."));
+   ASSERT_TRUE(host.games->pump([&] { return ann->game->getClientCount() == 2 && bob->game->getClientCount() == 2; }));
+   ASSERT_NE(host.clientGameType(ann), nullptr);
+   EXPECT_STREQ(host.clientGameType(ann)->getLevelName().getString(), "Alpha");
+   EXPECT_FALSE(host.games->server->isSuspended());
+}
+
+// A lone level changer restarts the level at once; the change is announced.
+TEST(HostedLevel, LonePlayerRestartsTheLevel)
+{
+   HostedLevels host;
+   TestClient *bob = host.join("Bob");
+   ASSERT_TRUE(host.sees(bob, "Welcome to the game!"));
+   bob->connection()->c2sRequestLevelChange(ServerGame::ReplayLevel, false);
+   EXPECT_TRUE(host.sees(bob, "Bob restarted the current level."));
+   EXPECT_EQ(host.games->server->getCurrentLevelIndex(), 0);
+   bob->connection()->c2sRequestLevelChange(1, false);
+   EXPECT_TRUE(host.sees(bob, "Bob changed the level to Beta."));
+   EXPECT_EQ(host.games->server->getCurrentLevelIndex(), 1);
+}
+
+// A passed level vote ends the game; the level switches to the voted one when the game type's
+// 5000 ms level-switch timer runs out.
+TEST(HostedLevel, PassedLevelVoteSwitchesAfterTheGameEnds)
+{
+   HostedLevels host;
+   host.games->settings.getIniSettings()->voteEnable = true;
+   TestClient *bob = host.join("Bob");
+   TestClient *ann = host.join("Ann");
+   ASSERT_TRUE(host.sees(bob, "Ann joined the game."));
+   // (Players who never moved are sent home when a game ends.)
+   for(TestClient *client : {bob, ann})
+      host.games->serverConnectionOf(client)->setActivity(true);
+   bob->connection()->c2sRequestLevelChange(1, false);
+   ASSERT_TRUE(host.sees(bob, "Vote started, waiting for others to vote."));
+   ClientInfo *annRecord = host.games->serverConnectionOf(ann)->getClientInfo();
+   host.games->server->voteClient(annRecord, true);
+   GameType *gameType = getGameType(host.games->server.get());
+   ASSERT_NE(gameType, nullptr);
+   // Everybody voted: the result comes on the next tick.
+   ASSERT_TRUE(host.games->pump([&] { return gameType->isGameOver(); }, 200));
+   U32 before = host.games->now;
+   ASSERT_TRUE(host.sees(ann, "Vote Pass - 2 yes, 0 no, 0 did not vote"));
+   EXPECT_EQ(host.games->server->getCurrentLevelIndex(), 0);
+   ASSERT_TRUE(host.games->pump([&] { return host.games->server->getCurrentLevelIndex() == 1; }, 1000));
+   EXPECT_GE(host.games->now - before, 4990u);
+   EXPECT_LE(host.games->now - before, 5010u);
+   ASSERT_TRUE(host.games->pump([&] {
+      GameType *t = host.clientGameType(bob);
+      return t && !strcmp(t->getLevelName().getString(), "Beta");
+   }));
+}
+
+// A delayed respawn tells the player (s2cPlayerSpawnDelayed) and every client (the game type).
+TEST(HostedLevel, SpawnDelayReachesEveryClient)
+{
+   HostedLevels host;
+   TestClient *bob = host.join("Bob");
+   TestClient *ann = host.join("Ann");
+   ASSERT_TRUE(host.games->pump([&] { return ann->game->getClientCount() == 2; }));
+   host.games->serverConnectionOf(bob)->getClientInfo()->setSpawnDelayed(true);
+   ASSERT_TRUE(host.games->pump([&] { return bob->game->isSpawnDelayed(); }));
+   ASSERT_TRUE(host.games->pump([&] {
+      ClientRecord *remote = ann->game->findClientInfo(StringTableEntry("Bob"));
+      return remote && remote->isSpawnDelayed();
+   }));
+}
