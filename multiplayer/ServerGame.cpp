@@ -462,34 +462,34 @@ bool ServerGame::processPseudoItem(S32 argc, const char **argv, const std::strin
       return true;
    }
 
-   // Item spawns are read; the game type keeps no item spawns yet, so they spawn nothing.
-   if(!compareIgnoringCase(keyword, "AsteroidSpawn") || !compareIgnoringCase(keyword, "CircleSpawn"))
+   // Item spawns: asteroid and circle spawns that read their words make items every period.
+   bool asteroids = !compareIgnoringCase(keyword, "AsteroidSpawn");
+   if(asteroids || !compareIgnoringCase(keyword, "CircleSpawn")) {
+      std::shared_ptr<ItemSpawn> spawn;
+      if(asteroids)
+         spawn = std::make_shared<AsteroidSpawn>();
+      else
+         spawn = std::make_shared<CircleSpawn>();
+      GameType *gameType = Orv::getGameType(this);
+      if(spawn->processArguments(argc - 1, argv + 1, this) && gameType)
+         gameType->addItemSpawn(spawn);
       return true;
+   }
 
    // Walls: a temporary wall item reads every word (the keyword included); its record goes to
-   // the game type, which sends it to every client, and becomes the server's barriers.
+   // the game type, which builds its barriers and sends it to every client.
    bool lineWall = !compareIgnoringCase(keyword, "BarrierMaker");
    if(lineWall || !compareIgnoringCase(keyword, "BarrierMakerS") || !compareIgnoringCase(keyword, "PolyWall")) {
-      WallRec record;
-      bool ok = false;
+      GameType *gameType = Orv::getGameType(this);
       if(lineWall) {
          WallItem wall;
-         if((ok = wall.processArguments(argc, argv, this)))
-            record = WallRec(wall);
+         if(wall.processArguments(argc, argv, this) && gameType)
+            gameType->addWallRecord(WallRec(wall));
       }
       else {
          PolyWall wall;
-         if((ok = wall.processArguments(argc, argv, this)))
-            record = WallRec(wall);
-      }
-      GameType *gameType = Orv::getGameType(this);
-      if(ok && gameType) {
-         GameType::WallRecord wall;
-         wall.verts = record.verts;
-         wall.width = record.width;
-         wall.solid = record.solid;
-         gameType->addWallRecord(wall);
-         record.constructWalls(this);
+         if(wall.processArguments(argc, argv, this) && gameType)
+            gameType->addWallRecord(WallRec(wall));
       }
       return true;
    }

@@ -4,6 +4,9 @@
 #include "support/ChildProcess.h"
 #include "support/HostedGames.h"
 
+#include "gametypes/GameType.h"
+#include "objects/spawns/AbstractSpawn.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -194,6 +197,31 @@ TEST(ServerGameLevels, SpawnPseudoItems)
    ASSERT_EQ(red->getFlagSpawns().size(), 1u);
    EXPECT_EQ(red->getFlagSpawns()[0].getSpawnTime(), 12u);
    EXPECT_EQ(game.getGameObjDatabase()->getObjectCount(), 0);
+}
+
+// Wall lines become the game type's wall records and the server's barriers; item spawn lines its
+// item spawns. None of them is an object of the level.
+TEST(ServerGameLevels, WallAndItemSpawnPseudoItems)
+{
+   LogLines log(LogLevelError);
+   GameSettings settings;
+   ServerGame game(Address(IPProtocol, Address::Localhost, 0), &settings, false, true);
+   game.parseLevelLines("GameType 10 8\nGridSize 10\nTeam Blue 0 0 1\n"
+                        "BarrierMaker 20 0 0 10 0 10 10\nBarrierMakerS 20 0 0 10 0 10 10\n"
+                        "PolyWall 20 20 30 20 30 30\nBarrierMaker 20 0\n"
+                        "AsteroidSpawn 5 5 7\nCircleSpawn 6 6\nAsteroidSpawn\n",
+                        game.getGameObjDatabase(), false, "t.level");
+   GameType *gameType = getGameType(&game);
+   ASSERT_NE(gameType, nullptr);
+   ASSERT_EQ(gameType->getWallRecords().size(), 3u);
+   EXPECT_FALSE(gameType->getWallRecords()[0].solid);
+   EXPECT_TRUE(gameType->getWallRecords()[1].solid);
+   Vector<DatabaseObject *> barriers;
+   game.getGameObjDatabase()->findObjects(BarrierType, barriers);
+   EXPECT_EQ(barriers.size(), 4u);  // two segments and two polygons
+   EXPECT_TRUE(log.has("BarrierMakerS has been deprecated.  Please use PolyWall instead."));
+   ASSERT_EQ(gameType->getItemSpawns().size(), 2u);
+   EXPECT_EQ(gameType->getItemSpawns()[0]->getRespawnTime(), 7);
 }
 
 // An uploaded level joins the list once; its file name names it when it has no level name.
