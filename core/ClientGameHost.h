@@ -82,6 +82,14 @@ public:
    /// Decodes a player's voice buffer and queues the samples on that player's voice stream.
    virtual void playVoice(ClientRecord *player, const Wexor::ByteBuffer &voice) { (void)player, (void)voice; }
 
+   // ---- the in-game menu's team items (the game type's choices) -----------------------------
+   /// Opens the team-choice menu (TeamMenuUserInterface) for the local player.
+   virtual void openTeamMenu() {}
+   /// Opens the player menu in its change-team mode (PlayerMenuUserInterface).
+   virtual void openChangePlayerTeamMenu() {}
+   /// Leaves the menus for the game.
+   virtual void returnToGame() {}
+
    // ---- HUD -----------------------------------------------------------------------------------
    /// GameUserInterface::renderHudOverlay with the game type.
    virtual void renderHudOverlay(GameRules *gameType) { (void)gameType; }

@@ -34,6 +34,10 @@ public:
    virtual void setLevelSwitchTimer(Wexor::U32 ms) { (void)ms; }
    /// ServerGame::suspendIfNoPlayers: after a player left the game type.
    virtual void suspendIfNoPlayers() {}
+   /// GameType::saveGameStats, once at the end of each game: the statistics record of the game
+   /// (built from the game type, its teams and player records) goes to the master server and, when
+   /// the settings say so, to the local statistics database. Nothing in a test game.
+   virtual void saveGameStats() {}
 
    // ---- bans and kicks (the ban list's operations) -------------------------------------------
    /// BanList's default duration in minutes, used when an admin gives 0.

@@ -506,6 +506,44 @@ void GameType::renderObjectiveArrowToPoint(const Point &point, const Color &colo
    presentation->drawPointVector(arrow, DrawMode::Polygon);
 }
 
+// ---- the in-game menu's team items ----------------------------------------------------------------
+
+std::vector<GameMenuLine> GameType::addSwitchTeamsMenuItem() const
+{
+   ClientGameHost *host = getClientGameHost(mGame);
+   if(!isTeamGame() || mNotPlaying || !host->getConnectionToServer())
+      return {};
+   ClientRecord *local = mGame->findClientInfo(host->getLocalPlayerName());
+   if(mCanSwitchTeams || (local && local->isAdmin()))
+      return {{"SWITCH TEAMS", "ST", true}};
+   return {{"WAITING FOR SERVER TO ALLOW", "", false}, {"YOU TO SWITCH TEAMS AGAIN", "", false}};
+}
+
+void GameType::switchTeamsChosen()
+{
+   ClientGameHost *host = getClientGameHost(mGame);
+   if(mGame && mGame->getTeamCount() > 2)
+      host->openTeamMenu();
+   else {
+      GameConnectionBase *connection = host->getConnectionToServer();
+      GameObject *ship = connection ? connection->getControlObject() : nullptr;
+      c2sChangeTeams(1 - (ship ? ship->getTeam() : 0));
+      host->returnToGame();
+   }
+}
+
+std::vector<GameMenuLine> GameType::addChangePlayerTeamMenuItem() const
+{
+   if(!isTeamGame())
+      return {};
+   return {{"CHANGE A PLAYER'S TEAM", "C", true}};
+}
+
+void GameType::changePlayerTeamChosen()
+{
+   getClientGameHost(mGame)->openChangePlayerTeamMenu();
+}
+
 // ---- rules listing -----------------------------------------------------------------------------
 
 void GameType::printRules(std::FILE *out)

@@ -51,6 +51,13 @@ enum class GameTypeId : Wexor::S32 {
    CoreGame = 8,
 };
 
+/// One line of the in-game menu that the game type adds (the menu builds its item from it).
+struct GameMenuLine {
+   std::string text;
+   std::string keys;   ///< shortcut keys, in order
+   bool active = true; ///< an inactive line is shown but cannot be chosen
+};
+
 /// One item of the level editor's game-parameter menu, as the game type describes it; the editor
 /// builds the menu item from it and hands the edited value back (GameType::saveParameterMenuItem).
 struct GameParameterItem {
@@ -194,8 +201,12 @@ public:
    void updateLeadingPlayers();
    /// Server: ends the game once.
    void endGame();
-   /// Statistics of the game for the master server (the statistics issue fills it in).
+   /// The finished game's statistics: the hosted game builds and sends the record
+   /// (ServerGameHost::saveGameStats).
    virtual void saveGameStats();
+   /// The player records of the team (of every team when the game is not a team game), highest
+   /// score first (the in-game scoreboard).
+   void getSortedPlayerScores(Wexor::S32 team, std::vector<ClientRecord *> &players) const;
    void broadcastMessage(Wexor::U32 colorIndex, Wexor::U32 soundIndex, const Wexor::StringTableEntry &format,
                          const std::vector<Wexor::StringTableEntry> &arguments) override;
    /// A message without arguments to every human player (GameConnection::s2cDisplayMessage).
@@ -334,6 +345,18 @@ public:
    virtual void renderHudOverlay();
    void renderObjectiveArrow(GameObject *target, const Color &color, Wexor::F32 alphaMod = 1.0f);
    void renderObjectiveArrowToPoint(const Point &point, const Color &color, Wexor::F32 alphaMod = 1.0f);
+   /// The in-game menu's team-switch lines: none unless a team game of more than one team is being
+   /// played over a connection; "SWITCH TEAMS" (keys S, T) while the server allows a change (or
+   /// the local player is an administrator), else two inactive lines saying to wait.
+   std::vector<GameMenuLine> addSwitchTeamsMenuItem() const;
+   /// "SWITCH TEAMS" chosen: the team menu with more than two teams, else a request for the other
+   /// team, and back to the game.
+   void switchTeamsChosen();
+   /// The in-game menu's "CHANGE A PLAYER'S TEAM" line (key C) in a team game of more than one
+   /// team; none otherwise.
+   std::vector<GameMenuLine> addChangePlayerTeamMenuItem() const;
+   /// "CHANGE A PLAYER'S TEAM" chosen: the player menu in its change-team mode.
+   void changePlayerTeamChosen();
    /// Variants: a team touched down (client); base nothing.
    virtual void onTouchdown(Wexor::S32 team);
 

@@ -12,6 +12,7 @@
 #include "core/Team.h"
 #include "gametypes/GameTypeObjects.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -257,7 +258,24 @@ void GameType::endGame()
    }
 }
 
-void GameType::saveGameStats() {}
+void GameType::saveGameStats()
+{
+   // The record and where it goes belong to the statistics of the hosted game.
+   getServerGameHost(mGame)->saveGameStats();
+}
+
+void GameType::getSortedPlayerScores(S32 team, std::vector<ClientRecord *> &players) const
+{
+   players.clear();
+   bool teamGame = isTeamGame();
+   for(S32 i = 0; mGame && i < mGame->getClientCount(); i++) {
+      ClientRecord *player = mGame->getClientInfoByIndex(i);
+      if(!teamGame || player->getTeamIndex() == team)
+         players.push_back(player);
+   }
+   std::stable_sort(players.begin(), players.end(),
+                    [](ClientRecord *a, ClientRecord *b) { return a->getScore() > b->getScore(); });
+}
 
 namespace {
 

@@ -279,3 +279,41 @@ TEST_F(ChatWorld, ScriptsHearHumanChat)
    world.serverTick(10);
    EXPECT_EQ(events.updates, 1);
 }
+
+// The in-game menu's team lines, as the client's game type offers them.
+TEST_F(ChatWorld, TeamMenuLines)
+{
+   auto texts = [](const std::vector<GameMenuLine> &lines) {
+      std::vector<std::string> out;
+      for(const GameMenuLine &line : lines)
+         out.push_back(line.text + (line.active ? "" : " (inactive)") + (line.keys.empty() ? "" : " " + line.keys));
+      return out;
+   };
+   EXPECT_EQ(texts(ghost(ann)->addSwitchTeamsMenuItem()), std::vector<std::string>{"SWITCH TEAMS ST"});
+   EXPECT_EQ(texts(ghost(ann)->addChangePlayerTeamMenuItem()), std::vector<std::string>{"CHANGE A PLAYER'S TEAM C"});
+
+   // Two teams: the request names the other team, and the menu goes back to the game.
+   ghost(ann)->switchTeamsChosen();
+   ASSERT_TRUE(world.pumpUntil([&] { return world.serverPlayer("Ann")->getTeamIndex() == 1; }));
+   EXPECT_EQ(world.client(ann).menus, std::vector<std::string>{"game"});
+   ASSERT_TRUE(world.pumpUntil([&] { return !ghost(ann)->canSwitchTeams(); }));
+   EXPECT_EQ(texts(ghost(ann)->addSwitchTeamsMenuItem()),
+             (std::vector<std::string>{"WAITING FOR SERVER TO ALLOW (inactive)", "YOU TO SWITCH TEAMS AGAIN (inactive)"}));
+   ghost(ann)->changePlayerTeamChosen();
+   EXPECT_EQ(world.client(ann).menus.back(), "change-team player menu");
+
+   // An administrator may always switch; a game of one team offers nothing.
+   world.client(ann).findClientInfo(StringTableEntry("Ann"))->setIsAdmin(true);
+   EXPECT_EQ(texts(ghost(ann)->addSwitchTeamsMenuItem()), std::vector<std::string>{"SWITCH TEAMS ST"});
+   // More than two teams: the team menu.
+   GameSettings settings;
+   FixtureGame three(&settings, false);
+   three.parseLevelLines("GameType\nTeam A 1 0 0\nTeam B 0 1 0\nTeam C 0 0 1\n", three.getGameObjDatabase(), false, "t");
+   getGameType(&three)->switchTeamsChosen();
+   EXPECT_EQ(three.menus, std::vector<std::string>{"team menu"});
+
+   GameTypeWorld single;
+   S32 only = single.joinClient("Only");
+   EXPECT_TRUE(single.clientGameType(only)->addSwitchTeamsMenuItem().empty());
+   EXPECT_TRUE(single.clientGameType(only)->addChangePlayerTeamMenuItem().empty());
+}

@@ -51,6 +51,7 @@ TEST_F(RulesFixture, WinningScoreEndsTheGameOnce)
    EXPECT_TRUE(rules->isNotPlaying());
    EXPECT_TRUE(rules->getGameTimer().isOvertime());
    EXPECT_EQ(game.levelSwitchTimer, 5000);
+   EXPECT_EQ(game.gameStatsSaved, 1);
    for(FixtureConnection *c : {aConnection.getPointer(), bConnection.getPointer()}) {
       ASSERT_FALSE(c->messages.empty());
       const FixtureConnection::Message &m = c->messages.back();
@@ -68,6 +69,13 @@ TEST_F(RulesFixture, WinningScoreEndsTheGameOnce)
    EXPECT_EQ(b->getScore(), 0);
    rules->endGame();
    EXPECT_EQ(aConnection->messages.size(), 1u);   // announced once
+   EXPECT_EQ(game.gameStatsSaved, 1);
+
+   // The scoreboard's order.
+   std::vector<ClientRecord *> sorted;
+   rules->getSortedPlayerScores(0, sorted);
+   ASSERT_EQ(sorted.size(), 2u);
+   EXPECT_EQ(sorted[0], a);
 }
 
 TEST_F(RulesFixture, WinnerOrTie)

@@ -362,6 +362,7 @@ public:
       connection->setFixedRateParameters(5, 5, 65535, 65535);
       connection->requestedName = name;
       connection->connect(client->getNetInterface(), server.getNetInterface()->getBoundAddress());
+      client->setConnectionToServer(connection);
       toServer.push_back(connection);
       return Wexor::S32(clients.size()) - 1;
    }

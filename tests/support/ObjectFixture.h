@@ -500,6 +500,9 @@ public:
    void onSyncMessagesComplete() override { levelLoading = false; }
    void closeHelperOfKind(Wexor::S32 kind) override { closedHelpers.push_back(kind); }
    bool isRemovingRobots() const override { return removingRobots; }
+   void openTeamMenu() override { menus.push_back("team menu"); }
+   void openChangePlayerTeamMenu() override { menus.push_back("change-team player menu"); }
+   void returnToGame() override { menus.push_back("game"); }
    void playVoice(ClientRecord *player, const Wexor::ByteBuffer &voice) override
    {
       voices.push_back(std::string(player->getName().getString()) + ":" + std::to_string(voice.getBufferSize()));
@@ -514,6 +517,7 @@ public:
    std::vector<Color> chatColors;
    std::vector<Wexor::S32> closedHelpers;
    std::vector<std::string> voices;     ///< "name:bytes" of every voice buffer played
+   std::vector<std::string> menus;      ///< the menus opened and the returns to the game
    int levelInfos = 0;
    bool levelLoading = false;
    bool engineerOffered = false;
@@ -531,6 +535,7 @@ public:
    }
    void setLevelSwitchTimer(Wexor::U32 ms) override { levelSwitchTimer = Wexor::S32(ms); }
    void suspendIfNoPlayers() override { suspendChecks++; }
+   void saveGameStats() override { gameStatsSaved++; }
    void addBan(const Wexor::Address &address, Wexor::U32 minutes) override
    {
       bans.push_back(address.toString() + " " + std::to_string(minutes));
@@ -548,6 +553,7 @@ public:
    std::vector<std::string> votesCast;  ///< "name yes" / "name no"
    Wexor::S32 levelSwitchTimer = -1;
    int suspendChecks = 0;
+   int gameStatsSaved = 0;
    std::vector<std::string> bans;       ///< "address minutes"
    int banListSaves = 0;
    std::vector<std::string> kickedHosts;
