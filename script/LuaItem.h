@@ -65,4 +65,10 @@ template <class Face> bool pushThroughFace(lua_State *L, GameObject *object)
    return true;
 }
 
+/// The object of a value of the face class Face at the position (for LuaItemRegistry).
+template <class Face> GameObject *checkThroughFace(lua_State *L, int position)
+{
+   return LuaBinder<Face>::check(L, position)->getGameObject();
+}
+
 }  // namespace Orv

@@ -10,13 +10,20 @@ namespace {
 
 // Zero-initialised before any static initialiser runs, so entries made at start-up are kept.
 LuaItemRegistry::PushFunction gPushFunctions[256];
+LuaItemRegistry::CheckFunction gCheckFunctions[256];
 
 }  // namespace
 
-bool LuaItemRegistry::add(U8 typeNumber, PushFunction push)
+bool LuaItemRegistry::add(U8 typeNumber, PushFunction push, CheckFunction check)
 {
    gPushFunctions[typeNumber] = push;
+   gCheckFunctions[typeNumber] = check;
    return true;
+}
+
+LuaItemRegistry::CheckFunction LuaItemRegistry::findCheck(U8 typeNumber)
+{
+   return gCheckFunctions[typeNumber];
 }
 
 LuaItemRegistry::PushFunction LuaItemRegistry::find(U8 typeNumber)

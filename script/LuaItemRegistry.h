@@ -17,12 +17,17 @@ public:
    /// Pushes the object's script value; false (nothing pushed) when the object is null or its
    /// type has no script class in this build.
    typedef bool (*PushFunction)(lua_State *L, GameObject *object);
+   /// The object of the value at the stack position, which must be of the type's script class
+   /// (else the engine's argument type error); null when the object is gone.
+   typedef GameObject *(*CheckFunction)(lua_State *L, int position);
 
-   /// Enters the push function of a type number (the last one entered wins). Returns true, so
-   /// that a binding can enter itself from a static initialiser.
-   static bool add(Wexor::U8 typeNumber, PushFunction push);
+   /// Enters the functions of a type number (the last ones entered win). Returns true, so that a
+   /// binding can enter itself from a static initialiser.
+   static bool add(Wexor::U8 typeNumber, PushFunction push, CheckFunction check);
    /// The push function of the type number, or null.
    static PushFunction find(Wexor::U8 typeNumber);
+   /// The check function of the type number, or null.
+   static CheckFunction findCheck(Wexor::U8 typeNumber);
    /// Pushes the object through its type's function; false when nothing was pushed.
    static bool push(lua_State *L, GameObject *object);
 };

@@ -1,6 +1,7 @@
 #include "script/LuaObject.h"
 
 #include "script/LuaException.h"
+#include "script/LuaItemRegistry.h"
 
 #include "net/Log.h"
 
@@ -204,6 +205,27 @@ S32 LuaObject::pushNilResult(lua_State *L)
 {
    lua_pushnil(L);
    return 1;
+}
+
+S32 LuaObject::pushShipResult(lua_State *L, GameObject *ship)
+{
+   if(!LuaItemRegistry::push(L, ship))
+      lua_pushnil(L);
+   return 1;
+}
+
+GameObject *LuaObject::readItemArg(lua_State *L, S32 typeNumber, const char *methodName)
+{
+   // The item types a script may pass; each is read as its own script class (a mine as
+   // "MineItem", a spy bug as "SpyBugItem").
+   static const S32 accepted[] = {1, 18, 5, 9, 10, 13, 14, 15, 19, 21, 22, 23, 24, 26, 27, 30};
+   bool known = false;
+   for(S32 type : accepted)
+      known = known || type == typeNumber;
+   LuaItemRegistry::CheckFunction check = known ? LuaItemRegistry::findCheck(U8(typeNumber)) : nullptr;
+   if(!check)
+      fail("%s expected item as arg at position %d", methodName, 2);
+   return check(L, 2);
 }
 
 }  // namespace Orv

@@ -17,6 +17,8 @@ struct lua_State;
 
 namespace Orv {
 
+class GameObject;
+
 class LuaObject {
 public:
    LuaObject() = default;
@@ -50,6 +52,12 @@ public:
    /// A point given as the whole argument list: one vec, or two numbers.
    static Point readPointArgs(lua_State *L, const char *methodName);
 
+   /// The argument at position 2 as the game object of the script class that the object type
+   /// number names (a ship for 1 and 18, a "ProjectileItem" for 13, each item class for its own
+   /// number); another number fails with "%s expected item as arg at position %d". Null when the
+   /// value's object is gone.
+   static GameObject *readItemArg(lua_State *L, Wexor::S32 typeNumber, const char *methodName);
+
    /// Logs the message (a text, never a format) under LogError and throws it.
    [[noreturn]] static void fail(const char *format, ...) __attribute__((format(printf, 1, 2)));
    /// Throws the message without logging it.
@@ -66,6 +74,8 @@ public:
    static Wexor::S32 pushBoolResult(lua_State *L, bool value);
    static Wexor::S32 pushStringResult(lua_State *L, const std::string &text);
    static Wexor::S32 pushNilResult(lua_State *L);
+   /// A ship's script value, nil for no ship.
+   static Wexor::S32 pushShipResult(lua_State *L, GameObject *ship);
 };
 
 }  // namespace Orv

@@ -18,8 +18,8 @@ namespace {
 S32 gNextSerialNumber = 100;
 
 // Ships (and robots, which are ships) are shown as "Ship".
-const bool gShipRegistered = LuaItemRegistry::add(ShipType, &pushThroughFace<LuaShip>) &&
-   LuaItemRegistry::add(RobotType, &pushThroughFace<LuaShip>);
+const bool gShipRegistered = LuaItemRegistry::add(ShipType, &pushThroughFace<LuaShip>, &checkThroughFace<LuaShip>) &&
+   LuaItemRegistry::add(RobotType, &pushThroughFace<LuaShip>, &checkThroughFace<LuaShip>);
 
 }  // namespace
 

@@ -6,7 +6,8 @@ using namespace Wexor;
 
 namespace {
 
-const bool gRegistered = LuaItemRegistry::add(AsteroidType, &pushThroughFace<LuaAsteroid>);
+const bool gRegistered =
+   LuaItemRegistry::add(AsteroidType, &pushThroughFace<LuaAsteroid>, &checkThroughFace<LuaAsteroid>);
 
 }  // namespace
 

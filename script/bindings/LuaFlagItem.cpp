@@ -6,7 +6,7 @@ using namespace Wexor;
 
 namespace {
 
-const bool gRegistered = LuaItemRegistry::add(FlagType, &pushThroughFace<LuaFlagItem>);
+const bool gRegistered = LuaItemRegistry::add(FlagType, &pushThroughFace<LuaFlagItem>, &checkThroughFace<LuaFlagItem>);
 
 }  // namespace
 

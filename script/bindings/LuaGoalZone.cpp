@@ -6,7 +6,8 @@ using namespace Wexor;
 
 namespace {
 
-const bool gRegistered = LuaItemRegistry::add(GoalZoneType, &pushThroughFace<LuaGoalZone>);
+const bool gRegistered =
+   LuaItemRegistry::add(GoalZoneType, &pushThroughFace<LuaGoalZone>, &checkThroughFace<LuaGoalZone>);
 
 }  // namespace
 

@@ -6,7 +6,8 @@ using namespace Wexor;
 
 namespace {
 
-const bool gRegistered = LuaItemRegistry::add(LoadoutZoneType, &pushThroughFace<LuaLoadoutZone>);
+const bool gRegistered =
+   LuaItemRegistry::add(LoadoutZoneType, &pushThroughFace<LuaLoadoutZone>, &checkThroughFace<LuaLoadoutZone>);
 
 }  // namespace
 

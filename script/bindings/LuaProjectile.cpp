@@ -10,7 +10,7 @@ using namespace Wexor;
 namespace {
 
 // Bullets and grenades share the type number.
-const bool gRegistered = LuaItemRegistry::add(BulletType, &LuaProjectile::push);
+const bool gRegistered = LuaItemRegistry::add(BulletType, &LuaProjectile::push, &checkThroughFace<LuaProjectile>);
 
 }  // namespace
 

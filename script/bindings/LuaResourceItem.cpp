@@ -6,7 +6,8 @@ using namespace Wexor;
 
 namespace {
 
-const bool gRegistered = LuaItemRegistry::add(ResourceItemType, &pushThroughFace<LuaResourceItem>);
+const bool gRegistered =
+   LuaItemRegistry::add(ResourceItemType, &pushThroughFace<LuaResourceItem>, &checkThroughFace<LuaResourceItem>);
 
 }  // namespace
 

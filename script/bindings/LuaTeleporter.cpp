@@ -6,7 +6,8 @@ using namespace Wexor;
 
 namespace {
 
-const bool gRegistered = LuaItemRegistry::add(TeleportType, &pushThroughFace<LuaTeleporter>);
+const bool gRegistered =
+   LuaItemRegistry::add(TeleportType, &pushThroughFace<LuaTeleporter>, &checkThroughFace<LuaTeleporter>);
 
 }  // namespace
 

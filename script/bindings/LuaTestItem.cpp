@@ -6,7 +6,8 @@ using namespace Wexor;
 
 namespace {
 
-const bool gRegistered = LuaItemRegistry::add(TestItemType, &pushThroughFace<LuaTestItem>);
+const bool gRegistered =
+   LuaItemRegistry::add(TestItemType, &pushThroughFace<LuaTestItem>, &checkThroughFace<LuaTestItem>);
 
 }  // namespace
 

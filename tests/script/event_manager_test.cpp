@@ -269,13 +269,15 @@ TEST_F(EventManagerTest, ClosingAnInterpreterEmptiesItsLists)
    lua_State *L = host->getInterpreter();
    events().subscribe(L, LuaEventType::TickEvent);
    events().update();
-   events().subscribe(L, LuaEventType::MsgReceivedEvent);
-   S32 before = events().getSubscriberCount(LuaEventType::TickEvent);
-   host.reset();
-   EXPECT_EQ(events().getSubscriberCount(LuaEventType::TickEvent), before - 1);
-   EXPECT_FALSE(events().isPendingSubscription(L, LuaEventType::MsgReceivedEvent));
+   events().subscribe(L, LuaEventType::MsgReceivedEvent);   // still pending when it closes
+   S32 ticks = events().getSubscriberCount(LuaEventType::TickEvent);
+   S32 messages = events().getSubscriberCount(LuaEventType::MsgReceivedEvent);
+   host.reset();   // L is gone: nothing below may name it
+   EXPECT_EQ(events().getSubscriberCount(LuaEventType::TickEvent), ticks - 1);
    events().update();
+   EXPECT_EQ(events().getSubscriberCount(LuaEventType::MsgReceivedEvent), messages);
    events().fireTickEvent(10);   // nothing reaches the closed interpreter
+   events().fireMsgReceivedEvent(nullptr, "anyone?", nullptr, true);
 }
 
 namespace {

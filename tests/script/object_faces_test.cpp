@@ -250,3 +250,35 @@ TEST_F(ObjectFacesTest, ShipEventsReachSubscribedScripts)
    getLuaEventManager().removeInterpreter(L);
    ScriptHost::uninstall();
 }
+
+// An item argument is read by its type number as that type's script class.
+TEST_F(ObjectFacesTest, ItemArgumentsAreReadByTheirTypeNumber)
+{
+   Ship *ship = addShip("Ann", 0, Point(3, 3));
+   world.game.parseLevelLines("ResourceItem 1 1\nGoalZone 0 0 0 1 0 1 1\n", world.game.getGameObjDatabase(), false,
+                              "t");
+   setGlobal("s", ship);
+   setGlobal("r", first<ResourceItem>());
+   setGlobal("g", first<GoalZone>());
+   static GameObject *read;
+   lua_pushcfunction(L, [](lua_State *S) {
+      read = LuaObject::readItemArg(S, S32(lua_tointeger(S, 1)), "Test:item()");
+      return 0;
+   });
+   lua_setglobal(L, "item");
+
+   ASSERT_TRUE(host.run("item(1, s)"));
+   EXPECT_EQ(read, ship);
+   ASSERT_TRUE(host.run("item(5, r)"));
+   EXPECT_EQ(read, first<ResourceItem>());
+   EXPECT_FALSE(host.run("item(5, s)"));
+   EXPECT_NE(host.lastReport().find("ResourceItem expected, got userdata"), std::string::npos) << host.lastReport();
+   EXPECT_FALSE(host.run("item(20, g)"));   // zones are not item arguments
+   EXPECT_NE(host.lastReport().find("Test:item() expected item as arg at position 2"), std::string::npos);
+   EXPECT_FALSE(host.run("item(300, r)"));
+   EXPECT_NE(host.lastReport().find("expected item as arg at position 2"), std::string::npos);
+   // A value whose object is gone reads as no object.
+   Game::destroyObject(ship);
+   ASSERT_TRUE(host.run("item(1, s)"));
+   EXPECT_EQ(read, nullptr);
+}
