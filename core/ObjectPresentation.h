@@ -249,6 +249,14 @@ public:
    /// The speed zone's 12 outline points.
    virtual void renderSpeedZone(const std::vector<Point> & /*outline*/) {}
    virtual void renderTeleporter(const TeleporterDrawing & /*teleporter*/) {}
+   /// A robot navigation zone: its centroid, outline, fill triangles and id (fill and centroid
+   /// are empty on a dedicated server, which never draws).
+   virtual void renderNavMeshZone(const Point & /*centroid*/, const std::vector<Point> & /*outline*/,
+                                  const std::vector<Point> & /*fill*/, Wexor::S32 /*zoneId*/)
+   {
+   }
+   /// The borders a zone shares with its neighbours: the two end points of each, in turn.
+   virtual void renderNavMeshBorders(const std::vector<Point> & /*borders*/) {}
 
    // ---- level editor --------------------------------------------------------------------------
    virtual void renderLetterSquare(const Color & /*color*/, const Point & /*pos*/, const Color & /*letterColor*/,

@@ -122,10 +122,6 @@ struct Candidate {
    S64 value;
 };
 
-struct Box {
-   S32 minX, minY, maxX, maxY;
-};
-
 }  // namespace
 
 void polyMeshSetAllocator(PolyMeshAllocFunc allocFunc, PolyMeshFreeFunc freeFunc)
@@ -265,30 +261,41 @@ bool rcBuildPolyMesh(const S32 *verts, S32 nverts, const S32 *tris, S32 ntris, P
    }
    U16 *scratch = &polys[ntris * Nvp];
 
-   // 5. Boxes
-   std::vector<Box> boxes(npolys);
-   for(S32 i = 0; i < npolys; i++) {
-      const U16 *p = &polys[i * Nvp];
-      Box &b = boxes[i];
-      b.minX = b.maxX = mesh.verts[p[0] * 2];
-      b.minY = b.maxY = mesh.verts[p[0] * 2 + 1];
-      for(S32 k = 1; k < 3; k++) {
-         S32 x = mesh.verts[p[k] * 2], y = mesh.verts[p[k] * 2 + 1];
-         b.minX = std::min(b.minX, x);
-         b.maxX = std::max(b.maxX, x);
-         b.minY = std::min(b.minY, y);
-         b.maxY = std::max(b.maxY, y);
-      }
+   // 5.-6. Candidates: every pair i < j (i ascending, then j ascending) that can merge. A merge
+   // needs a shared edge, and polygons that share an edge share its vertices (so their boxes
+   // touch): the pairs are found through the polygons at each vertex instead of testing every
+   // pair's boxes, which gives the same list in the same order without quadratic time.
+   std::vector<S32> firstAtVertex(mesh.nverts + 1, 0);
+   for(S32 i = 0; i < npolys; i++)
+      for(S32 k = 0; k < 3; k++)
+         firstAtVertex[polys[i * Nvp + k] + 1]++;
+   for(S32 v = 0; v < mesh.nverts; v++)
+      firstAtVertex[v + 1] += firstAtVertex[v];
+   std::vector<S32> polysAtVertex(firstAtVertex[mesh.nverts]);
+   {
+      std::vector<S32> fill(firstAtVertex.begin(), firstAtVertex.end() - 1);
+      for(S32 i = 0; i < npolys; i++)
+         for(S32 k = 0; k < 3; k++)
+            polysAtVertex[fill[polys[i * Nvp + k]]++] = i;
    }
 
-   // 6. Candidates: pairs whose boxes overlap or touch
    std::vector<Candidate> candidates;
+   std::vector<S32> lastSeenBy(npolys, -1);
+   std::vector<S32> partners;
    for(S32 i = 0; i < npolys; i++) {
-      const Box &bi = boxes[i];
-      for(S32 j = i + 1; j < npolys; j++) {
-         const Box &bj = boxes[j];
-         if(bi.maxX < bj.minX || bi.maxY < bj.minY || bi.minX > bj.maxX || bi.minY > bj.maxY)
-            continue;
+      partners.clear();
+      for(S32 k = 0; k < 3; k++) {
+         S32 v = polys[i * Nvp + k];
+         for(S32 n = firstAtVertex[v]; n < firstAtVertex[v + 1]; n++) {
+            S32 j = polysAtVertex[n];
+            if(j > i && lastSeenBy[j] != i) {
+               lastSeenBy[j] = i;
+               partners.push_back(j);
+            }
+         }
+      }
+      std::sort(partners.begin(), partners.end());
+      for(S32 j : partners) {
          S32 ea, eb;
          S64 v = mergeValue(&polys[i * Nvp], &polys[j * Nvp], mesh.verts, ea, eb);
          if(v > 0)

@@ -102,6 +102,17 @@ public:
       record("text " + text + " size " + floatToString(size) + " at " + start.toString());
    }
 
+   void renderNavMeshZone(const Point &centroid, const std::vector<Point> &outline, const std::vector<Point> &fill,
+                          Wexor::S32 zoneId) override
+   {
+      record("nav zone " + std::to_string(zoneId) + " corners " + std::to_string(outline.size()) + " fill " +
+             std::to_string(fill.size()) + " centroid " + centroid.toString());
+   }
+   void renderNavMeshBorders(const std::vector<Point> &borders) override
+   {
+      record("nav borders " + std::to_string(borders.size() / 2));
+   }
+
    // ---- reading the record --------------------------------------------------------------------
    /// Lines that begin with the prefix (in the given update only, unless it is -1).
    int count(const std::string &prefix, int inUpdate = -1) const
