@@ -82,14 +82,21 @@ void runTriangulation(const std::vector<std::vector<Point>> &holes, const Rect &
       if(cv[i] != cv[(i + 1) % 4])
          cdt.insert_constraint(cv[i], cv[(i + 1) % 4]);
 
-   // Hole outlines; equal points become one vertex
+   // Hole outlines; equal points become one vertex. Each point's search for its face starts at
+   // the point inserted before it, its neighbour on the outline, instead of anywhere in the
+   // triangulation: the inserts take time linear in the points rather than growing with them.
+   // (Vertices outlive every change of the triangulation; faces do not, so the start is taken
+   // from the vertex each time.)
+   CDT::Vertex_handle previous = cv[3];
    for(const std::vector<Point> &hole : holes) {
       if(hole.empty())
          continue;
       std::vector<CDT::Vertex_handle> vh;
       vh.reserve(hole.size());
-      for(const Point &p : hole)
-         vh.push_back(cdt.insert(CPoint(p.x, p.y)));
+      for(const Point &p : hole) {
+         vh.push_back(cdt.insert(CPoint(p.x, p.y), previous->face()));
+         previous = vh.back();
+      }
       for(size_t i = 0; i < vh.size(); i++) {
          CDT::Vertex_handle a = vh[i];
          CDT::Vertex_handle b = vh[(i + 1) % vh.size()];
@@ -106,10 +113,14 @@ void runTriangulation(const std::vector<std::vector<Point>> &holes, const Rect &
 
    // Everything outside the bounds, then everything inside a hole
    floodFill(cdt, cdt.infinite_face());
+   // The flood fill changes no face, so each search may start at the last marker's face.
+   CDT::Face_handle hint;
    for(size_t i = 0; i + 1 < holeMarkers.size(); i += 2) {
-      CDT::Face_handle f = cdt.locate(CPoint(holeMarkers[i], holeMarkers[i + 1]));
-      if(f != CDT::Face_handle() && !cdt.is_infinite(f))
+      CDT::Face_handle f = cdt.locate(CPoint(holeMarkers[i], holeMarkers[i + 1]), hint);
+      if(f != CDT::Face_handle() && !cdt.is_infinite(f)) {
          floodFill(cdt, f);
+         hint = f;
+      }
    }
 
    std::unordered_map<const void *, S32> index;

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,68 @@ std::vector<F32> flatten(const std::vector<Point> &points)
 std::vector<Point> box(F32 x1, F32 y1, F32 x2, F32 y2)
 {
    return {Point(x1, y1), Point(x2, y1), Point(x2, y2), Point(x1, y2)};
+}
+
+/// A teleporter link: its waypoint is its start (a border's is the border's middle).
+bool isLink(const NeighboringZone &record)
+{
+   return record.borderCenter == record.borderStart && record.center == record.borderStart;
+}
+
+/// No corner lies more than the slack inside the line from its predecessor to its successor.
+bool isConvex(const std::vector<Point> &poly, F32 slack = 0)
+{
+   for(size_t i = 0; i < poly.size(); i++) {
+      const Point &a = poly[i], &b = poly[(i + 1) % poly.size()], &c = poly[(i + 2) % poly.size()];
+      F64 cross = F64(c.x - a.x) * (b.y - a.y) - F64(b.x - a.x) * (c.y - a.y);
+      if(cross > 1e-3 + slack * a.distanceTo(c))
+         return false;
+   }
+   return true;
+}
+
+/// The point lies on an edge of the outline (within a unit).
+bool onOutline(const std::vector<Point> &outline, const Point &p)
+{
+   for(size_t i = 0; i < outline.size(); i++)
+      if(isPointNearSegment(outline[i], p, outline[(i + 1) % outline.size()]))
+         return true;
+   return false;
+}
+
+/// Every border record (not a teleporter link) has its mirror in the neighbour, both ends of the border lie on both
+/// outlines, and centre and distance are the record's own zone's.
+void expectMirroredBorders(const std::vector<BotNavMeshZone *> &zones)
+{
+   for(BotNavMeshZone *zone : zones)
+      for(const NeighboringZone &record : zone->getNeighbors()) {
+         if(isLink(record))
+            continue;
+         SCOPED_TRACE("zone " + std::to_string(zone->getZoneId()) + " to " + std::to_string(record.zoneID));
+         BotNavMeshZone *other = BotNavMeshZone::getZone(record.zoneID);
+         ASSERT_NE(other, nullptr);
+         EXPECT_NE(other, zone);
+         EXPECT_EQ(record.center, other->getCenter());
+         EXPECT_NEAR(record.distTo, zone->getCenter().distanceTo(record.borderCenter), 0.01);
+         EXPECT_TRUE(onOutline(zone->getOutline(), record.borderStart) &&
+                     onOutline(zone->getOutline(), record.borderEnd));
+         EXPECT_TRUE(onOutline(other->getOutline(), record.borderStart) &&
+                     onOutline(other->getOutline(), record.borderEnd));
+         int mirrors = 0;
+         for(const NeighboringZone &back : other->getNeighbors())
+            if(back.zoneID == zone->getZoneId() && back.borderStart == record.borderStart &&
+               back.borderEnd == record.borderEnd && back.borderCenter == record.borderCenter)
+               mirrors++;
+         EXPECT_EQ(mirrors, 1);
+      }
+}
+
+F32 zoneArea(const std::vector<BotNavMeshZone *> &zones)
+{
+   F64 area = 0;
+   for(BotNavMeshZone *zone : zones)
+      area += fabs(polygonArea(zone->getOutline()));
+   return F32(area);
 }
 
 class ZoneBuildTest : public ::testing::Test {
@@ -131,69 +194,43 @@ protected:
       return F32(fabs(area));
    }
 
+   /// Every zone convex with 3 to 6 corners and at the place of its id, the zones together as
+   /// large as the bounds minus the obstacles' buffers (within 1 %), the borders mirrored. The
+   /// mesh rounds corners to whole units: with a slack, a corner may lie that far inside the
+   /// line of its neighbours and a sliver may have become a zone of no area.
+   void expectSoundZones(bool withFill, F32 roundingSlack = 0)
+   {
+      std::vector<BotNavMeshZone *> list = zones();
+      ASSERT_GT(list.size(), 10u);
+      EXPECT_EQ(gBotNavMeshZones.size(), size_t(game.zoneDatabase.getObjectCount()));
+      for(size_t i = 0; i < gBotNavMeshZones.size(); i++) {
+         SCOPED_TRACE("zone " + std::to_string(i));
+         BotNavMeshZone *zone = gBotNavMeshZones[i];
+         ASSERT_NE(zone, nullptr);
+         EXPECT_EQ(zone->getZoneId(), i);
+         EXPECT_EQ(zone->getObjectTypeNumber(), BotNavMeshZoneType);
+         EXPECT_GE(zone->getOutline().size(), 3u);
+         EXPECT_LE(zone->getOutline().size(), 6u);
+         EXPECT_TRUE(isConvex(zone->getOutline(), roundingSlack));
+         if(roundingSlack == 0)
+            EXPECT_GT(polygonArea(zone->getOutline()), 0);
+         else
+            EXPECT_GE(polygonArea(zone->getOutline()), 0);
+         EXPECT_EQ(zone->getCenter(), zone->getExtent().getCenter());
+         if(polygonArea(zone->getOutline()) > 0)
+            EXPECT_EQ(zone->getGeometry()->getFill()->empty(), !withFill);
+      }
+
+      Rect b = bounds();
+      F32 expected = b.getWidth() * b.getHeight() - obstacleArea();
+      EXPECT_NEAR(zoneArea(list), expected, expected * 0.01f);
+
+      expectMirroredBorders(list);
+   }
+
    GameSettings settings;
    NavGame game{&settings};
 };
-
-/// A teleporter link: its waypoint is its start (a border's is the border's middle).
-bool isLink(const NeighboringZone &record)
-{
-   return record.borderCenter == record.borderStart && record.center == record.borderStart;
-}
-
-bool isConvex(const std::vector<Point> &poly)
-{
-   for(size_t i = 0; i < poly.size(); i++) {
-      const Point &a = poly[i], &b = poly[(i + 1) % poly.size()], &c = poly[(i + 2) % poly.size()];
-      if(F64(b.x - a.x) * (c.y - a.y) - F64(c.x - a.x) * (b.y - a.y) < -1e-3)
-         return false;
-   }
-   return true;
-}
-
-/// The point lies on an edge of the outline (within a unit).
-bool onOutline(const std::vector<Point> &outline, const Point &p)
-{
-   for(size_t i = 0; i < outline.size(); i++)
-      if(isPointNearSegment(outline[i], p, outline[(i + 1) % outline.size()]))
-         return true;
-   return false;
-}
-
-/// Every border record (not a teleporter link) has its mirror in the neighbour, both ends of the border lie on both
-/// outlines, and centre and distance are the record's own zone's.
-void expectMirroredBorders(const std::vector<BotNavMeshZone *> &zones)
-{
-   for(BotNavMeshZone *zone : zones)
-      for(const NeighboringZone &record : zone->getNeighbors()) {
-         if(isLink(record))
-            continue;
-         SCOPED_TRACE("zone " + std::to_string(zone->getZoneId()) + " to " + std::to_string(record.zoneID));
-         BotNavMeshZone *other = BotNavMeshZone::getZone(record.zoneID);
-         ASSERT_NE(other, nullptr);
-         EXPECT_NE(other, zone);
-         EXPECT_EQ(record.center, other->getCenter());
-         EXPECT_NEAR(record.distTo, zone->getCenter().distanceTo(record.borderCenter), 0.01);
-         EXPECT_TRUE(onOutline(zone->getOutline(), record.borderStart) &&
-                     onOutline(zone->getOutline(), record.borderEnd));
-         EXPECT_TRUE(onOutline(other->getOutline(), record.borderStart) &&
-                     onOutline(other->getOutline(), record.borderEnd));
-         int mirrors = 0;
-         for(const NeighboringZone &back : other->getNeighbors())
-            if(back.zoneID == zone->getZoneId() && back.borderStart == record.borderStart &&
-               back.borderEnd == record.borderEnd && back.borderCenter == record.borderCenter)
-               mirrors++;
-         EXPECT_EQ(mirrors, 1);
-      }
-}
-
-F32 zoneArea(const std::vector<BotNavMeshZone *> &zones)
-{
-   F64 area = 0;
-   for(BotNavMeshZone *zone : zones)
-      area += fabs(polygonArea(zone->getOutline()));
-   return F32(area);
-}
 
 // Allocation hooks of the mesh builder that fail on request.
 S32 gAllocCalls = 0;
@@ -233,28 +270,7 @@ TEST_F(ZoneBuildTest, ArenaZonesAreConvexCoverTheOpenSpaceAndMirrorTheirBorders)
    buildArenaWalls();
    ASSERT_TRUE(build());
 
-   std::vector<BotNavMeshZone *> list = zones();
-   ASSERT_GT(list.size(), 10u);
-   EXPECT_EQ(gBotNavMeshZones.size(), size_t(game.zoneDatabase.getObjectCount()));
-   for(size_t i = 0; i < gBotNavMeshZones.size(); i++) {
-      SCOPED_TRACE("zone " + std::to_string(i));
-      BotNavMeshZone *zone = gBotNavMeshZones[i];
-      ASSERT_NE(zone, nullptr);
-      EXPECT_EQ(zone->getZoneId(), i);
-      EXPECT_EQ(zone->getObjectTypeNumber(), BotNavMeshZoneType);
-      EXPECT_GE(zone->getOutline().size(), 3u);
-      EXPECT_LE(zone->getOutline().size(), 6u);
-      EXPECT_TRUE(isConvex(zone->getOutline()));
-      EXPECT_GT(polygonArea(zone->getOutline()), 0);
-      EXPECT_EQ(zone->getCenter(), zone->getExtent().getCenter());
-      EXPECT_FALSE(zone->getGeometry()->getFill()->empty()) << "a hosted game draws its zones";
-   }
-
-   Rect b = bounds();
-   F32 expected = b.getWidth() * b.getHeight() - obstacleArea();
-   EXPECT_NEAR(zoneArea(list), expected, expected * 0.01f);
-
-   expectMirroredBorders(list);
+   expectSoundZones(true);
 
    // Open space has a zone, the middle of a wall none, and the open space inside the arena is
    // one connected region.
@@ -274,6 +290,40 @@ TEST_F(ZoneBuildTest, ArenaZonesAreConvexCoverTheOpenSpaceAndMirrorTheirBorders)
    U16 outside = BotNavMeshZone::findZoneIndexContaining(Point(-65, 1000), &game.zoneDatabase);
    ASSERT_NE(outside, BotNavMeshZone::NoZone);
    EXPECT_EQ(BotNavMeshZone::findRoute(gBotNavMeshZones, inside, outside, Point(-65, 1000)).size(), 0u);
+}
+
+TEST_F(ZoneBuildTest, MazesFieldsAndTouchingBlocksGiveSoundZones)
+{
+   enum Level { Maze, PostField, TouchingBlocks };
+   for(Level level : {Maze, PostField, TouchingBlocks})
+      for(bool notDedicated : {false, true}) {
+         SCOPED_TRACE("level " + std::to_string(int(level)) + (notDedicated ? " hosted" : " dedicated"));
+         game.deleteAllWalls();
+         game.clearZones();
+         std::mt19937 random(int(level) + 1);
+         switch(level) {
+            case Maze:  // 300 walls along the edges of a grid, crossing and overlapping
+               for(int k = 0; k < 300; k++) {
+                  Point a(F32(random() % 20 * 200), F32(random() % 15 * 200));
+                  addLineWall({a, random() % 2 ? a + Point(200, 0) : a + Point(0, 400)}, F32(10 + random() % 40));
+               }
+               break;
+            case PostField:
+               for(int i = 0; i < 20; i++)
+                  for(int j = 0; j < 20; j++)
+                     addLineWall({Point(i * 120.f, j * 120.f), Point(i * 120.f + 20, j * 120.f + 7)}, 8);
+               break;
+            case TouchingBlocks:  // polygon walls sharing edges and corners
+               for(int i = 0; i < 8; i++)
+                  for(int j = 0; j < 8; j++)
+                     if((i + j) % 3)
+                        addPolyWall(box(i * 100.f, j * 100.f, i * 100.f + 100, j * 100.f + 100));
+               addPolyWall({Point(1000, 0), Point(1300, 0), Point(1150, 400)});
+               break;
+         }
+         ASSERT_TRUE(build(notDedicated));
+         expectSoundZones(notDedicated, level == Maze ? 1.0f : 0.0f);
+      }
 }
 
 TEST_F(ZoneBuildTest, EveryOpenPointOfTheArenaLiesInTheZoneItIsGiven)
