@@ -214,6 +214,10 @@ bool BotNavMeshZone::buildZones(Game *game, bool notDedicated)
    if(!zoneDatabase)
       return false;
 
+   // The list first describes the zone database as it is (emptied with the last level), so that
+   // a build that fails leaves no entry of the last level's zones behind.
+   refreshZoneList(zoneDatabase);
+
    // 1. The bounds, in whole units
    Rect bounds = game->getWorldExtents();
    bounds.expandToInt(Point(LevelMargin, LevelMargin));

@@ -212,13 +212,16 @@ protected:
          EXPECT_GE(zone->getOutline().size(), 3u);
          EXPECT_LE(zone->getOutline().size(), 6u);
          EXPECT_TRUE(isConvex(zone->getOutline(), roundingSlack));
-         if(roundingSlack == 0)
+         if(roundingSlack == 0) {
             EXPECT_GT(polygonArea(zone->getOutline()), 0);
-         else
+         }
+         else {
             EXPECT_GE(polygonArea(zone->getOutline()), 0);
+         }
          EXPECT_EQ(zone->getCenter(), zone->getExtent().getCenter());
-         if(polygonArea(zone->getOutline()) > 0)
+         if(polygonArea(zone->getOutline()) > 0) {
             EXPECT_EQ(zone->getGeometry()->getFill()->empty(), !withFill);
+         }
       }
 
       Rect b = bounds();
@@ -648,6 +651,12 @@ TEST_F(ZoneBuildTest, DeletedZonesLeaveTheListEmpty)
    EXPECT_EQ(BotNavMeshZone::findRoute(gBotNavMeshZones, 0, 1, Point()).size(), 0u);
    ASSERT_TRUE(build());
    EXPECT_EQ(gBotNavMeshZones.size(), count) << "the same level, the same zones";
+
+   // A build that fails leaves no entry of the last level's zones.
+   game.clearZones();
+   addPolyWall(box(70000, 0, 70100, 100));
+   EXPECT_FALSE(build());
+   EXPECT_TRUE(gBotNavMeshZones.empty());
 }
 
 TEST_F(ZoneBuildTest, ZonesDrawThemselvesAndTheirBordersAndTellRobotsWhereTheyAre)
