@@ -2,6 +2,7 @@
 // 1k, 10k and 50k triangles (the last needs more polygons than zones are allowed and takes the
 // single-triangle zones joined by geometry), and of a level of 500 walls, mesh included (aim:
 // under 50 ms); route searches per second on a grid of 10000 zones.
+#include "bench/BenchLevel.h"
 #include "core/Game.h"
 #include "core/GameSettings.h"
 #include "core/geom/GeomUtils.h"
@@ -19,19 +20,11 @@ using namespace Wexor;
 
 namespace {
 
-class BenchGame : public Game {
+/// A server game with a zone database.
+class NavBenchGame : public BenchGame {
 public:
-   explicit BenchGame(GameSettings *settings) : Game(Address(IPProtocol, Address::Localhost, 0), settings) {}
-   ~BenchGame() override
-   {
-      clearZones();
-      cleanUp();
-   }
-   AbstractTeam *createTeam() override { return new Team; }
-   bool processPseudoItem(S32, const char **, const std::string &, GridDatabase *) override { return false; }
-   bool isServer() const override { return true; }
-   MasterConnection *createMasterConnection() override { return nullptr; }
-   void idle(U32) override {}
+   explicit NavBenchGame(GameSettings *settings) : BenchGame(settings) {}
+   ~NavBenchGame() override { clearZones(); }
    GridDatabase *getBotZoneDatabase() override { return &zones; }
 
    void clearZones()
@@ -80,7 +73,7 @@ public:
 };
 
 /// A frame around an n by n field of short posts 150 apart.
-void addPostField(BenchGame &game, S32 n)
+void addPostField(NavBenchGame &game, S32 n)
 {
    F32 size = F32(n * 150 + 150);
    game.addLineWall({Point(0, 0), Point(size, 0), Point(size, size), Point(0, size), Point(0, 0)}, 40);
@@ -93,7 +86,7 @@ void addPostField(BenchGame &game, S32 n)
 
 /// 500 walls: a frame and 499 walls of a 25 by 20 grid of 300-unit cells, each along a random
 /// cell edge (the same level every run).
-void addMaze(BenchGame &game)
+void addMaze(NavBenchGame &game)
 {
    game.addLineWall({Point(0, 0), Point(7500, 0), Point(7500, 6000), Point(0, 6000), Point(0, 0)}, 40);
    std::mt19937 random(23);
@@ -105,7 +98,7 @@ void addMaze(BenchGame &game)
    }
 }
 
-void runBuild(benchmark::State &state, BenchGame &game, bool notDedicated)
+void runBuild(benchmark::State &state, NavBenchGame &game, bool notDedicated)
 {
    game.computeWorldObjectExtents();
    for(auto _ : state) {
@@ -122,7 +115,7 @@ void runBuild(benchmark::State &state, BenchGame &game, bool notDedicated)
 void BM_ZoneBuildPostField(benchmark::State &state)
 {
    GameSettings settings;
-   BenchGame game(&settings);
+   NavBenchGame game(&settings);
    addPostField(game, S32(state.range(0)));
    runBuild(state, game, false);
 }
@@ -130,7 +123,7 @@ void BM_ZoneBuildPostField(benchmark::State &state)
 void BM_ZoneBuildMaze(benchmark::State &state)
 {
    GameSettings settings;
-   BenchGame game(&settings);
+   NavBenchGame game(&settings);
    addMaze(game);
    state.counters["walls"] = 500;
    runBuild(state, game, state.range(0) != 0);

@@ -8,30 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <sys/stat.h>
 
 using namespace Orv;
-using namespace Wexor;
 using namespace TestSupport;
-
-namespace {
-
-void writeLevel(const TempDir &dir, const std::string &name, const std::string &text)
-{
-   FILE *f = fopen(dir.file("levels/" + name).c_str(), "wb");
-   ASSERT_NE(f, nullptr);
-   fwrite(text.data(), 1, text.size(), f);
-   fclose(f);
-}
-
-}  // namespace
+using Wexor::LogLevelError;
 
 TEST(HostedZones, EveryLevelGetsItsZonesAndTheGameTypeKnowsWhenTheyFail)
 {
    TempDir dir;
    mkdir(dir.file("levels").c_str(), 0755);
-   writeLevel(dir, "small.level", "GameType 10 8\nGridSize 100\nTestItem 0 0\nTestItem 10 5\n");
-   writeLevel(dir, "huge.level", "GameType 10 8\nGridSize 100\nTestItem 0 0\nTestItem 700 0\n");
+   std::ofstream(dir.file("levels/small.level")) << "GameType 10 8\nGridSize 100\nTestItem 0 0\nTestItem 10 5\n";
+   std::ofstream(dir.file("levels/huge.level")) << "GameType 10 8\nGridSize 100\nTestItem 0 0\nTestItem 700 0\n";
    HostedGames games({"-leveldir", dir.file("levels")});
    ServerGame &game = *games.server;
    game.setLevelList({"small.level", "huge.level"});
