@@ -25,7 +25,6 @@ class NavBenchGame : public BenchGame {
 public:
    explicit NavBenchGame(GameSettings *settings) : BenchGame(settings) {}
    ~NavBenchGame() override { clearZones(); }
-   GridDatabase *getBotZoneDatabase() override { return &zones; }
 
    void clearZones()
    {
@@ -84,18 +83,12 @@ void addPostField(NavBenchGame &game, S32 n)
       }
 }
 
-/// 500 walls: a frame and 499 walls of a 25 by 20 grid of 300-unit cells, each along a random
-/// cell edge (the same level every run).
+/// 500 line-wall segments crossing and overlapping on a lattice (the level the wall-outline
+/// benchmark uses).
 void addMaze(NavBenchGame &game)
 {
-   game.addLineWall({Point(0, 0), Point(7500, 0), Point(7500, 6000), Point(0, 6000), Point(0, 0)}, 40);
-   std::mt19937 random(23);
-   for(S32 k = 0; k < 499; k++) {
-      S32 cx = S32(random() % 25), cy = S32(random() % 20);
-      Point a(F32(cx * 300), F32(cy * 300));
-      Point b = random() % 2 ? a + Point(300, 0) : a + Point(0, 300);
-      game.addLineWall({a, b}, 30);
-   }
+   for(const WallRec &wall : makeWalls(500))
+      wall.constructWalls(&game);
 }
 
 void runBuild(benchmark::State &state, NavBenchGame &game, bool notDedicated)
@@ -105,7 +98,7 @@ void runBuild(benchmark::State &state, NavBenchGame &game, bool notDedicated)
       state.PauseTiming();
       game.clearZones();
       state.ResumeTiming();
-      if(!BotNavMeshZone::buildZones(&game, notDedicated))
+      if(!BotNavMeshZone::buildZones(&game, &game.zones, notDedicated))
          state.SkipWithError("the zones were not built");
    }
    state.counters["triangles"] = game.countTriangles();
@@ -125,7 +118,7 @@ void BM_ZoneBuildMaze(benchmark::State &state)
    GameSettings settings;
    NavBenchGame game(&settings);
    addMaze(game);
-   state.counters["walls"] = 500;
+   state.counters["segments"] = 500;
    runBuild(state, game, state.range(0) != 0);
 }
 

@@ -119,11 +119,6 @@ GridDatabase *Game::getGameObjDatabase()
    return mDatabase.get();
 }
 
-GridDatabase *Game::getBotZoneDatabase()
-{
-   return nullptr;
-}
-
 void Game::handleUnconnectedPacket(const Address &address, U8 packetType, BitStream *stream)
 {
    (void)address, (void)packetType, (void)stream;

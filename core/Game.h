@@ -127,9 +127,6 @@ public:
    virtual bool isServer() const = 0;
    virtual void idle(U32 timeDelta) = 0;
    virtual GridDatabase *getGameObjDatabase();
-   /// The database of the robots' navigation zones (BotNavMeshZone, script/nav/), apart from the
-   /// game objects; only a server game has one (the base: none).
-   virtual GridDatabase *getBotZoneDatabase();
    /// A new connection to the master server for this game; the connect cycle connects it.
    virtual MasterConnection *createMasterConnection() = 0;
    /// An unconnected packet the network library does not handle itself (LAN discovery) arrived

@@ -33,9 +33,9 @@ public:
       if(getBotZoneBuilder() == this)
          setBotZoneBuilder(nullptr);
    }
-   bool buildZones(Game *serverGame, bool notDedicated) override
+   bool buildZones(Game *serverGame, GridDatabase *zoneDatabase, bool notDedicated) override
    {
-      return BotNavMeshZone::buildZones(serverGame, notDedicated);
+      return BotNavMeshZone::buildZones(serverGame, zoneDatabase, notDedicated);
    }
 };
 
@@ -103,7 +103,7 @@ void addZone(Game *game, GridDatabase *zoneDatabase, const std::vector<Point> &p
    for(const Point &p : points)
       zone->getGeometry()->addVert(p, true);
    zone->onPointsChanged();
-   zone->addToGame(game, nullptr);
+   zone->addToGame(game, zoneDatabase);
 }
 
 NeighboringZone makeRecord(const Point &start, const Point &end, const Point &borderCenter, const BotNavMeshZone *from,
@@ -188,12 +188,11 @@ bool BotNavMeshZone::getCollisionPoly(std::vector<Point> &polyPoints) const
    return true;
 }
 
-void BotNavMeshZone::addToGame(Game *game, GridDatabase *database)
+void BotNavMeshZone::addToGame(Game *game, GridDatabase *zoneDatabase)
 {
-   (void)database;
    setGame(game);
    setExtent(calcExtents());
-   if(GridDatabase *zoneDatabase = game ? game->getBotZoneDatabase() : nullptr)
+   if(zoneDatabase)
       addToDatabase(zoneDatabase);
 }
 
@@ -208,10 +207,9 @@ bool BotNavMeshZone::processArguments(S32 argc, const char **argv, Game *game)
 
 // ---- building ------------------------------------------------------------------------------------
 
-bool BotNavMeshZone::buildZones(Game *game, bool notDedicated)
+bool BotNavMeshZone::buildZones(Game *game, GridDatabase *zoneDatabase, bool notDedicated)
 {
-   GridDatabase *zoneDatabase = game ? game->getBotZoneDatabase() : nullptr;
-   if(!zoneDatabase)
+   if(!game || !zoneDatabase)
       return false;
 
    // The list first describes the zone database as it is (emptied with the last level), so that
@@ -317,7 +315,7 @@ bool BotNavMeshZone::buildZones(Game *game, bool notDedicated)
          refreshZoneList(zoneDatabase);
       if(!gBotNavMeshZones.empty())
          buildZoneConnectivity(mesh, polyZones);
-      linkTeleporters(game);
+      linkTeleporters(game, zoneDatabase);
       return true;
    }
 
@@ -337,7 +335,7 @@ bool BotNavMeshZone::buildZones(Game *game, bool notDedicated)
          addZone(game, zoneDatabase, corners, notDedicated);
    }
    refreshZoneList(zoneDatabase);
-   linkNeighboursByGeometry(game);
+   linkNeighboursByGeometry(game, zoneDatabase);
    return true;
 }
 
@@ -428,7 +426,7 @@ bool BotNavMeshZone::buildZoneConnectivity(const PolyMesh &mesh, const std::vect
    return true;
 }
 
-void BotNavMeshZone::linkNeighboursByGeometry(Game *game)
+void BotNavMeshZone::linkNeighboursByGeometry(Game *game, GridDatabase *zoneDatabase)
 {
    // Every pair i < j whose boxes overlap or touch, in that order (i ascending, then j), found by
    // a sweep over the boxes sorted by their left side rather than by testing every pair.
@@ -467,13 +465,12 @@ void BotNavMeshZone::linkNeighboursByGeometry(Game *game)
       zoneJ->addNeighbor(makeRecord(start, end, borderCenter, zoneJ, zoneI));
    }
 
-   linkTeleporters(game);
+   linkTeleporters(game, zoneDatabase);
 }
 
-void BotNavMeshZone::linkTeleporters(Game *game)
+void BotNavMeshZone::linkTeleporters(Game *game, GridDatabase *zoneDatabase)
 {
-   GridDatabase *zoneDatabase = game ? game->getBotZoneDatabase() : nullptr;
-   if(!zoneDatabase)
+   if(!game || !zoneDatabase)
       return;
    Vector<DatabaseObject *> found;
    game->getGameObjDatabase()->findObjects(TeleportType, found);
@@ -533,10 +530,9 @@ BotNavMeshZone *BotNavMeshZone::findZoneContaining(const Point &p, GridDatabase 
    return first;
 }
 
-U16 BotNavMeshZone::findNearestZone(Game *game, const Point &p)
+U16 BotNavMeshZone::findNearestZone(Game *game, GridDatabase *zoneDatabase, const Point &p)
 {
-   GridDatabase *zoneDatabase = game ? game->getBotZoneDatabase() : nullptr;
-   if(!zoneDatabase)
+   if(!game || !zoneDatabase)
       return NoZone;
 
    Vector<DatabaseObject *> found;

@@ -1,8 +1,9 @@
 // The robots' navigation zones: convex polygons of 3 to 6 corners that together cover the space
 // of a level where a ship can fly, with the borders each shares with its neighbours and one-way
-// links through teleporters. A server builds them for every level it loads (buildZones) into the
-// zone database of its game (Game::getBotZoneDatabase), apart from the game objects; the list
-// gBotNavMeshZones holds each zone at the position of its id. Robots ask which zone holds a point
+// links through teleporters. A server builds them for every level it loads (buildZones, which it
+// reaches through core/BotZoneBuilder.h) into its zone database (ServerGame::getBotZoneDatabase),
+// apart from the game objects; the list gBotNavMeshZones holds each zone at the position of its
+// id. Robots ask which zone holds a point
 // and search routes through the zones (findRoute, script/nav/ZoneRouteSearch).
 //
 // The build: the level's bounds grown by 30 units (at most 65534 wide and high, since the mesh
@@ -69,18 +70,17 @@ public:
    /// A robot touching the zone learns it is in it; nothing collides with a zone.
    bool collide(GameObject *other) override;
    bool getCollisionPoly(std::vector<Point> &polyPoints) const override;
-   /// Sets the game, refreshes the extent and adds the zone to the game's zone database (the
-   /// database given is not used); a game without a zone database keeps it in none.
-   void addToGame(Game *game, GridDatabase *database) override;
+   /// Sets the game, refreshes the extent and adds the zone to the database, which is the game's
+   /// zone database (never its object database).
+   void addToGame(Game *game, GridDatabase *zoneDatabase) override;
    /// Zones are no longer read from levels: logs that the line should go, and refuses it.
    bool processArguments(S32 argc, const char **argv, Game *game) override;
 
    // ---- building ----------------------------------------------------------------------------------
-   /// Builds the zones of the loaded level into the game's zone database (see the file comment);
+   /// Builds the zones of the game's loaded level into its zone database (see the file comment);
    /// on a dedicated server (notDedicated false) the zones compute no fill, centroid or label
-   /// angle. False when the level is too big, the wall union or the triangulation fails, or the
-   /// game has no zone database.
-   static bool buildZones(Game *game, bool notDedicated);
+   /// angle. False when the level is too big or the wall union or the triangulation fails.
+   static bool buildZones(Game *game, GridDatabase *zoneDatabase, bool notDedicated);
    /// The list := one entry per object of the zone database, the zone at the position of its
    /// index (empty where that object is no zone).
    static void refreshZoneList(GridDatabase *zoneDatabase);
@@ -91,10 +91,10 @@ public:
    static bool buildZoneConnectivity(const PolyMesh &mesh, const std::vector<U16> &polyZones);
    /// The neighbour records of every pair of zones of the list whose outlines share a border,
    /// then linkTeleporters.
-   static void linkNeighboursByGeometry(Game *game);
+   static void linkNeighboursByGeometry(Game *game, GridDatabase *zoneDatabase);
    /// A one-way record from the zone of each teleporter's entry to the zone of each of its
    /// destinations (when the two differ).
-   static void linkTeleporters(Game *game);
+   static void linkTeleporters(Game *game, GridDatabase *zoneDatabase);
 
    // ---- looking zones up ----------------------------------------------------------------------
    /// The id of the first zone (database order) whose box and outline hold the point; NoZone.
@@ -105,7 +105,7 @@ public:
    /// For a point in no zone: the first zone overlapping the 98 by 98 box around it whose centre
    /// the point can see past the walls, else the first zone a ray from the point toward the
    /// centre of the world extents meets; NoZone when neither finds one.
-   static U16 findNearestZone(Game *game, const Point &p);
+   static U16 findNearestZone(Game *game, GridDatabase *zoneDatabase, const Point &p);
    /// The zone of that id in gBotNavMeshZones, or null.
    static BotNavMeshZone *getZone(S32 zoneId);
 

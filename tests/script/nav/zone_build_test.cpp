@@ -33,8 +33,6 @@ public:
    explicit NavGame(GameSettings *settings) : FixtureGame(settings, true) {}
    ~NavGame() override { clearZones(); }
 
-   GridDatabase *getBotZoneDatabase() override { return &zoneDatabase; }
-
    /// As the server game does when it leaves a level.
    void clearZones()
    {
@@ -161,7 +159,7 @@ protected:
    bool build(bool notDedicated = true)
    {
       game.computeWorldObjectExtents();
-      return BotNavMeshZone::buildZones(&game, notDedicated);
+      return BotNavMeshZone::buildZones(&game, &game.zoneDatabase, notDedicated);
    }
 
    std::vector<BotNavMeshZone *> zones() const
@@ -396,7 +394,7 @@ TEST_F(ZoneBuildTest, LevelsAtTheSizeLimit)
       level.computeWorldObjectExtents();
 
       CapturedLogLines log(LogLevelError);
-      EXPECT_EQ(BotNavMeshZone::buildZones(&level, false), c.builds);
+      EXPECT_EQ(BotNavMeshZone::buildZones(&level, &level.zoneDatabase, false), c.builds);
       int tooBig = 0;
       for(const std::string &line : log.lines)
          tooBig += line == "Level too big for zone generation! (max dimension, after gridSize expansion, is 65535)";
@@ -589,19 +587,19 @@ TEST_F(ZoneBuildTest, NearestZoneOfAPointInNone)
    // inside the block.
    Point deep(100, 200);
    EXPECT_EQ(BotNavMeshZone::findZoneIndexContaining(deep, &game.zoneDatabase), BotNavMeshZone::NoZone);
-   EXPECT_EQ(BotNavMeshZone::findNearestZone(&game, deep), BotNavMeshZone::NoZone);
+   EXPECT_EQ(BotNavMeshZone::findNearestZone(&game, &game.zoneDatabase, deep), BotNavMeshZone::NoZone);
 
    // Beside the block, within its buffer: a zone within the 98-unit box whose centre it sees.
    Point besideWall(-10, 200);
    EXPECT_EQ(BotNavMeshZone::findZoneIndexContaining(besideWall, &game.zoneDatabase), BotNavMeshZone::NoZone);
-   U16 nearest = BotNavMeshZone::findNearestZone(&game, besideWall);
+   U16 nearest = BotNavMeshZone::findNearestZone(&game, &game.zoneDatabase, besideWall);
    ASSERT_NE(nearest, BotNavMeshZone::NoZone);
    EXPECT_TRUE(BotNavMeshZone::getZone(nearest)->getExtent().intersects(Rect(besideWall, 98)));
    EXPECT_TRUE(game.getGameObjDatabase()->pointCanSeePoint(besideWall, BotNavMeshZone::getZone(nearest)->getCenter()));
 
    // Outside the level, the first zone the ray toward the centre meets.
    Point outside(-3000, 200);
-   U16 hit = BotNavMeshZone::findNearestZone(&game, outside);
+   U16 hit = BotNavMeshZone::findNearestZone(&game, &game.zoneDatabase, outside);
    ASSERT_NE(hit, BotNavMeshZone::NoZone);
    F32 t;
    Point normal;
@@ -629,13 +627,9 @@ TEST_F(ZoneBuildTest, TheServerReachesTheBuildThroughItsSeam)
 {
    addPolyWall(box(0, 0, 100, 100));
    game.computeWorldObjectExtents();
-   EXPECT_TRUE(getBotZoneBuilder()->buildZones(&game, true));
+   EXPECT_TRUE(getBotZoneBuilder()->buildZones(&game, &game.zoneDatabase, true));
    EXPECT_GT(game.zoneDatabase.getObjectCount(), 0);
-
-   // A game without a zone database gets none.
-   GameSettings otherSettings;
-   FixtureGame plain(&otherSettings, true);
-   EXPECT_FALSE(getBotZoneBuilder()->buildZones(&plain, true));
+   EXPECT_FALSE(getBotZoneBuilder()->buildZones(&game, nullptr, true));
 }
 
 TEST_F(ZoneBuildTest, DeletedZonesLeaveTheListEmpty)
