@@ -37,10 +37,7 @@ public:
       RobotScriptClasses::registerAfterRobot(L);
    }
    void setScriptGlobals() override {}
-   bool run(const char *text)
-   {
-      return luaL_loadbuffer(L, text, strlen(text), "=bench") == 0 && runLoadedChunk();
-   }
+   bool run(const char *text) { return luaL_loadbuffer(L, text, strlen(text), "=bench") == 0 && runLoadedChunk(); }
 };
 
 void BM_TickTo64Interpreters(benchmark::State &state)
@@ -107,20 +104,21 @@ void BM_FindItemsPushedToScript(benchmark::State &state)
    Rect screen(Point(9200, 9400), Point(10800, 10600));
    Vector<DatabaseObject *> found;
    world.db.findObjects(isResource, found, screen);
-   int pushed = 0;
+   std::vector<const GameObject *> objects;
+   S32 pushed = 0;
    for(auto _ : state) {
       found.clear();
       world.db.findObjects(isResource, found, screen);
-      lua_createtable(L, int(found.size()), 0);
-      pushed = 0;
+      objects.clear();
       for(DatabaseObject *object : found)
-         if(LuaItemRegistry::push(L, dynamic_cast<GameObject *>(object)))
-            lua_rawseti(L, -2, ++pushed);
+         objects.push_back(dynamic_cast<GameObject *>(object));
+      LuaItemRegistry::pushTable(L, objects.data(), S32(objects.size()));
+      pushed = S32(lua_objlen(L, -1));
       lua_setglobal(L, "items");
    }
    state.counters["items"] = pushed;
-   state.counters["per_item_ns"] =
-      benchmark::Counter(double(state.iterations()) * pushed, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+   state.counters["per_item_ns"] = benchmark::Counter(double(state.iterations()) * pushed,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FindItemsPushedToScript)->Unit(benchmark::kMicrosecond);
 

@@ -2,6 +2,8 @@
 
 #include "core/GameObject.h"
 
+#include "script/lua/lua.h"
+
 namespace Orv {
 
 using namespace Wexor;
@@ -37,6 +39,17 @@ bool LuaItemRegistry::push(lua_State *L, GameObject *object)
       return false;
    PushFunction function = gPushFunctions[object->getObjectTypeNumber()];
    return function && function(L, object);
+}
+
+void LuaItemRegistry::pushTable(lua_State *L, const GameObject *const *objects, S32 count)
+{
+   lua_createtable(L, count, 0);
+   int table = lua_gettop(L);
+   S32 filled = 0;
+   for(S32 i = 0; i < count; i++)
+      if(push(L, const_cast<GameObject *>(objects[i])))
+         lua_rawseti(L, table, ++filled);
+   lua_settop(L, table);
 }
 
 }  // namespace Orv

@@ -30,6 +30,9 @@ public:
    static CheckFunction findCheck(Wexor::U8 typeNumber);
    /// Pushes the object through its type's function; false when nothing was pushed.
    static bool push(lua_State *L, GameObject *object);
+   /// Pushes a table (1..n) of the objects' values in order, leaving out the objects that have no
+   /// script class (their push left nothing) and null ones: what an object search gives a script.
+   static void pushTable(lua_State *L, const GameObject *const *objects, Wexor::S32 count);
 };
 
 }  // namespace Orv

@@ -155,20 +155,14 @@ S32 LuaShip::getMountedItems(lua_State *L)
    for(S32 i = 1; i <= lua_gettop(L) && lua_type(L, i) == LUA_TNUMBER; i++)
       types.push_back(S32(lua_tointeger(L, i)));
 
-   lua_createtable(L, S32(ship->getMountedItems().size()), 0);
-   int table = lua_gettop(L);
-   S32 count = 0;
+   std::vector<const GameObject *> items;
    for(const SafePtr<MoveItem> &mounted : ship->getMountedItems()) {
       MoveItem *item = mounted;
-      if(!item)
-         continue;
-      if(!types.empty() && std::find(types.begin(), types.end(), S32(item->getObjectTypeNumber())) == types.end())
-         continue;
-      if(!LuaItemRegistry::push(L, item))
-         continue;  // no script class: nothing was pushed
-      lua_rawseti(L, table, ++count);
+      if(item &&
+         (types.empty() || std::find(types.begin(), types.end(), S32(item->getObjectTypeNumber())) != types.end()))
+         items.push_back(item);
    }
-   lua_settop(L, table);
+   LuaItemRegistry::pushTable(L, items.data(), S32(items.size()));
    return 1;
 }
 
