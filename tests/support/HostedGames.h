@@ -44,6 +44,7 @@ public:
       colors.push_back(color);
    }
    void displayErrorMessage(const std::string &text) override { errors.push_back(text); }
+   void displayChatMessage(const Color &, const std::string &text) override { chat.push_back(text); }
    void displaySuccessMessage(const std::string &text) override { successes.push_back(text); }
    void showMessageBox(const std::string &title, const std::string &instruction,
                        const std::vector<std::string> &lines) override
@@ -67,6 +68,13 @@ public:
          moveSource(move);
    }
 
+   bool hasChat(const std::string &text) const
+   {
+      for(const std::string &c : chat)
+         if(c == text)
+            return true;
+      return false;
+   }
    bool hasMessage(const std::string &text) const
    {
       for(const std::string &m : messages)
@@ -84,6 +92,7 @@ public:
 
    std::vector<std::string> messages;
    std::vector<Color> colors;
+   std::vector<std::string> chat;   ///< lines of the chat area
    std::vector<std::string> errors;
    std::vector<std::string> successes;
    std::vector<MessageBox> boxes;
