@@ -86,6 +86,16 @@ function(plaxor_tests dir)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${target} PRIVATE
       PLAXOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PLAXOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    # A program that links the real game types gets them under their level keywords: the test
+    # fakes then leave those keywords alone (tests/core/fakes/FakeGameType.h).
+    set(linked)
+    foreach(lib ${ARGN})
+      plaxor_allowed_libraries(${lib} sub)
+      list(APPEND linked ${sub})
+    endforeach()
+    if(plaxor_gametypes IN_LIST linked)
+      target_compile_definitions(${target} PRIVATE PLAXOR_LINKS_GAME_TYPES=1)
+    endif()
     set(labels ${prefix})
     if(base MATCHES "_window$")
       list(APPEND labels window)

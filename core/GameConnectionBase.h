@@ -124,6 +124,14 @@ public:
    }
    /// GameConnection::s2cDisplayErrorMessage.
    virtual void sendDisplayErrorMessage(const Wexor::StringTableEntry &message) { (void)message; }
+   /// GameConnection::s2cTouchdownScored: a team scored a touchdown (Retrieve, Zone Control): the
+   /// client shows the format with its %e0..%e9 replaced in colour 6 with the sound, then tells its
+   /// game type (GameType::onTouchdown with the team).
+   virtual void sendTouchdownScored(Wexor::U32 soundIndex, Wexor::S32 team, const Wexor::StringTableEntry &format,
+                                    const std::vector<Wexor::StringTableEntry> &arguments)
+   {
+      (void)soundIndex, (void)team, (void)format, (void)arguments;
+   }
 
 private:
    Wexor::SafePtr<GameObject> mControlObject;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "net/EventConnection.h"
+#include "net/StringTable.h"
 
 namespace Orv {
 
@@ -22,6 +23,15 @@ public:
    /// Established: the game saves its master list, so that this master is tried first next time.
    /// An override calls this first.
    void onConnected() override;
+
+   /// MasterServerInterface::s2mAcheivementAchieved: tells the master that the player earned the
+   /// achievement (badge number; the Nexus game reports 2). The protocol's connection sends its
+   /// remote call of that name (named apart so that the macro-declared sender does not override
+   /// without `override`); the base sends nothing.
+   virtual void sendAcheivementAchieved(Wexor::U8 achievementId, const Wexor::StringTableEntry &playerName)
+   {
+      (void)achievementId, (void)playerName;
+   }
 
 private:
    Game *mGame;

@@ -64,6 +64,8 @@ struct GameParameterItem {
    enum class Kind {
       TextEntry,     ///< text; maxLength characters
       TimeCounter,   ///< seconds, 0..5940 in steps of `step`, 0 shown as zeroText
+      /// the same, with the value shown as whole seconds
+      TimeCounterSeconds,
       Counter,       ///< integer in minValue..maxValue in steps of `step`
       YesNo,         ///< value 0 or 1
    };
@@ -341,6 +343,11 @@ public:
    bool canSwitchTeams() const { return mCanSwitchTeams; }
    const Rect &getWorldExtents() const { return mWorldExtents; }
    Wexor::S32 getExpectedObjectCount() const { return mExpectedObjectCount; }
+   /// Client: the zone-flash timer's fraction left (goal zones and the Nexus glow by it) and the
+   /// team whose zones glow (-1: every zone); a touchdown or returned flags restart the timer.
+   Wexor::F32 getZoneFlashFraction() const override { return mZoneFlashTimer.getFraction(); }
+   Wexor::S32 getGlowingZoneTeam() const override { return mZoneFlashTeam; }
+   void restartZoneFlashTimer() { mZoneFlashTimer.reset(mZoneFlashTimer.getPeriod()); }
    /// Client HUD: the in-game screen draws this game type's overlay.
    virtual void renderHudOverlay();
    void renderObjectiveArrow(GameObject *target, const Color &color, Wexor::F32 alphaMod = 1.0f);

@@ -209,6 +209,17 @@ void FlagItem::dismount()
       mDroppedTimer.reset(DropDelay);
 }
 
+void FlagItem::onItemDropped()
+{
+   // The item-level drop tells the game type and then dismounts, which for a flag tells it again:
+   // a server flag drops once, through its own dismount.
+   if(isGhost() || !getMount()) {
+      MoveItem::onItemDropped();
+      return;
+   }
+   dismount();
+}
+
 U32 FlagItem::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream, GhostUpdate &update)
 {
    U32 retMask = Parent::writeUpdate(connection, updateMask, stream, update);

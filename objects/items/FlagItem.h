@@ -55,6 +55,9 @@ public:
    /// Counts the drop for the carrier's player, tells the game type, leaves the carrier and
    /// starts the pick-up delay (the item-level leaving is called directly, on both sides).
    void dismount() override;
+   /// The drop command (the item-level drop): on the server the flag's own drop above, once; on a
+   /// client the item-level drop.
+   void onItemDropped() override;
 
    U32 writeUpdate(Wexor::GhostConnection *connection, U32 updateMask, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
    void readUpdate(Wexor::GhostConnection *connection, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;

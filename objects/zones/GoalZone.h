@@ -53,6 +53,8 @@ public:
    void setHasFlag(bool hasFlag) { mHasFlag = hasFlag; }
    S32 getScore() const { return mScore; }
    S32 getFlashCount() const { return mFlashCount; }
+   /// Client: a touchdown stops the flashing of every zone (Zone Control).
+   void setFlashCount(S32 count) { mFlashCount = count; }
    const Timer &getFlashTimer() const { return mFlashTimer; }
 
    const char *getEditorHelpString() override;

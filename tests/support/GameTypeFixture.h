@@ -245,6 +245,8 @@ public:
    {
       for(Wexor::RefPtr<FixtureConnection> &c : toServer)
          c->disconnect(0, "");
+      for(auto &client : clients)
+         client->setConnectionToServer(nullptr);
       pump(3);
       toServer.clear();
       clients.clear();
@@ -387,6 +389,8 @@ public:
    {
       return dynamic_cast<FakeClientInfo *>(server.findClientInfo(Wexor::StringTableEntry(name)));
    }
+   /// The client's game type, of any class (null until it arrived).
+   GameType *clientRules(Wexor::S32 index) { return Orv::getGameType(clients[size_t(index)].get()); }
    /// The client's ghost of the game type (null until it arrived).
    RecordingGameType *clientGameType(Wexor::S32 index)
    {
@@ -444,6 +448,27 @@ struct RulesWorld {
    }
    Ship *shipOf(ClientRecord *player) { return static_cast<Ship *>(player->getShip()); }
    Team *team(Wexor::S32 index) { return static_cast<Team *>(game.getTeam(index)); }
+
+   /// A message as "format /sound arg arg ...".
+   static std::string describe(const FixtureConnection::Message &m)
+   {
+      std::string text = m.text + " /" + std::to_string(m.soundIndex);
+      for(const std::string &a : m.args)
+         text += " " + a;
+      return text;
+   }
+   /// The messages the first player got since the last call (every player gets the broadcasts),
+   /// described; every player's list is emptied.
+   std::vector<std::string> takeMessageTexts()
+   {
+      std::vector<std::string> texts;
+      if(!connections.empty())
+         for(const FixtureConnection::Message &m : connections.front()->messages)
+            texts.push_back(describe(m));
+      for(Wexor::RefPtr<FixtureConnection> &c : connections)
+         c->messages.clear();
+      return texts;
+   }
 };
 
 /// A player of the server game without a connection (a human whose client is elsewhere, or a

@@ -5,9 +5,9 @@
 //  - SwitchableGameType: game rules whose hooks each test can allow or deny, and that record what
 //    the objects asked (kills, drops, broadcasts...);
 //  - FixtureConnection: a game connection that records the remote calls objects and game types
-//    send their player (the message calls of the seam), keeps the player's record, records the
-//    chat lines its flood check saw (and can refuse them), carries a player name in its connect
-//    request and can be told it lost contact;
+//    send their player (the message and touchdown calls of the seam), keeps the player's record,
+//    records the chat lines its flood check saw (and can refuse them), carries a player name in
+//    its connect request and can be told it lost contact;
 //  - RecordingPresentation (tests/core/fakes) for sounds, effects and drawing, stamped with the
 //    update they came in, and RecordingScriptEvents for script events;
 //  - FixtureBlock (a polygon wall), FixtureZone (a polygon zone of any type number and team) and
@@ -135,8 +135,9 @@ public:
       Wexor::U32 colorIndex;
       Wexor::U32 soundIndex;
       std::string text;                ///< the message, or the format of an "E" message
-      std::string kind = "plain";      ///< "plain", "E" (with arguments) or "error"
-      std::vector<std::string> args;   ///< the arguments of an "E" message
+      std::string kind = "plain";      ///< "plain", "E" (with arguments), "error" or "touchdown"
+      std::vector<std::string> args;   ///< the arguments of an "E" or "touchdown" message
+      Wexor::S32 team = 0;             ///< the team of a "touchdown" message
    };
    std::vector<Message> messages;
    bool contactLost = false;
@@ -165,6 +166,14 @@ public:
    void sendDisplayErrorMessage(const Wexor::StringTableEntry &message) override
    {
       messages.push_back(Message{0, 0, message.getString(), "error", {}});
+   }
+   void sendTouchdownScored(Wexor::U32 soundIndex, Wexor::S32 team, const Wexor::StringTableEntry &format,
+                            const std::vector<Wexor::StringTableEntry> &arguments) override
+   {
+      Message m{6, soundIndex, format.getString(), "touchdown", {}, team};
+      for(const Wexor::StringTableEntry &a : arguments)
+         m.args.push_back(a.getString());
+      messages.push_back(m);
    }
    bool hasMessage(const std::string &text) const
    {

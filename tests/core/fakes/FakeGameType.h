@@ -2,7 +2,9 @@
 // real game type's base (minutes and winning score, the Specials words) and records of what the
 // object bases asked. It registers under the real game types' level keywords ("GameType" as the
 // default, the eight variants, and Nexus's alias "HuntersGameType"), so level text in the tests
-// reads as real level files do.
+// reads as real level files do. A test program that links the real game types (the build defines
+// PLAXOR_LINKS_GAME_TYPES for it) gets the variants' keywords from them: the fakes leave those
+// keywords alone there, so that no keyword is registered twice.
 //
 // Include it from one translation unit per test program (it registers classes).
 #pragma once
@@ -142,6 +144,7 @@ ORV_FAKE_GAMETYPE(ZoneControlGameType)
    static GameRulesClassRegistration<className> className##Registration(name, &className::dynClassRep, isDefault,      \
                                                                         {__VA_ARGS__});
 ORV_REGISTER_FAKE_GAMETYPE(FakeGameType, "GameType", true)
+#ifndef PLAXOR_LINKS_GAME_TYPES
 ORV_REGISTER_FAKE_GAMETYPE(FakeCTFGameType, "CTFGameType", false)
 ORV_REGISTER_FAKE_GAMETYPE(FakeCoreGameType, "CoreGameType", false)
 ORV_REGISTER_FAKE_GAMETYPE(FakeHTFGameType, "HTFGameType", false)
@@ -150,6 +153,7 @@ ORV_REGISTER_FAKE_GAMETYPE(FakeRabbitGameType, "RabbitGameType", false)
 ORV_REGISTER_FAKE_GAMETYPE(FakeRetrieveGameType, "RetrieveGameType", false)
 ORV_REGISTER_FAKE_GAMETYPE(FakeSoccerGameType, "SoccerGameType", false)
 ORV_REGISTER_FAKE_GAMETYPE(FakeZoneControlGameType, "ZoneControlGameType", false)
+#endif
 #undef ORV_REGISTER_FAKE_GAMETYPE
 
 }  // namespace Orv
