@@ -297,6 +297,15 @@ TEST_F(AdminWorld, Robots)
       EXPECT_EQ(annMessages().back(), c.error);
       EXPECT_EQ(robots.getRobotCount(), 2);
    }
+   // Without the right nothing is answered, whatever else would refuse the robot.
+   rights(false, false);
+   size_t answered = toAnn()->messages.size();
+   ghost(ann)->c2sAddBot(words({"0", "s_bot.bot"}));
+   ghost(ann)->c2sAddBots(3, words({"0", ".."}));
+   world.flush();
+   EXPECT_EQ(toAnn()->messages.size(), answered);
+   rights(true, false);
+
    // An administrator passes the level's and the limit's checks, not the zones'.
    rules()->setBotZoneCreationFailed(false);
    rights(true, true);
@@ -376,9 +385,18 @@ TEST_F(AdminWorld, BansAndKicks)
    EXPECT_EQ(robots.getRobotCount(), 0);
    EXPECT_EQ(world.serverConnection("Bob")->messages.size(), bobMessages + 1);
 
+   // A player who is not connected is not kicked, and nobody hears of a kick.
+   addOfflinePlayer(world.server, "Away");
+   bobMessages = world.serverConnection("Bob")->messages.size();
+   ghost(ann)->c2sKickPlayer(StringTableEntry("Away"));
+   world.flush();
+   EXPECT_EQ(world.serverConnection("Bob")->messages.size(), bobMessages);
+   EXPECT_EQ(world.server.kickedHosts.size(), 1u);
+
    // Ban by name: the player's address, the default time, the list saved, reason 17; nothing for
    // an administrator, a robot, or a record without a connection.
    ghost(ann)->c2sBanPlayer(StringTableEntry("Robo"), 10);
+   ghost(ann)->c2sBanPlayer(StringTableEntry("Away"), 10);
    world.flush();
    EXPECT_EQ(world.server.bans.size(), 1u);
    ghost(ann)->c2sBanPlayer(StringTableEntry("Bob"), 0);
