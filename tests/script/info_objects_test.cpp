@@ -249,3 +249,30 @@ TEST_F(InfoObjectsTest, PlayerInfoOfAHuman)
    // One view per record.
    EXPECT_EQ(LuaPlayerInfo::getPlayerInfo(ann), LuaPlayerInfo::getPlayerInfo(ann));
 }
+
+// The running game type's number and class name, on fixture levels of each game type in this
+// build.
+TEST(GameInfoOfGameTypes, NumberAndClassName)
+{
+   struct Case {
+      const char *levelLine;
+      const char *number;
+      const char *name;
+   } cases[] = {
+      {"GameType 10 5", "0", "GameType"},
+      {"CTFGameType 10 5", "1", "CTFGameType"},
+      {"HTFGameType 10 5", "2", "HTFGameType"},
+      {"RabbitGameType 10 5", "4", "RabbitGameType"},
+      {"RetrieveGameType 10 5", "5", "RetrieveGameType"},
+      {"ZoneControlGameType 10 5", "7", "ZoneControlGameType"},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.levelLine);
+      RulesWorld world;
+      world.load(std::string(c.levelLine) + "\nTeam Blue 0 0 1\nTeam Red 1 0 0\n");
+      auto host = robotHost(&world.game);
+      ASSERT_TRUE(host->run("number = GameInfo():getGameType(); name = GameInfo():getGameTypeName()"));
+      EXPECT_EQ(host->global("number"), c.number);
+      EXPECT_EQ(host->global("name"), c.name);
+   }
+}
