@@ -238,6 +238,7 @@ TEST_F(MovingItemsTest, ItemSpawnsCreateTheirItemsEveryPeriod)
    EXPECT_EQ(count(AsteroidType), 1);
    EXPECT_EQ(never.getAttributeString(), "Disabled");
    for(GameObject *object : game.objects())
-      if(object->getObjectTypeNumber() == CircleType)
+      if(object->getObjectTypeNumber() == CircleType) {
          EXPECT_EQ(object->getPos(), Point(100, 100));
+      }
 }
