@@ -433,14 +433,16 @@ void lx_objlen(lua_State* L, StkId ra, const TValue* rb) {
 #define LX_JUMPTABLE 0
 #endif
 
-// The fetch tests the hook mask and leaves for the shared hook path (out of line) when a line or
-// count hook is set, so that every handler ends in a fetch and a jump of its own.
-#define vmfetch()                                                \
-  {                                                              \
-    i = *pc++;                                                   \
-    if (lx_unlikely(L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT))) \
-      goto hooked;                                               \
-    ra = RA(i);                                                  \
+// The fetch counts down the count hook and leaves for the shared hook path (out of line) when a line
+// hook is set or the count hook's turn has come, so that every handler ends in a fetch and a jump
+// of its own.
+#define vmfetch()                                                    \
+  {                                                                  \
+    i = *pc++;                                                       \
+    if (lx_unlikely(L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) &&   \
+        (--L->hookcount == 0 || (L->hookmask & LUA_MASKLINE)))       \
+      goto hooked;                                                   \
+    ra = RA(i);                                                      \
   }
 
 #if LX_JUMPTABLE
@@ -685,7 +687,7 @@ reentry:
         int nresults = ins_c(i) - 1;
         StkId top = (b != 0) ? ra + b : L->top; // (b == 0: the previous instruction set top)
         L->top = top;
-        if (ttisfunction(ra) && !clvalue(ra)->isC && L->hookmask == 0 && L->ci != L->end_ci) {
+        if (ttisfunction(ra) && !clvalue(ra)->isC && !(L->hookmask & LUA_MASKCALL) && L->ci != L->end_ci) {
           // a Lua function with fixed parameters: enter it here (what lx_precall does), with the
           // new frame's closure, base, constants and code kept in the loop's locals
           Closure* ncl = clvalue(ra);
@@ -712,10 +714,10 @@ reentry:
             vmbreak;
           }
         }
-        if (ttisfunction(ra) && clvalue(ra)->isC && L->hookmask == 0 && L->ci != L->end_ci &&
+        if (ttisfunction(ra) && clvalue(ra)->isC && !(L->hookmask & LUA_MASKCALL) && L->ci != L->end_ci &&
             L->stack_last - top > LUA_MINSTACK) {
           // a C function: call it here (what lx_precall and lx_poscall do)
-          L->ci->savedpc = pc;
+          L->savedpc = L->ci->savedpc = pc;
           CallInfo* ci = ++L->ci;
           ci->func = ra;
           L->base = ci->base = ra + 1;
@@ -744,7 +746,7 @@ reentry:
         int b = ins_b(i);
         if (b != 0) L->top = ra + b;
         L->savedpc = pc;
-        if (ttisfunction(ra) && !clvalue(ra)->isC && L->hookmask == 0) {
+        if (ttisfunction(ra) && !clvalue(ra)->isC && !(L->hookmask & LUA_MASKCALL)) {
           // a Lua function with fixed parameters: it takes the place of this frame here
           Closure* ncl = clvalue(ra);
           Proto* p = ncl->p;
@@ -910,15 +912,13 @@ reentry:
       }
     }
   }
-hooked:  // a line or count hook is set: run it, then the instruction
-  if (--L->hookcount == 0 || (L->hookmask & LUA_MASKLINE)) {
-    traceexec(L, pc);
-    if (L->status == LUA_YIELD) { // the hook yielded
-      L->savedpc = pc - 1;
-      return;
-    }
-    base = L->base;
+hooked:  // a line hook, or the count hook's turn: run it, then the instruction
+  traceexec(L, pc);
+  if (L->status == LUA_YIELD) { // the hook yielded
+    L->savedpc = pc - 1;
+    return;
   }
+  base = L->base;
   ra = RA(i);
   goto dispatch;
 }
