@@ -136,7 +136,7 @@ public:
    }
    /// A spinning outline piece.
    virtual void addDebrisPiece(const std::vector<Point> & /*outline*/, const Color & /*color*/, const Point & /*pos*/,
-                               const Point & /*vel*/, Wexor::F32 /*lifeSeconds*/, Wexor::F32 /*angle*/,
+                               const Point & /*vel*/, Wexor::F32 /*lifeMs*/, Wexor::F32 /*angle*/,
                                Wexor::F32 /*rotationSpeed*/)
    {
    }

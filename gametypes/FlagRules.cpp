@@ -117,6 +117,21 @@ void sendTouchdownToClients(Game *game, U32 soundIndex, S32 team, const char *fo
          connection->sendTouchdownScored(soundIndex, team, text, arguments);
 }
 
+Ship *findPlayerShip(Game *game, const StringTableEntry &playerName)
+{
+   if(!game)
+      return nullptr;
+   Vector<DatabaseObject *> ships;
+   game->getGameObjDatabase()->findObjects(isShipType, ships);
+   for(DatabaseObject *object : ships) {
+      Ship *ship = dynamic_cast<Ship *>(object);
+      ClientRecord *owner = ship ? ship->getClientInfo() : nullptr;
+      if(owner && owner->getName() == playerName)
+         return ship;
+   }
+   return nullptr;
+}
+
 GameObject *getLocalControlObject(const GameType *gameType)
 {
    GameConnectionBase *connection =

@@ -65,6 +65,9 @@ void addGoalZone(GoalZoneList &zones, GameObject *zone);
 void sendTouchdownToClients(Game *game, Wexor::U32 soundIndex, Wexor::S32 team, const char *format,
                             const std::vector<Wexor::StringTableEntry> &arguments);
 
+/// The ship in the game's database whose player record has the name (ClientGame::findShip), or
+/// null.
+Ship *findPlayerShip(Game *game, const Wexor::StringTableEntry &playerName);
 /// On a client: the object its player controls (through the game type's ghost connection), or
 /// null.
 GameObject *getLocalControlObject(const GameType *gameType);

@@ -15,6 +15,7 @@
 #include "support/ObjectFixture.h"
 
 #include "core/LevelClassRegistry.h"
+#include "core/MasterConnection.h"
 #include "core/RobotManager.h"
 #include "core/StringUtils.h"
 #include "gametypes/GameType.h"
@@ -157,6 +158,50 @@ public:
    }
 
    WEXOR_DECLARE_CLASS(RecordingGameType)
+};
+
+/// A game's connection to a master server that records the achievements it is told of.
+class RecordingMasterConnection : public MasterConnection {
+public:
+   explicit RecordingMasterConnection(Game *game = nullptr) : MasterConnection(game) {}
+   void sendAcheivementAchieved(Wexor::U8 achievementId, const Wexor::StringTableEntry &playerName) override
+   {
+      achievements.push_back(std::to_string(achievementId) + " " + playerName.getString());
+   }
+   std::vector<std::string> achievements;   ///< "id name"
+   WEXOR_DECLARE_CLASS(RecordingMasterConnection)
+};
+
+/// A master server's end on 127.0.0.1: connect() runs the game's connect cycle to it until the
+/// game's recording master connection is established.
+class RecordingMaster {
+public:
+   RecordingMaster() : mInterface(Wexor::Address(Wexor::IPProtocol, Wexor::Address::Localhost, 0))
+   {
+      mInterface.setAllowsConnections(true);
+   }
+   RecordingMasterConnection *connect(FixtureGame &game)
+   {
+      Wexor::NetClassRep::initialize();
+      game.masterMaker = [](Game *g) { return new RecordingMasterConnection(g); };
+      game.getSettings()->setMasterServerList({mInterface.getBoundAddress().toString()});
+      game.setReadyToConnectToMaster(true);
+      for(Wexor::S32 i = 0; i < 2500; i++) {
+         game.checkConnectionToMaster(10);
+         for(Wexor::NetInterface *net : {static_cast<Wexor::NetInterface *>(game.getNetInterface()), &mInterface}) {
+            net->receivePackets();
+            net->serviceConnections();
+         }
+         MasterConnection *master = game.getConnectionToMaster();
+         if(master && master->isEstablished())
+            return dynamic_cast<RecordingMasterConnection *>(master);
+         Wexor::sleepMilliseconds(2);
+      }
+      return nullptr;
+   }
+
+private:
+   Wexor::NetInterface mInterface;
 };
 
 /// A robot list of ships owned by robot records; startAndJoin lists and starts them.
@@ -485,5 +530,6 @@ inline FakeClientInfo *addOfflinePlayer(FixtureGame &server, const char *name, b
 
 // Level text may name the recording game type: "RecordingGameType 5 8".
 ORV_IMPLEMENT_GAME_RULES_CLASS(RecordingGameType, false)
+WEXOR_IMPLEMENT_NETCONNECTION(RecordingMasterConnection, true)
 
 }  // namespace Orv

@@ -45,6 +45,7 @@
 #include "net/NetInterface.h"
 #include "objects/ship/Ship.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,7 @@ public:
                          message);
    }
    void update() override { updates++; }
+   void fireNexusEvent(ScriptEventType event) override { fired.push_back(Fired{event, nullptr}); }
 
    struct Fired {
       ScriptEventType event;
@@ -340,8 +342,9 @@ public:
    AbstractTeam *createTeam() override { return new Team; }
    bool processPseudoItem(S32, const char **, const std::string &, GridDatabase *) override { return false; }
    bool isServer() const override { return mServer; }
-   /// The fixture never connects to a master.
-   MasterConnection *createMasterConnection() override { return nullptr; }
+   /// The game's master connections, when the test gives a maker (none by default).
+   MasterConnection *createMasterConnection() override { return masterMaker ? masterMaker(this) : nullptr; }
+   std::function<MasterConnection *(Game *)> masterMaker;
    void idle(U32 timeDelta) override { processDeleteList(timeDelta); }
 
    /// Adds a team of that name and colour.

@@ -63,11 +63,33 @@ public:
    {
       record("teleport-in " + std::to_string(kind) + " at " + pos.toString());
    }
+   void addDebrisPiece(const std::vector<Point> &, const Color &, const Point &pos, const Point &, Wexor::F32,
+                       Wexor::F32, Wexor::F32) override
+   {
+      record("debris at " + pos.toString());
+   }
+   void addTextEffect(const std::string &text, const Color &color, const Point &pos) override
+   {
+      record("text effect " + text + " " + color.toRGBString() + " at " + pos.toString());
+   }
 
    // ---- drawing -------------------------------------------------------------------------------
    void setColor(const Color &color, Wexor::F32 alpha) override
    {
       record("color " + color.toRGBString() + " " + floatToString(alpha));
+   }
+   void drawPointVector(const std::vector<Point> &points, DrawMode mode) override
+   {
+      record("points " + std::to_string(points.size()) + " mode " + std::to_string(int(mode)));
+   }
+   void drawString(Wexor::F32 x, Wexor::F32 y, Wexor::F32 size, const std::string &text) override
+   {
+      record("string " + text + " size " + floatToString(size) + " at " + floatToString(x) + " " + floatToString(y));
+   }
+   /// Each character is 10 units wide at size 20 (the recorder's own metric).
+   Wexor::F32 getStringWidth(Wexor::F32 size, const std::string &text) override
+   {
+      return Wexor::F32(text.size()) * size / 2;
    }
    void drawSquare(const Point &centre, Wexor::F32 halfSize, bool filled) override
    {
@@ -96,6 +118,20 @@ public:
    void renderGrenade(const Point &pos, Wexor::F32 fuseFraction) override
    {
       record("grenade at " + pos.toString() + " fuse " + floatToString(fuseFraction));
+   }
+   void renderSoccerBall(const Point &pos, Wexor::F32 radius) override
+   {
+      record("soccer ball at " + pos.toString() + " radius " + floatToString(radius));
+   }
+   void renderCore(const CoreDrawing &core) override
+   {
+      record("core at " + core.pos.toString() + " panels " + std::to_string(core.panelGeometry.size()));
+   }
+   void renderNexus(const std::vector<Point> &outline, const std::vector<Point> &, const Point &, Wexor::F32, bool open,
+                    Wexor::F32 glowFraction) override
+   {
+      record("nexus " + std::to_string(outline.size()) + (open ? " open" : " closed") + " glow " +
+             floatToString(glowFraction));
    }
    void renderTextItem(const Point &start, const Point &, Wexor::F32 size, const std::string &text, const Color &) override
    {
