@@ -6,6 +6,7 @@
 #include "core/FolderManager.h"
 #include "core/GameSettings.h"
 #include "core/StringUtils.h"
+#include "multiplayer/BanList.h"
 #include "multiplayer/ClientGame.h"
 #include "multiplayer/ServerGame.h"
 #include "net/Address.h"
@@ -15,6 +16,18 @@
 namespace Orv {
 
 using namespace Wexor;
+
+/// The process's ban list, read from the settings' [ServerBanList] lines when first hosting.
+static BanList *getBanList(GameSettings *settings)
+{
+   static BanList banList(settings);
+   static bool loaded = false;
+   if(!loaded) {
+      banList.loadFromStrings(settings->getBanListLines());
+      loaded = true;
+   }
+   return &banList;
+}
 
 void initHosting(GameSettings *settings, const std::vector<std::string> &levelList, bool testMode, bool dedicated)
 {
@@ -33,6 +46,7 @@ void initHosting(GameSettings *settings, const std::vector<std::string> &levelLi
    }
 
    gServerGame = new ServerGame(bindAddress, settings, testMode, dedicated);
+   gServerGame->setBanChecks(getBanList(settings));
    Socket &socket = gServerGame->getNetInterface()->getSocket();
    if(!socket.isValid()) {
       logMessage(LogFatalError | ServerFilter, "Could not listen on %s: %s", bindAddress.toString().c_str(),
