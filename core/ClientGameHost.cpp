@@ -1,8 +1,14 @@
 #include "core/ClientGameHost.h"
 
+#include "core/ClientServices.h"
 #include "core/Game.h"
 
 namespace Orv {
+
+ClientServices *ClientGameHost::getServices() const
+{
+   return getClientServices();
+}
 
 ClientGameHost *getClientGameHost(Game *game)
 {

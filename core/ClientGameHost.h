@@ -16,6 +16,7 @@
 namespace Orv {
 
 class ClientRecord;
+class ClientServices;
 class Game;
 class GameConnectionBase;
 class GameRules;
@@ -102,6 +103,10 @@ public:
    /// ClientGame::getConnectionToServer: none while the client is not connected (and in a process
    /// without a client game).
    virtual GameConnectionBase *getConnectionToServer() const { return nullptr; }
+
+   /// The client services this game calls (the LAN answers go to its server browser); the base
+   /// gives the installed ones.
+   virtual ClientServices *getServices() const;
 };
 
 /// The game's client services: the game itself when it derives from ClientGameHost, else an

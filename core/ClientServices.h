@@ -8,6 +8,7 @@
 #include "core/Color.h"
 #include "net/Address.h"
 #include "net/ByteBuffer.h"
+#include "net/Nonce.h"
 
 #include <string>
 #include <vector>
@@ -159,6 +160,21 @@ public:
    /// Per-tick upkeep of the client's visual effects and of sound.
    virtual void idleEffects(U32 timeDelta) { (void)timeDelta; }
    virtual void updateAudio() {}
+
+   // ---- the server browser's LAN answers ----------------------------------------------------------
+   /// A server answered the browser's LAN ping: the token lets the browser query that address.
+   virtual void gotPingResponse(const Wexor::Address &address, const Wexor::Nonce &nonce, U32 token)
+   {
+      (void)address, (void)nonce, (void)token;
+   }
+   /// A server answered the browser's query with its details.
+   virtual void gotQueryResponse(const Wexor::Address &address, const Wexor::Nonce &nonce, const std::string &name,
+                                 const std::string &description, U32 players, U32 maxPlayers, U32 robots,
+                                 bool dedicated, bool testServer, bool passwordRequired)
+   {
+      (void)address, (void)nonce, (void)name, (void)description, (void)players, (void)maxPlayers, (void)robots,
+         (void)dedicated, (void)testServer, (void)passwordRequired;
+   }
 };
 
 /// The installed services; never null (a do-nothing object until the client installs its own).

@@ -48,6 +48,10 @@ public:
    virtual void saveBanList() {}
    /// BanList::addKickedHost: the host may not reconnect for the kick time.
    virtual void addKickedHost(const Wexor::Address &address) { (void)address; }
+
+   // ---- LAN discovery -------------------------------------------------------------------------
+   /// The server runs without a player of its own (the query answer tells the browser).
+   virtual bool isDedicated() const { return false; }
 };
 
 /// The game's host services: the game itself when it derives from ServerGameHost, else an

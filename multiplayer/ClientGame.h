@@ -61,7 +61,7 @@ public:
 
    // ---- the client's services -----------------------------------------------------------------
    /// The services this game calls (the installed ones unless set; null restores them).
-   ClientServices *getServices() const;
+   ClientServices *getServices() const override;
    void setServices(ClientServices *services) { mServices = services; }
 
    // ---- joining and leaving -------------------------------------------------------------------

@@ -78,7 +78,7 @@ public:
    MasterConnection *createMasterConnection() override;
 
    const Wexor::Address &getAddress() const { return mAddress; }
-   bool isDedicated() const { return mDedicated; }
+   bool isDedicated() const override { return mDedicated; }
    GridDatabase *getBotZoneDatabase() { return &mBotZoneDatabase; }
 
    // ---- hosting and the level list ------------------------------------------------------------
