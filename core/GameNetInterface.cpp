@@ -32,6 +32,15 @@ const U8 *discoverySecret()
    return secret;
 }
 
+/// Ping, ping response and query: a nonce and one 32-bit word. False when the stream ran short.
+bool readNonceAndWord(BitStream *stream, Nonce &nonce, U32 &word)
+{
+   nonce.read(stream);
+   word = 0;
+   stream->read(&word);
+   return stream->isValid();
+}
+
 }  // namespace
 
 GameNetInterface::GameNetInterface(const Address &bindAddress, Game *game) : NetInterface(bindAddress), mGame(game)
@@ -61,22 +70,23 @@ U32 GameNetInterface::computeIdentityToken(const Address &address, const Nonce &
 
 // ---- sending -----------------------------------------------------------------------------------
 
-void GameNetInterface::sendPing(const Address &address, const Nonce &nonce)
+void GameNetInterface::sendNonceAndWord(const Address &address, U8 type, const Nonce &nonce, U32 word)
 {
    PacketStream out;
-   out.write(U8(Ping));
+   out.write(type);
    nonce.write(&out);
-   out.write(U32(ProtocolVersion));
+   out.write(word);
    sendto(address, &out);
+}
+
+void GameNetInterface::sendPing(const Address &address, const Nonce &nonce)
+{
+   sendNonceAndWord(address, Ping, nonce, ProtocolVersion);
 }
 
 void GameNetInterface::sendQuery(const Address &address, const Nonce &nonce, U32 token)
 {
-   PacketStream out;
-   out.write(U8(Query));
-   nonce.write(&out);
-   out.write(token);
-   sendto(address, &out);
+   sendNonceAndWord(address, Query, nonce, token);
 }
 
 // ---- receiving ---------------------------------------------------------------------------------
@@ -120,25 +130,16 @@ void GameNetInterface::handleUnconnectedPacket(const Address &address, U8 packet
 void GameNetInterface::answerPing(const Address &address, BitStream *stream)
 {
    Nonce nonce;
-   nonce.read(stream);
-   U32 version = 0;
-   stream->read(&version);
-   if(!stream->isValid() || version != ProtocolVersion)
-      return;
-   PacketStream out;
-   out.write(U8(PingResponse));
-   nonce.write(&out);
-   out.write(computeIdentityToken(address, nonce));
-   sendto(address, &out);
+   U32 version;
+   if(readNonceAndWord(stream, nonce, version) && version == ProtocolVersion)
+      sendNonceAndWord(address, PingResponse, nonce, computeIdentityToken(address, nonce));
 }
 
 void GameNetInterface::answerQuery(const Address &address, BitStream *stream)
 {
    Nonce nonce;
-   nonce.read(stream);
-   U32 token = 0;
-   stream->read(&token);
-   if(!stream->isValid() || token != computeIdentityToken(address, nonce))
+   U32 token;
+   if(!readNonceAndWord(stream, nonce, token) || token != computeIdentityToken(address, nonce))
       return;
 
    GameSettings *settings = mGame->getSettings();
@@ -159,12 +160,9 @@ void GameNetInterface::answerQuery(const Address &address, BitStream *stream)
 void GameNetInterface::readPingResponse(const Address &address, BitStream *stream)
 {
    Nonce nonce;
-   nonce.read(stream);
-   U32 token = 0;
-   stream->read(&token);
-   if(!stream->isValid())
-      return;
-   getClientGameHost(mGame)->getServices()->gotPingResponse(address, nonce, token);
+   U32 token;
+   if(readNonceAndWord(stream, nonce, token))
+      getClientGameHost(mGame)->getServices()->gotPingResponse(address, nonce, token);
 }
 
 void GameNetInterface::readQueryResponse(const Address &address, BitStream *stream)

@@ -55,6 +55,7 @@ public:
    void handleUnconnectedPacket(const Wexor::Address &address, Wexor::U8 packetType, Wexor::BitStream *stream) override;
 
 private:
+   void sendNonceAndWord(const Wexor::Address &address, Wexor::U8 type, const Wexor::Nonce &nonce, Wexor::U32 word);
    void answerPing(const Wexor::Address &address, Wexor::BitStream *stream);
    void answerQuery(const Wexor::Address &address, Wexor::BitStream *stream);
    void readPingResponse(const Wexor::Address &address, Wexor::BitStream *stream);

@@ -10,10 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,39 +30,10 @@ using Wexor::U8;
 namespace {
 
 /// A plain UDP socket on a free loopback port.
-class RawUdp {
+class RawUdp : public TestSupport::LoopbackUdpPort {
 public:
-   RawUdp()
-   {
-      mFd = socket(AF_INET, SOCK_DGRAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      bind(mFd, reinterpret_cast<sockaddr *>(&a), sizeof(a));
-   }
-   ~RawUdp() { close(mFd); }
-
-   void sendTo(const Address &to, const std::vector<U8> &bytes) const
-   {
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(to.netNum[0]);
-      a.sin_port = htons(to.port);
-      sendto(mFd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&a), sizeof(a));
-   }
-   /// A datagram waiting now, or an empty vector.
-   std::vector<U8> poll() const
-   {
-      pollfd p{mFd, POLLIN, 0};
-      if(::poll(&p, 1, 0) <= 0)
-         return {};
-      U8 buffer[1500];
-      ssize_t n = recv(mFd, buffer, sizeof(buffer), 0);
-      return n > 0 ? std::vector<U8>(buffer, buffer + n) : std::vector<U8>();
-   }
-
-private:
-   int mFd = -1;
+   void sendTo(const Address &to, const std::vector<U8> &bytes) const { LoopbackUdpPort::sendTo(to.port, bytes); }
+   std::vector<U8> poll() const { return take(); }
 };
 
 const U8 NonceBytes[8] = {1, 2, 3, 4, 5, 6, 7, 0xF8};

@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace TestSupport {
 
@@ -39,6 +40,25 @@ public:
          return false;
       char buffer[1500];
       return recv(mFd, buffer, sizeof(buffer), 0) > 0;
+   }
+   /// Sends the bytes to a loopback port (a raw datagram, for tests that speak a protocol by hand).
+   void sendTo(int port, const std::vector<unsigned char> &bytes) const
+   {
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      a.sin_port = htons(port);
+      sendto(mFd, bytes.data(), bytes.size(), 0, (sockaddr *)&a, sizeof(a));
+   }
+   /// The datagram waiting now, or nothing.
+   std::vector<unsigned char> take() const
+   {
+      pollfd p{mFd, POLLIN, 0};
+      if(poll(&p, 1, 0) <= 0)
+         return {};
+      unsigned char buffer[1500];
+      ssize_t n = recv(mFd, buffer, sizeof(buffer), 0);
+      return n > 0 ? std::vector<unsigned char>(buffer, buffer + n) : std::vector<unsigned char>();
    }
 
 private:
