@@ -17,7 +17,9 @@
 #include "net/Random.h"
 #include "net/platform/Platform.h"
 #include "objects/weapons/GrenadeProjectile.h"
+#include "objects/weapons/Mine.h"
 #include "objects/weapons/Projectile.h"
+#include "objects/weapons/SpyBug.h"
 #include "objects/zones/LoadoutZone.h"
 
 #include <algorithm>
@@ -808,11 +810,8 @@ void createWeaponProjectiles(WeaponType weapon, const Point &direction, const Po
       case WeaponType::WeaponBurst:
          created.push_back(new GrenadeProjectile(shooterPos + direction * (firingRadius * 0.9f), velocity, shooter));
          break;
-      case WeaponType::WeaponMine:
-      case WeaponType::WeaponSpyBug:
-         // Mines and spy bugs are deployed objects of their own (objects/weapons/Mine, SpyBug): their
-         // constructors, (position, the shooter as a ship), are called here once those classes exist.
-         break;
+      case WeaponType::WeaponMine: created.push_back(new Mine(position, dynamic_cast<Ship *>(shooter))); break;
+      case WeaponType::WeaponSpyBug: created.push_back(new SpyBug(position, dynamic_cast<Ship *>(shooter))); break;
       case WeaponType::WeaponHeatSeeker: break;
    }
 

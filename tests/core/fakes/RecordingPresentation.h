@@ -133,6 +133,33 @@ public:
       record("nexus " + std::to_string(outline.size()) + (open ? " open" : " closed") + " glow " +
              floatToString(glowFraction));
    }
+   void renderMine(const Point &pos, bool armed, bool visible) override
+   {
+      record("mine at " + pos.toString() + (armed ? " armed" : "") + (visible ? " visible" : ""));
+   }
+   void renderSpyBug(const Point &pos, const Color &, bool visible) override
+   {
+      record("spy bug at " + pos.toString() + (visible ? " visible" : ""));
+   }
+   void renderTurret(const Color &, const Point &anchor, const Point &, bool enabled, Wexor::F32 health,
+                     Wexor::F32 aimAngle) override
+   {
+      record("turret at " + anchor.toString() + (enabled ? " enabled" : "") + " health " + floatToString(health) +
+             " aim " + floatToString(aimAngle));
+   }
+   void renderForceFieldProjector(const std::vector<Point> &outline, const Color &, bool enabled) override
+   {
+      record("projector at " + (outline.empty() ? std::string() : outline[0].toString()) + (enabled ? " enabled" : ""));
+   }
+   void renderForceField(const Point &start, const Point &end, const Color &, bool up) override
+   {
+      record("force field " + start.toString() + " to " + end.toString() + (up ? " up" : ""));
+   }
+   void renderRepairItem(const Point &pos, bool small) override
+   {
+      record("repair item at " + pos.toString() + (small ? " small" : ""));
+   }
+   void renderEnergyItem(const Point &pos) override { record("energy item at " + pos.toString()); }
    void renderTextItem(const Point &start, const Point &, Wexor::F32 size, const std::string &text, const Color &) override
    {
       record("text " + text + " size " + floatToString(size) + " at " + start.toString());
