@@ -91,6 +91,11 @@ void GameRules::shipTouchZone(ItemCarrier *ship, GameObject *zone)
    (void)ship, (void)zone;
 }
 
+bool GameRules::isEngineerUnrestricted() const
+{
+   return false;
+}
+
 void GameRules::addSpyBug(GameObject *spyBug)
 {
    (void)spyBug;

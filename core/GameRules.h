@@ -107,6 +107,9 @@ public:
    virtual Wexor::F32 getZoneFlashFraction() const { return 0; }
    /// The team whose zones flash (-1: every zone); base -1.
    virtual Wexor::S32 getGlowingZoneTeam() const { return -1; }
+   /// Whether the level's Specials say "EngineerUnrestricted": engineered force fields may then
+   /// pass close to walls and over level turrets; base false.
+   virtual bool isEngineerUnrestricted() const;
    /// A spy bug arrived in a server game; base nothing.
    virtual void addSpyBug(GameObject *spyBug);
    /// A spy bug was destroyed: the list of spy bugs is made again from the database; base

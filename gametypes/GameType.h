@@ -177,7 +177,7 @@ public:
    void setGameTime(Wexor::F32 seconds) override;
 
    bool isEngineerEnabled() const { return mEngineerEnabled; }
-   bool isEngineerUnrestricted() const { return mEngineerUnrestricted; }
+   bool isEngineerUnrestricted() const override { return mEngineerUnrestricted; }
    bool areBotsAllowed() const { return mBotsAllowed; }
    Wexor::S32 getWinningScore() const { return mWinningScore; }
    void setWinningScore(Wexor::S32 score) { mWinningScore = score; }

@@ -30,6 +30,8 @@ public:
       if(--mRefCount == 0)
          deleteSelf();
    }
+   /// One reference less, never destroying the object: see RefPtr::release.
+   void decRefKeepingObject() { --mRefCount; }
    S32 getRefCount() const { return mRefCount; }
 
 private:
@@ -178,6 +180,19 @@ public:
       mObject = object;
       if(old)
          old->decRef();
+   }
+
+   /// Gives up the reference without destroying the target, even when it was the last one, and
+   /// returns it: for handing a counted object back to an owner that frees it by other means (a
+   /// game frees its objects through GameObject::destroySelf, which waits for the last
+   /// reference).
+   T *release()
+   {
+      T *object = mObject;
+      mObject = nullptr;
+      if(object)
+         object->decRefKeepingObject();
+      return object;
    }
 
    T *getPointer() const { return mObject; }

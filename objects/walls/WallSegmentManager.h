@@ -9,6 +9,7 @@
 
 #include "core/GridDatabase.h"
 #include "core/geom/Point.h"
+#include "net/Object.h"
 
 #include <vector>
 
@@ -17,7 +18,10 @@ namespace Orv {
 class EditorObject;
 class GameSettings;
 
-class WallSegment : public DatabaseObject {
+/// Weakly referenced: the items standing on a segment hold it as a Wexor::SafePtr, which clears
+/// itself when the manager deletes the segment (rebuilding walls deletes every segment before it
+/// asks the items where they stand).
+class WallSegment : public DatabaseObject, public Wexor::SafePtrData {
 public:
    /// The rectangle of a line-wall segment of that width.
    WallSegment(GridDatabase *segmentDatabase, const Point &start, const Point &end, F32 width, S32 owner);

@@ -62,6 +62,7 @@ public:
    bool moduleUseAllowed = true;
    bool teamGame = false;
    bool flagsTeamed = true;
+   bool engineerUnrestricted = false;
 
    // What the objects asked.
    struct Kill {
@@ -87,6 +88,11 @@ public:
       bool silent;
    };
    std::vector<AppliedLoadout> loadoutsApplied;
+   struct Score {
+      ClientRecord *player;
+      ScoringEvent event;
+   };
+   std::vector<Score> scores;
 
    bool processLevelArgs(Wexor::S32, const char **) override { return true; }
    std::string toLevelLine() const override { return "SwitchableGameType"; }
@@ -114,9 +120,14 @@ public:
    }
    bool isTeamGame() const override { return teamGame; }
    bool flagsHaveTeams() const override { return flagsTeamed; }
+   bool isEngineerUnrestricted() const override { return engineerUnrestricted; }
    void shipTouchFlag(ItemCarrier *ship, GameObject *flag) override { flagTouches.push_back(Touch{ship, flag}); }
    void addZone(GameObject *zone) override { zonesAdded.push_back(zone); }
    void shipTouchZone(ItemCarrier *ship, GameObject *zone) override { zoneTouches.push_back(Touch{ship, zone}); }
+   void updateScoreForPlayer(ClientRecord *player, ScoringEvent event) override
+   {
+      scores.push_back(Score{player, event});
+   }
    void applyLoadout(const std::vector<Wexor::U8> &loadout, ClientRecord *player, bool silent) override
    {
       loadoutsApplied.push_back(AppliedLoadout{loadout, player, silent});

@@ -97,7 +97,7 @@ public:
    Wexor::U32 getTotalGameTime() const { return mGameTimeMs; }
    Wexor::S32 getWinningScore() const { return mWinningScore; }
    bool isEngineerEnabled() const { return mEngineerEnabled; }
-   bool isEngineerUnrestricted() const { return mEngineerUnrestricted; }
+   bool isEngineerUnrestricted() const override { return mEngineerUnrestricted; }
    bool areBotsAllowed() const { return mBotsAllowed; }
    /// Marks the object as a ghost (a client's copy), which a game never deletes.
    void setIsGhost(bool ghost) { mNetFlags.set(IsGhost, ghost); }
