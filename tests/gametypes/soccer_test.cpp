@@ -130,6 +130,45 @@ TEST_F(SoccerWorld, ShotsMakeTheShooterTheLastToucher)
    EXPECT_STREQ(ball()->getLastToucherName().getString(), "");
 }
 
+// The last touch came from a shot of no ship (a level's turret or mine, a spy bug without its
+// planter), of the neutral or the hostile team: a goal in either team's zone scores for no team
+// and changes nobody's score.
+TEST(SoccerTeamlessShots, AGoalOfATeamlessShotScoresForNoTeam)
+{
+   for(S32 shotTeam : {-1, -2}) {
+      SCOPED_TRACE(shotTeam);
+      RulesWorld world;
+      world.load(std::string(TwoTeams) + "SoccerBallItem 0 0\n" + zoneLine(0, -50, 0) + zoneLine(1, 50, 0));
+      SoccerGameType *rules = dynamic_cast<SoccerGameType *>(world.rules);
+      ASSERT_NE(rules, nullptr);
+      FakeClientInfo *a = world.human("Ann");
+      world.human("Bob");
+      SoccerBallItem *ball = rules->getBall();
+      ball->collide(world.shipOf(a));  // Ann touched it before
+
+      Projectile *shot = world.game.add(new Projectile(WeaponType::WeaponPhaser, nullptr));
+      shot->setTeam(shotTeam);
+      DamageInfo info;
+      info.source = shot;
+      info.impulse = Point(10, 0);
+      ball->damageObject(&info);
+      EXPECT_EQ(ball->getLastToucher(), nullptr);
+      EXPECT_EQ(ball->getLastToucherTeam(), shotTeam);
+      EXPECT_STREQ(ball->getLastToucherName().getString(), "");
+
+      for(GoalZone *zone : world.game.objectsOf<GoalZone>()) {
+         for(int i = 0; i < 150; i++)
+            world.game.serverTick(10);  // past the pause of the last goal
+         ASSERT_EQ(ball->getGoalPauseTimer().getCurrent(), 0u);
+         EXPECT_FALSE(ball->collide(zone));
+         EXPECT_EQ(ball->getGoalPauseTimer().getCurrent(), 1500u) << "a goal";
+      }
+      EXPECT_EQ(world.team(0)->getScore(), 0);
+      EXPECT_EQ(world.team(1)->getScore(), 0);
+      EXPECT_EQ(a->getScore(), 0);
+   }
+}
+
 TEST_F(SoccerWorld, ACarriedBallStopsModulesAndEntersGoalsWithItsCarrier)
 {
    loadLevel(std::string(TwoTeams) + "SoccerBallItem 0 0\n" + zoneLine(1, 50, 0));
