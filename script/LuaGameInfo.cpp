@@ -10,6 +10,7 @@
 #include "core/RobotManager.h"
 #include "core/ScoringEvent.h"
 #include "gametypes/GameType.h"
+#include "gametypes/NexusGameType.h"
 #include "net/Log.h"
 
 namespace Orv {
@@ -178,13 +179,19 @@ S32 LuaGameInfo::getPlayers(lua_State *L)
 
 S32 LuaGameInfo::isNexusOpen(lua_State *L)
 {
-   // Only a Nexus game has a Nexus; the Nexus game type is not in this build yet.
-   return pushNilResult(L);
+   // Only a Nexus game has a Nexus.
+   NexusGameType *nexusGame = dynamic_cast<NexusGameType *>(getGameType(getGame(L)));
+   return nexusGame ? pushBoolResult(L, nexusGame->isNexusOpen()) : pushNilResult(L);
 }
 
 S32 LuaGameInfo::getNexusTimeLeft(lua_State *L)
 {
-   return pushNilResult(L);
+   // The remaining game seconds down to the remaining-seconds mark of the next change.
+   NexusGameType *nexusGame = dynamic_cast<NexusGameType *>(getGameType(getGame(L)));
+   if(!nexusGame)
+      return pushNilResult(L);
+   S64 remainingSeconds = nexusGame->getRemainingGameTimeInMs() / 1000;
+   return pushIntResult(L, S32(remainingSeconds - nexusGame->getChangeTime()));
 }
 
 }  // namespace Orv

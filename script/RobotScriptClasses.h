@@ -3,8 +3,7 @@
 // "LuaRobot" (the robot registers it between the two halves), then "Ship" and the level objects
 // ("RepairItem", "ResourceItem", "TestItem", "Asteroid", "Turret", "Teleporter",
 // "ForceFieldProjector", "FlagItem", "SoccerBallItem", "EnergyItem", "ProjectileItem",
-// "MineItem", "SpyBugItem", "GoalZone", "LoadoutZone", "NexusObject", "CoreItem"), as far as
-// this build has their classes.
+// "MineItem", "SpyBugItem", "GoalZone", "LoadoutZone", "NexusObject", "CoreItem").
 #pragma once
 
 struct lua_State;

@@ -4,6 +4,7 @@
 
 #include "support/GameTypeFixture.h"
 
+#include "script/LuaEventManager.h"
 #include "script/LuaPlayerInfo.h"
 #include "script/LuaScriptEvents.h"
 #include "script/RobotScriptClasses.h"
@@ -265,6 +266,10 @@ TEST(GameInfoOfGameTypes, NumberAndClassName)
       {"RabbitGameType 10 5", "4", "RabbitGameType"},
       {"RetrieveGameType 10 5", "5", "RetrieveGameType"},
       {"ZoneControlGameType 10 5", "7", "ZoneControlGameType"},
+      {"NexusGameType 10 1 15 100", "3", "NexusGameType"},
+      {"HuntersGameType 10", "3", "NexusGameType"},
+      {"SoccerGameType 10 5", "6", "SoccerGameType"},
+      {"CoreGameType 10", "8", "CoreGameType"},
    };
    for(const Case &c : cases) {
       SCOPED_TRACE(c.levelLine);
@@ -275,4 +280,39 @@ TEST(GameInfoOfGameTypes, NumberAndClassName)
       EXPECT_EQ(host->global("number"), c.number);
       EXPECT_EQ(host->global("name"), c.name);
    }
+}
+
+// In a Nexus game: whether the Nexus is open and the seconds until it next opens or closes, as
+// the game clock runs (closed for a minute, then open for 15 seconds); scripts subscribed to the
+// Nexus events hear each change once.
+TEST(GameInfoOfGameTypes, TheNexusRhythm)
+{
+   ScriptHost::install();
+   RulesWorld world;
+   world.load("NexusGameType 10 1 15 100\nTeam Blue 0 0 1\n");
+   auto host = robotHost(&world.game);
+   lua_State *L = host->getInterpreter();
+   ASSERT_TRUE(host->run("changes = ''\n"
+                         "function onNexusOpened() changes = changes .. 'opened ' end\n"
+                         "function onNexusClosed() changes = changes .. 'closed ' end"));
+   getLuaEventManager().subscribe(L, LuaEventType::NexusOpenedEvent);
+   getLuaEventManager().subscribe(L, LuaEventType::NexusClosedEvent);
+   getLuaEventManager().update();
+   auto read = [&] {
+      EXPECT_TRUE(host->run("open = GameInfo():isNexusOpen(); left = GameInfo():getNexusTimeLeft()"));
+      return host->global("open") + " " + host->global("left") + " " + host->global("changes");
+   };
+   auto run = [&](int seconds) {
+      for(int i = 0; i < seconds; i++)
+         world.rules->idle(ServerIdleMainLoop, 1000);
+   };
+   EXPECT_EQ(read(), "false 60 ");
+   run(59);
+   EXPECT_EQ(read(), "false 1 ");
+   run(2);
+   EXPECT_EQ(read(), "true 14 opened ");
+   run(15);
+   EXPECT_EQ(read(), "false 59 opened closed ");
+   getLuaEventManager().removeInterpreter(L);
+   ScriptHost::uninstall();
 }

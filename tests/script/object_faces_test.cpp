@@ -11,10 +11,18 @@
 #include "script/RobotScriptClasses.h"
 #include "script/ScriptHost.h"
 
+#include "gametypes/CoreItem.h"
+#include "gametypes/NexusObject.h"
+#include "gametypes/SoccerBallItem.h"
+#include "objects/engineered/ForceFieldProjector.h"
+#include "objects/engineered/Turret.h"
 #include "objects/items/Asteroid.h"
 #include "objects/items/FlagItem.h"
+#include "objects/items/PickupItem.h"
 #include "objects/items/TestItem.h"
+#include "objects/weapons/Mine.h"
 #include "objects/weapons/Projectile.h"
+#include "objects/weapons/SpyBug.h"
 #include "objects/zones/LoadoutZone.h"
 #include "objects/zones/Teleporter.h"
 
@@ -193,6 +201,79 @@ TEST_F(ObjectFacesTest, LevelItemsAnswerAsTheirClasses)
    }
 }
 
+// The deployables, the pick-ups and the objects of the Soccer, Core and Nexus games, each read
+// from its level line.
+TEST_F(ObjectFacesTest, DeployablesPickupsAndGameObjectsAnswerAsTheirClasses)
+{
+   world.game.parseLevelLines("Mine 1 1\n"
+                              "SpyBug 1 2 2\n"
+                              "RepairItem 3 3\n"
+                              "EnergyItem 4 4 0\n"
+                              "Turret 0 5 5\n"
+                              "ForceFieldProjector 1 6 6\n"
+                              "SoccerBallItem 7 7\n"
+                              "CoreItem 1 10 8 8\n"
+                              "NexusObject 0 0 2 0 2 2 0 2\n",
+                              world.game.getGameObjDatabase(), false, "t");
+   setGlobal("mine", first<Mine>());
+   setGlobal("bug", first<SpyBug>());
+   setGlobal("repair", first<RepairItem>());
+   setGlobal("energy", first<EnergyItem>());
+   setGlobal("turret", first<Turret>());
+   setGlobal("projector", first<ForceFieldProjector>());
+   setGlobal("ball", first<SoccerBallItem>());
+   setGlobal("core", first<CoreItem>());
+   setGlobal("nexus", first<NexusObject>());
+   first<Turret>()->setAimAngle(1.5f);
+
+   struct Case {
+      const char *expression;
+      const char *value;
+   } cases[] = {
+      {"mine:getClassID()", "14"},
+      {"mine:getWeapon()", "5"},
+      {"mine:getRad()", "7"},
+      {"tostring(mine:getLoc())", "vec(255, 255)"},
+      {"mine:getTeamIndx()", "-1"},  // hostile to all
+      {"bug:getClassID()", "15"},
+      {"bug:getWeapon()", "7"},
+      {"bug:getTeamIndx()", "2"},
+      {"repair:getClassID()", "22"},
+      {"repair:getRad()", "20"},
+      {"repair:isVis()", "true"},
+      {"energy:getClassID()", "23"},
+      {"energy:isVis()", "true"},
+      {"turret:getClassID()", "26"},
+      {"turret:getTeamIndx()", "1"},
+      {"tostring(turret:getLoc())", "vec(1290, 1275)"},  // no wall near: facing (1, 0)
+      {"turret:getRad()", "15"},
+      {"tostring(turret:getVel())", "vec(0, 0)"},
+      {"turret:getAngle()", "0"},
+      {"turret:getAngleAim()", "1.5"},
+      {"turret:getHealth()", "1"},
+      {"turret:isActive()", "true"},
+      {"projector:getClassID()", "27"},
+      {"projector:getTeamIndx()", "2"},
+      {"tostring(projector:getLoc())", "vec(1537, 1530)"},
+      {"projector:getRad()", "7"},
+      {"projector.getAngleAim", "nil"},
+      {"ball:getClassID()", "24"},
+      {"ball:isOnShip()", "false"},
+      {"ball:getShip()", "nil"},
+      {"tostring(ball:getLoc())", "vec(1785, 1785)"},
+      {"core:getClassID()", "30"},
+      {"core:getTeamIndx()", "2"},
+      {"math.floor(core:getHealth() * 1000 + 0.5)", "10"},  // ten hit points, the sum of the panels
+      {"nexus:getClassID()", "16"},
+      {"tostring(nexus:getLoc())", "vec(255, 255)"},
+      {"nexus:getRad()", "0"},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.expression);
+      EXPECT_EQ(eval(c.expression), c.value);
+   }
+}
+
 TEST_F(ObjectFacesTest, ABulletValue)
 {
    Ship *ship = addShip("Ann", 1, Point(0, 0));
@@ -213,8 +294,22 @@ TEST_F(ObjectFacesTest, ScriptConstructorsBuildTheLevelObjects)
    struct Case {
       const char *className;
       const char *classId;
-   } cases[] = {{"FlagItem", "10"},   {"GoalZone", "20"}, {"LoadoutZone", "8"}, {"Asteroid", "21"},
-                {"TestItem", "9"},    {"ResourceItem", "5"}, {"Teleporter", "19"}};
+   } cases[] = {{"FlagItem", "10"},
+                {"GoalZone", "20"},
+                {"LoadoutZone", "8"},
+                {"Asteroid", "21"},
+                {"TestItem", "9"},
+                {"ResourceItem", "5"},
+                {"Teleporter", "19"},
+                {"RepairItem", "22"},
+                {"EnergyItem", "23"},
+                {"MineItem", "14"},
+                {"SpyBugItem", "15"},
+                {"Turret", "26"},
+                {"ForceFieldProjector", "27"},
+                {"SoccerBallItem", "24"},
+                {"CoreItem", "30"},
+                {"NexusObject", "16"}};
    for(const Case &c : cases) {
       SCOPED_TRACE(c.className);
       EXPECT_EQ(eval(std::string(c.className) + "():getClassID()"), c.classId);
@@ -231,9 +326,10 @@ TEST_F(ObjectFacesTest, ScriptConstructorsBuildTheLevelObjects)
 TEST_F(ObjectFacesTest, ShipEventsReachSubscribedScripts)
 {
    ScriptHost::install();
-   ASSERT_TRUE(host.run("spawned = {}; killed = 0\n"
-                        "function onShipSpawned(ship) spawned[#spawned + 1] = ship; lastLoc = tostring(ship:getLoc()) end\n"
-                        "function onShipKilled(ship) killed = killed + 1; killedAlive = ship:isAlive() end"));
+   ASSERT_TRUE(
+      host.run("spawned = {}; killed = 0\n"
+               "function onShipSpawned(ship) spawned[#spawned + 1] = ship; lastLoc = tostring(ship:getLoc()) end\n"
+               "function onShipKilled(ship) killed = killed + 1; killedAlive = ship:isAlive() end"));
    getLuaEventManager().subscribe(L, LuaEventType::ShipSpawnedEvent);
    getLuaEventManager().subscribe(L, LuaEventType::ShipKilledEvent);
    getLuaEventManager().update();
@@ -273,8 +369,18 @@ TEST_F(ObjectFacesTest, ItemArgumentsAreReadByTheirTypeNumber)
    EXPECT_EQ(read, first<ResourceItem>());
    EXPECT_FALSE(host.run("item(5, s)"));
    EXPECT_NE(host.lastReport().find("ResourceItem expected, got userdata"), std::string::npos) << host.lastReport();
-   EXPECT_FALSE(host.run("item(20, g)"));   // zones are not item arguments
+   EXPECT_FALSE(host.run("item(20, g)"));  // zones are not item arguments
    EXPECT_NE(host.lastReport().find("Test:item() expected item as arg at position 2"), std::string::npos);
+   // A mine is read as a "MineItem", a turret as a "Turret".
+   world.game.parseLevelLines("Mine 2 2\nTurret 0 4 4\n", world.game.getGameObjDatabase(), false, "t");
+   setGlobal("m", first<Mine>());
+   setGlobal("t", first<Turret>());
+   ASSERT_TRUE(host.run("item(14, m)"));
+   EXPECT_EQ(read, first<Mine>());
+   ASSERT_TRUE(host.run("item(26, t)"));
+   EXPECT_EQ(read, first<Turret>());
+   EXPECT_FALSE(host.run("item(13, m)"));
+   EXPECT_NE(host.lastReport().find("ProjectileItem expected, got userdata"), std::string::npos) << host.lastReport();
    EXPECT_FALSE(host.run("item(300, r)"));
    EXPECT_NE(host.lastReport().find("expected item as arg at position 2"), std::string::npos);
    // A value whose object is gone reads as no object.
