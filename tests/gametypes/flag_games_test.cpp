@@ -173,21 +173,10 @@ TEST_F(FlagWorld, GameTypeQueries)
 
 // ---- Hold the Flag ----------------------------------------------------------------------------
 
-namespace {
-
-/// A zone square of side 100 (grid 10) centred at (x, y) in grid units / 10.
-std::string zoneLine(S32 team, S32 x, S32 y)
-{
-   auto n = [](S32 v) { return std::to_string(v); };
-   return "GoalZone " + n(team) + " " + n(x - 5) + " " + n(y - 5) + " " + n(x + 5) + " " + n(y - 5) + " " + n(x + 5) +
-      " " + n(y + 5) + " " + n(x - 5) + " " + n(y + 5) + "\n";
-}
-
-}  // namespace
-
 TEST_F(FlagWorld, HoldTheFlagPlacesHoldsAndLosesAFlag)
 {
-   loadLevel("HTFGameType 10 8", "FlagItem -1 0 0\n" + zoneLine(0, 50, 0) + zoneLine(0, 80, 0) + zoneLine(1, -50, 0));
+   loadLevel("HTFGameType 10 8",
+             "FlagItem -1 0 0\n" + goalZoneLine(0, 50, 0) + goalZoneLine(0, 80, 0) + goalZoneLine(1, -50, 0));
    Ship *ann = player("Ann");
    Ship *bob = player("Bob");
    FlagItem *neutral = flag(0);
@@ -244,7 +233,7 @@ TEST_F(FlagWorld, HoldTheFlagPlacesHoldsAndLosesAFlag)
 
 TEST_F(FlagWorld, HoldTheFlagOccupiedZoneAndArticleA)
 {
-   loadLevel("HTFGameType 10 8", "FlagItem -1 0 0\nFlagItem 0 0 20\nFlagItem 1 0 40\n" + zoneLine(0, 50, 0));
+   loadLevel("HTFGameType 10 8", "FlagItem -1 0 0\nFlagItem 0 0 20\nFlagItem 1 0 40\n" + goalZoneLine(0, 50, 0));
    Ship *ann = player("Ann");
    Ship *bob = player("Bob");
    FlagItem *neutral = flag(0), *blue = flag(1), *red = flag(2);
@@ -275,8 +264,8 @@ TEST_F(FlagWorld, HoldTheFlagOccupiedZoneAndArticleA)
 TEST_F(FlagWorld, RetrieveTouchdownWithSeveralFlags)
 {
    loadLevel("RetrieveGameType 10 8",
-             "FlagItem -1 0 0\nFlagItem 0 0 20\nFlagItem 1 0 40\n" + zoneLine(0, 50, 0) + zoneLine(0, 80, 0) +
-                zoneLine(1, -50, 0));
+             "FlagItem -1 0 0\nFlagItem 0 0 20\nFlagItem 1 0 40\n" + goalZoneLine(0, 50, 0) + goalZoneLine(0, 80, 0) +
+                goalZoneLine(1, -50, 0));
    Ship *ann = player("Ann");
    Ship *bob = player("Bob");
    FlagItem *neutral = flag(0), *blue = flag(1), *red = flag(2);
@@ -321,7 +310,7 @@ TEST_F(FlagWorld, RetrieveTouchdownWithSeveralFlags)
 
 TEST_F(FlagWorld, RetrieveWithOneFlagSendsNoTouchdownButTheFlagGoesHome)
 {
-   loadLevel("RetrieveGameType 10 8", "FlagItem -1 0 0\n" + zoneLine(0, 50, 0));
+   loadLevel("RetrieveGameType 10 8", "FlagItem -1 0 0\n" + goalZoneLine(0, 50, 0));
    Ship *ann = player("Ann");
    player("Bob");
    FlagItem *neutral = flag(0);

@@ -20,14 +20,6 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-/// A zone square of side 100 (grid 10) centred at (x, y) world units / 10.
-std::string zoneLine(S32 team, S32 x, S32 y)
-{
-   auto n = [](S32 v) { return std::to_string(v); };
-   return "GoalZone " + n(team) + " " + n(x - 5) + " " + n(y - 5) + " " + n(x + 5) + " " + n(y - 5) + " " + n(x + 5) +
-      " " + n(y + 5) + " " + n(x - 5) + " " + n(y + 5) + "\n";
-}
-
 /// Two teams. The fixture's client shows the world one to one on its 800 x 600 view; the player
 /// is moved to the middle of it (see centreShip), so everything placed 600 units away is off
 /// screen.
@@ -97,17 +89,17 @@ TEST(ObjectiveArrows, EachVariantPointsAtItsTargets)
        [](GameTypeWorld &world, Ship *ann) { world.gameType()->shipTouchFlag(ann, world.gameType()->getFlags()[1]); },
        {"0 0 1 0.6"}},
       {"hold the flag: a loose flag in the neutral colour, no zone arrows without a flag",
-       "HTFGameType 10 8\n" + std::string(Teams) + zoneLine(0, 200, 30) + zoneLine(1, -100, 30) +
+       "HTFGameType 10 8\n" + std::string(Teams) + goalZoneLine(0, 200, 30) + goalZoneLine(1, -100, 30) +
           "FlagItem -1 40 -100\n",
        nullptr,
        {"0.8 0.8 0.8 0.6"}},
       {"hold the flag: carrying it, an arrow to the own team's empty zone only",
-       "HTFGameType 10 8\n" + std::string(Teams) + zoneLine(0, 200, 30) + zoneLine(1, -100, 30) +
+       "HTFGameType 10 8\n" + std::string(Teams) + goalZoneLine(0, 200, 30) + goalZoneLine(1, -100, 30) +
           "FlagItem -1 40 -100\n",
        [](GameTypeWorld &world, Ship *ann) { world.gameType()->shipTouchFlag(ann, world.gameType()->getFlags()[0]); },
        {"0 0 1 0.6"}},
       {"retrieve: the same rule; a flag in an enemy zone in that zone's colour",
-       "RetrieveGameType 10 8\n" + std::string(Teams) + zoneLine(0, 200, 30) + zoneLine(1, -100, 30) +
+       "RetrieveGameType 10 8\n" + std::string(Teams) + goalZoneLine(0, 200, 30) + goalZoneLine(1, -100, 30) +
           "FlagItem -1 40 -100\nFlagItem -1 40 200\n",
        [](GameTypeWorld &world, Ship *) {
           FlagItem *flag = dynamic_cast<FlagItem *>(world.gameType()->getFlags()[1].getPointer());
@@ -117,17 +109,17 @@ TEST(ObjectiveArrows, EachVariantPointsAtItsTargets)
        },
        {"0.8 0.8 0.8 0.6", "1 0 0 0.6"}},
       {"soccer: the enemy goal, then the ball in the neutral colour",
-       "SoccerGameType 10 8\n" + std::string(Teams) + zoneLine(0, 200, 30) + zoneLine(1, -100, 30) +
+       "SoccerGameType 10 8\n" + std::string(Teams) + goalZoneLine(0, 200, 30) + goalZoneLine(1, -100, 30) +
           "SoccerBallItem 40 -100\n",
        nullptr,
        {"1 0 0 0.6", "0.8 0.8 0.8 0.6"}},
       {"zone control: nobody has the flag: only the flag",
-       "ZoneControlGameType 10 8\n" + std::string(Teams) + zoneLine(1, 200, 30) + zoneLine(-1, -100, 30) +
+       "ZoneControlGameType 10 8\n" + std::string(Teams) + goalZoneLine(1, 200, 30) + goalZoneLine(-1, -100, 30) +
           "FlagItem -1 40 -100\n",
        nullptr,
        {"0.8 0.8 0.8 0.6"}},
       {"zone control: Ann carries the flag: every zone not yet blue at full strength",
-       "ZoneControlGameType 10 8\n" + std::string(Teams) + zoneLine(1, 200, 30) + zoneLine(-1, -100, 30) +
+       "ZoneControlGameType 10 8\n" + std::string(Teams) + goalZoneLine(1, 200, 30) + goalZoneLine(-1, -100, 30) +
           "FlagItem -1 40 -100\n",
        [](GameTypeWorld &world, Ship *ann) { world.gameType()->shipTouchFlag(ann, world.gameType()->getFlags()[0]); },
        {"1 0 0 0.6", "0.8 0.8 0.8 0.6"}},
@@ -162,8 +154,8 @@ TEST(ObjectiveArrows, FlashingZonesAndYardSales)
 {
    {
       SCOPED_TRACE("zone control");
-      GameTypeWorld world("ZoneControlGameType 10 8\n" + std::string(Teams) + zoneLine(1, 200, 30) +
-                          zoneLine(-1, -100, 30) + "FlagItem -1 40 -100\n");
+      GameTypeWorld world("ZoneControlGameType 10 8\n" + std::string(Teams) + goalZoneLine(1, 200, 30) +
+                          goalZoneLine(-1, -100, 30) + "FlagItem -1 40 -100\n");
       world.joinClient("Ann");
       S32 index = world.joinClient("Bob");
       FakeClientInfo *ann = world.serverPlayer("Ann");

@@ -14,14 +14,6 @@ using namespace Wexor;
 
 namespace {
 
-/// A zone square of side 100 (grid 10) centred at (x, y) in tenths of world units.
-std::string zoneLine(S32 team, S32 x, S32 y)
-{
-   auto n = [](S32 v) { return std::to_string(v); };
-   return "GoalZone " + n(team) + " " + n(x - 5) + " " + n(y - 5) + " " + n(x + 5) + " " + n(y - 5) + " " + n(x + 5) +
-      " " + n(y + 5) + " " + n(x - 5) + " " + n(y + 5) + "\n";
-}
-
 const char *const TwoTeams = "SoccerGameType 10 8\nGridSize 10\nTeam Blue 0 0 1\nTeam Red 1 0 0\n";
 
 struct SoccerWorld : ::testing::Test, RulesWorld {
@@ -45,7 +37,7 @@ struct SoccerWorld : ::testing::Test, RulesWorld {
 
 TEST_F(SoccerWorld, GoalsOwnGoalsAndThePause)
 {
-   loadLevel(std::string(TwoTeams) + "SoccerBallItem 0 0\n" + zoneLine(0, -50, 0) + zoneLine(1, 50, 0));
+   loadLevel(std::string(TwoTeams) + "SoccerBallItem 0 0\n" + goalZoneLine(0, -50, 0) + goalZoneLine(1, 50, 0));
    FakeClientInfo *a = human("Ann");
    FakeClientInfo *b = human("Bob");
    ASSERT_EQ(a->getTeamIndex(), 0);
@@ -94,7 +86,7 @@ TEST_F(SoccerWorld, GoalsOwnGoalsAndThePause)
 
 TEST_F(SoccerWorld, ShotsMakeTheShooterTheLastToucher)
 {
-   loadLevel(std::string(TwoTeams) + "SoccerBallItem 0 0\n" + zoneLine(1, 50, 0));
+   loadLevel(std::string(TwoTeams) + "SoccerBallItem 0 0\n" + goalZoneLine(1, 50, 0));
    FakeClientInfo *a = human("Ann");
    Ship *ann = shipOf(a);
    Projectile *shot = game.add(new Projectile(WeaponType::WeaponPhaser, ann));
@@ -138,7 +130,7 @@ TEST(SoccerTeamlessShots, AGoalOfATeamlessShotScoresForNoTeam)
    for(S32 shotTeam : {-1, -2}) {
       SCOPED_TRACE(shotTeam);
       RulesWorld world;
-      world.load(std::string(TwoTeams) + "SoccerBallItem 0 0\n" + zoneLine(0, -50, 0) + zoneLine(1, 50, 0));
+      world.load(std::string(TwoTeams) + "SoccerBallItem 0 0\n" + goalZoneLine(0, -50, 0) + goalZoneLine(1, 50, 0));
       SoccerGameType *rules = dynamic_cast<SoccerGameType *>(world.rules);
       ASSERT_NE(rules, nullptr);
       FakeClientInfo *a = world.human("Ann");
@@ -171,7 +163,7 @@ TEST(SoccerTeamlessShots, AGoalOfATeamlessShotScoresForNoTeam)
 
 TEST_F(SoccerWorld, ACarriedBallStopsModulesAndEntersGoalsWithItsCarrier)
 {
-   loadLevel(std::string(TwoTeams) + "SoccerBallItem 0 0\n" + zoneLine(1, 50, 0));
+   loadLevel(std::string(TwoTeams) + "SoccerBallItem 0 0\n" + goalZoneLine(1, 50, 0));
    FakeClientInfo *a = human("Ann");
    Ship *ann = shipOf(a);
    EXPECT_TRUE(rules->allowsModuleUse(ann));
@@ -195,7 +187,7 @@ TEST_F(SoccerWorld, ACarriedBallStopsModulesAndEntersGoalsWithItsCarrier)
 
 TEST_F(SoccerWorld, ABallWithoutAnySpawnGoesBackToItsStart)
 {
-   loadLevel(std::string(TwoTeams) + zoneLine(1, 50, 0));
+   loadLevel(std::string(TwoTeams) + goalZoneLine(1, 50, 0));
    SoccerBallItem *made = game.add(new SoccerBallItem(Point(30, 40)));
    ASSERT_EQ(soccer->getBall(), made);
    ASSERT_TRUE(rules->getNeutralFlagSpawns().empty());
@@ -235,7 +227,7 @@ TEST(SoccerBallLine, ReadWrittenAndSpawned)
 TEST(SoccerClients, GoalTexts)
 {
    RecordingPresentation presentation;
-   GameTypeWorld world(std::string(TwoTeams) + "SoccerBallItem 0 0\n" + zoneLine(1, 50, 0));
+   GameTypeWorld world(std::string(TwoTeams) + "SoccerBallItem 0 0\n" + goalZoneLine(1, 50, 0));
    S32 index = world.joinClient("Ann");
    FakeClientInfo *a = world.serverPlayer("Ann");
    ASSERT_NE(a, nullptr);

@@ -15,14 +15,6 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-/// A zone square of side 100 (grid 10) centred at (x, y) world units / 10.
-std::string zoneLine(S32 team, S32 x, S32 y)
-{
-   auto n = [](S32 v) { return std::to_string(v); };
-   return "GoalZone " + n(team) + " " + n(x - 5) + " " + n(y - 5) + " " + n(x + 5) + " " + n(y - 5) + " " + n(x + 5) +
-      " " + n(y + 5) + " " + n(x - 5) + " " + n(y + 5) + "\n";
-}
-
 const char *const Header = "ZoneControlGameType 10 8\nGridSize 10\nTeam Blue 0 0 1\nTeam Red 1 0 0\nFlagItem -1 0 0\n";
 
 struct ZoneWorld : ::testing::Test, RulesWorld {
@@ -41,7 +33,7 @@ struct ZoneWorld : ::testing::Test, RulesWorld {
 
 TEST_F(ZoneWorld, TakingTheFlagInsideAnEnemyZoneCapturesIt)
 {
-   loadLevel(zoneLine(1, 50, 0) + zoneLine(-1, 80, 0) + zoneLine(0, -50, 0));
+   loadLevel(goalZoneLine(1, 50, 0) + goalZoneLine(-1, 80, 0) + goalZoneLine(0, -50, 0));
    Ship *ann = shipOf(human("Ann"));
    Ship *bob = shipOf(human("Bob"));
    (void)bob;
@@ -78,7 +70,7 @@ TEST_F(ZoneWorld, TakingTheFlagInsideAnEnemyZoneCapturesIt)
 
 TEST_F(ZoneWorld, TouchdownMessageGoesThroughTheTouchdownCall)
 {
-   loadLevel(zoneLine(-1, 50, 0));
+   loadLevel(goalZoneLine(-1, 50, 0));
    Ship *ann = shipOf(human("Ann"));
    flag()->collide(ann);
    takeMessageTexts();
@@ -94,7 +86,7 @@ TEST_F(ZoneWorld, FiftyOneZonesScoreWithoutMessages)
 {
    std::string zones;
    for(S32 i = 0; i < 51; i++)
-      zones += zoneLine(i == 0 ? 1 : -1, 50 + 20 * i, 0);
+      zones += goalZoneLine(i == 0 ? 1 : -1, 50 + 20 * i, 0);
    loadLevel(zones);
    Ship *ann = shipOf(human("Ann"));
    flag()->collide(ann);
@@ -109,7 +101,7 @@ TEST_F(ZoneWorld, FiftyOneZonesScoreWithoutMessages)
 
 TEST_F(ZoneWorld, DroppingTheFlag)
 {
-   loadLevel(zoneLine(1, 50, 0));
+   loadLevel(goalZoneLine(1, 50, 0));
    Ship *ann = shipOf(human("Ann"));
    flag()->collide(ann);
    takeMessageTexts();
@@ -138,7 +130,7 @@ TEST(ZoneControlGameType, Queries)
 // a touchdown stops the zones' flashing on a client.
 TEST(ZoneControlClients, FlagTeamReachesClientsAndLateJoiners)
 {
-   GameTypeWorld world(std::string(Header) + zoneLine(1, 50, 0) + zoneLine(1, 80, 0));
+   GameTypeWorld world(std::string(Header) + goalZoneLine(1, 50, 0) + goalZoneLine(1, 80, 0));
    S32 annIndex = world.joinClient("Ann");
    FakeClientInfo *a = world.serverPlayer("Ann");
    ASSERT_NE(a, nullptr);

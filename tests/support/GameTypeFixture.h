@@ -449,6 +449,14 @@ public:
    std::vector<Wexor::RefPtr<FixtureConnection>> toServer;
 };
 
+/// A level line of a goal zone: a square of side 10 grid units centred at (x, y) grid units.
+inline std::string goalZoneLine(Wexor::S32 team, Wexor::S32 x, Wexor::S32 y)
+{
+   auto n = [](Wexor::S32 v) { return std::to_string(v); };
+   return "GoalZone " + n(team) + " " + n(x - 5) + " " + n(y - 5) + " " + n(x + 5) + " " + n(y - 5) + " " + n(x + 5) +
+      " " + n(y + 5) + " " + n(x - 5) + " " + n(y + 5) + "\n";
+}
+
 /// A hosted game with its game type and no network: players have connections that record what
 /// the game type sends them but are not connected (remote calls reach nobody).
 struct RulesWorld {
