@@ -306,6 +306,11 @@ TEST_F(FlagWorld, RetrieveTouchdownWithSeveralFlags)
    EXPECT_FALSE(zone(0)->hasFlag());
    EXPECT_FALSE(zone(1)->hasFlag());
    EXPECT_TRUE(red->isAtHome());
+
+   // What a client does with the touchdown call: the scoring team's zones glow from full.
+   rules->onTouchdown(0);
+   EXPECT_EQ(rules->getGlowingZoneTeam(), 0);
+   EXPECT_FLOAT_EQ(rules->getZoneFlashFraction(), 1.0f);
 }
 
 TEST_F(FlagWorld, RetrieveWithOneFlagSendsNoTouchdownButTheFlagGoesHome)

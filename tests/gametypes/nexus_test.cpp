@@ -507,6 +507,12 @@ TEST(NexusClients, JoinRhythmAndMessages)
    EXPECT_TRUE(world.pumpUntil([&] { return shown("Ann returned 12 flags to the Nexus for 780 points!"); }));
    EXPECT_EQ(presentation.count("text effect 780 POINTS! 0.8 0 0"), 1);
    EXPECT_TRUE(world.pumpUntil([&] { return client->getZoneFlashFraction() > 0; })) << "every Nexus glows";
+   ASSERT_EQ(world.client(index).objectsOf<NexusObject>().size(), 1u);
+   presentation.clear();
+   world.client(index).objectsOf<NexusObject>()[0]->render();
+   // (This client ran its own clock ahead above: its Nexus may be shut while the server's is open.)
+   std::string state = client->isNexusOpen() ? "open" : "closed";
+   EXPECT_EQ(presentation.count("nexus 4 " + state + " glow 1"), 1) << "the client's state, glowing from full";
 
    NexusGameType::findFlagCounter(ann)->setFlagCount(8);
    DamageInfo info;
