@@ -116,7 +116,9 @@ void ZoneControlGameType::itemDropped(ItemCarrier *ship, MoveItem *item)
    ClientRecord *player = playerOf(ship);
    if(!asFlagItem(item) || !player)
       return;
-   s2cSetFlagTeam(-1);
+   // Nobody carries the flag now: also for clients that join later.
+   mFlagTeam = -1;
+   s2cSetFlagTeam(mFlagTeam);
    broadcastMessage(6, 31, StringTableEntry("%e0 dropped the flag!"), {player->getName()});
 }
 

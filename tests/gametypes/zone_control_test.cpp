@@ -108,6 +108,7 @@ TEST_F(ZoneWorld, DroppingTheFlag)
    ann->kill();
    EXPECT_EQ(takeMessageTexts(), (Texts{"%e0 dropped the flag! /31 Ann"}));
    EXPECT_FALSE(flag()->isMounted());
+   EXPECT_EQ(zc->getFlagTeam(), -1) << "what a client joining now is told";
    // Without the flag a zone is not taken.
    Ship *bob = shipOf(human("Bob"));
    zone(0)->collide(bob);
