@@ -11,9 +11,12 @@
 #include "core/Game.h"
 #include "core/GameConnectionBase.h"
 #include "core/GameObject.h"
+#include "core/GridDatabase.h"
 #include "core/ItemCarrier.h"
 #include "core/ObjectPresentation.h"
+#include "core/ObjectTypes.h"
 #include "core/Team.h"
+#include "objects/weapons/GrenadeProjectile.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -221,6 +224,15 @@ GAMETYPE_RPC_S2C(s2cClientJoinedTeam, (StringTableEntry clientName, RangedU32<0,
    else
       host->displayMessage(PlayerNoticeColor,
                            gameTypeText("%s joined team %s.", clientName.getString(), teamName.c_str()));
+
+   // The player's mines and spy bugs are no longer shown to the player as the planter's.
+   Vector<DatabaseObject *> planted;
+   mGame->getGameObjDatabase()->findObjects(&isMineOrSpyBugType, planted);
+   for(DatabaseObject *object : planted) {
+      GrenadeProjectile *grenade = dynamic_cast<GrenadeProjectile *>(object);
+      if(grenade && grenade->getOwnerName() == clientName)
+         grenade->setOwnerName(StringTableEntry());
+   }
 }
 
 GAMETYPE_RPC_S2C(s2cClientBecameAdmin, (StringTableEntry clientName), (clientName), GuaranteedOrdered)

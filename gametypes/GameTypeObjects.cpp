@@ -5,6 +5,7 @@
 #include "core/ObjectTypes.h"
 #include "objects/weapons/GrenadeProjectile.h"
 #include "objects/weapons/Projectile.h"
+#include "objects/weapons/SpyBug.h"
 
 namespace Orv {
 
@@ -45,6 +46,9 @@ bool isTurretProjectile(GameObject *damager)
 bool isSpyBugVisibleToPlayer(GameObject *bug, Wexor::S32 team, const Wexor::StringTableEntry &playerName,
                              bool isTeamGame)
 {
+   // The bug keeps its planter's name, so it still answers after the planter has left.
+   if(SpyBug *spyBug = dynamic_cast<SpyBug *>(bug))
+      return spyBug->isVisibleToPlayer(team, playerName, isTeamGame);
    if(bug->getTeam() == -1 || (isTeamGame && team == bug->getTeam()))
       return true;
    ClientRecord *owner = bug->getOwner();

@@ -4,6 +4,8 @@
 
 #include "multiplayer/GameConnection.h"
 #include "multiplayer/ServerGame.h"
+#include "objects/engineered/EngineeredItem.h"
+#include "objects/ship/Ship.h"
 
 namespace Orv {
 
@@ -47,6 +49,32 @@ void ClientInfo::resetLoadout(bool requestAgain)
    mLoadout = getDefaultLoadout();
    if(requestAgain)
       requestLoadout(previous);
+}
+
+bool ClientInfo::sEngineerDeployObject(U32 objectType)
+{
+   Ship *ship = dynamic_cast<Ship *>(getShip());
+   GameType *gameType = getGameType(mGame);
+   if(!ship || !gameType || !gameType->isEngineerEnabled())
+      return false;
+   // The module itself is checked as well: a client may ask without having it.
+   if(!ship->hasModule(ShipModule::ModuleEngineer))
+      return false;
+
+   EngineerModuleDeployer deployer;
+   if(!deployer.canCreateObjectAtLocation(mGame->getGameObjDatabase(), ship, S32(objectType))) {
+      GameConnectionBase *connection = getConnection();
+      if(!isRobot() && connection && !deployer.getErrorMessage().empty())
+         connection->sendDisplayErrorMessage(deployer.getErrorMessage());
+      return false;
+   }
+   if(!deployer.deployEngineeredItem(this, S32(objectType)))
+      return false;
+
+   const char *kind = objectType == U32(EngineeredObjectType::EngineeredTurret) ? "turret" : "force field";
+   gameType->broadcastMessage(4, 1, StringTableEntry("%e0 has engineered a %e1."),
+                              {getName(), StringTableEntry(kind)});
+   return true;
 }
 
 // ---- FullClientInfo ----------------------------------------------------------------------------

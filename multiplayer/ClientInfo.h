@@ -77,6 +77,12 @@ public:
    /// had before is requested again.
    void resetLoadout(bool requestAgain);
 
+   // ---- the Engineer ----------------------------------------------------------------------------
+   /// Builds a turret (0) or force field (1) where the player's ship aims, when the level allows
+   /// the Engineer, the ship has the module and the place passes the deployment check; a refused
+   /// human player is sent the check's reason, a built item is announced to everyone.
+   bool sEngineerDeployObject(Wexor::U32 objectType);
+
 protected:
    bool mNeedToCheckAuthenticationWithMaster = false;
    Wexor::StringTableEntry mName;

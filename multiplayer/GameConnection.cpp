@@ -548,7 +548,8 @@ ORV_GAME_RPC(c2sPlayerSpawnUndelayed, (), (), Guaranteed, DirClientToServer)
 
 ORV_GAME_RPC(c2sEngineerDeployObject, (DeployKind objectType), (objectType), GuaranteedOrdered, DirClientToServer)
 {
-   (void)objectType;  // DEPLOY: ClientInfo::sEngineerDeployObject
+   if(ClientInfo *record = mClientInfo)
+      record->sEngineerDeployObject(U32(objectType));
 }
 
 // ---- rights and passwords (answers to the password calls) --------------------------------------

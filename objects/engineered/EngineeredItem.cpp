@@ -1,6 +1,7 @@
 #include "objects/engineered/EngineeredItem.h"
 
 #include "core/ClientRecord.h"
+#include "core/GameConnectionBase.h"
 #include "core/Game.h"
 #include "core/GameRules.h"
 #include "core/ObjectPresentation.h"
@@ -602,7 +603,10 @@ bool EngineerModuleDeployer::deployEngineeredItem(ClientRecord *player, S32 obje
       case S32(EngineeredObjectType::EngineeredTurret):
          item = new Turret(ship->getTeam(), mDeployPosition, mDeployNormal);
          break;
-      default: return false;
+      default:
+         if(GameConnectionBase *connection = player->getConnection())
+            connection->sendDisplayErrorMessage(StringTableEntry("Error deploying object."));
+         return false;
    }
 
    item->setOwner(player);

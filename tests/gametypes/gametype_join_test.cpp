@@ -3,8 +3,12 @@
 // afterwards, and the scope of a connection before and after its join.
 #include "support/GameTypeFixture.h"
 
+#include "objects/weapons/Mine.h"
+#include "objects/weapons/SpyBug.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace Orv;
@@ -138,6 +142,35 @@ TEST(GameTypeJoin, LaterPlayersAndStaleSync)
    EXPECT_FALSE(connection->isJoinSyncComplete());
    secondGhost->c2sSyncMessagesComplete(sequence);
    EXPECT_TRUE(world.pumpUntil([&] { return connection->isJoinSyncComplete(); }));
+}
+
+// A player changing team is no longer the planter of the mines and spy bugs a client shows:
+// their owner name goes blank, the others' stay.
+TEST(GameTypeJoin, ATeamChangeBlanksThePlayersPlantedOwnerNames)
+{
+   GameTypeWorld world("Team Red 1 0 0\nTeam Blue 0 0 1\n");
+   S32 first = world.joinClient("First");
+   world.joinClient("Second");
+   FixtureGame &client = *world.clients[size_t(first)];
+   ASSERT_TRUE(world.pumpUntil([&] { return client.getClientCount() == 2; }));
+   Mine *secondsMine = client.add(new Mine(Point(100, 0), nullptr));
+   SpyBug *secondsBug = client.add(new SpyBug(Point(200, 0), nullptr));
+   Mine *firstsMine = client.add(new Mine(Point(300, 0), nullptr));
+   secondsMine->setOwnerName(StringTableEntry("Second"));
+   secondsBug->setOwnerName(StringTableEntry("Second"));
+   firstsMine->setOwnerName(StringTableEntry("First"));
+
+   auto joinNotices = [&] {
+      return std::count_if(client.messages.begin(), client.messages.end(),
+                           [](const std::string &m) { return m.rfind("Second joined team", 0) == 0; });
+   };
+   ASSERT_TRUE(world.pumpUntil([&] { return joinNotices() == 1; }));
+   FakeClientInfo *player = world.serverPlayer("Second");
+   world.gameType()->switchClientTeam(player, 1 - player->getTeamIndex());
+   ASSERT_TRUE(world.pumpUntil([&] { return joinNotices() == 2; }));
+   EXPECT_STREQ(secondsMine->getOwnerName().getString(), "");
+   EXPECT_STREQ(secondsBug->getOwnerName().getString(), "");
+   EXPECT_STREQ(firstsMine->getOwnerName().getString(), "First");
 }
 
 // Each second the rules tick takes every connected player's ping from the round trip, 999 for a
