@@ -63,7 +63,9 @@ TEST(LevelItems, EveryKeywordReadsWritesAndReadsBackTheSame)
                  {TestItemType, 1},    {ResourceItemType, 1},   {GoalZoneType, 1},  {LoadoutZoneType, 1},
                  {SlipZoneType, 2},    {SpeedZoneType, 2},      {TeleportType, 2},  {TextItemType, 1},
                  {LineType, 1},        {ShipSpawnType, 1},      {FlagSpawnType, 1}, {AsteroidSpawnType, 1},
-                 {CircleSpawnType, 1}, {WallItemType, 1},       {PolyWallType, 2}};
+                 {CircleSpawnType, 1}, {WallItemType, 1},       {PolyWallType, 2},  {MineType, 1},
+                 {SpyBugType, 2},      {RepairItemType, 3},     {EnergyItemType, 1}, {TurretType, 2},
+                 {ForceFieldProjectorType, 2}};
    for(const Count &c : counts) {
       SCOPED_TRACE(int(c.type));
       Vector<DatabaseObject *> found;
@@ -99,6 +101,14 @@ TEST(LevelItems, EveryKeywordReadsWritesAndReadsBackTheSame)
    EXPECT_TRUE(has("PolyWall 12 10 13 10 13 11")) << "the old keyword is written as the new one";
    EXPECT_TRUE(has("GoalZone 0 0 0 1 0 1 1"));
    EXPECT_TRUE(has("LoadoutZone -1 2 0 3 0 3 1"));
+   EXPECT_TRUE(has("Mine 20 20"));
+   EXPECT_TRUE(has("SpyBug -1 22 21"));
+   EXPECT_TRUE(has("RepairItem 24 23 0")) << "no regeneration is kept";
+   EXPECT_TRUE(has("RepairItem 25 23 20")) << "the default regeneration time";
+   EXPECT_TRUE(has("EnergyItem 26 23 1"));
+   EXPECT_TRUE(has("Turret 0 2 9.5 10 W=Triple")) << "the heal rate and the weapon option";
+   EXPECT_TRUE(has("Turret -2 30 30 0"));
+   EXPECT_TRUE(has("ForceFieldProjector 1 4 9.5 3"));
 }
 
 // One line each; what the object holds afterwards. The values a level gives are held in their
