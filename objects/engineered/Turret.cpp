@@ -9,9 +9,11 @@
 #include "net/platform/Platform.h"
 #include "objects/ship/Ship.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace Orv {
 
@@ -139,20 +141,32 @@ bool Turret::findTarget(const Point &barrel, Point &aim)
    const F32 speed = F32(weapon.projVelocity);
    const F32 life = F32(weapon.projLiveTime) / 1000;
 
-   bool found = false;
-   F32 bestDistance = 0;
+   // The targets the turret could hit, nearest lead first (ties in the database's order); the
+   // two line checks, the costly part, run only until one target passes them.
+   struct Lead {
+      F32 distance;
+      Point aim;
+      Point direction;
+      Point targetPos;
+   };
+   std::vector<Lead> leads;
    for(DatabaseObject *object : candidates) {
-      GameObject *candidate = dynamic_cast<GameObject *>(object);
-      if(!candidate)
-         continue;
-      if(isShipType(candidate->getObjectTypeNumber())) {
-         Ship *ship = dynamic_cast<Ship *>(candidate);
+      // One cast for each candidate (they are the costly part of a crowded search).
+      GameObject *candidate;
+      if(isShipType(object->getObjectTypeNumber())) {
+         Ship *ship = dynamic_cast<Ship *>(object);
          if(!ship || !ship->isVisible() || ship->hasExploded())
             continue;
+         candidate = ship;
       }
-      if(MoveItem *item = dynamic_cast<MoveItem *>(candidate))
-         if(item->isMounted())
+      else {
+         MoveItem *item = dynamic_cast<MoveItem *>(object);
+         if(item && item->isMounted())
             continue;
+         candidate = item ? item : dynamic_cast<GameObject *>(object);
+         if(!candidate)
+            continue;
+      }
       if(candidate->getTeam() == getTeam())
          continue;
 
@@ -168,28 +182,28 @@ bool Turret::findTarget(const Point &barrel, Point &aim)
       direction.normalize();
       if(direction.dot(n) <= MinAimDot)
          continue;
+      leads.push_back(Lead{leadAim.len(), leadAim, direction, targetPos});
+   }
+   std::stable_sort(leads.begin(), leads.end(), [](const Lead &a, const Lead &b) { return a.distance < b.distance; });
 
+   for(const Lead &lead : leads) {
       F32 collisionTime;
       Point normal;
-      if(findObjectLOS(&isWallType, 0, barrel, targetPos, collisionTime, normal))
+      if(findObjectLOS(&isWallType, 0, barrel, lead.targetPos, collisionTime, normal))
          continue;
 
       // Hold fire while a friend stands in the line of fire within the weapon's reach.
       disableCollision();
-      GameObject *first =
-         findObjectLOS(&isWithHealthType, 0, barrel, barrel + direction * (speed * life), collisionTime, normal);
+      GameObject *first = findObjectLOS(&isWithHealthType, 0, barrel, barrel + lead.direction * (speed * life),
+                                        collisionTime, normal);
       enableCollision();
       if(first && first->getTeam() == getTeam())
          continue;
 
-      const F32 distance = leadAim.len();
-      if(!found || distance < bestDistance) {
-         found = true;
-         bestDistance = distance;
-         aim = leadAim;
-      }
+      aim = lead.aim;
+      return true;
    }
-   return found;
+   return false;
 }
 
 void Turret::idle(IdleCallPath path)
