@@ -54,6 +54,21 @@ public:
       ReasonNeedServerPassword = 15,
       ReasonBanned = 17,
    };
+   /// The server parameters of c2sSetParam.
+   enum ServerParamKind : Wexor::U32 {
+      ParamLevelChangePassword = 0,
+      ParamAdminPassword = 1,
+      ParamServerPassword = 2,
+      ParamServerName = 3,
+      ParamServerDescription = 4,
+      ParamLevelFolder = 5,
+      ParamSkipLevel = 6,
+      ServerParamCount = 7,  ///< 7, which the wire admits, names no parameter
+   };
+   enum {
+      MaxWrongPasswords = 20,           ///< the next wrong one disconnects
+      ReasonTooManyWrongPasswords = 6,  ///< "Too many wrong password"
+   };
    /// The chat kinds of the flood check.
    enum ChatKind : Wexor::U32 {
       GlobalChat = 0,
@@ -149,6 +164,9 @@ public:
    void requestAuthenticationVerification();
    /// s2cAddLevel ("", 9), then every level of the server game's list in order.
    void sendLevelList();
+   /// Client: sends the salted digest of the password typed and waits for the answer.
+   void submitPassword(const std::string &password);
+   Wexor::U32 getWrongPasswordCount() const { return mWrongPasswordCount; }
 
    ClientInfo *getClientInfo() const override;
    void setClientInfo(ClientInfo *clientInfo);
@@ -206,6 +224,9 @@ public:
 
 private:
    void initialize();
+   /// Server: an admin's c2sSetParam (see the .cpp for each kind).
+   void setServerParameter(const std::string &value, Wexor::U32 kind);
+   void changeLevelFolder(const std::string &value);
    /// The client game's message for a received server message.
    void displayReceivedMessage(Wexor::U32 color, Wexor::U32 sound, const std::string &text);
    /// The server game's human player count (robots excluded).

@@ -375,6 +375,13 @@ bool ServerGame::loadLevel(const std::string &levelFileName)
    return true;
 }
 
+void ServerGame::replaceLevelInfos(const std::vector<LevelInfo> &infos)
+{
+   mLevelInfos = infos;
+   if(mCurrentLevelIndex >= getLevelCount())
+      mCurrentLevelIndex = std::max(getLevelCount() - 1, 0);
+}
+
 S32 ServerGame::addLevelInfo(const std::string &fileName, LevelInfo info)
 {
    if(info.levelName.isNull() || !info.levelName.getString()[0])

@@ -102,6 +102,9 @@ public:
    /// Cleans up, chooses the next level (index, -1, -2 or -3), loads it and re-adds the players.
    void cycleLevel(S32 nextLevel);
    bool loadLevel(const std::string &levelFileName);
+   /// The level list becomes these records (a new level folder); the running level goes on.
+   /// The current index stays within the new list.
+   void replaceLevelInfos(const std::vector<LevelInfo> &infos);
    /// Adds an uploaded level; an existing entry with the file name keeps its index.
    S32 addLevelInfo(const std::string &fileName, LevelInfo info);
    S32 getAbsoluteLevelIndex(S32 index) const;

@@ -1,8 +1,7 @@
 // A server game hosting real level files with the real game type, and clients over UDP on
 // 127.0.0.1: joining a running level, level changes asked for by a player or decided by a vote, the
 // level switch at the end of a game, and the respawn-delay notice reaching every client.
-#include "support/ChildProcess.h"
-#include "support/HostedGames.h"
+#include "support/HostedLevels.h"
 
 #include "gametypes/GameType.h"
 
@@ -13,47 +12,6 @@
 using namespace Orv;
 using namespace Wexor;
 using namespace TestSupport;
-
-namespace {
-
-/// Two levels in a temporary folder, hosted by the server game.
-struct HostedLevels {
-   TempDir dir;
-   std::unique_ptr<HostedGames> games;
-
-   HostedLevels()
-   {
-      mkdir(dir.file("levels").c_str(), 0755);
-      write("a.level", "GameType 10 8\nLevelName Alpha\nTeam Blue 0 0 1\nSpawn 0 1 1\n");
-      write("b.level", "GameType 10 8\nLevelName Beta\nTeam Red 1 0 0\nSpawn 0 2 2\n");
-      games.reset(new HostedGames({"-leveldir", dir.file("levels")}));
-      ServerGame &server = *games->server;
-      server.setLevelList({"a.level", "b.level"});
-      server.setHostingModePhase(ServerGame::LoadingLevels);
-      while(server.getHostingModePhase() == ServerGame::LoadingLevels)
-         server.loadNextLevelInfo();
-      EXPECT_TRUE(server.startHosting());
-   }
-   void write(const std::string &name, const std::string &text)
-   {
-      FILE *f = fopen(dir.file("levels/" + name).c_str(), "wb");
-      fputs(text.c_str(), f);
-      fclose(f);
-   }
-   TestClient *join(const std::string &name)
-   {
-      TestClient *client = games->addClient(name);
-      EXPECT_TRUE(games->join(client));
-      return client;
-   }
-   bool sees(TestClient *client, const std::string &text, int ticks = 1000)
-   {
-      return games->pump([&] { return client->services.hasMessage(text); }, ticks);
-   }
-   GameType *clientGameType(TestClient *client) { return getGameType(client->game.get()); }
-};
-
-}  // namespace
 
 // A joining player is announced to everyone, and every client lists the players.
 TEST(HostedLevel, JoiningPlayersAreListed)
