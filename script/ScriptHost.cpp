@@ -2,6 +2,7 @@
 
 #include "script/LuaScriptEvents.h"
 #include "script/levelgen/LuaLevelGeneratorRunner.h"
+#include "script/robots/ScriptRobotManager.h"
 
 namespace Orv {
 
@@ -9,6 +10,7 @@ namespace {
 
 LuaLevelGeneratorRunner gLevelGeneratorRunner;
 LuaScriptEvents gScriptEvents;
+ScriptRobotManager gRobotManager;
 
 }  // namespace
 
@@ -16,12 +18,14 @@ void ScriptHost::install()
 {
    setLevelGeneratorRunner(&gLevelGeneratorRunner);
    setScriptEvents(&gScriptEvents);
+   setRobotManager(&gRobotManager);
 }
 
 void ScriptHost::uninstall()
 {
    setLevelGeneratorRunner(nullptr);
    setScriptEvents(nullptr);
+   setRobotManager(nullptr);
 }
 
 }  // namespace Orv

@@ -1,0 +1,325 @@
+#include "script/robots/RobotNavigator.h"
+
+#include "script/nav/BotNavMeshZone.h"
+#include "script/robots/Robot.h"
+
+#include "core/Game.h"
+#include "core/GameRules.h"
+#include "core/GridDatabase.h"
+#include "core/MoveObject.h"
+#include "core/ObjectTypes.h"
+#include "core/geom/GeomUtils.h"
+#include "multiplayer/ServerGame.h"
+#include "objects/ship/Ship.h"
+
+#include <cmath>
+
+namespace Orv {
+
+using namespace Wexor;
+
+namespace {
+
+bool isNavWallType(U8 type)
+{
+   return type == BarrierType || type == PolyWallType || type == WallItemType || type == WallEdgeType ||
+      type == WallSegmentType;
+}
+
+bool isNavObstacleType(U8 type)
+{
+   return type == BarrierType || type == ForceFieldType || type == TurretType || type == ForceFieldProjectorType ||
+      type == PolyWallType || type == CoreType;
+}
+
+bool isNavWallOrForceFieldType(U8 type)
+{
+   return type == BarrierType || type == ForceFieldType || type == PolyWallType;
+}
+
+bool isShipOrRobot(U8 type)
+{
+   return type == ShipType || type == RobotType;
+}
+
+Point positionOf(GameObject *object)
+{
+   if(MoveObject *moving = dynamic_cast<MoveObject *>(object))
+      return moving->getActualPos();
+   return object->getPos();
+}
+
+Point velocityOf(GameObject *object)
+{
+   if(MoveObject *moving = dynamic_cast<MoveObject *>(object))
+      return moving->getActualVel();
+   return object->getVel();
+}
+
+Rect boundsOf(const std::vector<Point> &points)
+{
+   Rect box(points[0], points[0]);
+   for(const Point &p : points)
+      box.unionPoint(p);
+   return box;
+}
+
+// The route cache of the running game type.
+struct RouteCacheState {
+   SafePtr<GameRules> owner;
+   std::map<RobotRouteCache::Key, std::vector<Point>> routes;
+};
+
+RouteCacheState &routeCache(GameRules *gameType)
+{
+   static RouteCacheState state;
+   if(state.owner.getPointer() != gameType) {
+      state.routes.clear();
+      state.owner = gameType;
+   }
+   return state;
+}
+
+}  // namespace
+
+// ---- straight paths ----------------------------------------------------------------------------
+
+bool RobotNavigator::canSeePoint(Robot *robot, bool wallsOnly, const Point &point)
+{
+   Game *game = robot ? robot->getGame() : nullptr;
+   if(!game)
+      return false;
+   Point start = robot->getActualPos();
+   F32 radius = robot->getRadius();
+   Point along = point - start;
+   std::vector<Point> swept;
+   if(along.len() == 0) {
+      // Nowhere to go: the circle's own square.
+      swept = {start + Point(-radius, -radius), start + Point(radius, -radius), start + Point(radius, radius),
+               start + Point(-radius, radius)};
+   }
+   else {
+      Point normal(-along.y, along.x);
+      normal.normalize(radius);
+      swept = {start + normal, start - normal, point - normal, point + normal};
+   }
+
+   Vector<DatabaseObject *> found;
+   game->getGameObjDatabase()->findObjects(wallsOnly ? &isNavWallType : &isNavObstacleType, found, boundsOf(swept));
+   std::vector<Point> polygon;
+   for(DatabaseObject *object : found) {
+      polygon.clear();
+      if(object->getCollisionPoly(polygon) && !polygon.empty() && polygonsIntersect(swept, polygon))
+         return false;
+   }
+   return true;
+}
+
+// ---- zones -------------------------------------------------------------------------------------
+
+GridDatabase *RobotNavigator::getZoneDatabase(Game *game)
+{
+   ServerGame *server = dynamic_cast<ServerGame *>(game);
+   return server ? server->getBotZoneDatabase() : nullptr;
+}
+
+U16 RobotNavigator::findZoneFor(Game *game, const Point &point)
+{
+   GridDatabase *zones = getZoneDatabase(game);
+   if(!zones)
+      return BotNavMeshZone::NoZone;
+   U16 zone = BotNavMeshZone::findZoneIndexContaining(point, zones);
+   if(zone == BotNavMeshZone::NoZone)
+      zone = BotNavMeshZone::findNearestZone(game, zones, point);
+   return zone;
+}
+
+bool RobotNavigator::getWaypoint(Robot *robot, const Point &target, Point &waypoint)
+{
+   Game *game = robot ? robot->getGame() : nullptr;
+   GridDatabase *zones = getZoneDatabase(game);
+   if(!zones)
+      return false;
+   std::vector<Point> &plan = robot->getFlightPlan();
+
+   // 1. In sight: straight there.
+   if(canSeePoint(robot, true, target)) {
+      plan.clear();
+      waypoint = target;
+      return true;
+   }
+
+   // 2. The target's zone.
+   U16 targetZone = findZoneFor(game, target);
+   if(targetZone == BotNavMeshZone::NoZone)
+      return false;
+
+   // 3. The same plan: the new destination, and the farthest waypoint in sight. When none is in
+   // sight the plan is recomputed.
+   if(!plan.empty() && targetZone == robot->getTargetZone()) {
+      plan[0] = target;
+      bool dropped = false;
+      Point last;
+      while(!plan.empty() && canSeePoint(robot, true, plan.back())) {
+         last = plan.back();
+         plan.pop_back();
+         dropped = true;
+      }
+      if(dropped) {
+         plan.push_back(last);
+         waypoint = last;
+         return true;
+      }
+   }
+
+   // 4. A new plan from the robot's zone.
+   plan.clear();
+   Point pos = robot->getActualPos();
+   U16 currentZone = BotNavMeshZone::findZoneIndexContaining(pos, zones);
+   if(currentZone != BotNavMeshZone::NoZone)
+      robot->setCurrentZone(currentZone);
+   else
+      currentZone = BotNavMeshZone::findNearestZone(game, zones, pos);
+   if(currentZone == BotNavMeshZone::NoZone)
+      return false;
+
+   // 5. Already in the target's zone.
+   if(currentZone == targetZone) {
+      plan.push_back(target);
+      if(canSeePoint(robot, true, target)) {
+         waypoint = target;
+         return true;
+      }
+      BotNavMeshZone *zone = BotNavMeshZone::getZone(currentZone);
+      if(!zone)
+         return false;
+      plan.push_back(zone->getCenter());
+      waypoint = plan.back();
+      return true;
+   }
+
+   // 6. The route between the two zones, shared through the game type's cache.
+   robot->setTargetZone(targetZone);
+   GameRules *gameType = game->getGameType();
+   const std::vector<Point> *route = RobotRouteCache::find(gameType, currentZone, targetZone);
+   if(!route) {
+      Vector<Point> found = BotNavMeshZone::findRoute(gBotNavMeshZones, currentZone, targetZone, target);
+      route =
+         &RobotRouteCache::store(gameType, currentZone, targetZone, std::vector<Point>(found.begin(), found.end()));
+   }
+   plan = *route;
+   if(plan.empty())
+      return false;
+   // The cached route ends at the target of whoever asked first: this robot flies to its own.
+   plan[0] = target;
+   waypoint = plan.back();
+   return true;
+}
+
+// ---- searching -----------------------------------------------------------------------------------
+
+void RobotNavigator::findItems(Robot *robot, const std::vector<U8> &types, bool global,
+                               std::vector<GameObject *> &found)
+{
+   found.clear();
+   Game *game = robot ? robot->getGame() : nullptr;
+   if(!game)
+      return;
+   Point pos = robot->getActualPos();
+   Point visible = robot->computePlayerVisArea();
+   Rect box(pos - visible, pos + visible);
+   GridDatabase *zones = getZoneDatabase(game);
+
+   Vector<DatabaseObject *> objects;
+   for(U8 type : types) {
+      GridDatabase *database = type == BotNavMeshZoneType ? zones : game->getGameObjDatabase();
+      if(!database)
+         continue;
+      objects.clear();
+      if(global)
+         database->findObjects(type, objects);
+      else
+         database->findObjects(type, objects, box);
+      for(DatabaseObject *object : objects) {
+         GameObject *gameObject = dynamic_cast<GameObject *>(object);
+         if(!gameObject)
+            continue;
+         if(isShipOrRobot(gameObject->getObjectTypeNumber())) {
+            Ship *ship = dynamic_cast<Ship *>(gameObject);
+            if(ship == robot || !ship || !ship->isVisible() || ship->hasExploded())
+               continue;
+         }
+         found.push_back(gameObject);
+      }
+   }
+}
+
+// ---- aiming ------------------------------------------------------------------------------------
+
+bool RobotNavigator::calcIntercept(Robot *robot, GameObject *target, F32 speed, F32 lifetimeMs, F32 &angle)
+{
+   Game *game = robot ? robot->getGame() : nullptr;
+   if(!game || !target)
+      return false;
+   Point targetPos = positionOf(target);
+   Point pos = robot->getActualPos();
+   Point start = pos;
+   Point toward = targetPos - pos;
+   if(toward.len() > 0) {
+      toward.normalize(robot->getRadius() * 1.2f);
+      start = pos + toward;
+   }
+
+   bool targetIsShip = isShipOrRobot(target->getObjectTypeNumber());
+   if(targetIsShip) {
+      Ship *ship = dynamic_cast<Ship *>(target);
+      if(!ship || !ship->isVisible() || ship->hasExploded())
+         return false;
+   }
+
+   Point d = targetPos - start;
+   Point v = velocityOf(target);
+   F32 t;
+   if(!findLowestRootInInterval(v.dot(v) - speed * speed, 2 * d.dot(v), d.dot(d), lifetimeMs * 0.001f, t))
+      return false;
+   Point aim = targetPos + v * t;
+
+   F32 collisionTime;
+   Point normal;
+   if(game->getGameObjDatabase()->findObjectLOS(targetIsShip ? &isNavWallType : &isNavWallOrForceFieldType,
+                                                MoveObject::ActualState, true, start, targetPos, collisionTime, normal))
+      return false;
+
+   angle = std::atan2(aim.y - start.y, aim.x - start.x);
+   return true;
+}
+
+// ---- the route cache -----------------------------------------------------------------------------
+
+const std::vector<Point> *RobotRouteCache::find(GameRules *gameType, U16 startZone, U16 targetZone)
+{
+   RouteCacheState &state = routeCache(gameType);
+   auto it = state.routes.find(Key(startZone, targetZone));
+   return it == state.routes.end() ? nullptr : &it->second;
+}
+
+const std::vector<Point> &RobotRouteCache::store(GameRules *gameType, U16 startZone, U16 targetZone,
+                                                 const std::vector<Point> &route)
+{
+   RouteCacheState &state = routeCache(gameType);
+   std::vector<Point> &slot = state.routes[Key(startZone, targetZone)];
+   slot = route;
+   return slot;
+}
+
+size_t RobotRouteCache::size(GameRules *gameType)
+{
+   return routeCache(gameType).routes.size();
+}
+
+void RobotRouteCache::clear()
+{
+   routeCache(nullptr).routes.clear();
+}
+
+}  // namespace Orv

@@ -1,0 +1,173 @@
+// What the robot tests share: a dedicated server game with the script host installed, a level
+// folder and a robots folder of its own (the game's helper scripts from the source tree), that
+// loads a fixture level and runs simulated time tick by tick; and a way to run Lua text in a
+// robot's own interpreter.
+//
+// The server never suspends itself for want of human players: robots play on alone here.
+#pragma once
+
+#include "support/ChildProcess.h"
+
+#include "script/LuaException.h"
+#include "script/LuaInterpreterState.h"
+#include "script/ScriptHost.h"
+#include "script/robots/Robot.h"
+
+#include "core/FolderManager.h"
+#include "core/GameSettings.h"
+#include "core/IniSettings.h"
+#include "multiplayer/ClientInfo.h"
+#include "multiplayer/ServerGame.h"
+#include "net/Log.h"
+
+#include "script/lua/lauxlib.h"
+#include "script/lua/lua.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Orv {
+namespace RobotTest {
+
+/// The game's scripts and robots as the source tree holds them.
+inline std::string sourceFolder(const std::string &name)
+{
+   return std::string(PLAXOR_SOURCE_DIR) + "/data/" + name;
+}
+
+/// A server game that keeps playing without human players.
+class RobotServer : public ServerGame {
+public:
+   using ServerGame::ServerGame;
+   void suspendIfNoPlayers() override {}
+};
+
+/// Collects the log lines of the mask while it lives.
+class RobotLog : public Wexor::LogConsumer {
+public:
+   explicit RobotLog(Wexor::U32 mask = 0xFFFFFFFFu) { setTypeMask(mask); }
+   void output(const char *text) override
+   {
+      std::string line = text;
+      while(!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+         line.pop_back();
+      lines.push_back(line);
+   }
+   int count(const std::string &part) const
+   {
+      int n = 0;
+      for(const std::string &line : lines)
+         if(line.find(part) != std::string::npos)
+            n++;
+      return n;
+   }
+   bool has(const std::string &part) const { return count(part) > 0; }
+   std::vector<std::string> lines;
+};
+
+class RobotWorld {
+public:
+   RobotWorld()
+   {
+      ScriptHost::install();
+      levels = root.file("levels");
+      robotsDir = root.file("robots");
+      mkdir(levels.c_str(), 0755);
+      mkdir(robotsDir.c_str(), 0755);
+      Robot::resetDefaultNameCounter();
+   }
+   ~RobotWorld()
+   {
+      server.reset();
+      ScriptHost::uninstall();
+   }
+
+   void writeLevel(const std::string &name, const std::string &text) const
+   {
+      TestSupport::writeFile(levels + "/" + name, text);
+   }
+   void writeBot(const std::string &name, const std::string &text) const
+   {
+      TestSupport::writeFile(robotsDir + "/" + name, text);
+   }
+   /// The game's own s_bot.bot into the robots folder.
+   void installDefaultBot() const
+   {
+      std::string command = "cp '" + sourceFolder("robots") + "/s_bot.bot' '" + robotsDir + "/'";
+      EXPECT_EQ(std::system(command.c_str()), 0);
+   }
+
+   /// A dedicated server with the folders; the level list, loaded and started at the first level.
+   ServerGame &start(const std::vector<std::string> &levelFiles, const std::vector<std::string> &extraWords = {})
+   {
+      std::vector<std::string> words = {"-leveldir", levels,        "-robotdir",
+                                        robotsDir,   "-scriptsdir", sourceFolder("scripts")};
+      words.insert(words.end(), extraWords.begin(), extraWords.end());
+      EXPECT_TRUE(settings.parseCmdLineParams(words).ok);
+      settings.resolveSettings();
+      resolveFolders(&settings);
+      server.reset(
+         new RobotServer(Wexor::Address(Wexor::IPProtocol, Wexor::Address::Localhost, 0), &settings, false, true));
+      server->setLevelList(levelFiles);
+      server->setHostingModePhase(ServerGame::LoadingLevels);
+      for(size_t i = 0; i <= levelFiles.size() && server->getHostingModePhase() == ServerGame::LoadingLevels; i++)
+         server->loadNextLevelInfo();
+      server->cycleLevel(0);
+      server->setSuspended(false);
+      return *server;
+   }
+
+   /// Ticks the server for the time.
+   void run(Wexor::U32 ms, Wexor::U32 tick = 20)
+   {
+      for(Wexor::U32 t = 0; t < ms; t += tick)
+         server->idle(tick);
+   }
+
+   Robot *robot(size_t index) const { return index < Robot::robots.size() ? Robot::robots[index] : nullptr; }
+   static std::string nameOf(Robot *robot)
+   {
+      return robot && robot->getClientInfo() ? robot->getClientInfo()->getName().getString() : "";
+   }
+
+   TestSupport::TempDir root;
+   std::string levels;
+   std::string robotsDir;
+   GameSettings settings;
+   std::unique_ptr<RobotServer> server;
+};
+
+/// Runs the Lua text in the robot's interpreter as one bounded call and returns its first result
+/// as text ("nil" for nil, "error: ..." for an error or a method's exception).
+inline std::string evalIn(Robot *robot, const std::string &code)
+{
+   lua_State *L = robot ? robot->getInterpreter() : nullptr;
+   if(!L)
+      return "error: no interpreter";
+   int base = lua_gettop(L);
+   std::string result;
+   try {
+      if(luaL_loadstring(L, code.c_str()) != 0)
+         result = std::string("error: ") + lua_tostring(L, -1);
+      else if(LuaInterpreterState::protectedCall(L, 0, 1) != 0)
+         result = std::string("error: ") + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "?");
+      else {
+         lua_getglobal(L, "tostring");
+         lua_pushvalue(L, -2);
+         lua_call(L, 1, 1);
+         result = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
+      }
+   } catch(const LuaException &e) {
+      result = std::string("error: ") + e.what();
+   }
+   lua_settop(L, base);
+   return result;
+}
+
+}  // namespace RobotTest
+}  // namespace Orv
