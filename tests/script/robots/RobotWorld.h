@@ -16,6 +16,7 @@
 #include "core/FolderManager.h"
 #include "core/GameSettings.h"
 #include "core/IniSettings.h"
+#include "core/RobotManager.h"
 #include "multiplayer/ClientInfo.h"
 #include "multiplayer/ServerGame.h"
 #include "net/Log.h"
@@ -127,6 +128,24 @@ public:
    {
       for(Wexor::U32 t = 0; t < ms; t += tick)
          server->idle(tick);
+   }
+
+   /// A robot added as the add-robot request adds one (made, added, started), not yet spawned;
+   /// null when it is refused or fails to start.
+   Robot *addRobot(const std::vector<std::string> &arguments)
+   {
+      std::string error;
+      RobotManager *manager = getRobotManager();
+      ItemCarrier *made = manager->createRobot(server.get(), arguments, error);
+      EXPECT_NE(made, nullptr) << error;
+      if(!made)
+         return nullptr;
+      made->addToGame(server.get(), server->getGameObjDatabase());
+      if(!manager->startAndJoin(made)) {
+         made->deleteObject();
+         return nullptr;
+      }
+      return dynamic_cast<Robot *>(made);
    }
 
    Robot *robot(size_t index) const { return index < Robot::robots.size() ? Robot::robots[index] : nullptr; }

@@ -255,11 +255,7 @@ TEST(Robots, NoRobotHearsItsOwnJoinOrLeave)
    world.run(20);
    EXPECT_EQ(evalIn(listener, "return #heard"), "0");
 
-   std::string error;
-   ItemCarrier *visitor = getRobotManager()->createRobot(world.server.get(), {"0", "idle"}, error);
-   ASSERT_NE(visitor, nullptr) << error;
-   visitor->addToGame(world.server.get(), world.server->getGameObjDatabase());
-   ASSERT_TRUE(getRobotManager()->startAndJoin(visitor));
+   ASSERT_NE(world.addRobot({"0", "idle"}), nullptr);
    world.run(20);
    Robot::deleteRobotsNamed(Wexor::StringTableEntry("Visitor"));
    world.run(20);
