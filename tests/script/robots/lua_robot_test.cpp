@@ -68,8 +68,8 @@ TEST_F(LuaRobotTest, ThrustTowardAPointIsShortOnlyForANearPoint)
    };
    for(const Case &c : cases) {
       SCOPED_TRACE(c.target.x);
-      std::string code = "bot:setThrustToPt(vec.new(" + std::to_string(c.target.x) + ", " +
-                         std::to_string(c.target.y) + "))";
+      std::string code =
+         "bot:setThrustToPt(vec.new(" + std::to_string(c.target.x) + ", " + std::to_string(c.target.y) + "))";
       ASSERT_EQ(eval(code), "nil");
       const Move &move = robot->getCurrentMove();
       EXPECT_NEAR(std::hypot(move.x, move.y), c.thrust, 1e-5);
@@ -175,11 +175,12 @@ TEST_F(LuaRobotTest, LoadoutsAreRequestedOrAppliedWhenTheGameTypeAcceptsThem)
 
 TEST_F(LuaRobotTest, ChatReachesTheOtherScriptsButNotTheSender)
 {
-   world.writeBot("ear.bot", "function getName() return 'Ear' end\n"
-                             "heard = {}\n"
-                             "function main() bot:subscribe(MsgReceivedEvent) end\n"
-                             "function onMsgReceived(text, from, global) heard[#heard + 1] = text .. '/' .. "
-                             "from:getName() .. '/' .. tostring(global) end\n");
+   world.writeBot("ear.bot",
+                  "function getName() return 'Ear' end\n"
+                  "heard = {}\n"
+                  "function main() bot:subscribe(MsgReceivedEvent) end\n"
+                  "function onMsgReceived(text, from, global) heard[#heard + 1] = text .. '/' .. "
+                  "from:getName() .. '/' .. tostring(global) end\n");
    Robot *ear = world.addRobot({"0", "ear"});
    ASSERT_NE(ear, nullptr);
    ASSERT_TRUE(ear->spawnAt(Point(200, 200)));
@@ -197,8 +198,9 @@ TEST_F(LuaRobotTest, AGoneRobotAnswersNilAndIgnoresRequests)
    Robot *keeperRobot = world.addRobot({"0", "keeper"});
    ASSERT_NE(keeperRobot, nullptr);
    // The keeper holds the pilot's "Ship" and "PlayerInfo" values past the pilot's end.
-   evalIn(keeperRobot, "for _, p in ipairs(GameInfo():getPlayers()) do if p:getName() == 'Pilot' then "
-                       "pilot = p; ship = p:getShip() end end");
+   evalIn(keeperRobot,
+          "for _, p in ipairs(GameInfo():getPlayers()) do if p:getName() == 'Pilot' then "
+          "pilot = p; ship = p:getShip() end end");
    ASSERT_EQ(evalIn(keeperRobot, "return ship:getClassID()"), "1");
    Robot::deleteRobotsNamed(Wexor::StringTableEntry("Pilot"));
    EXPECT_EQ(evalIn(keeperRobot, "return tostring(ship:isAlive()) .. tostring(ship:getLoc())"), "falsenil");
