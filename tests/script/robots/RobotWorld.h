@@ -6,6 +6,7 @@
 // The server never suspends itself for want of human players: robots play on alone here.
 #pragma once
 
+#include "script/ScriptTestSupport.h"
 #include "support/ChildProcess.h"
 
 #include "script/LuaException.h"
@@ -48,28 +49,8 @@ public:
    void suspendIfNoPlayers() override {}
 };
 
-/// Collects the log lines of the mask while it lives.
-class RobotLog : public Wexor::LogConsumer {
-public:
-   explicit RobotLog(Wexor::U32 mask = 0xFFFFFFFFu) { setTypeMask(mask); }
-   void output(const char *text) override
-   {
-      std::string line = text;
-      while(!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-         line.pop_back();
-      lines.push_back(line);
-   }
-   int count(const std::string &part) const
-   {
-      int n = 0;
-      for(const std::string &line : lines)
-         if(line.find(part) != std::string::npos)
-            n++;
-      return n;
-   }
-   bool has(const std::string &part) const { return count(part) > 0; }
-   std::vector<std::string> lines;
-};
+/// The log recorder of the script tests.
+using RobotLog = ScriptTest::CapturedLog;
 
 class RobotWorld {
 public:
