@@ -521,6 +521,8 @@ reentry:
           if (ttisnumber(rc)) {
             double n = nvalue(rc);
             if (n >= 1.0 && n <= double(h->sizearray) && double(int(n)) == n) res = &h->array[int(n) - 1];
+            else if (n >= double(INT32_MIN) && n <= double(INT32_MAX) && double(int(n)) == n)
+              res = lx_getinthash(h, int(n)); // a whole number outside the array part
             else res = lx_get(h, rc);
           } else if (ttisstring(rc)) {
             res = lx_getstr(h, rawtsvalue(rc));
@@ -558,13 +560,35 @@ reentry:
             lx_barriert(L, h, rc);
             vmbreak;
           }
+          if (fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {
+            // a new key in a table without __newindex (what lx_settable does)
+            if (slot == &lx_nilobject) Protect(slot = lx_setstr(L, h, rawtsvalue(rb)));
+            h->flags = 0;
+            setobj(slot, rc);
+            lx_barriert(L, h, rc);
+            vmbreak;
+          }
         } else if (ttistable(ra) && ttisnumber(rb)) {
           Table* h = hvalue(ra);
           double n = nvalue(rb);
-          if (n >= 1.0 && n <= double(h->sizearray) && double(int(n)) == n && !ttisnil(&h->array[int(n) - 1])) {
-            setobj(&h->array[int(n) - 1], rc);
-            lx_barriert(L, h, rc);
-            vmbreak;
+          if (n >= double(INT32_MIN) && n <= double(INT32_MAX) && double(int(n)) == n) {
+            // a whole number: its slot in the array or the hash part; an existing key involves no
+            // metamethod
+            TValue* slot = const_cast<TValue*>(lx_getint(h, int(n)));
+            if (!ttisnil(slot)) {
+              setobj(slot, rc);
+              lx_barriert(L, h, rc);
+              vmbreak;
+            }
+            if (fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {
+              // a new key in a table without __newindex (what lx_settable does)
+              // (lx_set keeps the key as written: a minus zero stays one)
+              if (slot == &lx_nilobject) Protect(slot = lx_set(L, h, rb));
+              h->flags = 0;
+              setobj(slot, rc);
+              lx_barriert(L, h, rc);
+              vmbreak;
+            }
           }
         }
         Protect(lx_settable(L, ra, rb, rc));
