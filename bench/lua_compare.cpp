@@ -7,7 +7,10 @@
 // (--benchmark_repetitions, default 7) are interleaved at random with the other programs'. The
 // table at the end gives the median times, the median of the per-repetition ratios to lua5.1 and
 // to luajit -joff (below 1: the engine is faster), the noise (the largest distance of one
-// repetition's ratio from that median, in per cent) and the geometric mean of the ratios.
+// repetition's ratio from that median, in per cent) and the geometric mean of the ratios. The
+// column "fastest" is the ratio of the fastest repetitions (the engine's shortest time to the
+// reference's): the load of other processes on the machine only ever adds time, so it is the figure
+// least disturbed by them.
 //
 // vec.lua uses the engine's native vec value, which the reference interpreters do not have: it is
 // compared with vectors.lua, the same work on tables of {x, y}, under the reference interpreters
@@ -217,11 +220,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
 
   printf("\nprocessor time: medians of the repetitions; ratio: median of the repetitions' ratios;\n"
-         "noise: the largest distance of one repetition's ratio from that median\n");
-  printf("%-15s %11s %11s %7s %7s", "program", "plaxor-lua", "lua5.1", "ratio", "noise");
-  if (all.size() > 2) printf(" %13s %7s %7s", "luajit -joff", "ratio", "noise");
+         "noise: the largest distance of one repetition's ratio from that median;\n"
+         "fastest: the engine's shortest time to the reference's shortest\n");
+  printf("%-15s %11s %11s %7s %7s %7s", "program", "plaxor-lua", "lua5.1", "ratio", "noise", "fastest");
+  if (all.size() > 2) printf(" %13s %7s %7s %7s", "luajit -joff", "ratio", "noise", "fastest");
   printf("\n");
-  std::vector<double> logSum(all.size(), 0);
+  std::vector<double> logSum(all.size(), 0), logSumFastest(all.size(), 0);
   int counted = 0;
   for (const std::string& p : names) {
     auto found = times.find(p);
@@ -234,16 +238,22 @@ int main(int argc, char** argv) {
       std::vector<double> ratios;
       for (size_t r = 0; r < t[0].size(); r++) ratios.push_back(t[0][r] / t[i][r]);
       double ratio = median(ratios);
-      if (i == 1) printf(" %9.1fms %7.3f %6.1f%%", median(t[i]) * 1e3, ratio, spread(ratios) * 100);
-      else printf(" %11.1fms %7.3f %6.1f%%", median(t[i]) * 1e3, ratio, spread(ratios) * 100);
-      if (native == kNativeCounterparts.end()) logSum[i] += std::log(ratio);
+      double fastest = *std::min_element(t[0].begin(), t[0].end()) / *std::min_element(t[i].begin(), t[i].end());
+      if (i == 1) printf(" %9.1fms %7.3f %6.1f%% %7.3f", median(t[i]) * 1e3, ratio, spread(ratios) * 100, fastest);
+      else printf(" %11.1fms %7.3f %6.1f%% %7.3f", median(t[i]) * 1e3, ratio, spread(ratios) * 100, fastest);
+      if (native == kNativeCounterparts.end()) {
+        logSum[i] += std::log(ratio);
+        logSumFastest[i] += std::log(fastest);
+      }
     }
     if (native == kNativeCounterparts.end()) counted++;
     printf("\n");
   }
   if (counted > 0) {
-    printf("%-15s %11s %11s %7.3f %7s", "geometric mean", "", "", std::exp(logSum[1] / counted), "");
-    if (all.size() > 2) printf(" %13s %7.3f %7s", "", std::exp(logSum[2] / counted), "");
+    printf("%-15s %11s %11s %7.3f %7s %7.3f", "geometric mean", "", "", std::exp(logSum[1] / counted), "",
+           std::exp(logSumFastest[1] / counted));
+    if (all.size() > 2)
+      printf(" %13s %7.3f %7s %7.3f", "", std::exp(logSum[2] / counted), "", std::exp(logSumFastest[2] / counted));
     printf("  (over %d programs; native-vec rows left out)\n", counted);
   }
   for (const std::string& p : failed) printf("%-14s not timed: its output differs from the reference's\n", p.c_str());
