@@ -1,12 +1,14 @@
-// The one-shot commands: the rules listing of the game types; the resource transfer belongs to
-// the resource-transfer client, and until it exists the commands say so.
+// The one-shot commands: the rules listing of the game types, and getres / sendres, which run the
+// resource transfer and end the program with its status (0 success, 1 any failure).
 #include "app/CommandHandlers.h"
 
 #include "app/GameMain.h"
 #include "core/GameSettings.h"
 #include "gametypes/GameType.h"
+#include "multiplayer/DataConnection.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace Orv {
 
@@ -17,11 +19,14 @@ void runRulesCommand(GameSettings *)
    std::fflush(stdout);
 }
 
-void runResourceTransferCommand(GameSettings *, const std::vector<std::string> &, bool send)
+void runResourceTransferCommand(GameSettings *settings, const std::vector<std::string> &words, bool send)
 {
    attachToParentConsole();
-   std::printf("%s is not available in this build.\n", send ? "Sending resources" : "Retrieving resources");
+   int status = 1;
+   if(words.size() == 4)
+      status = transferResource(settings, words[0], words[1], words[2], words[3], send);
    std::fflush(stdout);
+   std::exit(status);
 }
 
 void installCommandHandlers()

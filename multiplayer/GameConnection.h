@@ -18,6 +18,8 @@
 #include "core/Game.h"
 #include "multiplayer/ClientInfo.h"
 #include "multiplayer/ControlObjectConnection.h"
+#include "multiplayer/DataSendable.h"
+#include "multiplayer/FileSender.h"
 #include "net/ByteBuffer.h"
 #include "net/Object.h"
 #include "net/Rpc.h"
@@ -35,7 +37,7 @@ class ClientGame;
 class GameSettings;
 class ServerGame;
 
-class GameConnection : public ControlObjectConnection {
+class GameConnection : public ControlObjectConnection, public DataSendable {
    typedef ControlObjectConnection Parent;
 
 public:
@@ -64,6 +66,16 @@ public:
       ParamLevelFolder = 5,
       ParamSkipLevel = 6,
       ServerParamCount = 7,  ///< 7, which the wire admits, names no parameter
+   };
+   enum {
+      UploadPartSize = 512,
+      MaxUploadFileName = 127,
+   };
+   /// s2rCommandComplete's status of a level download.
+   enum {
+      DownloadDone = 0,
+      DownloadNotStarted = 1,
+      DownloadDisabled = 4,
    };
    enum {
       MaxWrongPasswords = 20,           ///< the next wrong one disconnects
@@ -164,6 +176,15 @@ public:
    void requestAuthenticationVerification();
    /// s2cAddLevel ("", 9), then every level of the server game's list in order.
    void sendLevelList();
+   /// Client: sends the level file in parts of 512 bytes (the last one shorter, marked 1; an empty
+   /// one when the size is a multiple of 512). False when the file cannot be opened.
+   bool uploadLevel(const std::string &path);
+
+   // DataSendable: level downloads travel as s2rSendLine and s2rCommandComplete.
+   void sendDataLine(const std::string &line) override { s2rSendLine(StringPtr(line)); }
+   void sendDataComplete(Wexor::U32 status) override { s2rCommandComplete(Status(status)); }
+   FileSender &getFileSender() override { return mFileSender; }
+
    /// Client: sends the salted digest of the password typed and waits for the answer.
    void submitPassword(const std::string &password);
    Wexor::U32 getWrongPasswordCount() const { return mWrongPasswordCount; }
@@ -227,6 +248,10 @@ private:
    /// Server: an admin's c2sSetParam (see the .cpp for each kind).
    void setServerParameter(const std::string &value, Wexor::U32 kind);
    void changeLevelFolder(const std::string &value);
+   /// Server: the whole uploaded level has arrived.
+   void processUploadedLevel();
+   /// Appends a piece to the transfer buffer unless it already holds the most a level may have.
+   void collectTransferPiece(const char *data, size_t size);
    /// The client game's message for a received server message.
    void displayReceivedMessage(Wexor::U32 color, Wexor::U32 sound, const std::string &text);
    /// The server game's human player count (robots excluded).
@@ -252,7 +277,10 @@ private:
    Wexor::U32 mWrongPasswordCount = 0;
    std::vector<LevelInfo> mLevelInfos;
    Wexor::U8 mSendableFlags = 0;
-   ByteBufferPtr mDataBuffer;
+   /// A level download (client) or upload (server) being collected.
+   bool mHasTransferBuffer = false;
+   std::string mTransferBuffer;
+   FileSender mFileSender;
    Wexor::U8 mConnectionVersion = 0;
 };
 

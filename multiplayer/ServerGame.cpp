@@ -11,6 +11,8 @@
 #include "core/StringUtils.h"
 #include "gametypes/GameType.h"
 #include "multiplayer/ClientInfo.h"
+#include "multiplayer/DataSendable.h"
+#include "multiplayer/FileSender.h"
 #include "multiplayer/GameConnection.h"
 #include "multiplayer/MasterServerConnection.h"
 #include "net/Log.h"
@@ -934,6 +936,7 @@ void ServerGame::idle(U32 timeDelta)
    checkConnectionToMaster(timeDelta);
    mBanChecks->updateKickList(timeDelta);
    updateMasterStatus(timeDelta);
+   sendFileLines();
    mNetInterface->serviceConnections();
 
    if(isSuspended())
@@ -972,6 +975,17 @@ void ServerGame::idle(U32 timeDelta)
 
    processDeleteList(timeDelta);
    processLevelSwitch(timeDelta);
+}
+
+void ServerGame::sendFileLines()
+{
+   // Level downloads and resource transfers: one line a tick for each connection sending a file,
+   // also while the game is suspended.
+   for(const RefPtr<NetConnection> &connection : mNetInterface->getConnectionList()) {
+      DataSendable *sendable = dynamic_cast<DataSendable *>(connection.getPointer());
+      if(sendable && connection->isEstablished() && !sendable->getFileSender().isDone())
+         sendable->getFileSender().sendNextLine();
+   }
 }
 
 void ServerGame::processLevelSwitch(U32 timeDelta)

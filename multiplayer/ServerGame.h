@@ -193,6 +193,8 @@ private:
    bool processStutter(U32 &timeDelta);
    void updateMasterStatus(U32 timeDelta);
    void processLevelSwitch(U32 timeDelta);
+   /// Sends the next line of every connection's file sender that has one going.
+   void sendFileLines();
    void buildLevelInfoReport();
    void messageClient(ClientInfo *clientInfo, U32 color, U32 sound, const char *message);
 

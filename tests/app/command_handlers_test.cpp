@@ -13,22 +13,31 @@
 using TestSupport::ChildResult;
 using TestSupport::TempDir;
 
-TEST(CommandHandlers, OneShotCommandsRunTheirInstalledHandler)
+// getres and sendres check their words before they connect: each bad word is named and the program
+// ends with code 1 before any game starts (no server is needed for these).
+TEST(CommandHandlers, ResourceTransferRefusesBadWords)
 {
    struct Case {
       std::vector<std::string> words;
       std::string output;
    } cases[] = {
-      {{"-getres", "IP:127.0.0.1:1", "pw", "name", "LEVEL"}, "Retrieving resources is not available in this build.\n"},
-      {{"-sendres", "IP:127.0.0.1:1", "pw", "name", "LEVEL"}, "Sending resources is not available in this build.\n"},
+      {{"-getres", "IP:127.0.0.1:99999", "pw", "name", "LEVEL"},
+       "Invalid address: Use format IP:nnn.nnn.nnn.nnn:port\n"},
+      {{"-sendres", "IP:Any:28000", "pw", "name", "LEVEL"}, "Invalid address: Use format IP:nnn.nnn.nnn.nnn:port\n"},
+      {{"-sendres", "IP:127.0.0.1:1", "pw", "name", "map"},
+       "Invalid resource type: Please sepecify BOT, LEVEL, or LEVELGEN\n"},
+      {{"-getres", "IP:127.0.0.1:1", "pw", "name.level", "levels"},
+       "Invalid resource type: Please sepecify BOT, LEVEL, or LEVELGEN\n"},
+      {{"-getres", "IP:127.0.0.1:1", "pw", "../x.level", "LEVEL"}, "Invalid resource name ../x.level"},
+      {{"-getres", "IP:127.0.0.1:1", "pw", "", "LEVEL"}, "Invalid resource name "},
    };
    for(const Case &c : cases) {
-      SCOPED_TRACE(c.words[0]);
+      SCOPED_TRACE(c.words[0] + " " + c.words[1] + " " + c.words[3] + " " + c.words[4]);
       TempDir dir;
       std::vector<std::string> args = c.words;
       args.insert(args.end(), {"-rootdatadir", dir.path()});
       ChildResult r = TestSupport::runChild(TestSupport::plaxorExecutable(), args, dir.path());
-      EXPECT_EQ(r.exitCode, 0);
+      EXPECT_EQ(r.exitCode, 1);
       EXPECT_NE(r.out.find(c.output), std::string::npos) << r.out;
       // The settings file is read and written back before the command runs; no game starts.
       EXPECT_EQ(r.out.find("Cannot host a game"), std::string::npos) << r.out;
