@@ -92,6 +92,9 @@ bool DataConnection::finishReceiving()
 void DataConnection::onConnected()
 {
    Parent::onConnected();
+   // A connection that only carries a file: the library's fastest fixed rate, both ways (the
+   // default of 2500 bytes a second would take over a minute and a half for the largest file).
+   setFixedRateParameters(TransferPeriodMs, TransferPeriodMs, TransferBandwidth, TransferBandwidth);
    if(!isInitiator())
       return;
 
@@ -131,6 +134,7 @@ void DataConnection::onConnectionEnded(U32 reason, const char *text)
          mSucceeded = true;
       return;
    }
+   // Every failure is logged (the console shows error lines), once.
    if(reason == ReasonError)
       logMessage(LogError, "Error sending file: %s", peerText.c_str());
    else if(reason == ReasonDisallowed)
@@ -141,10 +145,12 @@ void DataConnection::onConnectionEnded(U32 reason, const char *text)
       mFailure = "Error sending file: " + peerText;
    else if(reason == ReasonDisallowed)
       mFailure = "Data connections are disallowed on this server!";
-   else if(!peerText.empty())
-      mFailure = peerText;
-   else
-      mFailure = cut ? "The transfer ended before the file was complete" : "The connection ended";
+   else {
+      mFailure = !peerText.empty() ? peerText
+         : cut                     ? "The transfer ended before the file was complete"
+                                   : "The connection ended";
+      logMessage(LogError, "%s", mFailure.c_str());
+   }
 }
 
 // ---- the remote calls --------------------------------------------------------------------------
@@ -290,8 +296,8 @@ int transferResource(GameSettings *settings, const std::string &addressText, con
             connection->getFileSender().sendNextLine();
          finished = true;
       }
-      else if(finished)
-         break;
+      else if(finished || state == NetConnection::Disconnected || state == NetConnection::TimedOut)
+         break;  // ended (also when it ended in the very pass that established it)
       if(!finished &&
          (connectFailed || state == NetConnection::ConnectTimedOut || state == NetConnection::ConnectRejected)) {
          std::printf("Failed to connect\n");
@@ -304,9 +310,10 @@ int transferResource(GameSettings *settings, const std::string &addressText, con
       sleepMilliseconds(1);
    }
 
+   // Why it failed is in the log lines, which the console shows.
    bool ok = !connectFailed && connection->succeeded();
-   if(!ok && !connectFailed)
-      std::printf("%s\n", connection->getFailure().empty() ? "The transfer failed" : connection->getFailure().c_str());
+   if(!ok && !connectFailed && connection->getFailure().empty())
+      logMessage(LogError, "The transfer failed");
    std::fflush(stdout);
 
    connection = nullptr;

@@ -43,6 +43,10 @@ public:
       ReasonError = 6,
       ReasonDone = 19,
    };
+   enum {
+      TransferPeriodMs = 20,      ///< packet period of both ends
+      TransferBandwidth = 65535,  ///< bytes a second, both ways
+   };
    using StringPtr = Wexor::StringPtr;
    using TypeCode = Wexor::RangedU32<0, 3>;
    using Status = Wexor::RangedU32<0, 5>;

@@ -126,6 +126,7 @@ TEST(ResourceTransfer, RefusalsPrintWhyAndExitWithOne)
    writeFile(t.client + "/levels/big.level", textOfSize(262141));
    writeFile(t.client + "/levels/keep.level", "my own level\n");
    writeFile(t.dir.file("x.level"), "outside\n");  // what ../x.level names from the client's folder
+   ASSERT_EQ(symlink(t.dir.file("x.level").c_str(), (t.client + "/levels/one.level").c_str()), 0);
    struct Case {
       const char *command;
       const char *name;
@@ -138,6 +139,7 @@ TEST(ResourceTransfer, RefusalsPrintWhyAndExitWithOne)
       {"-getres", "keep.level", "wrong", "Incorrect pasword"},
       {"-getres", "keep.level", "pw", "Error sending file: Could not find file keep.level"},
       {"-getres", "../one.level", "pw", "Invalid resource name ../one.level"},
+      {"-getres", "one.level", "pw", "Problem opening file "},
    };
    for(const Case &c : cases) {
       SCOPED_TRACE(std::string(c.command) + " " + c.name);
@@ -148,6 +150,7 @@ TEST(ResourceTransfer, RefusalsPrintWhyAndExitWithOne)
    EXPECT_FALSE(fileExists(t.serverRoot + "/levels/big.level"));
    EXPECT_FALSE(fileExists(t.serverRoot + "/x.level"));
    EXPECT_EQ(readFile(t.client + "/levels/keep.level"), "my own level\n");
+   EXPECT_EQ(readFile(t.dir.file("x.level")), "outside\n");
 }
 
 // A server without data connections, or without an admin password, refuses every request.
