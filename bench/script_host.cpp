@@ -91,7 +91,9 @@ bool isResource(U8 type)
    return type == ResourceItemType;
 }
 
-void BM_FindItemsPushedToScript(benchmark::State &state)
+// search: the search runs in each round ("findItems"); without it the same found items are only
+// pushed (the script's half alone).
+void BM_ItemsPushedToScript(benchmark::State &state, bool search)
 {
    ItemWorld world;
    BenchHost host;
@@ -103,15 +105,19 @@ void BM_FindItemsPushedToScript(benchmark::State &state)
    // A search around a point that holds about fifty items.
    Rect screen(Point(9200, 9400), Point(10800, 10600));
    Vector<DatabaseObject *> found;
-   world.db.findObjects(isResource, found, screen);
    std::vector<const GameObject *> objects;
-   S32 pushed = 0;
-   for(auto _ : state) {
+   auto find = [&] {
       found.clear();
       world.db.findObjects(isResource, found, screen);
       objects.clear();
       for(DatabaseObject *object : found)
          objects.push_back(dynamic_cast<GameObject *>(object));
+   };
+   find();
+   S32 pushed = 0;
+   for(auto _ : state) {
+      if(search)
+         find();
       LuaItemRegistry::pushTable(L, objects.data(), S32(objects.size()));
       pushed = S32(lua_objlen(L, -1));
       lua_setglobal(L, "items");
@@ -120,7 +126,8 @@ void BM_FindItemsPushedToScript(benchmark::State &state)
    state.counters["per_item_ns"] = benchmark::Counter(double(state.iterations()) * pushed,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FindItemsPushedToScript)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ItemsPushedToScript, FindItems, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ItemsPushedToScript, FoundItemsOnly, false)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
