@@ -4,8 +4,8 @@
 
 #include "support/ObjectFixture.h"
 
-#include "script/levelgen/LuaLevelGenerator.h"
 #include "script/ScriptHost.h"
+#include "script/levelgen/LuaLevelGenerator.h"
 
 #include "core/FolderManager.h"
 #include "core/LevelLoader.h"
@@ -105,8 +105,8 @@ TEST_F(LevelGeneratorTest, AddItemAndAddLevelLinePassTheGeneratorsFlag)
                         "levelgen:addItem('TextItem', 1.5, 'two words')\n"
                         "levelgen:addLevelLine('FlagItem 1 2 3\\nSpawn 0 4 4')\n",
                         true));
-   ASSERT_EQ(loader.words(), (std::vector<std::string>{"ResourceItem 3 4", "TextItem 1.5 two words", "FlagItem 1 2 3",
-                                                      "Spawn 0 4 4"}));
+   ASSERT_EQ(loader.words(),
+             (std::vector<std::string>{"ResourceItem 3 4", "TextItem 1.5 two words", "FlagItem 1 2 3", "Spawn 0 4 4"}));
    for(const RecordingLoader::Line &line : loader.lines) {
       EXPECT_TRUE(line.flag);
       EXPECT_EQ(line.source, "Levelgen script: " + path);
@@ -170,12 +170,20 @@ TEST_F(LevelGeneratorTest, ScriptsCannotMakeAGenerator)
    EXPECT_TRUE(log.has("LuaLevelGenerator should never be constructed by a lua script!"));
 }
 
+// A generator sees its own class and LuaUtil, none of the robot's classes, and the grid size.
+TEST_F(LevelGeneratorTest, TheGeneratorsInterpreterHasItsClassesOnly)
+{
+   ASSERT_TRUE(generate("assert(type(LuaLevelGenerator) == 'table' and type(LuaUtil) == 'table')\n"
+                        "assert(Ship == nil and GameInfo == nil and FlagItem == nil and Loadout == nil)\n"
+                        "assert(_GRID_SIZE == 255 and levelgen:getGridSize() == 255)\n"
+                        "assert(tostring(levelgen):match('^LuaLevelGenerator %(.+%)$'))\n"));
+}
+
 TEST_F(LevelGeneratorTest, FailuresAreReportedInTheGeneratorsFrame)
 {
    CapturedLog log(Wexor::LogError);
    EXPECT_FALSE(generate("function main() error('no level today') end"));
-   EXPECT_TRUE(log.has("***LEVELGEN ERROR*** in " + path +
-                       " ::: Error encountered while running main(): "))
+   EXPECT_TRUE(log.has("***LEVELGEN ERROR*** in " + path + " ::: Error encountered while running main(): "))
       << log.all();
    EXPECT_TRUE(log.has("no level today"));
 }
@@ -209,7 +217,8 @@ TEST(LevelGeneratorInAGame, BuildsTheSameObjectsAsTheLevelLines)
    const char *line = "TextItem 0 1 2 3 4 20 Hello there";
    folder.write(folder.file("writer.levelgen"),
                 "levelgen:addItem('TextItem', 0, 1, 2, 3, 4, 20, 'Hello', 'there')\n"
-                "levelgen:addLevelLine('" + std::string(line) + "')\n");
+                "levelgen:addLevelLine('" +
+                   std::string(line) + "')\n");
 
    FixtureGame fromLine(&settings);
    fromLine.parseLevelLines(line, fromLine.getGameObjDatabase(), false, "level");

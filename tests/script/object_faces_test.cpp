@@ -125,6 +125,25 @@ TEST_F(ObjectFacesTest, AShipValueOutlivesItsShip)
    EXPECT_EQ(eval("Ship():getLoc()"), "nil");
 }
 
+// A robot's interpreter holds every script class of the robot (its own "LuaRobot" aside), each
+// constructible through the class table and its new.
+TEST_F(ObjectFacesTest, TheRobotsInterpreterHasEveryClass)
+{
+   const char *classes[] = {"LuaUtil",    "GameInfo",       "TeamInfo",    "PlayerInfo",     "WeaponInfo",
+                            "ModuleInfo", "Loadout",        "Ship",        "RepairItem",     "ResourceItem",
+                            "TestItem",   "Asteroid",       "Turret",      "Teleporter",     "ForceFieldProjector",
+                            "FlagItem",   "SoccerBallItem", "EnergyItem",  "ProjectileItem", "MineItem",
+                            "SpyBugItem", "GoalZone",       "LoadoutZone", "NexusObject",    "CoreItem"};
+   for(const char *name : classes) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(eval(std::string("type(") + name + ") == 'table' and type(" + name +
+                     ".new) == 'function' and getmetatable(" + name + ").__call ~= nil"),
+                "true");
+   }
+   // The level generator's own class is not among them.
+   EXPECT_EQ(eval("LuaLevelGenerator"), "nil");
+}
+
 TEST_F(ObjectFacesTest, CarriedItemsWithoutAScriptClassAreLeftOut)
 {
    Ship *ship = addShip("Ann", 0, Point(0, 0));
