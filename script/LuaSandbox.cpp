@@ -140,6 +140,31 @@ int searchScriptsFolder(lua_State *L)
    return 1;
 }
 
+// string.rep with a bounded result. The engine's own repeats its copy count times inside one C
+// call, which the count hook never interrupts (string.rep("", 2^50) would hold the server for good),
+// and grows its result without a limit.
+int sandboxStringRep(lua_State *L)
+{
+   size_t length = 0;
+   const char *text = luaL_checklstring(L, 1, &length);
+   lua_Integer count = luaL_checkinteger(L, 2);
+   if(count <= 0 || length == 0) {
+      lua_pushliteral(L, "");
+      return 1;
+   }
+   if(lua_Integer(LuaSandbox::MaxRepeatedLength / length) < count)
+      return luaL_error(L, "resulting string too large (string.rep makes at most %d bytes)",
+                        int(LuaSandbox::MaxRepeatedLength));
+   size_t total = length * size_t(count);
+   std::string result(text, length);
+   result.reserve(total);
+   while(result.size() * 2 <= total)
+      result += result;
+   result.append(result.data(), total - result.size());
+   lua_pushlstring(L, result.data(), result.size());
+   return 1;
+}
+
 void openLibrary(lua_State *L, const char *name, lua_CFunction open)
 {
    lua_pushcfunction(L, open);
@@ -254,6 +279,7 @@ void LuaSandbox::openLibraries(lua_State *L)
    lua_setglobal(L, "newproxy");
 
    setField(L, LUA_STRLIBNAME, "dump", nullptr);
+   setField(L, LUA_STRLIBNAME, "rep", sandboxStringRep);
    restrictOs(L);
    restrictPackage(L);
 }

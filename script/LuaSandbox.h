@@ -9,12 +9,15 @@
 //   - load, loadstring, loadfile and dofile accept text chunks only (a binary chunk is refused
 //     with an error, never run); loadfile and dofile read only bare file names of the scripts
 //     folder, and never standard input;
+//   - string.rep makes at most MaxRepeatedLength bytes (a longer result is an error): the engine's
+//     own runs its whole loop inside one call, out of reach of the bound on runaway scripts;
 //   - newproxy is removed: the collector runs finalizers with the count hook off, so a script's
 //     own finalizer could run forever past the bound on every call.
 //
 // The stand-alone plaxor-lua program keeps the full libraries; it does not use this file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct lua_State;
@@ -23,6 +26,9 @@ namespace Orv {
 
 class LuaSandbox {
 public:
+   /// The longest result of string.rep (16 MiB).
+   static constexpr size_t MaxRepeatedLength = size_t(1) << 24;
+
    /// Opens the library set above into a new interpreter. Raises the engine's errors (outside a
    /// protected call: through the panic function).
    static void openLibraries(lua_State *L);

@@ -66,3 +66,44 @@ TEST(RunawayScripts, TheBoundIsPerCall)
       ASSERT_TRUE(host.run("n = (n or 0) for i = 1, 5000 do n = n + 1 end")) << host.lastReport();
    EXPECT_EQ(host.global("n"), "250000");
 }
+
+// string.rep does its whole work inside one call, out of the count hook's reach: its result is
+// bounded, and a repeat of nothing ends at once however large the count.
+TEST(RunawayScripts, RepeatedStringsAreBounded)
+{
+   TestHost host;
+   ASSERT_TRUE(host.start());
+   struct Case {
+      const char *expression;
+      const char *value;  ///< null: an error
+   } cases[] = {
+      {"string.rep('ab', 3)", "ababab"},
+      {"('x'):rep(0)", ""},
+      {"('x'):rep(-5)", ""},
+      {"('x'):rep(1)", "x"},
+      {"#string.rep('', 2^50)", "0"},
+      {"#string.rep('abc', 5000001)", "15000003"},
+      {"string.rep('abc', 5000001):sub(-4)", "cabc"},
+      {"#string.rep('x', 2^24)", "16777216"},
+      {"string.rep('x', 2^24 + 1)", nullptr},
+      {"string.rep('xy', 2^40)", nullptr},
+      {"string.rep('x')", nullptr},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.expression);
+      host.reports.clear();
+      bool ran = host.run(std::string("result = ") + c.expression);
+      if(c.value) {
+         ASSERT_TRUE(ran) << host.lastReport();
+         EXPECT_EQ(host.global("result"), c.value);
+      }
+      else {
+         EXPECT_FALSE(ran);
+         ASSERT_EQ(host.reports.size(), 1u);
+      }
+   }
+   EXPECT_FALSE(host.run("string.rep('x', 2^30)"));
+   EXPECT_NE(host.lastReport().find("resulting string too large (string.rep makes at most 16777216 bytes)"),
+             std::string::npos)
+      << host.lastReport();
+}
