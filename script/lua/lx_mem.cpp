@@ -88,9 +88,8 @@ void* mixedRealloc(lua_State* L, global_State* g, void* block, size_t oldsize, s
   return b;
 }
 
-}  // namespace
-
-void* lx_realloc(lua_State* L, void* block, size_t oldsize, size_t size) {
+// Every case but those that lx_realloc takes itself.
+[[gnu::noinline]] void* reallocAny(lua_State* L, void* block, size_t oldsize, size_t size) {
   global_State* g = G(L);
   if (block == nullptr && size == 0) return nullptr;  // (an empty vector freed: nothing to do)
   void* b;
@@ -102,6 +101,32 @@ void* lx_realloc(lua_State* L, void* block, size_t oldsize, size_t size) {
   }
   g->totalbytes = g->totalbytes - oldsize + size;
   return b;
+}
+
+}  // namespace
+
+// The most frequent cases come first and call nothing: an empty vector freed, a new small block
+// taken from its free list and a small block freed.
+void* lx_realloc(lua_State* L, void* block, size_t oldsize, size_t size) {
+  if (kUsePool) {
+    global_State* g = G(L);
+    if (block == nullptr) {
+      if (size == 0) return nullptr;
+      if (pooled(size)) {
+        void** head = &g->pool.free[classOf(size)];
+        if (void* b = *head) {
+          *head = *static_cast<void**>(b);
+          g->totalbytes = g->totalbytes - oldsize + size;
+          return b;
+        }
+      }
+    } else if (size == 0 && pooled(oldsize)) {
+      poolFree(g, block, oldsize);
+      g->totalbytes -= oldsize;
+      return nullptr;
+    }
+  }
+  return reallocAny(L, block, oldsize, size);
 }
 
 void lx_initpool(global_State* g) {

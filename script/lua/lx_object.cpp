@@ -23,12 +23,6 @@ int lx_int2fb(unsigned int x) {
   return ((e + 1) << 3) | (int(x) - 8);
 }
 
-int lx_fb2int(int x) {
-  int e = (x >> 3) & 31;
-  if (e == 0) return x;
-  long long v = static_cast<long long>((x & 7) + 8) << (e - 1);
-  return v > INT_MAX ? INT_MAX : int(v); // only a damaged chunk gets here
-}
 
 int lx_log2(unsigned int x) {
   int l = -1;

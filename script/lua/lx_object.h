@@ -216,7 +216,12 @@ extern const TValue lx_nilobject;
 
 // Floating-point-byte encoding used by NEWTABLE sizes.
 int lx_int2fb(unsigned int x);
-int lx_fb2int(int x);
+inline int lx_fb2int(int x) {
+  int e = (x >> 3) & 31;
+  if (e == 0) return x;
+  long long v = static_cast<long long>((x & 7) + 8) << (e - 1);
+  return v > INT32_MAX ? INT32_MAX : int(v); // only a damaged chunk gets here
+}
 int lx_log2(unsigned int x);       // floor(log2(x)), x > 0
 
 // Number <-> text in the engine's configuration.
