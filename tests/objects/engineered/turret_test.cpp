@@ -164,6 +164,42 @@ TEST_F(Turrets, HoldsFireForAFriendInTheLineAndPassesOverWhatItMayNotShoot)
    }
 }
 
+// Of several enemies the turret aims at the nearest it can hit: one behind a wall or behind a
+// friend gives way to the next.
+TEST_F(Turrets, AimsAtTheNearestTargetItCanHit)
+{
+   const Point barrel(15, 0), nearer(300, 0), farther(400, 200), farthest(500, -250);
+   struct Case {
+      const char *what;
+      std::function<void(Turrets &)> obstacles;
+      Point expected;
+   } cases[] = {
+      {"nothing in the way", [](Turrets &) {}, nearer},
+      {"a wall before the nearest",
+       [](Turrets &t) { t.game.add(FixtureBlock::makeBox(Point(200, -20), Point(220, 20))); }, farther},
+      {"a friend before the nearest", [](Turrets &t) { t.addShip(Point(150, 0), 0); }, farther},
+      {"walls before the two nearest",
+       [](Turrets &t) {
+          t.game.add(FixtureBlock::makeBox(Point(200, -20), Point(220, 20)));
+          t.game.add(FixtureBlock::makeBox(Point(200, 90), Point(220, 130)));
+       },
+       farthest},
+   };
+   for(Case &c : cases) {
+      SCOPED_TRACE(c.what);
+      SetUp();
+      Turret *turret = game.add(new Turret(0, Point(0, 0), Point(1, 0)));
+      addShip(farthest, 1);
+      addShip(nearer, 1);
+      addShip(farther, 1);
+      c.obstacles(*this);
+      for(int i = 0; i < 60; i++)
+         turretTick(turret);
+      EXPECT_NEAR(turret->getAimAngle(), angleTo(barrel, c.expected), 1e-5);
+      game.cleanUp();
+   }
+}
+
 TEST_F(Turrets, ALevelLineChoosesTheWeaponAndTheWeaponOptionEndsIt)
 {
    game.setGridSize(10);
