@@ -133,4 +133,15 @@ TEST(EngineerRequest, TheServerChecksTheSpecialTheModuleAndThePlace)
    EXPECT_FALSE(ship->isCarryingItem(ResourceItemType));
    EXPECT_LT(ship->getEnergy(), 100000 - 75000 + 1000);
    EXPECT_EQ(level.bob->services.errors.size(), 1u);
+
+   // A force field further along the wall.
+   ship = level.prepare(EngineerLoadout, 100000, true);
+   ship->setActualPos(Point(145, 200));
+   level.bob->connection()->c2sEngineerDeployObject(GameConnection::DeployKind(1));
+   ASSERT_TRUE(
+      level.games->pump([&] { return level.ann->services.hasMessage("Bob has engineered a force field."); }));
+   Vector<DatabaseObject *> projectors;
+   level.games->server->getGameObjDatabase()->findObjects(ForceFieldProjectorType, projectors);
+   EXPECT_EQ(projectors.size(), 1u);
+   EXPECT_EQ(level.bob->services.errors.size(), 1u);
 }
