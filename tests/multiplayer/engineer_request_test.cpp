@@ -75,6 +75,19 @@ struct EngineerLevel {
       }
       return ship;
    }
+   /// Sends the request and waits until the server has handled it (a busy-flag change sent after
+   /// it in the same ordered stream has arrived).
+   void request(U32 kind)
+   {
+      bob->connection()->c2sEngineerDeployObject(GameConnection::DeployKind(kind));
+      busy = !busy;
+      bob->connection()->c2sSetIsBusy(busy);
+      EXPECT_TRUE(games->pump([&] {
+         GameConnection *connection = games->serverConnectionOf(bob);
+         return connection && connection->getClientInfo() && connection->getClientInfo()->isBusy() == busy;
+      }));
+   }
+   bool busy = false;
    size_t turrets()
    {
       Vector<DatabaseObject *> found;
@@ -95,8 +108,7 @@ TEST(EngineerRequest, TheServerChecksTheSpecialTheModuleAndThePlace)
    ASSERT_NE(level.prepare(EngineerLoadout, 100000, true), nullptr);
 
    // No Engineer special in the level: refused without a word.
-   level.bob->connection()->c2sEngineerDeployObject(GameConnection::DeployKind(0));
-   level.games->run(30);
+   level.request(0);
    EXPECT_EQ(level.turrets(), 0u);
    EXPECT_TRUE(level.bob->services.errors.empty());
 
@@ -104,13 +116,13 @@ TEST(EngineerRequest, TheServerChecksTheSpecialTheModuleAndThePlace)
    level.serverRules()->processSpecialsWord("Engineer");
    Ship *ship = level.prepare(PlainLoadout, 100000, true);
    ASSERT_NE(ship, nullptr);
-   level.bob->connection()->c2sEngineerDeployObject(GameConnection::DeployKind(0));
-   level.games->run(30);
+   level.request(0);
    EXPECT_EQ(level.turrets(), 0u);
    EXPECT_TRUE(level.bob->services.errors.empty());
 
-   // The module, but too little energy: the reason goes to Bob alone.
-   ship = level.prepare(EngineerLoadout, 74999, true);
+   // The module, but too little energy (well below the cost: the ship recharges while the request
+   // travels): the reason goes to Bob alone.
+   ship = level.prepare(EngineerLoadout, 40000, true);
    level.bob->connection()->c2sEngineerDeployObject(GameConnection::DeployKind(0));
    ASSERT_TRUE(level.games->pump([&] { return !level.bob->services.errors.empty(); }));
    EXPECT_EQ(level.bob->services.errors, (std::vector<std::string>{"!!! Not enough energy to engineer an object"}));
@@ -119,8 +131,7 @@ TEST(EngineerRequest, TheServerChecksTheSpecialTheModuleAndThePlace)
 
    // An unknown kind within the wire's range is refused without a message.
    ship = level.prepare(EngineerLoadout, 100000, true);
-   level.bob->connection()->c2sEngineerDeployObject(GameConnection::DeployKind(2));
-   level.games->run(30);
+   level.request(2);
    EXPECT_EQ(level.bob->services.errors.size(), 1u);
    EXPECT_EQ(level.turrets(), 0u);
 
@@ -131,7 +142,7 @@ TEST(EngineerRequest, TheServerChecksTheSpecialTheModuleAndThePlace)
    EXPECT_TRUE(level.bob->services.hasMessage("Bob has engineered a turret."));
    EXPECT_EQ(level.turrets(), 1u);
    EXPECT_FALSE(ship->isCarryingItem(ResourceItemType));
-   EXPECT_LT(ship->getEnergy(), 100000 - 75000 + 1000);
+   EXPECT_LT(ship->getEnergy(), 100000 - 75000 + 8000) << "paid 75000 (and recharging since)";
    EXPECT_EQ(level.bob->services.errors.size(), 1u);
 
    // A force field further along the wall.
