@@ -402,6 +402,17 @@ TEST(ForceFieldWire, EveryMaskRoundTripsAndSoundsOnArrivalAndChange)
          delete ghost;
       }
    }
+
+   // A field's first update cut anywhere ends bad and sounds nothing.
+   EncodedUpdate full = encodeUpdate(field, nullptr, 0xFFFFFFFFu, true);
+   for(U32 cut = 0; cut < full.bits; cut++) {
+      SCOPED_TRACE(cut);
+      recording.clear();
+      ForceField *ghost = client.makeGhost<ForceField>();
+      EXPECT_FALSE(decodeUpdate(ghost, nullptr, full, true, S32(cut)).second);
+      EXPECT_EQ(recording.count("sound 3"), 0);
+      delete ghost;
+   }
 }
 
 TEST(TurretGhosts, AClientsTurretShowsTheServersAim)

@@ -244,6 +244,17 @@ TEST_F(Pickups, EveryMaskRoundTripsAndOnlyAPickupUpdateSounds)
          delete ghost;
       }
    }
+
+   // A pick-up update cut anywhere ends bad and sounds nothing.
+   EncodedUpdate pickedUp = encodeUpdate(item, nullptr, PickupItem::InitialMask | PickupItem::PickupMask);
+   for(U32 cut = 0; cut < pickedUp.bits; cut++) {
+      SCOPED_TRACE(cut);
+      recording.clear();
+      EnergyItem *ghost = client.makeGhost<EnergyItem>();
+      EXPECT_FALSE(decodeUpdate(ghost, nullptr, pickedUp, false, S32(cut)).second);
+      EXPECT_EQ(recording.count("sound 20 "), 0);
+      delete ghost;
+   }
 }
 
 TEST_F(Pickups, GhostsShowWhatTheServerDecides)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Orv;
 using namespace Wexor;
 
@@ -370,13 +372,25 @@ TEST(PlantedWire, EveryMaskRoundTripsAndOnlyTheRightUpdatesSound)
       }
    }
 
-   // Cut anywhere, a read ends bad or consistent, never past its end.
+   // Cut anywhere, a read ends bad and plays none of the deploy and arming sounds (the grenade
+   // part before them may already have sounded its launch).
    EncodedUpdate full = encodeUpdate(mine, nullptr, 0xFFFFFFFFu, true);
-   for(U32 cut = 0; cut < full.bits; cut++) {
-      Mine *ghost = client.makeGhost<Mine>();
-      std::pair<U32, bool> read = decodeUpdate(ghost, nullptr, full, true, S32(cut));
-      EXPECT_FALSE(read.second) << cut;
-      delete ghost;
+   EncodedUpdate fullBug = encodeUpdate(bug, nullptr, 0xFFFFFFFFu, true);
+   for(U32 cut = 0; cut < std::max(full.bits, fullBug.bits); cut++) {
+      SCOPED_TRACE(cut);
+      recording.clear();
+      if(cut < full.bits) {
+         Mine *ghost = client.makeGhost<Mine>();
+         EXPECT_FALSE(decodeUpdate(ghost, nullptr, full, true, S32(cut)).second);
+         delete ghost;
+      }
+      if(cut < fullBug.bits) {
+         SpyBug *bugGhost = client.makeGhost<SpyBug>();
+         EXPECT_FALSE(decodeUpdate(bugGhost, nullptr, fullBug, true, S32(cut)).second);
+         delete bugGhost;
+      }
+      for(const char *sound : {"sound 13 ", "sound 14 ", "sound 16 "})
+         EXPECT_EQ(recording.count(sound), 0) << sound;
    }
 }
 
