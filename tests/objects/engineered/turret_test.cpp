@@ -152,7 +152,6 @@ TEST_F(Turrets, HoldsFireForAFriendInTheLineAndPassesOverWhatItMayNotShoot)
    };
    for(Case &c : cases) {
       SCOPED_TRACE(c.what);
-      SetUp();
       Turret *turret = game.add(new Turret(0, Point(0, 0), Point(1, 0)));
       turret->setAimAngle(0.5f);  // off every target here
       c.setup(*this);
@@ -161,6 +160,7 @@ TEST_F(Turrets, HoldsFireForAFriendInTheLineAndPassesOverWhatItMayNotShoot)
       EXPECT_EQ(turret->getAimAngle() != 0.5f, c.aims);
       EXPECT_EQ(shots() > 0, c.aims);
       game.cleanUp();
+      SetUp();  // the next case's game type
    }
 }
 
@@ -187,7 +187,6 @@ TEST_F(Turrets, AimsAtTheNearestTargetItCanHit)
    };
    for(Case &c : cases) {
       SCOPED_TRACE(c.what);
-      SetUp();
       Turret *turret = game.add(new Turret(0, Point(0, 0), Point(1, 0)));
       addShip(farthest, 1);
       addShip(nearer, 1);
@@ -197,6 +196,7 @@ TEST_F(Turrets, AimsAtTheNearestTargetItCanHit)
          turretTick(turret);
       EXPECT_NEAR(turret->getAimAngle(), angleTo(barrel, c.expected), 1e-5);
       game.cleanUp();
+      SetUp();  // the next case's game type
    }
 }
 
