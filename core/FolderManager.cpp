@@ -61,7 +61,14 @@ void resolveFolders(GameSettings *settings)
    const std::string root = settings->getParamString(ParamRootDataDir);
 
    folders->rootDataDir = root;
-   folders->robotDir = resolveFolder(settings->getParamString(ParamRobotDir), root, "robots");
+   folders->robotDir = settings->getParamString(ParamRobotDir);
+   if(folders->robotDir.empty() && !root.empty())
+      folders->robotDir = joinDirectory(root, "robots");
+   if(folders->robotDir.empty()) {
+      const std::string program = getExecutablePath();
+      const size_t slash = program.rfind('/');
+      folders->robotDir = findDefaultRobotsFolder(slash == std::string::npos ? std::string() : program.substr(0, slash));
+   }
    folders->pluginDir = resolveFolder(settings->getParamString(ParamPluginDir), root, "editor_plugins");
    folders->luaDir = settings->getParamString(ParamScriptsDir);
    if(folders->luaDir.empty() && !root.empty())
@@ -94,6 +101,19 @@ std::string findDefaultScriptsFolder(const std::string &programFolder)
       if(getFileKind(joinDirectory(folder, "lua_helper_functions.lua")) != Wexor::FileKind::Missing)
          return folder;
    return "scripts";
+}
+
+std::string findDefaultRobotsFolder(const std::string &programFolder)
+{
+   std::vector<std::string> candidates;
+   if(!programFolder.empty())
+      candidates.push_back(joinDirectory(programFolder, "robots"));
+   candidates.push_back("robots");
+   candidates.push_back(joinDirectory("data", "robots"));
+   for(const std::string &folder : candidates)
+      if(getFileKind(joinDirectory(folder, "s_bot.bot")) != Wexor::FileKind::Missing)
+         return folder;
+   return "robots";
 }
 
 std::string FolderManager::resolveLevelDir(const std::string &dir) const

@@ -52,6 +52,11 @@ void resolveFolders(GameSettings *settings);
 /// working folder; "scripts" when none does.
 std::string findDefaultScriptsFolder(const std::string &programFolder);
 
+/// The robots folder when neither -robotdir nor -rootdatadir names one: the first that holds the
+/// game's default robot (s_bot.bot) of "robots" beside the program, "robots" and "data/robots"
+/// in the working folder; "robots" when none does.
+std::string findDefaultRobotsFolder(const std::string &programFolder);
+
 /// The first existing path among the candidates: a name holding a '.' is tried as it is in every
 /// folder in order; otherwise for each extension in order, in each folder in order, folder/name
 /// plus extension. A ".level" extension that is not found as written is also accepted in any

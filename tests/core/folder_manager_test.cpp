@@ -248,3 +248,25 @@ TEST(FolderManager, FindsTheDefaultScriptsFolder)
       EXPECT_EQ(findDefaultScriptsFolder(""), "scripts");
    });
 }
+
+// Without -robotdir or -rootdatadir the robots folder is the first of these that holds the
+// game's default robot: beside the program, "robots" and "data/robots" in the working folder;
+// "robots" when none does.
+TEST(FolderManager, FindsTheDefaultRobotsFolder)
+{
+   TempDir tmp;
+   const std::string program = tmp.file("bin");
+   const std::string work = tmp.file("work");
+   for(const std::string &d : {program, program + "/robots", work, work + "/robots", work + "/data",
+                               work + "/data/robots"})
+      makeDir(d);
+   inDir(work, [&] {
+      EXPECT_EQ(findDefaultRobotsFolder(program), "robots");   // none holds the default robot
+      touch(work + "/data/robots/s_bot.bot");
+      EXPECT_EQ(findDefaultRobotsFolder(program), "data/robots");
+      touch(work + "/robots/s_bot.bot");
+      EXPECT_EQ(findDefaultRobotsFolder(program), "robots");
+      touch(program + "/robots/s_bot.bot");
+      EXPECT_EQ(findDefaultRobotsFolder(program), program + "/robots");
+   });
+}

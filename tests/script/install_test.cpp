@@ -24,7 +24,8 @@ std::string cacheValue(const std::string &key)
    return std::string();
 }
 
-const char *const HelperNames[] = {"lua_helper_functions.lua", "levelgen_helper_functions.lua"};
+const char *const HelperNames[] = {"lua_helper_functions.lua", "levelgen_helper_functions.lua",
+                                   "robot_helper_functions.lua"};
 
 }  // namespace
 
