@@ -75,8 +75,9 @@ TEST_F(LuaRobotTest, ThrustTowardAPointIsShortOnlyForANearPoint)
       EXPECT_NEAR(std::hypot(move.x, move.y), c.thrust, 1e-5);
       Point direction = c.target - robot->getActualPos();
       EXPECT_NEAR(std::atan2(move.y, move.x), std::atan2(direction.y, direction.x), 1e-5);
-      if(c.thrust == 1.0f)
+      if(c.thrust == 1.0f) {
          EXPECT_EQ(std::hypot(move.x, move.y), 1.0f);
+      }
    }
 }
 

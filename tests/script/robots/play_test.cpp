@@ -153,14 +153,18 @@ TEST_P(Play, FourDefaultRobotsPlayAMinute)
       coreHit = coreHit || core->getHealth() < coreHealth[core];
    coreHit = coreHit || objectsOf<GameObject>(game, CoreType).size() < cores.size();
 
-   if(!game.getGameType()->isTeamGame())
+   if(!game.getGameType()->isTeamGame()) {
       EXPECT_GE(kills, 1u) << "a kill in a free-for-all";
-   if(flagGame)
+   }
+   if(flagGame) {
       EXPECT_TRUE(flagTaken) << "a flag taken";
-   if(type == GameTypeId::ZoneControlGame)
+   }
+   if(type == GameTypeId::ZoneControlGame) {
       EXPECT_TRUE(zoneTaken) << "a zone taken";
-   if(!cores.empty())
+   }
+   if(!cores.empty()) {
       EXPECT_TRUE(coreHit) << "a core hit";
+   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Play, ::testing::ValuesIn(playLevels()), [](const auto &info) {

@@ -76,8 +76,9 @@ TEST(Robots, NamesFromTheScriptAreMadeUniqueAndOtherResultsFallBack)
       world.start({"arena.level"});
       ASSERT_EQ(Robot::robots.size(), 1u);
       EXPECT_EQ(RobotWorld::nameOf(world.robot(0)), c.name);
-      if(c.report)
+      if(c.report) {
          EXPECT_TRUE(log.has(c.report)) << (log.lines.empty() ? "" : log.lines[0]);
+      }
    }
 
    RobotWorld world;
