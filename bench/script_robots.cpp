@@ -50,8 +50,8 @@ std::string makeLevel()
 void serverTick(benchmark::State &state)
 {
    const int robotCount = int(state.range(0));
-   std::filesystem::path root = std::filesystem::temp_directory_path() /
-      ("plaxor_bench_robots_" + std::to_string(std::rand()));
+   std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("plaxor_bench_robots_" + std::to_string(std::rand()));
    std::filesystem::create_directories(root / "levels");
    std::filesystem::create_directories(root / "robots");
    std::ofstream(root / "levels" / "bench.level") << makeLevel();
@@ -60,9 +60,9 @@ void serverTick(benchmark::State &state)
    ScriptHost::install();
    {
       GameSettings settings;
-      std::vector<std::string> words = {"-leveldir", (root / "levels").string(), "-robotdir",
-                                        (root / "robots").string(), "-scriptsdir",
-                                        std::string(PLAXOR_SOURCE_DIR) + "/data/scripts"};
+      std::vector<std::string> words = {"-leveldir",   (root / "levels").string(),
+                                        "-robotdir",   (root / "robots").string(),
+                                        "-scriptsdir", std::string(PLAXOR_SOURCE_DIR) + "/data/scripts"};
       settings.parseCmdLineParams(words);
       settings.resolveSettings();
       resolveFolders(&settings);

@@ -652,9 +652,10 @@ S32 LuaRobot::engineerDeployObject(lua_State *L)
 {
    static const char *const methodName = "Robot:engineerDeployObject()";
    requireArgCount(L, 1, methodName);
-   readIntInRange(L, 1, methodName, 0, 1);
-   // No engineered object (turret or force field) can be built in this build.
-   return pushBoolResult(L, false);
+   S32 type = readIntInRange(L, 1, methodName, 0, 1);
+   Robot *robot = getRobot();
+   FullClientInfo *record = robot ? robot->getRobotRecord() : nullptr;
+   return pushBoolResult(L, record && record->sEngineerDeployObject(U32(type)));
 }
 
 S32 LuaRobot::subscribe(lua_State *L)

@@ -36,9 +36,10 @@ TEST(HostedRobots, ALevelChangersRobotJoinsEveryoneAndLeavesWhenKicked)
       TempDir dir;
       mkdir(dir.file("levels").c_str(), 0755);
       mkdir(dir.file("robots").c_str(), 0755);
-      writeFile(dir.file("levels/a.level"), "GameType 10 8\nLevelName Alpha\nGridSize 100\nTeam Blue 0 0 1\n"
-                                            "Team Red 1 0 0\nBarrierMaker 20 0 0 20 0 20 10 0 10 0 0\n"
-                                            "Spawn 0 2 2\nSpawn 1 18 8\n");
+      writeFile(dir.file("levels/a.level"),
+                "GameType 10 8\nLevelName Alpha\nGridSize 100\nTeam Blue 0 0 1\n"
+                "Team Red 1 0 0\nBarrierMaker 20 0 0 20 0 20 10 0 10 0 0\n"
+                "Spawn 0 2 2\nSpawn 1 18 8\n");
       writeFile(dir.file("robots/scout.bot"), "function getName() return 'Scout' end\n");
       HostedGames games({"-leveldir", dir.file("levels"), "-robotdir", dir.file("robots"), "-scriptsdir",
                          std::string(PLAXOR_SOURCE_DIR) + "/data/scripts"});

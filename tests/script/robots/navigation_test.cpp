@@ -10,6 +10,8 @@
 
 #include "objects/ship/Ship.h"
 
+#include "core/fakes/RecordingPresentation.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -253,4 +255,21 @@ TEST_F(Navigation, APointOutsideEveryZoneUsesTheZoneTheRayMeets)
    EXPECT_EQ(waypoint(first, outside), "nil") << "no route";
    EXPECT_TRUE(first->getFlightPlan().empty());
    EXPECT_NE(waypoint(first, FarInRoomB), "nil") << "the next request still finds its way";
+}
+
+TEST_F(Navigation, TheServersRobotDrawsItsFlightPlan)
+{
+   RecordingPresentation presentation;
+   first->render(1);
+   EXPECT_TRUE(presentation.calls.empty()) << "no plan, nothing drawn";
+   ASSERT_NE(waypoint(first, FarInRoomB), "nil");
+   size_t waypoints = first->getFlightPlan().size();
+   first->render(0);
+   EXPECT_TRUE(presentation.calls.empty()) << "only on layer 1";
+   first->render(1);
+   ASSERT_EQ(presentation.calls.size(), 2u);
+   EXPECT_EQ(presentation.calls[0].rfind("color ", 0), 0u);
+   EXPECT_EQ(presentation.calls[1],
+             "points " + std::to_string(waypoints + 1) + " mode " + std::to_string(int(DrawMode::LineStrip)))
+      << "from the ship through every waypoint";
 }

@@ -35,8 +35,8 @@ std::string square(const char *keyword, S32 team, S32 x, S32 y, S32 half)
 {
    auto n = [](S32 v) { return std::to_string(v); };
    return std::string(keyword) + " " + (team == -99 ? "" : n(team) + " ") + n(x - half) + " " + n(y - half) + " " +
-      n(x + half) + " " + n(y - half) + " " + n(x + half) + " " + n(y + half) + " " + n(x - half) + " " +
-      n(y + half) + "\n";
+      n(x + half) + " " + n(y - half) + " " + n(x + half) + " " + n(y + half) + " " + n(x - half) + " " + n(y + half) +
+      "\n";
 }
 
 struct PlayLevel {
@@ -49,18 +49,22 @@ std::vector<PlayLevel> playLevels()
    std::vector<PlayLevel> levels = {
       {"fixture_bitmatch.level", "GameType 10 100\n" + Arena + OneTeam},
       {"fixture_ctf.level", "CTFGameType 10 100\n" + Arena + TwoTeams + "FlagItem 0 4 10\nFlagItem 1 26 10\n"},
-      {"fixture_htf.level", "HTFGameType 10 100\n" + Arena + TwoTeams + "FlagItem -1 15 10\nFlagItem -1 15 2\n" +
-                               square("GoalZone", 0, 5, 10, 1) + square("GoalZone", 1, 25, 10, 1)},
-      {"fixture_retrieve.level", "RetrieveGameType 10 100\n" + Arena + TwoTeams + "FlagItem -1 15 10\n" +
-                                    square("GoalZone", 0, 5, 10, 1) + square("GoalZone", 1, 25, 10, 1)},
-      {"fixture_nexus.level", "NexusGameType 10 0.25 30 1000\n" + Arena + TwoTeams + square("NexusObject", -99, 15, 10, 1) +
-                                 "FlagItem -1 10 10\nFlagItem -1 20 10\nFlagItem -1 15 18\n"},
+      {"fixture_htf.level",
+       "HTFGameType 10 100\n" + Arena + TwoTeams + "FlagItem -1 15 10\nFlagItem -1 15 2\n" +
+          square("GoalZone", 0, 5, 10, 1) + square("GoalZone", 1, 25, 10, 1)},
+      {"fixture_retrieve.level",
+       "RetrieveGameType 10 100\n" + Arena + TwoTeams + "FlagItem -1 15 10\n" + square("GoalZone", 0, 5, 10, 1) +
+          square("GoalZone", 1, 25, 10, 1)},
+      {"fixture_nexus.level",
+       "NexusGameType 10 0.25 30 1000\n" + Arena + TwoTeams + square("NexusObject", -99, 15, 10, 1) +
+          "FlagItem -1 10 10\nFlagItem -1 20 10\nFlagItem -1 15 18\n"},
       {"fixture_rabbit.level", "RabbitGameType 10 1000\n" + Arena + OneTeam + "FlagItem -1 15 10\n"},
-      {"fixture_soccer.level", "SoccerGameType 10 100\n" + Arena + TwoTeams + "SoccerBallItem 15 10\n" +
-                                  square("GoalZone", 0, 1, 10, 1) + square("GoalZone", 1, 29, 10, 1)},
-      {"fixture_zonecontrol.level", "ZoneControlGameType 10 100\n" + Arena + TwoTeams + "FlagItem -1 15 10\n" +
-                                       square("GoalZone", -1, 11, 10, 1) + square("GoalZone", -1, 19, 10, 1) +
-                                       square("GoalZone", -1, 8, 16, 1) + square("GoalZone", -1, 22, 4, 1)},
+      {"fixture_soccer.level",
+       "SoccerGameType 10 100\n" + Arena + TwoTeams + "SoccerBallItem 15 10\n" + square("GoalZone", 0, 1, 10, 1) +
+          square("GoalZone", 1, 29, 10, 1)},
+      {"fixture_zonecontrol.level",
+       "ZoneControlGameType 10 100\n" + Arena + TwoTeams + "FlagItem -1 15 10\n" + square("GoalZone", -1, 11, 10, 1) +
+          square("GoalZone", -1, 19, 10, 1) + square("GoalZone", -1, 8, 16, 1) + square("GoalZone", -1, 22, 4, 1)},
       {"fixture_core.level", "CoreGameType 10\n" + Arena + TwoTeams + "CoreItem 0 10 4 10\nCoreItem 1 10 26 10\n"},
    };
    // The levels the game ships, when there are any.

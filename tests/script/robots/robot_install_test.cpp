@@ -39,7 +39,7 @@ TEST(DefaultRobot, InstalledBesideTheProgram)
    ASSERT_FALSE(folder.empty());
    TestSupport::TempDir prefix;
    std::string command = "cmake --install '" + std::string(PLAXOR_BINARY_DIR) + "' --prefix '" + prefix.path() +
-                         "' --component robots > /dev/null";
+      "' --component robots > /dev/null";
    ASSERT_EQ(std::system(command.c_str()), 0);
    std::string programFolder = prefix.path() + "/" + folder;
    EXPECT_EQ(TestSupport::readFile(programFolder + "/robots/s_bot.bot"), TestSupport::readFile(SourceRobot));
