@@ -452,13 +452,28 @@ void GameConnection::sendLevelList()
 
 // ---- messages ----------------------------------------------------------------------------------
 
+namespace {
+
+Vector<StringTableEntry> toVector(const std::vector<StringTableEntry> &list)
+{
+   Vector<StringTableEntry> v;
+   for(const StringTableEntry &a : list)
+      v.push_back(a);
+   return v;
+}
+
+}  // namespace
+
 void GameConnection::sendDisplayMessageE(U32 colorIndex, U32 soundIndex, const StringTableEntry &format,
                                          const std::vector<StringTableEntry> &arguments)
 {
-   Vector<StringTableEntry> e;
-   for(const StringTableEntry &a : arguments)
-      e.push_back(a);
-   s2cDisplayMessageE(ColorIndex(colorIndex), SoundIndex(soundIndex), format, e);
+   s2cDisplayMessageE(ColorIndex(colorIndex), SoundIndex(soundIndex), format, toVector(arguments));
+}
+
+void GameConnection::sendTouchdownScored(U32 soundIndex, S32 team, const StringTableEntry &format,
+                                         const std::vector<StringTableEntry> &arguments)
+{
+   s2cTouchdownScored(soundIndex, team, format, toVector(arguments));
 }
 
 void GameConnection::sendDisplayMessage(U32 colorIndex, U32 soundIndex, const StringTableEntry &message)

@@ -211,6 +211,8 @@ public:
                             const std::vector<StringTableEntry> &arguments) override;
    void sendDisplayMessage(Wexor::U32 colorIndex, Wexor::U32 soundIndex, const StringTableEntry &message) override;
    void sendDisplayErrorMessage(const StringTableEntry &message) override;
+   void sendTouchdownScored(Wexor::U32 soundIndex, Wexor::S32 team, const StringTableEntry &format,
+                            const std::vector<StringTableEntry> &arguments) override;
 
    // Vote state the server game keeps per connection.
    Wexor::U32 getVote() const { return mVote; }

@@ -58,6 +58,12 @@ public:
 
    U32 getNetClassGroup() const override { return Wexor::MasterGroup; }
 
+   /// The game rules' report of an earned achievement goes out as its remote call.
+   void sendAcheivementAchieved(U8 achievementId, const StringTableEntry &playerName) override
+   {
+      s2mAcheivementAchieved(achievementId, playerName);
+   }
+
    // The calls, in slot order (each: sender, make-event operation, receiving operation).
    WEXOR_DECLARE_RPC(c2mQueryServers, (U32 queryId));
    WEXOR_DECLARE_RPC(m2cQueryServersResponse, (U32 queryId, const Vector<IPAddress> &servers));

@@ -106,6 +106,14 @@ TEST(GameConnectionCalls, MessagesReachTheClient)
    EXPECT_EQ(session.shown().colors[1], Color(0, 1, 0));
    EXPECT_EQ(session.shown().colors[2], Color(1, 0, 0));
    EXPECT_EQ(session.shown().errors, (std::vector<std::string>{"!!! %s%n%x"}));
+
+   // A touchdown as the game rules send it: the format expanded in the touchdown colour.
+   GameConnectionBase *rulesView = server;
+   rulesView->sendTouchdownScored(1, 0, StringTableEntry("%e0 retrieved the %e1 flags!"),
+                                  entries({"Team Blue", "enemy"}));
+   ASSERT_TRUE(session.messages(4));
+   EXPECT_EQ(session.shown().messages[3], "Team Blue retrieved the enemy flags!");
+   EXPECT_EQ(session.shown().colors[3], Color(0.6f, 1, 0.8f));
 }
 
 TEST(GameConnectionCalls, LevelList)

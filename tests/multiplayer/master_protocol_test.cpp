@@ -489,7 +489,8 @@ TEST_F(MasterProtocolTest, ServerReportsAndStatisticsInPartsReachTheMaster)
                                        true, 2, 5, 1200);
    server.connection->s2mChangeName("Renamed");
    server.connection->s2mServerDescription("Described");
-   server.connection->s2mAcheivementAchieved(3, "Blue player number 1");
+   // As the game rules report it, through the game's view of its master connection.
+   static_cast<MasterConnection *>(server.connection.getPointer())->sendAcheivementAchieved(3, "Blue player number 1");
 
    ASSERT_TRUE(runUntil([&] {
       return stubCount("{\"call\":\"") == 6 && stubPrinted("\"call\":\"s2mServerDescription\"");
