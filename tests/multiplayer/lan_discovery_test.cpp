@@ -248,9 +248,9 @@ TEST(LanDiscovery, AClientDropsWhatIsMeantForServers)
 // browser with the sender's address.
 TEST(LanDiscovery, TheBrowserFindsAServerOfThisProcess)
 {
+   BrowserServices browser;  // outlives the client game, which calls it until it is gone
    HostedGames games({"-hostname", "Same Process"});
    TestClient *client = games.addClient("Browser");
-   BrowserServices browser;
    client->game->setServices(&browser);
    GameNetInterface *netInterface = client->game->getNetInterface();
 
@@ -288,8 +288,8 @@ TEST(LanDiscovery, TheBrowserFindsALocalDedicatedServer)
    })) << server.currentOut();
    const Address serverAddress(address);
 
+   BrowserServices browser;  // outlives the client game
    TestClient client("Browser");
-   BrowserServices browser;
    client.game->setServices(&browser);
    auto pumpClient = [&](const std::function<bool()> &done) {
       for(int i = 0; i < 3000 && !done(); i++) {
