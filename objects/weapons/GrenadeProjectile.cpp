@@ -124,9 +124,13 @@ U32 GrenadeProjectile::writeUpdate(GhostConnection *connection, U32 updateMask, 
 void GrenadeProjectile::readUpdate(GhostConnection *connection, BitStream *stream, GhostUpdate &update)
 {
    Parent::readUpdate(connection, stream, update);
-   if(stream->readFlag())
+   const bool exploded = stream->readFlag();
+   const bool launched = stream->readFlag();
+   if(!stream->isValid())
+      return;  // a cut update neither sounds nor explodes
+   if(exploded)
       explode(WeaponType::WeaponBurst, getActualPos());
-   if(stream->readFlag())
+   if(launched)
       getObjectPresentation()->playEffect(SoundProfile::Grenade, 1, getActualPos(), getActualVel());
 }
 

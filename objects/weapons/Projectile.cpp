@@ -220,7 +220,6 @@ void Projectile::readUpdate(GhostConnection *connection, BitStream *stream, Ghos
             mShooter = dynamic_cast<Ship *>(connection->getGhostObject(index));
       }
       setExtent(Rect(getPos(), getPos()));
-      getObjectPresentation()->playEffect(SoundProfile(gProjInfo[mProjectileType].fireSound), 1, getPos(), mVelocity);
    }
 
    bool wasCollided = mCollided;
@@ -228,7 +227,11 @@ void Projectile::readUpdate(GhostConnection *connection, BitStream *stream, Ghos
    if(mCollided)
       mHitShip = stream->readFlag();
    mAlive = stream->readFlag();
+   if(!stream->isValid())
+      return;  // a cut update neither sounds nor explodes
 
+   if(initial)
+      getObjectPresentation()->playEffect(SoundProfile(gProjInfo[mProjectileType].fireSound), 1, getPos(), mVelocity);
    if(!wasCollided && mCollided)
       emitExplosion(nullptr, getPos());
    if(initial && !mCollided)

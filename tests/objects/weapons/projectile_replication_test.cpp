@@ -133,6 +133,7 @@ TEST_F(WeaponWire, GrenadeEveryMaskRoundTrips)
 
 TEST_F(WeaponWire, ReadsCutAtAnyBitEndBad)
 {
+   RecordingPresentation recording;
    Projectile *bullet = server.add(new Projectile(WeaponType::WeaponPhaser, nullptr, Point(1, 2), Point(3000, 4)));
    GrenadeProjectile *grenade = server.add(new GrenadeProjectile(Point(5, 6), Point(700, 8)));
    for(NetObject *object : {(NetObject *)bullet, (NetObject *)grenade}) {
@@ -140,7 +141,9 @@ TEST_F(WeaponWire, ReadsCutAtAnyBitEndBad)
       for(U32 cut = 0; cut < encoded.bits; cut++) {
          SCOPED_TRACE(cut);
          NetObject *ghost = object == bullet ? (NetObject *)newGhost<Projectile>() : newGhost<GrenadeProjectile>();
+         recording.clear();
          EXPECT_FALSE(decodeUpdate(ghost, nullptr, encoded, true, S32(cut)).second);
+         EXPECT_TRUE(recording.calls.empty()) << "a cut update plays nothing: " << recording.calls.front();
          delete ghost;
       }
    }
