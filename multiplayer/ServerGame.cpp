@@ -573,11 +573,12 @@ void ServerGame::suspendIfNoPlayers()
       cycleLevel(NextLevel);
       return;
    }
+   // The flag tells the clients whether the server's clock runs: it stops now.
    for(S32 i = 0; i < getClientCount(); i++) {
       ClientInfo *client = clientAt(this, i);
       if(client && !client->isRobot())
          if(GameConnection *connection = client->getGameConnection())
-            connection->s2cSuspendGame(true);
+            connection->s2cSuspendGame(false);
    }
 }
 
@@ -595,9 +596,10 @@ void ServerGame::unsuspendGame(bool remoteRequest)
       ClientInfo *client = clientAt(this, i);
       if(!client || !client->isSpawnDelayed())
          continue;
+      // Still waiting to respawn, but the server's clock runs again.
       GameConnection *connection = client->getGameConnection();
       if(connection && connection != requester)
-         connection->s2cSuspendGame(false);
+         connection->s2cSuspendGame(true);
    }
    mSuspendor = nullptr;
 }
@@ -718,25 +720,18 @@ void ServerGame::processVoting(U32 timeDelta)
       return;
    }
 
-   // A reminder each time a whole second boundary is crossed.
-   if((mVoteTimer - timeDelta) % 1000 > mVoteTimer % 1000) {
-      bool reminded = false;
-      U32 secondsLeft = (mVoteTimer - timeDelta) / 1000;
-      for(S32 k = 0; k < getClientCount(); k++) {
-         ClientInfo *client = clientAt(this, k);
-         if(!client || client->isRobot())
-            continue;
-         GameConnection *connection = client->getGameConnection();
-         if(!connection || connection->getVote() != 0)
-            continue;
-         reminded = true;
-         (void)secondsLeft;
-      }
-      if(reminded)
-         sendVoteReminders((mVoteTimer - timeDelta) / 1000);
-      else
-         mVoteTimer = timeDelta + 1;  // everybody voted: the result comes on the next tick
+   bool someoneToRemind = false;
+   for(S32 k = 0; k < getClientCount() && !someoneToRemind; k++) {
+      ClientInfo *client = clientAt(this, k);
+      GameConnection *connection = client && !client->isRobot() ? client->getGameConnection() : nullptr;
+      someoneToRemind = connection && connection->getVote() == 0;
    }
+   // Once no connected human is left to vote, the result comes on the next tick; until then a
+   // reminder goes out each time a whole second boundary is crossed.
+   if(!someoneToRemind)
+      mVoteTimer = timeDelta + 1;
+   else if((mVoteTimer - timeDelta) % 1000 > mVoteTimer % 1000)
+      sendVoteReminders((mVoteTimer - timeDelta) / 1000);
    mVoteTimer -= timeDelta;
 }
 

@@ -87,3 +87,23 @@ TEST(HostedLevel, SpawnDelayReachesEveryClient)
       return remote && remote->isSpawnDelayed();
    }));
 }
+
+// With every human waiting to respawn the server suspends: the clients hear that its clock stops.
+// The player's return resumes the game.
+TEST(HostedLevel, SuspendedWhileEveryoneWaitsToRespawn)
+{
+   HostedLevels host;
+   TestClient *bob = host.join("Bob");
+   ASSERT_TRUE(host.sees(bob, "Welcome to the game!"));
+   ServerGame &server = *host.games->server;
+   ASSERT_FALSE(server.isSuspended());
+   host.games->serverConnectionOf(bob)->getClientInfo()->setSpawnDelayed(true);
+   server.suspendIfNoPlayers();
+   EXPECT_TRUE(server.isSuspended());
+   ASSERT_TRUE(host.games->pump([&] { return bob->game->isSuspended(); }));
+   EXPECT_FALSE(bob->game->isClockRunningWhileSuspended());
+   ASSERT_TRUE(bob->game->isSpawnDelayed());
+   bob->game->undelaySpawn();
+   ASSERT_TRUE(host.games->pump([&] { return !server.isSuspended(); }));
+   EXPECT_FALSE(bob->game->isSuspended());
+}

@@ -86,7 +86,9 @@ TEST(Votes, FailAndRetryDelay)
    EXPECT_TRUE(s.sees(1, "Changed vote to Yes"));
    game.voteClient(s.record(1), false);
    game.voteClient(s.record(2), false);
-   // Everybody has voted: the result comes at once, not after the vote's 12 seconds.
+   // Everybody has voted: the vote ends on the next tick, not after its 12 seconds.
+   s.games.run(2);
+   EXPECT_FALSE(game.isVoteRunning());
    EXPECT_TRUE(s.sees(2, "Vote Fail - 1 yes, 2 no, 0 did not vote"));
    EXPECT_GT(game.getCurrentTime(), 0u);
    EXPECT_LT(game.getCurrentTime(), 12000u);
