@@ -14,7 +14,10 @@
 //                                        messages, kills, votes, chat)
 //   score NAME N / team score INDEX N    a score changed
 //   game over                            the game ended
-//   corrections N (M after input stopped) at the end: control-state corrections received
+//   corrections N (M after input stopped; none in the last T ms)
+//                                        at the end: control-state corrections received in all,
+//                                        after the input stopped, and how long the connection ran
+//                                        without one at its end
 //
 // Usage: plaxor-probe ADDRESS --name N [--password P] [--fly] [--fire] [--say TEXT]
 //        [--command TEXT] [--loss F] [--lag MS] [--seconds S]
@@ -31,6 +34,8 @@
 #include "core/ClientServices.h"
 #include "core/GameSettings.h"
 #include "core/Move.h"
+#include "core/Team.h"
+#include "gametypes/GameType.h"
 #include "multiplayer/ClientGame.h"
 #include "multiplayer/ClientInfo.h"
 #include "multiplayer/GameConnection.h"
@@ -205,10 +210,20 @@ public:
          if(info)
             now[info->getName().getString()] = info->getScore();
       }
+      if(now.empty()) {
+         // A level change empties the list (the local player is always on it): the players stay
+         // connected and the next level's list is taken in silently.
+         if(!mScores.empty())
+            mSilent = true;
+         mScores.clear();
+         return;
+      }
       for(const auto &entry : now) {
          auto old = mScores.find(entry.first);
-         if(old == mScores.end())
-            ProbeServices::print("joined " + entry.first);
+         if(old == mScores.end()) {
+            if(!mSilent)
+               ProbeServices::print("joined " + entry.first);
+         }
          else if(old->second != entry.second)
             ProbeServices::print("score " + entry.first + " " + std::to_string(entry.second));
       }
@@ -216,11 +231,92 @@ public:
          if(!now.count(entry.first))
             ProbeServices::print("left " + entry.first);
       mScores = now;
+      mSilent = false;
    }
 
 private:
    std::map<std::string, S32> mScores;
+   bool mSilent = false;
 };
+
+/// Prints the level, its teams, team scores and the game's end as the game type learns them.
+class LevelWatch {
+public:
+   void update(ClientGame &game)
+   {
+      GameType *gameType = Orv::getGameType(&game);
+      if(gameType != mGameType) {
+         mGameType = gameType;
+         mLevelName.clear();
+         mTeamCount = 0;
+         mTeamScores.clear();
+         mGameOver = false;
+      }
+      if(!gameType)
+         return;
+      std::string name = gameType->getLevelName().getString();
+      if(!name.empty() && name != mLevelName) {
+         mLevelName = name;
+         ProbeServices::print("level " + name + " (" + gameType->getGameTypeName() + ")");
+      }
+      for(; mTeamCount < game.getTeamCount(); mTeamCount++) {
+         ProbeServices::print("team " + std::to_string(mTeamCount) + " " + game.getTeamName(mTeamCount).getString());
+         mTeamScores.push_back(0);
+      }
+      for(S32 i = 0; i < game.getTeamCount() && i < S32(mTeamScores.size()); i++)
+         if(Team *team = dynamic_cast<Team *>(game.getTeam(i)))
+            if(team->getScore() != mTeamScores[size_t(i)]) {
+               mTeamScores[size_t(i)] = team->getScore();
+               ProbeServices::print("team score " + std::to_string(i) + " " + std::to_string(team->getScore()));
+            }
+      if(gameType->isGameOver() && !mGameOver)
+         ProbeServices::print("game over");
+      mGameOver = gameType->isGameOver();
+   }
+
+   /// The level has begun on this client: the join sequence is through.
+   bool isJoined() const { return mGameType && !mLevelName.empty(); }
+   GameType *getGameType() const { return mGameType; }
+
+private:
+   GameType *mGameType = nullptr;
+   std::string mLevelName;
+   S32 mTeamCount = 0;
+   std::vector<S32> mTeamScores;
+   bool mGameOver = false;
+};
+
+/// Sends the chat line and the command once the game has been joined.
+void sendWords(LevelWatch &level, const Options &options, bool &sent)
+{
+   GameType *gameType = level.getGameType();
+   if(sent || !level.isJoined() || !gameType)
+      return;
+   sent = true;
+   if(!options.say.empty())
+      gameType->c2sSendChat(true, StringPtr(options.say));
+   if(!options.command.empty()) {
+      std::vector<std::string> words;
+      std::string word;
+      for(char c : options.command) {
+         if(c == ' ') {
+            if(!word.empty())
+               words.push_back(word);
+            word.clear();
+         }
+         else
+            word += c;
+      }
+      if(!word.empty())
+         words.push_back(word);
+      if(!words.empty()) {
+         Vector<StringPtr> args;
+         for(size_t i = 1; i < words.size(); i++)
+            args.push_back(StringPtr(words[i]));
+         gameType->c2sSendCommand(StringTableEntry(words[0]), args);
+      }
+   }
+}
 
 }  // namespace
 
@@ -259,8 +355,10 @@ int main(int argc, char **argv)
    game.joinGame(address, false, false);
 
    PlayerWatch players;
+   LevelWatch level;
    bool connected = false, everConnected = false, ended = false, sent = false;
-   U32 correctionsAtStop = 0;
+   U32 correctionsAtStop = 0, corrections = 0, lastCorrectionMs = 0, connectedUntilMs = 0;
+   bool inputStopped = !(options.fly || options.fire);
    const U32 runMs = options.seconds * 1000;
    const U32 inputMs = runMs / 2;
    U32 elapsed = 0;
@@ -274,15 +372,23 @@ int main(int argc, char **argv)
       elapsed += delta;
       services.elapsedMs = elapsed;
       bool input = elapsed < inputMs && (options.fly || options.fire);
-      GameConnection *connection = game.getConnectionToServer();
-      if(services.inputActive && !input && connection)
-         correctionsAtStop = connection->getControlStateCount();
+      if(services.inputActive && !input) {
+         correctionsAtStop = corrections;
+         inputStopped = true;
+      }
       services.inputActive = input;
 
       game.idle(delta);
 
-      connection = game.getConnectionToServer();
+      GameConnection *connection = game.getConnectionToServer();
       bool established = connection && connection->isEstablished();
+      if(established) {
+         if(connection->getControlStateCount() != corrections) {
+            corrections = connection->getControlStateCount();
+            lastCorrectionMs = elapsed;
+         }
+         connectedUntilMs = elapsed;
+      }
       if(established && !connected) {
          connected = everConnected = true;
          ProbeServices::print("connected " + connection->getNetAddressString());
@@ -300,17 +406,20 @@ int main(int argc, char **argv)
          ended = true;
       }
       connected = established;
-      if(connected)
+      if(connected) {
+         level.update(game);
          players.update(game);
-      (void)sent;
+         sendWords(level, options, sent);
+      }
    }
 
    GameConnection *connection = game.getConnectionToServer();
    bool stayed = connected && connection && connection->isEstablished();
-   if(connection) {
-      U32 corrections = connection->getControlStateCount();
-      ProbeServices::print("corrections " + std::to_string(corrections) + " (" +
-                           std::to_string(corrections - correctionsAtStop) + " after input stopped)");
+   if(everConnected) {
+      U32 afterStop = inputStopped ? corrections - correctionsAtStop : 0;
+      ProbeServices::print("corrections " + std::to_string(corrections) + " (" + std::to_string(afterStop) +
+                           " after input stopped; none in the last " +
+                           std::to_string(connectedUntilMs - lastCorrectionMs) + " ms)");
    }
    if(stayed)
       game.closeConnectionToGameServer();
