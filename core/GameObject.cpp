@@ -205,7 +205,7 @@ GameObject *GameObject::findObjectLOS(TestFunc testFunc, U32 stateIndex, const P
       return nullptr;
    DatabaseObject *hit =
       database->findObjectLOS(testFunc, stateIndex, true, rayStart, rayEnd, collisionTime, surfaceNormal);
-   return dynamic_cast<GameObject *>(hit);
+   return hit ? hit->asGameObject() : nullptr;
 }
 
 Rect GameObject::getCollisionExtent()
@@ -256,7 +256,7 @@ S32 GameObject::applyAreaDamage(DamageInfo *info, const Point &centre)
    Game *game = getGame();
    S32 shipsReached = 0;
    for(U32 i = 0; i < found.size(); i++) {
-      GameObject *object = dynamic_cast<GameObject *>(found[i]);
+      GameObject *object = found[i]->asGameObject();
       if(!object)
          continue;
       Point pos = object->getPos();

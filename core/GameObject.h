@@ -82,6 +82,7 @@ public:
    virtual void damageObject(DamageInfo *info);
 
    // ---- PxObject and DatabaseObject overrides -------------------------------------------------
+   GameObject *asGameObject() override { return this; }
    /// True exactly while the collision-disable count is 0.
    bool isCollisionEnabled() const override;
    /// PxObject's version, then the creation time from the game's clock, then onAddedToGame.

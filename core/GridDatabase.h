@@ -11,6 +11,7 @@
 
 namespace Orv {
 
+class GameObject;
 class GridDatabase;
 
 /// The part of the wall-segment manager (objects/walls/WallSegmentManager) that the database
@@ -45,6 +46,9 @@ public:
    virtual bool getCollisionCircle(U32 stateIndex, Point &centre, F32 &radius) const;
    virtual bool isCollisionEnabled() const;
    virtual bool isDatabasable() const;
+   /// The object as a game object (none for an object of another kind): what the games' ticks
+   /// ask of every stored object, without a cast through the virtual bases.
+   virtual GameObject *asGameObject() { return nullptr; }
 
    /// Adds the object with its own extent (when it is databasable).
    void addToDatabase(GridDatabase *database);

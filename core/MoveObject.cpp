@@ -313,7 +313,7 @@ GameObject *MoveObject::findEarliestCollision(U32 stateIndex, F32 &collisionTime
    GameObject *result = nullptr;
    std::vector<Point> poly;
    for(U32 i = 0; i < candidates.size(); i++) {
-      GameObject *candidate = dynamic_cast<GameObject *>(candidates[i]);
+      GameObject *candidate = candidates[i]->asGameObject();
       if(!candidate || candidate == this || !candidate->isCollisionEnabled())
          continue;
 

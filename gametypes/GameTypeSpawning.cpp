@@ -49,7 +49,7 @@ void markFoundInScope(GridDatabase *database, GhostConnection *connection, TestF
    found.clear();
    database->findObjects(test, found, box);
    for(DatabaseObject *object : found)
-      if(GameObject *gameObject = dynamic_cast<GameObject *>(object))
+      if(GameObject *gameObject = object->asGameObject())
          connection->markInScope(gameObject);
 }
 

@@ -828,7 +828,7 @@ void ClientGame::idleMoves(U32 timeDelta)
 
    GridDatabase *database = getGameObjDatabase();
    for(S32 i = 0; i < database->getObjectCount(); i++) {
-      GameObject *object = dynamic_cast<GameObject *>(database->getObjectByIndex(i));
+      GameObject *object = database->getObjectByIndex(i)->asGameObject();
       if(!object || object->getObjectTypeNumber() == DeletedType)
          continue;
       if(object == controlObject) {

@@ -950,13 +950,16 @@ void ServerGame::idle(U32 timeDelta)
       }
    }
 
-   computeWorldObjectExtents();
+   // The world extents grow with the objects added since the last tick (a database that lost
+   // objects is measured again): a full pass over every wall each tick costs the server more than
+   // all its connections' moves.
+   growWorldExtents();
    getRobotManager()->clearRobotMoves();
    getScriptEvents()->fireTickEvent(timeDelta);
 
    GridDatabase *database = getGameObjDatabase();
    for(S32 i = 0; i < database->getObjectCount(); i++) {
-      GameObject *object = dynamic_cast<GameObject *>(database->getObjectByIndex(i));
+      GameObject *object = database->getObjectByIndex(i)->asGameObject();
       if(!object || object->getObjectTypeNumber() == DeletedType)
          continue;
       Move move = object->getCurrentMove();

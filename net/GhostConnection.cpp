@@ -94,9 +94,12 @@ void GhostConnection::resetGhostRecords()
    mGhostFreeIndex = 0;
 }
 
+/// The lookup slot of an object: its address mixed (Fibonacci hashing), so that objects of one
+/// size, allocated at addresses apart by a multiple of the table size, do not share a slot.
 static U32 lookupSlot(const NetObject *object)
 {
-   return U32(reinterpret_cast<uintptr_t>(object) & (GhostConnection::GhostLookupTableSize - 1));
+   U64 mixed = U64(reinterpret_cast<uintptr_t>(object)) * 0x9E3779B97F4A7C15ull;
+   return U32(mixed >> 54) & (GhostConnection::GhostLookupTableSize - 1);
 }
 
 void GhostConnection::unlinkFromLookup(GhostInfo *info)

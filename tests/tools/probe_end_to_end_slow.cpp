@@ -80,8 +80,10 @@ TEST(ProbeEndToEnd, TwoProbesPlayThroughALevelChange)
    for(Child *probe : {&bob, &ann})
       EXPECT_TRUE(probe->waitUntil([&] { return has(probe->currentOut(), "level Second (Vexmatch)"); }))
          << probe->currentOut();
-   // Well after the new level began (its ship recharged), stop the server.
-   sleep(6);
+   // Well after the new level began (its ship recharged) and the shooter's input stopped (20 s
+   // after its start, about 2.5 s into this level; a loaded machine delays its last correction),
+   // stop the server.
+   sleep(8);
    server.signal(SIGTERM);
    ChildResult serverResult = server.wait();
    EXPECT_EQ(serverResult.exitCode, 0);
