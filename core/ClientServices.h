@@ -175,6 +175,29 @@ public:
       (void)address, (void)nonce, (void)name, (void)description, (void)players, (void)maxPlayers, (void)robots,
          (void)dedicated, (void)testServer, (void)passwordRequired;
    }
+
+   // ---- the master server's answers (main menu, server browser, lobby chat, high scores) ------
+   /// The main menu's message of the day (at most 256 characters); its scrolling restarts.
+   virtual void setMessageOfTheDay(const std::string &message) { (void)message; }
+   /// The whole answer of one server query (the browser's list from the master).
+   virtual void gotServerListFromMaster(const std::vector<Wexor::Address> &servers) { (void)servers; }
+   /// A line of the lobby chat (a private one was addressed to this player only).
+   virtual void onGlobalChatMessage(const std::string &sender, bool isPrivate, const std::string &message)
+   {
+      (void)sender, (void)isPrivate, (void)message;
+   }
+   /// The lobby chat's player list replaced; a player joining and leaving it.
+   virtual void setPlayersInGlobalChat(const std::vector<std::string> &names) { (void)names; }
+   virtual void onPlayerJoinedGlobalChat(const std::string &name) { (void)name; }
+   virtual void onPlayerLeftGlobalChat(const std::string &name) { (void)name; }
+   /// The main menu's outdated-version notice (shown once when needed).
+   virtual void setNeedToUpgrade(bool needsUpgrade) { (void)needsUpgrade; }
+   /// The high-scores screen's groups, names and scores.
+   virtual void gotHighScores(const std::vector<std::string> &groupNames, const std::vector<std::string> &names,
+                              const std::vector<std::string> &scores)
+   {
+      (void)groupNames, (void)names, (void)scores;
+   }
 };
 
 /// The installed services; never null (a do-nothing object until the client installs its own).

@@ -74,6 +74,8 @@ public:
    /// Team changes of the player (statistics).
    Wexor::U16 getTeamChangeCount() const { return mTeamChangeCount; }
    void incrementTeamChangeCount() { mTeamChangeCount++; }
+   /// At each level's start: the statistics count the team changes of one game.
+   void resetTeamChangeCount() { mTeamChangeCount = 0; }
 
    /// Milliseconds since the player's last active move: the move processing resets it, the game
    /// type's tick adds to it.

@@ -966,7 +966,66 @@ void ClientGame::onAuthenticated(U32 status, U32 badges, const std::string &corr
          connection->c2sSetAuthenticated();
    }
    else
-      mClientInfo->setAuthenticated(false, badges);
+      mClientInfo->setAuthenticated(false, 0);
+}
+
+void ClientGame::onServerListFromMaster(const std::vector<Address> &servers)
+{
+   getServices()->gotServerListFromMaster(servers);
+}
+
+void ClientGame::setMessageOfTheDay(const std::string &message)
+{
+   getServices()->setMessageOfTheDay(message);
+}
+
+void ClientGame::onGlobalChatMessage(const std::string &sender, bool isPrivate, const std::string &message)
+{
+   getServices()->onGlobalChatMessage(sender, isPrivate, message);
+}
+
+void ClientGame::onPlayersInGlobalChat(const std::vector<std::string> &names)
+{
+   getServices()->setPlayersInGlobalChat(names);
+}
+
+void ClientGame::onPlayerJoinedGlobalChat(const std::string &name)
+{
+   getServices()->onPlayerJoinedGlobalChat(name);
+}
+
+void ClientGame::onPlayerLeftGlobalChat(const std::string &name)
+{
+   getServices()->onPlayerLeftGlobalChat(name);
+}
+
+void ClientGame::onUpgradeStatus(bool needsUpgrade)
+{
+   getServices()->setNeedToUpgrade(needsUpgrade);
+}
+
+void ClientGame::onHighScores(const std::vector<std::string> &groupNames, const std::vector<std::string> &names,
+                              const std::vector<std::string> &scores)
+{
+   getServices()->gotHighScores(groupNames, names, scores);
+}
+
+bool ClientGame::queryServersFromMaster()
+{
+   MasterServerConnection *master = dynamic_cast<MasterServerConnection *>(getConnectionToMaster());
+   if(!master || !master->isEstablished())
+      return false;
+   master->queryServers();
+   return true;
+}
+
+bool ClientGame::sendGlobalChat(const std::string &message)
+{
+   MasterServerConnection *master = dynamic_cast<MasterServerConnection *>(getConnectionToMaster());
+   if(!master || !master->isEstablished())
+      return false;
+   master->c2mSendChat(StringPtr(message));
+   return true;
 }
 
 }  // namespace Orv

@@ -177,6 +177,20 @@ public:
    void startArrangedConnection(const ArrangedConnectionData &data) override;
    void showErrorMessage(const std::string &title, const std::vector<std::string> &lines) override;
    void onAuthenticated(U32 status, U32 badges, const std::string &correctedName) override;
+   // The main menu, server browser, lobby chat and high-score screens: the services show them.
+   void onServerListFromMaster(const std::vector<Wexor::Address> &servers) override;
+   void setMessageOfTheDay(const std::string &message) override;
+   void onGlobalChatMessage(const std::string &sender, bool isPrivate, const std::string &message) override;
+   void onPlayersInGlobalChat(const std::vector<std::string> &names) override;
+   void onPlayerJoinedGlobalChat(const std::string &name) override;
+   void onPlayerLeftGlobalChat(const std::string &name) override;
+   void onUpgradeStatus(bool needsUpgrade) override;
+   void onHighScores(const std::vector<std::string> &groupNames, const std::vector<std::string> &names,
+                     const std::vector<std::string> &scores) override;
+   /// The server browser's query through the master connection (false while it is not up).
+   bool queryServersFromMaster();
+   /// A lobby chat line through the master connection (false while it is not up).
+   bool sendGlobalChat(const std::string &message);
 
    /// The process-wide carried move time (shared by all client games).
    static U32 getCarriedMoveTime();

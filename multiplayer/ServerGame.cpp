@@ -15,6 +15,10 @@
 #include "multiplayer/FileSender.h"
 #include "multiplayer/GameConnection.h"
 #include "multiplayer/MasterServerConnection.h"
+#include "multiplayer/stats/GameStats.h"
+#include "multiplayer/stats/InsertStatsToDatabaseThread.h"
+#include "multiplayer/stats/StatsDatabase.h"
+#include "multiplayer/stats/VersionedGameStats.h"
 #include "net/Log.h"
 #include "net/platform/FileSystem.h"
 #include "net/platform/Platform.h"
@@ -329,10 +333,12 @@ void ServerGame::cycleLevel(S32 nextLevel)
          gameType->addClient(client);
       if(GameConnection *connection = client->getGameConnection()) {
          connection->setActivity(false);
+         connection->resetTeamChangeCount();
          connection->activateGhosting();
       }
    }
 
+   mLevelReportOwed = true;
    buildLevelInfoReport();
    suspendIfNoPlayers();
 }
@@ -929,6 +935,10 @@ void ServerGame::idle(U32 timeDelta)
 
    mNetInterface->receivePackets();
    checkConnectionToMaster(timeDelta);
+   // The first level starts before the master connection is up (and so may a later one while
+   // the master is away): its report is built when the connection is established.
+   if(mLevelReportOwed)
+      buildLevelInfoReport();
    mBanChecks->updateKickList(timeDelta);
    updateMasterStatus(timeDelta);
    sendFileLines();
@@ -1028,12 +1038,15 @@ void ServerGame::updateMasterStatus(U32 timeDelta)
 
 void ServerGame::buildLevelInfoReport()
 {
-   if(mTestMode)
+   if(mTestMode) {
+      mLevelReportOwed = false;
       return;
+   }
    MasterServerConnection *master = dynamic_cast<MasterServerConnection *>(getConnectionToMaster());
    GameRules *gameType = getGameType();
    if(!master || !master->isEstablished() || !gameType)
-      return;
+      return;  // still owed: the tick tries again once the master connection is up
+   mLevelReportOwed = false;
    if(std::find(mSentHashes.begin(), mSentHashes.end(), mLevelHash) != mSentHashes.end())
       return;
    GameType *fullType = Orv::getGameType(this);
@@ -1046,6 +1059,72 @@ void ServerGame::buildLevelInfoReport()
       fullType->getWinningScore(), fullType->isTimeUnlimited() ? 0 : S32(fullType->getGameTimer().getPeriod() / 1000));
    mSendLevelInfoDelayCount.reset(LevelInfoReportDelay);
    mSentHashes.push_back(mLevelHash);
+}
+
+// ---- statistics ----------------------------------------------------------------------------------
+
+void ServerGame::saveGameStats()
+{
+   if(isTestServer())
+      return;
+   GameStats stats;
+   buildGameStats(stats);
+   if(MasterServerConnection *master = dynamic_cast<MasterServerConnection *>(getConnectionToMaster())) {
+      VersionedGameStats record;
+      record.gameStats = stats;
+      record.valid = true;
+      master->s2mSendStatistics(record);
+   }
+   if(mSettings->getIniSettings()->logStats) {
+      VersionedGameStats::markResults(stats);
+      InsertStatsToDatabaseThread::startWriting(StatsDatabase::getDatabasePath(getStatisticsBaseName()), stats);
+   }
+}
+
+void ServerGame::buildGameStats(GameStats &stats)
+{
+   GameType *gameType = Orv::getGameType(this);
+   stats.serverName = mSettings->getHostName();
+   stats.isTesting = isTestServer();
+   stats.playerCount = 0;
+   if(!gameType)
+      return;
+   stats.gameType = GameType::getLongName(gameType->getGameTypeId()).getString();
+   stats.levelName = gameType->getLevelName().getString();
+   stats.isOfficial = false;
+   stats.duration = gameType->getTotalPlayTime() / 1000;
+   stats.isTeamGame = gameType->isTeamGame();
+
+   for(S32 teamIndex = 0; teamIndex < getTeamCount(); teamIndex++) {
+      TeamStats team;
+      team.setColor(getTeamColor(teamIndex));
+      team.name = getTeamName(teamIndex).getString();
+      if(Team *real = dynamic_cast<Team *>(getTeam(teamIndex)))
+         team.score = real->getScore();
+      for(S32 i = 0; i < getClientCount(); i++) {
+         ClientInfo *client = clientAt(this, i);
+         if(!client || client->getTeamIndex() != teamIndex)
+            continue;
+         GameConnection *connection = client->isRobot() ? nullptr : client->getGameConnection();
+         if(!client->isRobot() && !(connection && connection->hasBeenActive()))
+            continue;  // a human who never took part in this level
+         PlayerStats player;
+         player.name = client->getName().getString();
+         player.isAuthenticated = client->isAuthenticated();
+         player.playerId = *client->getId();
+         player.isRobot = client->isRobot();
+         player.points = client->getScore();
+         player.setCounters(*client->getStatistics());
+         // The team changes the connection counted since the level began.
+         player.switchedTeamCount = connection ? connection->getTeamChangeCount() : 0;
+         player.isAdmin = client->isAdmin();
+         player.isLevelChanger = client->isLevelChanger();
+         player.isHostingPlayer = connection && connection->isLocalConnection();
+         team.playerStats.push_back(player);
+         stats.playerCount++;
+      }
+      stats.teamStats.push_back(team);
+   }
 }
 
 // ---- the master server's calls -----------------------------------------------------------------

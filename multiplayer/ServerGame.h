@@ -31,6 +31,8 @@ class ClientInfo;
 class GameConnection;
 class GameSettings;
 
+struct GameStats;
+
 class ServerGame : public Game, public ServerGameHost, public ServerMasterHandler {
 public:
    /// Hosting states driven by the main loop.
@@ -172,6 +174,15 @@ public:
    /// Null restores the lists that ban and kick nobody; the caller keeps ownership.
    void setBanChecks(BanChecks *checks) { mBanChecks = checks ? checks : &mNoBans; }
 
+   // ---- statistics ----------------------------------------------------------------------------
+   /// At the end of each game (not in a test game): the record goes to the master when a master
+   /// connection exists, and with the LogStats setting a copy, results marked, to the statistics
+   /// database's writer thread.
+   void saveGameStats() override;
+   /// The record of the game: the level, the game type and each team in order with its robots
+   /// and the humans whose connection took part in this level.
+   void buildGameStats(GameStats &stats);
+
    // ---- the master server's calls (ServerMasterHandler) ---------------------------------------
    ServerInfo getServerInfoForMaster() const override;
    void acceptArrangedConnection(const ArrangedConnectionData &data) override;
@@ -216,6 +227,8 @@ private:
    Timer mStutterPauseTimer;
    U32 mAccumulatedSleepTime = 0;
    std::vector<std::string> mSentHashes;
+   /// The level began while no master connection was up: it is reported once one is.
+   bool mLevelReportOwed = false;
    Wexor::RefPtr<Wexor::NetEvent> mSendLevelInfoDelayNetInfo;
    Timer mSendLevelInfoDelayCount;
    U32 mInfoFlags;

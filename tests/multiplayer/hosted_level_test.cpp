@@ -1,9 +1,11 @@
 // A server game hosting real level files with the real game type, and clients over UDP on
 // 127.0.0.1: joining a running level, level changes asked for by a player or decided by a vote, the
-// level switch at the end of a game, and the respawn-delay notice reaching every client.
+// level switch at the end of a game, the respawn-delay notice reaching every client, and the
+// statistics record of a game.
 #include "support/HostedLevels.h"
 
 #include "gametypes/GameType.h"
+#include "multiplayer/stats/GameStats.h"
 
 #include <gtest/gtest.h>
 
@@ -106,4 +108,47 @@ TEST(HostedLevel, SuspendedWhileEveryoneWaitsToRespawn)
    bob->game->undelaySpawn();
    ASSERT_TRUE(host.games->pump([&] { return !server.isSuspended(); }));
    EXPECT_FALSE(bob->game->isSuspended());
+}
+
+// The record of a finished game: the level, the game type and the team with the humans who took
+// part in the level (one who never moved is left out), each with the team changes of this level.
+TEST(HostedLevel, GameRecordListsThePlayersWhoTookPart)
+{
+   HostedLevels host;
+   TestClient *bob = host.join("Bob");
+   TestClient *ann = host.join("Ann");
+   ASSERT_TRUE(host.games->pump([&] { return ann->game->getClientCount() == 2; }));
+   GameConnection *bobOnServer = host.games->serverConnectionOf(bob);
+   bobOnServer->setActivity(true);
+   bobOnServer->incrementTeamChangeCount();
+
+   GameStats stats;
+   host.games->server->buildGameStats(stats);
+   EXPECT_EQ(stats.levelName, "Alpha");
+   EXPECT_EQ(stats.gameType, "Vexmatch");
+   EXPECT_EQ(stats.serverName, host.games->settings.getHostName());
+   EXPECT_FALSE(stats.isTesting);
+   EXPECT_FALSE(stats.isTeamGame);
+   EXPECT_EQ(stats.playerCount, 1);
+   ASSERT_EQ(stats.teamStats.size(), 1u);
+   EXPECT_EQ(stats.teamStats[0].name, "Blue");
+   EXPECT_EQ(stats.teamStats[0].hexColor, "0000FF");
+   ASSERT_EQ(stats.teamStats[0].playerStats.size(), 1u);
+   const PlayerStats &player = stats.teamStats[0].playerStats[0];
+   EXPECT_EQ(player.name, "Bob");
+   EXPECT_EQ(player.switchedTeamCount, 1u);
+   EXPECT_FALSE(player.isRobot);
+   EXPECT_FALSE(player.isHostingPlayer);
+   EXPECT_EQ(player.playerId, *host.games->serverConnectionOf(bob)->getClientInfo()->getId());
+
+   // The next level counts its own team changes.
+   host.games->server->cycleLevel(1);
+   EXPECT_EQ(host.games->server->getCurrentLevelIndex(), 1);
+   bobOnServer->setActivity(true);
+   stats = GameStats();
+   host.games->server->buildGameStats(stats);
+   EXPECT_EQ(stats.levelName, "Beta");
+   ASSERT_EQ(stats.teamStats.size(), 1u);
+   ASSERT_EQ(stats.teamStats[0].playerStats.size(), 1u);
+   EXPECT_EQ(stats.teamStats[0].playerStats[0].switchedTeamCount, 0u);
 }

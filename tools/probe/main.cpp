@@ -14,13 +14,20 @@
 //                                        messages, kills, votes, chat)
 //   score NAME N / team score INDEX N    a score changed
 //   game over                            the game ended
+//   master connected                     the connection to the master (--master) is up
+//   motd TEXT                            the master's message of the day
+//   servers ADDRESS ...                  the master's server list (asked once it is connected)
+//   lobby NAME: TEXT, lobby private NAME: TEXT
+//                                        a line of the master's lobby chat
+//   lobby players NAME ..., lobby joined NAME, lobby left NAME
+//                                        who is in the lobby chat
 //   corrections N (M after input stopped; none in the last T ms)
 //                                        at the end: control-state corrections received in all,
 //                                        after the input stopped, and how long the connection ran
 //                                        without one at its end
 //
 // Usage: plaxor-probe ADDRESS --name N [--password P] [--fly] [--fire] [--say TEXT]
-//        [--command TEXT] [--loss F] [--lag MS] [--seconds S]
+//        [--command TEXT] [--loss F] [--lag MS] [--master ADDRESS] [--lobby-say TEXT] [--seconds S]
 //
 //   --fly        flies a fixed pattern (a square: right, down, left, up, one second each) for the
 //                first half of the run, then stops
@@ -29,10 +36,14 @@
 //   --say TEXT   sends TEXT as global chat once the game has been joined
 //   --command T  sends the slash command T (without the slash) once the game has been joined
 //   --loss F     loses the fraction F of its packets both ways; --lag MS delays them (test aids)
+//   --master A   also connects to the master server at A, asks it for the server list (which
+//                joins the lobby chat) and prints what the master sends
+//   --lobby-say T  says T in the lobby chat once the server list has arrived
 //   --seconds S  runs for S seconds (default 10), then leaves; exit code 0 when it stayed
 //                connected to the end, else 1
 #include "core/ClientServices.h"
 #include "core/GameSettings.h"
+#include "core/MasterConnection.h"
 #include "core/Move.h"
 #include "core/Team.h"
 #include "gametypes/GameType.h"
@@ -66,13 +77,15 @@ struct Options {
    std::string command;
    std::string loss;
    std::string lag;
+   std::string master;
+   std::string lobbySay;
    U32 seconds = 10;
 };
 
 void usage()
 {
    std::printf("Usage: plaxor-probe ADDRESS --name N [--password P] [--fly] [--fire] [--say TEXT] "
-               "[--command TEXT] [--loss F] [--lag MS] [--seconds S]\n");
+               "[--command TEXT] [--loss F] [--lag MS] [--master ADDRESS] [--lobby-say TEXT] [--seconds S]\n");
 }
 
 bool parseOptions(int argc, char **argv, Options &options)
@@ -111,6 +124,14 @@ bool parseOptions(int argc, char **argv, Options &options)
       }
       else if(word == "--lag") {
          if(!value(options.lag))
+            return false;
+      }
+      else if(word == "--master") {
+         if(!value(options.master))
+            return false;
+      }
+      else if(word == "--lobby-say") {
+         if(!value(options.lobbySay))
             return false;
       }
       else if(word == "--seconds") {
@@ -166,6 +187,30 @@ public:
    }
    std::string getServerPasswordText() override { return mOptions.password; }
 
+   // The master's answers.
+   void setMessageOfTheDay(const std::string &message) override { print("motd " + message); }
+   void gotServerListFromMaster(const std::vector<Address> &servers) override
+   {
+      std::string line = "servers";
+      for(const Address &server : servers)
+         line += " " + server.toString();
+      print(line);
+      serverListArrived = true;
+   }
+   void onGlobalChatMessage(const std::string &sender, bool isPrivate, const std::string &message) override
+   {
+      print(std::string("lobby ") + (isPrivate ? "private " : "") + sender + ": " + message);
+   }
+   void setPlayersInGlobalChat(const std::vector<std::string> &names) override
+   {
+      std::string line = "lobby players";
+      for(const std::string &name : names)
+         line += " " + name;
+      print(line);
+   }
+   void onPlayerJoinedGlobalChat(const std::string &name) override { print("lobby joined " + name); }
+   void onPlayerLeftGlobalChat(const std::string &name) override { print("lobby left " + name); }
+
    void buildMove(Move &move) override
    {
       if(!inputActive)
@@ -192,6 +237,7 @@ public:
    std::string lastBoxTitle;
    bool boxShown = false;
    bool passwordAsked = false;
+   bool serverListArrived = false;
    bool inputActive = false;
    U32 elapsedMs = 0;
 
@@ -339,6 +385,8 @@ int main(int argc, char **argv)
       words.insert(words.end(), {"-loss", options.loss});
    if(!options.lag.empty())
       words.insert(words.end(), {"-lag", options.lag});
+   if(!options.master.empty())
+      words.insert(words.end(), {"-master", options.master});
    CmdLineResult parsed = settings.parseCmdLineParams(words);
    if(!parsed.ok) {
       std::fputs(parsed.message.c_str(), stdout);
@@ -352,11 +400,13 @@ int main(int argc, char **argv)
    game.setServices(&services);
    game.getLocalClientInfo()->setName(StringTableEntry(options.name));
    game.getClientId()->generate();
+   game.setReadyToConnectToMaster(!options.master.empty());
    game.joinGame(address, false, false);
 
    PlayerWatch players;
    LevelWatch level;
    bool connected = false, everConnected = false, ended = false, sent = false;
+   bool masterUp = false, lobbySaid = false;
    U32 correctionsAtStop = 0, corrections = 0, lastCorrectionMs = 0, connectedUntilMs = 0;
    bool inputStopped = !(options.fly || options.fire);
    const U32 runMs = options.seconds * 1000;
@@ -379,6 +429,15 @@ int main(int argc, char **argv)
       services.inputActive = input;
 
       game.idle(delta);
+
+      MasterConnection *master = game.getConnectionToMaster();
+      if(!masterUp && master && master->isEstablished()) {
+         masterUp = true;
+         ProbeServices::print("master connected");
+         game.queryServersFromMaster();
+      }
+      if(services.serverListArrived && !lobbySaid && !options.lobbySay.empty())
+         lobbySaid = game.sendGlobalChat(options.lobbySay);
 
       GameConnection *connection = game.getConnectionToServer();
       bool established = connection && connection->isEstablished();
