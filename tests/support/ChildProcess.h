@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,11 +19,31 @@
 
 namespace TestSupport {
 
-inline std::string plaxorExecutable()
+/// A program of the build, by its path inside the build folder.
+inline std::string builtProgram(const std::string &relative)
 {
    if(const char *dir = std::getenv("PLAXOR_BINARY_DIR"))
-      return std::string(dir) + "/plaxor";
-   return std::string(PLAXOR_BINARY_DIR) + "/plaxor";
+      return std::string(dir) + "/" + relative;
+   return std::string(PLAXOR_BINARY_DIR) + "/" + relative;
+}
+
+inline std::string plaxorExecutable()
+{
+   return builtProgram("plaxor");
+}
+
+/// What a shell command printed on its standard output (the command is the test's own text).
+inline std::string commandOutput(const std::string &command)
+{
+   std::string out;
+   if(FILE *p = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      size_t n;
+      while((n = fread(buffer, 1, sizeof(buffer), p)) > 0)
+         out.append(buffer, n);
+      pclose(p);
+   }
+   return out;
 }
 
 inline std::string readFile(const std::string &path)
@@ -175,6 +197,21 @@ private:
    int mStatus = 0;
    std::string mOutPath, mErrPath;
 };
+
+/// Waits until the child's output matches the pattern; the pattern's first group, or "" when the
+/// child ended or the safety limit passed first.
+inline std::string waitForMatch(Child &child, const std::string &pattern)
+{
+   std::smatch match;
+   std::string out;
+   std::regex re(pattern);
+   if(!child.waitUntil([&] {
+         out = child.currentOut();
+         return std::regex_search(out, match, re);
+      }))
+      return std::string();
+   return match[1];
+}
 
 /// Runs the program to its end.
 inline ChildResult runChild(const std::string &program, const std::vector<std::string> &args,

@@ -22,30 +22,9 @@ using namespace TestSupport;
 
 namespace {
 
-std::string programInBuild(const std::string &relative)
-{
-   if(const char *dir = std::getenv("PLAXOR_BINARY_DIR"))
-      return std::string(dir) + "/" + relative;
-   return std::string(PLAXOR_BINARY_DIR) + "/" + relative;
-}
-
 bool has(const std::string &text, const std::string &line)
 {
    return text.find(line + "\n") != std::string::npos;
-}
-
-/// What a shell command printed.
-std::string runCommand(const std::string &command)
-{
-   std::string out;
-   if(FILE *p = popen(command.c_str(), "r")) {
-      char buffer[4096];
-      size_t n;
-      while((n = fread(buffer, 1, sizeof(buffer), p)) > 0)
-         out.append(buffer, n);
-      pclose(p);
-   }
-   return out;
 }
 
 /// Debian's sqlite3 on the database with one SQL text; its rows, one a line, fields split by '|'.
@@ -53,7 +32,7 @@ std::string sqlite(const std::string &database, const std::string &sql)
 {
    std::string script = database + ".sql";
    writeFile(script, sql + "\n");
-   std::string out = runCommand("sqlite3 -batch -noheader '" + database + "' < '" + script + "' 2>&1");
+   std::string out = commandOutput("sqlite3 -batch -noheader '" + database + "' < '" + script + "' 2>&1");
    unlink(script.c_str());
    return out;
 }
@@ -154,25 +133,17 @@ TEST(MasterEndToEnd, ServerAndProbesThroughTheStandInMaster)
              "Spawn 0 0 0\nSpawn 1 3 3\n");
    writeFile(dir.file("plaxor.ini"), "[Settings]\nVersion=4537\n[Host]\nLogStats=Yes\n");
 
-   Child master(programInBuild("tools/masterstub/plaxor-masterstub"),
+   Child master(builtProgram("tools/masterstub/plaxor-masterstub"),
                 {"IP:127.0.0.1:0", "-seconds", "120", "-motd", "Fly safe, test pilots"}, dir.path());
-   std::smatch match;
-   ASSERT_TRUE(master.waitUntil([&] {
-      std::string out = master.currentOut();
-      return std::regex_search(out, match, std::regex("\"address\":\"(IP:127\\.0\\.0\\.1:[0-9]+)\""));
-   })) << master.currentOut();
-   const std::string masterAddress = match[1];
+   const std::string masterAddress = waitForMatch(master, "\"address\":\"(IP:127\\.0\\.0\\.1:[0-9]+)\"");
+   ASSERT_FALSE(masterAddress.empty()) << master.currentOut();
 
    const Clock::time_point start = Clock::now();
    Child server(plaxorExecutable(),
                 {"-dedicated", "-rootdatadir", dir.path(), "-hostaddr", "IP:127.0.0.1:0", "-master", masterAddress},
                 dir.path());
-   std::string out;
-   ASSERT_TRUE(server.waitUntil([&] {
-      out = server.currentOut();
-      return std::regex_search(out, match, std::regex("Server listening on (IP:127\\.0\\.0\\.1:[0-9]+)"));
-   })) << out;
-   const std::string address = match[1];
+   const std::string address = waitForMatch(server, "Server listening on (IP:127\\.0\\.0\\.1:[0-9]+)");
+   ASSERT_FALSE(address.empty()) << server.currentOut();
 
    // The server registers with the master.
    ASSERT_TRUE(master.waitUntil([&] {
@@ -181,7 +152,7 @@ TEST(MasterEndToEnd, ServerAndProbesThroughTheStandInMaster)
    })) << master.currentOut();
 
    // Ann asks for the server list first; Bob, once Ann is in the lobby chat, says his line there.
-   const std::string probe = programInBuild("tools/probe/plaxor-probe");
+   const std::string probe = builtProgram("tools/probe/plaxor-probe");
    Child ann(probe, {address, "--name", "Ann", "--fire", "--master", masterAddress, "--seconds", "60"}, dir.path());
    ASSERT_TRUE(ann.waitUntil([&] { return has(ann.currentOut(), "servers " + address); })) << ann.currentOut();
    Child bob(probe,
@@ -195,7 +166,7 @@ TEST(MasterEndToEnd, ServerAndProbesThroughTheStandInMaster)
    // second one's game.
    for(const char *level : {"a", "b"}) {
       std::string hash =
-         runCommand("md5sum '" + dir.file(std::string("levels/") + level + ".level") + "'").substr(0, 32);
+         commandOutput("md5sum '" + dir.file(std::string("levels/") + level + ".level") + "'").substr(0, 32);
       SCOPED_TRACE(level);
       EXPECT_TRUE(master.waitUntil(
          [&] { return master.currentOut().find("\"hash\":\"" + hash + "\"") != std::string::npos; }, 90))
@@ -251,7 +222,7 @@ TEST(MasterEndToEnd, ServerAndProbesThroughTheStandInMaster)
       reportByHash[hash] = line;
    }
    EXPECT_EQ(reports.size(), 2u) << stub;
-   std::string hashA = "\"" + runCommand("md5sum '" + dir.file("levels/a.level") + "'").substr(0, 32) + "\"";
+   std::string hashA = "\"" + commandOutput("md5sum '" + dir.file("levels/a.level") + "'").substr(0, 32) + "\"";
    ASSERT_EQ(reportByHash.count(hashA), 1u) << stub;
    EXPECT_EQ(field(reportByHash[hashA], "levelName"), "\"Shooting Range\"");
    EXPECT_EQ(field(reportByHash[hashA], "creator"), "\"Tester\"");

@@ -19,9 +19,7 @@ namespace {
 
 std::string probeExecutable()
 {
-   if(const char *dir = std::getenv("PLAXOR_BINARY_DIR"))
-      return std::string(dir) + "/tools/probe/plaxor-probe";
-   return std::string(PLAXOR_BINARY_DIR) + "/tools/probe/plaxor-probe";
+   return builtProgram("tools/probe/plaxor-probe");
 }
 
 bool has(const std::string &text, const std::string &line)
@@ -49,27 +47,25 @@ TEST(ProbeEndToEnd, TwoProbesPlayThroughALevelChange)
    TempDir dir;
    mkdir(dir.file("levels").c_str(), 0755);
    // 12-second games; the red spawn 306 units to the right of the blue one, in a phaser's reach.
-   writeFile(dir.file("levels/a.level"), "GameType 0.2 8\nLevelName Shooting Range\nTeam Blue 0 0 1\n"
-                                         "Team Red 1 0 0\nSpawn 0 0 0\nSpawn 1 1.2 0\n");
-   writeFile(dir.file("levels/b.level"), "GameType 0.2 8\nLevelName Second\nTeam Blue 0 0 1\nTeam Red 1 0 0\n"
-                                         "Spawn 0 0 0\nSpawn 1 3 3\n");
+   writeFile(dir.file("levels/a.level"),
+             "GameType 0.2 8\nLevelName Shooting Range\nTeam Blue 0 0 1\n"
+             "Team Red 1 0 0\nSpawn 0 0 0\nSpawn 1 1.2 0\n");
+   writeFile(dir.file("levels/b.level"),
+             "GameType 0.2 8\nLevelName Second\nTeam Blue 0 0 1\nTeam Red 1 0 0\n"
+             "Spawn 0 0 0\nSpawn 1 3 3\n");
    LoopbackUdpPort master;
    Child server(plaxorExecutable(),
                 {"-dedicated", "-rootdatadir", dir.path(), "-hostaddr", "IP:127.0.0.1:0", "-master", master.address()},
                 dir.path());
+   const std::string address = waitForMatch(server, "Server listening on (IP:127\\.0\\.0\\.1:[0-9]+)");
+   ASSERT_FALSE(address.empty()) << server.currentOut();
    std::smatch match;
-   std::string out;
-   ASSERT_TRUE(server.waitUntil([&] {
-      out = server.currentOut();
-      return std::regex_search(out, match, std::regex("Server listening on (IP:127\\.0\\.0\\.1:[0-9]+)"));
-   })) << out;
-   const std::string address = match[1];
 
    // The shooter joins first and so plays for the first team; both hold the trigger for the first
    // half of their run (the target's shots fly away from the shooter), which also keeps them from
    // being sent home as idle at the game's end.
-   Child bob(probeExecutable(), {address, "--name", "Bob", "--fire", "--loss", "0.3", "--lag", "200", "--seconds", "40"},
-             dir.path());
+   Child bob(probeExecutable(),
+             {address, "--name", "Bob", "--fire", "--loss", "0.3", "--lag", "200", "--seconds", "40"}, dir.path());
    ASSERT_TRUE(bob.waitUntil([&] { return has(bob.currentOut(), "level Shooting Range (Vexmatch)"); }))
       << bob.currentOut();
    Child ann(probeExecutable(), {address, "--name", "Ann", "--fire", "--seconds", "40"}, dir.path());
@@ -89,7 +85,7 @@ TEST(ProbeEndToEnd, TwoProbesPlayThroughALevelChange)
    EXPECT_EQ(serverResult.exitCode, 0);
    ChildResult bobResult = bob.wait();
    ChildResult annResult = ann.wait();
-   EXPECT_EQ(bobResult.exitCode, 1);   // the server went away before the probes' time was up
+   EXPECT_EQ(bobResult.exitCode, 1);  // the server went away before the probes' time was up
    EXPECT_EQ(annResult.exitCode, 1);
 
    for(const ChildResult *r : {&bobResult, &annResult}) {
@@ -98,10 +94,12 @@ TEST(ProbeEndToEnd, TwoProbesPlayThroughALevelChange)
       EXPECT_TRUE(has(r->out, "joined Ann"));
       EXPECT_TRUE(has(r->out, "team 0 Blue"));
       EXPECT_TRUE(has(r->out, "team 1 Red"));
-      EXPECT_TRUE(inOrder(r->out, {"level Shooting Range (Vexmatch)", "message Bob zapped Ann", "team score 0 1",
-                                   "game over", "level Second (Vexmatch)"}));
-      EXPECT_TRUE(has(r->out, "disconnected: Remote server shut down. | Please try a different server, | or host "
-                              "a game of your own!"));
+      EXPECT_TRUE(inOrder(r->out,
+                          {"level Shooting Range (Vexmatch)", "message Bob zapped Ann", "team score 0 1", "game over",
+                           "level Second (Vexmatch)"}));
+      EXPECT_TRUE(has(r->out,
+                      "disconnected: Remote server shut down. | Please try a different server, | or host "
+                      "a game of your own!"));
       EXPECT_FALSE(has(r->out, "left Ann"));
       EXPECT_FALSE(has(r->out, "left Bob"));
    }

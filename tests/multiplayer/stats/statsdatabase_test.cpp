@@ -30,15 +30,7 @@ std::string sqlite(const std::string &path, const std::string &sql)
 {
    std::string tmp = path + ".sql";
    TestSupport::writeFile(tmp, sql + "\n");
-   std::string command = "sqlite3 -batch -noheader '" + path + "' < '" + tmp + "' 2>&1";
-   std::string out;
-   if(FILE *p = popen(command.c_str(), "r")) {
-      char buffer[4096];
-      size_t n;
-      while((n = fread(buffer, 1, sizeof(buffer), p)) > 0)
-         out.append(buffer, n);
-      pclose(p);
-   }
+   std::string out = TestSupport::commandOutput("sqlite3 -batch -noheader '" + path + "' < '" + tmp + "' 2>&1");
    unlink(tmp.c_str());
    return out;
 }
