@@ -415,6 +415,10 @@ void Robot::deleteRobotAt(S32 index)
    if(index < 0 || size_t(index) >= robots.size())
       return;
    Robot *robot = robots[size_t(index)];
+   // Off the list first: an object something still holds is freed later, and the callers walk
+   // the list on the robot's deletion.
+   robots[size_t(index)] = robots.back();
+   robots.pop_back();
    if(robot->getGame())
       Game::destroyObject(robot);
    else
