@@ -54,6 +54,19 @@ TEST(Robots, ScriptsWithoutANameGetTheBuiltInNamesInTurn)
    }
 }
 
+TEST(Robots, TheBuiltInNamesComeInTurnAndWrapAround)
+{
+   Robot::resetDefaultNameCounter();
+   std::vector<std::string> names;
+   for(S32 i = 0; i < 24; i++)
+      names.push_back(Robot::nextDefaultName());
+   EXPECT_EQ(names[0], "Addison");
+   EXPECT_EQ(names[10], "EvelynGabriella");
+   EXPECT_EQ(names[22], "Zoe");
+   EXPECT_EQ(names[23], "Addison") << "23 names, then from the start";
+   Robot::resetDefaultNameCounter();
+}
+
 TEST(Robots, NamesFromTheScriptAreMadeUniqueAndOtherResultsFallBack)
 {
    struct Case {
