@@ -6,6 +6,7 @@
 #include "script/robots/LuaRobot.h"
 
 #include "gametypes/GameType.h"
+#include "objects/items/TestItem.h"
 
 #include <gtest/gtest.h>
 
@@ -206,4 +207,42 @@ TEST_F(LuaRobotTest, AGoneRobotAnswersNilAndIgnoresRequests)
    Robot::deleteRobotsNamed(Wexor::StringTableEntry("Pilot"));
    EXPECT_EQ(evalIn(keeperRobot, "return tostring(ship:isAlive()) .. tostring(ship:getLoc())"), "falsenil");
    EXPECT_EQ(evalIn(keeperRobot, "return pilot:getName() .. tostring(pilot:getShip())"), "Pilotnil");
+}
+
+TEST_F(LuaRobotTest, MovesAreCopiedAndCarriedItemsDropped)
+{
+   Robot *other = world.addRobot({"0", "pilot"});
+   ASSERT_NE(other, nullptr);
+   ASSERT_TRUE(other->spawnAt(Point(800, 500)));
+   Move theirs;
+   theirs.x = -1;
+   theirs.angle = 2;
+   theirs.fire = true;
+   theirs.time = 55;
+   other->setCurrentMove(theirs);
+   lua_State *L = robot->getInterpreter();
+   LuaShip::push(L, other);
+   lua_setglobal(L, "other");
+   ASSERT_EQ(eval("bot:copyMoveFromObject(ShipType, other)"), "nil");
+   const Move &copied = robot->getCurrentMove();
+   EXPECT_EQ(copied.x, -1);
+   EXPECT_EQ(copied.angle, 2);
+   EXPECT_TRUE(copied.fire);
+   EXPECT_EQ(copied.time, 20u) << "its own move time";
+   EXPECT_EQ(eval("bot:copyMoveFromObject(ShipType, Ship())"), "nil") << "a ship value without a ship: nothing";
+
+   // Two carried items: both are dropped.
+   TestItem *first = new TestItem();
+   TestItem *second = new TestItem();
+   for(TestItem *item : {first, second}) {
+      item->setActualPos(robot->getActualPos());
+      item->addToGame(world.server.get(), world.server->getGameObjDatabase());
+      item->mountToShip(robot);
+   }
+   ASSERT_EQ(robot->getMountedItems().size(), 2u);
+   EXPECT_EQ(eval("return #bot:getMountedItems(TestItemType)"), "2");
+   eval("bot:dropItem()");
+   EXPECT_TRUE(robot->getMountedItems().empty());
+   EXPECT_EQ(first->getMount(), nullptr);
+   EXPECT_EQ(second->getMount(), nullptr);
 }
