@@ -163,7 +163,29 @@ void FolderManager::resolveLevelDirForSettings(GameSettings *settings)
          return;
       }
    }
-   levelDir = fileExists("levels") ? "levels" : "";
+   // "levels" in the working folder; without a root data folder also the game's own levels, beside
+   // the program (an installed game or the build folder) or in data/ (the source tree).
+   if(fileExists("levels"))
+      levelDir = "levels";
+   else if(rootDataDir.empty()) {
+      const std::string program = getExecutablePath();
+      const size_t slash = program.rfind('/');
+      levelDir = findDefaultDataFolder(slash == std::string::npos ? std::string() : program.substr(0, slash), "levels");
+   }
+   else
+      levelDir = "";
+}
+
+std::string findDefaultDataFolder(const std::string &programFolder, const std::string &name)
+{
+   std::vector<std::string> candidates = {name};
+   if(!programFolder.empty())
+      candidates.push_back(joinDirectory(programFolder, name));
+   candidates.push_back(joinDirectory("data", name));
+   for(const std::string &folder : candidates)
+      if(fileExists(folder))
+         return folder;
+   return std::string();
 }
 
 std::string findFile(const std::vector<std::string> &extensions, const std::string &name,

@@ -31,7 +31,9 @@ struct FolderManager {
    /// root/folder when either exists; else "".
    std::string resolveLevelDir(const std::string &levelDir) const;
 
-   /// Sets the level folder from the command line, the root data folder and [Host] LevelDir.
+   /// Sets the level folder from the command line, the root data folder and [Host] LevelDir;
+   /// when none names one, "levels" in the working folder and, without a root data folder, the
+   /// game's own levels (findDefaultDataFolder).
    void resolveLevelDirForSettings(GameSettings *settings);
 
    /// Each returns the full path of the first existing candidate, or "" (also for a name that is
@@ -67,6 +69,12 @@ std::string findFile(const std::vector<std::string> &extensions, const std::stri
 
 /// findFile with ".level" over the one level folder.
 std::string findLevelFile(const std::string &levelDir, const std::string &name);
+
+/// Where the game's own data of a kind (NAME, e.g. "levels") lie when nothing names their folder:
+/// the first folder of these that exists: NAME in the working folder, NAME beside the program (an
+/// installed game, or the build folder, which the build fills), data/NAME in the working folder
+/// (the source tree); "" when none does.
+std::string findDefaultDataFolder(const std::string &programFolder, const std::string &name);
 
 /// Base name of the statistics database: "stats" at load, then "stats" inside the log folder (a "/"
 /// is put between unless the folder is empty or ends with one). The database file is this text

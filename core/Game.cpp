@@ -252,6 +252,7 @@ void Game::processLevelLoadLine(U32 argc, S32 id, const char **argv, GridDatabas
    bool ok = object->processArguments(S32(argc) - 1, argv + 1, this);
    if(gameObject && !held)
       return;
+   ok = ok && object->hasFinitePlace();
 
    if(inEditor && gameObject)
       gameObject->markAsGhost();

@@ -1,5 +1,7 @@
 #include "core/PxObject.h"
 
+#include <cmath>
+
 namespace Orv {
 
 PxObject::PxObject(const PxObject &other)
@@ -115,6 +117,24 @@ bool PxObject::deleteVert(S32 index)
 Point PxObject::getCentroid() const
 {
    return mGeometry ? mGeometry->getCentroid() : Point();
+}
+
+namespace {
+bool isFinitePoint(const Point &p)
+{
+   return std::isfinite(p.x) && std::isfinite(p.y);
+}
+}  // namespace
+
+bool PxObject::hasFinitePlace() const
+{
+   const Rect &extent = getExtent();
+   if(!isFinitePoint(extent.min) || !isFinitePoint(extent.max) || !isFinitePoint(getPos()))
+      return false;
+   for(S32 i = 0; i < getVertCount(); i++)
+      if(!isFinitePoint(getVert(i)))
+         return false;
+   return true;
 }
 
 void PxObject::scale(const Point &centre, F32 factor)

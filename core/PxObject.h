@@ -61,6 +61,11 @@ public:
    bool deleteVert(S32 index);
 
    Point getCentroid() const;
+   /// Whether the position, every vertex and the extent are finite numbers. A level line whose
+   /// numbers overflow once scaled by the grid size (1e38 grid units) or are not numbers places
+   /// the object nowhere: every client would refuse its updates and lose the connection, so the
+   /// level readers refuse such a line.
+   bool hasFinitePlace() const;
    /// Every vertex v becomes centre + (v - centre) * factor; the extent is not updated.
    void scale(const Point &centre, F32 factor);
 

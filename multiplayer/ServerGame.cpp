@@ -27,6 +27,7 @@
 #include "objects/walls/PolyWall.h"
 #include "objects/walls/WallItem.h"
 
+#include <cmath>
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -450,6 +451,9 @@ bool ServerGame::processPseudoItem(S32 argc, const char **argv, const std::strin
       if(argc >= 4) {
          S32 team = atoi(argv[1]);
          Point p(F32(atof(argv[2])) * grid, F32(atof(argv[3])) * grid);
+         // A spawn point past the float range (or not a number) would put ships nowhere.
+         if(!std::isfinite(p.x) || !std::isfinite(p.y))
+            return true;
          if(team == -1) {
             for(S32 i = 0; i < getTeamCount(); i++)
                if(Team *t = dynamic_cast<Team *>(getTeam(i)))
@@ -464,7 +468,7 @@ bool ServerGame::processPseudoItem(S32 argc, const char **argv, const std::strin
 
    if(!compareIgnoringCase(keyword, "FlagSpawn")) {
       FlagSpawn spawn;
-      if(argc >= 4 && spawn.processArguments(argc - 1, argv + 1, this)) {
+      if(argc >= 4 && spawn.processArguments(argc - 1, argv + 1, this) && spawn.hasFinitePlace()) {
          FlagSpawnPoint point = spawn.getFlagSpawnPoint();
          GameType *gameType = Orv::getGameType(this);
          if(gameType && gameType->flagsHaveTeams() && isTeamIndex(point.getSpawnTeam())) {
@@ -486,7 +490,7 @@ bool ServerGame::processPseudoItem(S32 argc, const char **argv, const std::strin
       else
          spawn = std::make_shared<CircleSpawn>();
       GameType *gameType = Orv::getGameType(this);
-      if(spawn->processArguments(argc - 1, argv + 1, this) && gameType)
+      if(spawn->processArguments(argc - 1, argv + 1, this) && spawn->hasFinitePlace() && gameType)
          gameType->addItemSpawn(spawn);
       return true;
    }
@@ -498,12 +502,12 @@ bool ServerGame::processPseudoItem(S32 argc, const char **argv, const std::strin
       GameType *gameType = Orv::getGameType(this);
       if(lineWall) {
          WallItem wall;
-         if(wall.processArguments(argc, argv, this) && gameType)
+         if(wall.processArguments(argc, argv, this) && wall.hasFinitePlace() && gameType)
             gameType->addWallRecord(WallRec(wall));
       }
       else {
          PolyWall wall;
-         if(wall.processArguments(argc, argv, this) && gameType)
+         if(wall.processArguments(argc, argv, this) && wall.hasFinitePlace() && gameType)
             gameType->addWallRecord(WallRec(wall));
       }
       return true;

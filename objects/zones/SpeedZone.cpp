@@ -191,7 +191,10 @@ void SpeedZone::idle(IdleCallPath path)
    if(mRotateSpeed == 0)
       return;
    Point d = getVert(1) - getVert(0);
-   F32 angle = atan2f(d.y, d.x) + mRotateSpeed * F32(mCurrentMove.time) * 0.001f;
+   // The turn of this tick in double, folded into one revolution: a huge rotation speed from a
+   // level (Rotate=1e38) would otherwise overflow the float angle and leave the zone nowhere.
+   const double turn = std::fmod(double(mRotateSpeed) * mCurrentMove.time * 0.001, 6.283185307179586);
+   F32 angle = atan2f(d.y, d.x) + F32(turn);
    setVert(1, getVert(0) + Point(cosf(angle), sinf(angle)));
    markDirty(InitialMask);
    generatePoints();

@@ -50,6 +50,10 @@ bool Teleporter::processArguments(S32 argc, const char **argv, Game *game)
    dest.read(numbers.data() + 2);
    intake *= gridSize;
    dest *= gridSize;
+   // A number past the float range (or not a number) is refused here, before a second line
+   // could hand it to the teleporter already at its intake.
+   if(!std::isfinite(intake.x) || !std::isfinite(intake.y) || !std::isfinite(dest.x) || !std::isfinite(dest.y))
+      return false;
    setVert(0, intake);
    setVert(1, dest);
 

@@ -97,6 +97,9 @@ TEST(Startup, FoldersFromTheCommandLine)
    TempDir dir;
    mkdir(dir.file("ini").c_str(), 0755);
    mkdir(dir.file("logs").c_str(), 0755);
+   // An empty level folder in the working folder: without it the program would find the game's
+   // own levels beside it and host them.
+   mkdir(dir.file("levels").c_str(), 0755);
    ChildResult r = TestSupport::runChild(
       TestSupport::plaxorExecutable(),
       {"-dedicated", "-inidir", dir.file("ini"), "-logdir", dir.file("logs") + "/", "-hostaddr", "IP:127.0.0.1:0"},

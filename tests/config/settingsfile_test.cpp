@@ -46,6 +46,10 @@ protected:
       char templ[] = "/tmp/plaxor_settings_XXXXXX";
       ASSERT_NE(mkdtemp(templ), nullptr);
       mDir = templ;
+      // The working folder too: the level folder resolved at start (and written back when the
+      // file names none) would otherwise depend on what the test's working folder holds.
+      ASSERT_NE(getcwd(mOldDir, sizeof mOldDir), nullptr);
+      ASSERT_EQ(chdir(mDir.c_str()), 0);
       Wexor::setUserSecretStorePath(mDir + "/secret.key");
       settingsIniFile.clear();
       settingsIniFile.setPath(path());
@@ -55,6 +59,8 @@ protected:
       settingsIniFile.clear();
       settingsIniFile.setPath("dummy");
       Wexor::setUserSecretStorePath("");
+      if(mOldDir[0] && chdir(mOldDir) != 0)
+         ADD_FAILURE() << "cannot return to " << mOldDir;
       std::system(("rm -rf '" + mDir + "'").c_str());
    }
 
@@ -70,6 +76,7 @@ protected:
    }
 
    std::string mDir;
+   char mOldDir[4096] = "";
 };
 
 const std::vector<std::string> EXPECTED_SECTION_ORDER = {
