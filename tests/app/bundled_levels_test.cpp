@@ -3,6 +3,7 @@
 // description, credits and player counts; the game type its file names; navigation zones built,
 // and through them every spawn, flag and goal reachable from the first team's spawn. Together
 // the levels use every level keyword this build knows.
+#include "support/ChildProcess.h"
 #include "support/HostedGames.h"
 
 #include "core/FolderManager.h"
@@ -105,6 +106,12 @@ U16 zoneAt(ServerGame &server, const Point &p)
 
 }  // namespace
 
+TEST_F(BundledLevels, ThereAreAtLeastTwelve)
+{
+   EXPECT_GE(levels.size(), 12u);
+   EXPECT_EQ(games->server->getLevelCount(), S32(levels.size())) << "every header reads";
+}
+
 TEST_F(BundledLevels, EveryLevelLoadsCleanlyAndCanBePlayedEverywhere)
 {
    ServerGame &server = *games->server;
@@ -137,7 +144,7 @@ TEST_F(BundledLevels, EveryLevelLoadsCleanlyAndCanBePlayedEverywhere)
       EXPECT_GT(strlen(gameType->getLevelCredits().getString()), 5u);
       EXPECT_EQ(gameType->getMinRecPlayers(), 2);
       EXPECT_EQ(gameType->getMaxRecPlayers(), 16);
-      if(LevelObjectClasses::find("Robot")) {
+      if(!readFile(std::string(PLAXOR_SOURCE_DIR) + "/data/robots/s_bot.bot").empty()) {
          const std::vector<std::string> words = keywordsOf(LevelFolder + "/" + file);
          EXPECT_GE(std::count(words.begin(), words.end(), std::string("Robot")), 2) << "a lone player meets opponents";
       }
@@ -222,6 +229,10 @@ TEST_F(BundledLevels, TogetherTheyUseEveryLevelKeyword)
       EXPECT_TRUE(used.count(keyword)) << keyword;
    for(const std::string &keyword : gameTypes)
       EXPECT_TRUE(used.count(keyword) || !GameRulesClasses::find(keyword.c_str())) << keyword;
-   for(const std::string &keyword : objectClasses)
-      EXPECT_TRUE(used.count(keyword) || !LevelObjectClasses::find(keyword.c_str())) << keyword;
+   // Robot lines need the game's own robot too.
+   const bool robotsShipped = !readFile(std::string(PLAXOR_SOURCE_DIR) + "/data/robots/s_bot.bot").empty();
+   for(const std::string &keyword : objectClasses) {
+      const bool known = LevelObjectClasses::find(keyword.c_str()) && (keyword != "Robot" || robotsShipped);
+      EXPECT_TRUE(used.count(keyword) || !known) << keyword;
+   }
 }
