@@ -32,6 +32,10 @@ struct HostedLevels {
    {
       mOldIniPath = Orv::settingsIniFile.getPath();
       Orv::settingsIniFile.setPath(dir.file("plaxor.ini"));
+      // An empty working folder of its own: level folder names are looked up there first, and the
+      // build folder (the tests' usual working folder) holds the game's own levels.
+      if(!getcwd(mOldWorkingFolder, sizeof mOldWorkingFolder) || chdir(mWorkingFolder.path().c_str()) != 0)
+         ADD_FAILURE() << "cannot work in " << mWorkingFolder.path();
       mkdir(dir.file("levels").c_str(), 0755);
       std::vector<std::string> names;
       for(const auto &level : levels) {
@@ -56,6 +60,8 @@ struct HostedLevels {
       games.reset();
       Orv::settingsIniFile.clear();
       Orv::settingsIniFile.setPath(mOldIniPath);
+      if(mOldWorkingFolder[0] && chdir(mOldWorkingFolder) != 0)
+         ADD_FAILURE() << "cannot return to " << mOldWorkingFolder;
    }
 
    /// Writes a file into the levels folder (or, with a folder part, below DIR).
@@ -83,6 +89,8 @@ struct HostedLevels {
 
 private:
    std::string mOldIniPath;
+   char mOldWorkingFolder[4096] = "";
+   TempDir mWorkingFolder;
 };
 
 }  // namespace TestSupport
