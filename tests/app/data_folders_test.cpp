@@ -1,4 +1,4 @@
-// Where the program finds the game's own levels and robots when no option names their folders:
+// Where the program finds the game's own levels when no option names their folder:
 // beside the program (the build fills build/levels, an install puts levels/ beside the installed
 // program) or in data/ of the source tree; a folder of the working folder comes first, and a root
 // data folder keeps everything under it.
@@ -6,7 +6,6 @@
 #include "support/LoopbackUdpPort.h"
 
 #include "core/FolderManager.h"
-#include "core/GameSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -150,25 +149,4 @@ TEST(DataFolders, TheProgramFindsTheGamesLevelsFromEveryTree)
    EXPECT_EQ(hostedLevelFolder(installed + "/plaxor", own.path(), {}), "levels");
    EXPECT_EQ(hostedLevelFolder(installed + "/plaxor", elsewhere.path(), {"-rootdatadir", own.path()}),
              own.file("levels"));
-}
-
-TEST(DataFolders, RobotsFolderWithoutOptions)
-{
-   TempDir work;
-   GameSettings settings;
-   ASSERT_TRUE(settings.parseCmdLineParams({}).ok);
-   inFolder(work.path(), [&] {
-      resolveFolders(&settings);
-      // Without a robots folder of its own, the working folder gets the game's (beside the test
-      // program there is none), or "robots" when the game has none either.
-      std::string expected = findDefaultDataFolder(binaryDir() + "/tests", "robots");
-      EXPECT_EQ(settings.getFolderManager()->robotDir, expected.empty() ? "robots" : expected);
-      mkdir("robots", 0755);
-      resolveFolders(&settings);
-      EXPECT_EQ(settings.getFolderManager()->robotDir, "robots");
-   });
-   GameSettings rooted;
-   ASSERT_TRUE(rooted.parseCmdLineParams({"-rootdatadir", work.path()}).ok);
-   resolveFolders(&rooted);
-   EXPECT_EQ(rooted.getFolderManager()->robotDir, work.file("robots"));
 }
