@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <dirent.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,26 +20,11 @@ namespace {
 
 const std::string LevelFolder = std::string(PLAXOR_SOURCE_DIR) + "/data/levels";
 
-std::vector<std::string> bundledLevelFiles()
-{
-   std::vector<std::string> names;
-   if(DIR *dir = opendir(LevelFolder.c_str())) {
-      while(dirent *entry = readdir(dir)) {
-         std::string name = entry->d_name;
-         if(name.size() > 6 && name.compare(name.size() - 6, 6, ".level") == 0)
-            names.push_back(name);
-      }
-      closedir(dir);
-   }
-   std::sort(names.begin(), names.end());
-   return names;
-}
-
 /// A dedicated server game hosting the bundled levels, made once for the program.
 struct BundledServer {
    GameSettings settings;
    std::unique_ptr<ServerGame> game;
-   std::vector<std::string> levels = bundledLevelFiles();
+   std::vector<std::string> levels;
 
    BundledServer()
    {
@@ -50,6 +34,7 @@ struct BundledServer {
       settings.parseCmdLineParams(words);
       settings.resolveSettings();
       resolveFolders(&settings);
+      levels = settings.getLevelListFromFolder(LevelFolder);  // as the server lists its folder
       game.reset(new ServerGame(Wexor::Address(Wexor::IPProtocol, Wexor::Address::Localhost, 0), &settings, false, true));
       game->setLevelList(levels);
       game->setHostingModePhase(ServerGame::LoadingLevels);
@@ -86,7 +71,7 @@ void BM_LoadBundledLevel(benchmark::State &state)
 
 void registerLevels(benchmark::internal::Benchmark *benchmark)
 {
-   for(size_t i = 0; i < bundledLevelFiles().size(); i++)
+   for(size_t i = 0; i < server().levels.size(); i++)
       benchmark->Arg(S32(i));
 }
 

@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <dirent.h>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -29,21 +28,6 @@ using Wexor::U32;
 namespace {
 
 const std::string LevelFolder = std::string(PLAXOR_SOURCE_DIR) + "/data/levels";
-
-std::vector<std::string> bundledLevelFiles()
-{
-   std::vector<std::string> names;
-   if(DIR *dir = opendir(LevelFolder.c_str())) {
-      while(dirent *entry = readdir(dir)) {
-         std::string name = entry->d_name;
-         if(name.size() > 6 && name.compare(name.size() - 6, 6, ".level") == 0)
-            names.push_back(name);
-      }
-      closedir(dir);
-   }
-   std::sort(names.begin(), names.end());
-   return names;
-}
 
 /// The first word of every line of the file that is not blank or a comment.
 std::vector<std::string> keywordsOf(const std::string &path)
@@ -78,10 +62,10 @@ protected:
    void SetUp() override
    {
       ScriptHost::install();
-      levels = bundledLevelFiles();
       games.reset(new HostedGames({"-leveldir", LevelFolder, "-scriptsdir", std::string(PLAXOR_SOURCE_DIR) + "/data/scripts",
                                    "-robotdir", std::string(PLAXOR_SOURCE_DIR) + "/data/robots"}));
       resolveFolders(&games->settings);  // as the program's start-up does (it keeps the named folders)
+      levels = games->settings.getLevelListFromFolder(LevelFolder);  // as the server lists its folder
       ServerGame &server = *games->server;
       server.setLevelList(levels);
       server.setHostingModePhase(ServerGame::LoadingLevels);
