@@ -113,12 +113,14 @@ TEST_P(Play, FourDefaultRobotsPlayAMinute)
    ASSERT_NE(gameType, nullptr);
    ASSERT_FALSE(gameType->getBotZoneCreationFailed());
    bool teams = game.getTeamCount() >= 2;
+   // The game's own levels bring robots of their own (their Robot lines); four more join them.
+   const size_t own = Robot::robots.size();
    for(const char *team : {"0", "0", "1", "1"}) {
       Robot *robot = world.addRobot({teams ? team : "0", "s_bot"});
       ASSERT_NE(robot, nullptr);
       gameType->addClient(robot->getClientInfo());
    }
-   ASSERT_EQ(Robot::robots.size(), 4u);
+   ASSERT_EQ(Robot::robots.size(), own + 4);
 
    // What the level has to be played for, and how it stands at the start.
    GameTypeId type = gameType->getGameTypeId();
@@ -148,7 +150,7 @@ TEST_P(Play, FourDefaultRobotsPlayAMinute)
       EXPECT_EQ(line.find("ROBOT ERROR"), std::string::npos) << line;
       EXPECT_EQ(line.find("LUA ERROR"), std::string::npos) << line;
    }
-   EXPECT_EQ(Robot::robots.size(), 4u);
+   EXPECT_EQ(Robot::robots.size(), own + 4);
    U32 kills = 0;
    for(Robot *robot : Robot::robots)
       kills += robot->getClientInfo()->getStatistics()->getKills();
