@@ -36,7 +36,7 @@ TEST(BrokenLevels, TheServerProgramCyclesThroughThemWithAPlayer)
       out = server.currentOut();
       return std::regex_search(out, match, std::regex("Server listening on (IP:127\\.0\\.0\\.1:[0-9]+)"));
    })) << out;
-   Child probe(std::string(PLAXOR_BINARY_DIR) + "/tools/probe/plaxor-probe",
+   Child probe(builtProgram("tools/probe/plaxor-probe"),
                {std::string(match[1]), "--name", "Pilot", "--fly", "--fire", "--seconds", "900"}, dir.path());
 
    // The level list is alphabetical: after the last broken level the sound ones come round again.

@@ -20,13 +20,6 @@ using namespace TestSupport;
 
 namespace {
 
-std::string probeExecutable()
-{
-   if(const char *dir = std::getenv("PLAXOR_BINARY_DIR"))
-      return std::string(dir) + "/tools/probe/plaxor-probe";
-   return std::string(PLAXOR_BINARY_DIR) + "/tools/probe/plaxor-probe";
-}
-
 std::string binaryDir()
 {
    if(const char *dir = std::getenv("PLAXOR_BINARY_DIR"))
@@ -119,7 +112,7 @@ TEST(BundledServer, RunScriptHostsEveryLevelInTurnWithAProbeConnected)
    ASSERT_GE(levels.size(), 9u) << readFile(dir.file("plaxor_server.log"));
 
    // The probe flies (and so is never idle) for the first half of its run, longer than the test.
-   Child probe(probeExecutable(), {address, "--name", "Watcher", "--fly", "--seconds", "900"}, dir.path());
+   Child probe(builtProgram("tools/probe/plaxor-probe"), {address, "--name", "Watcher", "--fly", "--seconds", "900"}, dir.path());
    ASSERT_TRUE(probe.waitUntil([&] { return contains(probe.currentOut(), "connected "); })) << probe.currentOut();
 
    const std::string serverLog = dir.file("plaxor_server.log");
@@ -140,10 +133,8 @@ TEST(BundledServer, RunScriptHostsEveryLevelInTurnWithAProbeConnected)
       // The probe joins each level afresh (the server welcomes it again) and names it.
       ASSERT_TRUE(probe.waitUntil([&] { return count(probe.currentOut(), "message Welcome to the game!\n") > step; }, 60))
          << probe.currentOut();
-      if(contains(probe.currentOut(), "\nlevel ")) {
-         const std::string seen = "level " + level.name + " (" + level.gameType + ")\n";
-         EXPECT_TRUE(probe.waitUntil([&] { return contains(probe.currentOut(), seen); }, 10)) << probe.currentOut();
-      }
+      const std::string seen = "level " + level.name + " (" + level.gameType + ")\n";
+      EXPECT_TRUE(probe.waitUntil([&] { return contains(probe.currentOut(), seen); }, 10)) << probe.currentOut();
       EXPECT_FALSE(contains(probe.currentOut(), "disconnected")) << probe.currentOut();
    }
 
