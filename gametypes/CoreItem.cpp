@@ -102,6 +102,12 @@ bool CoreItem::getCollisionCircle(U32 stateIndex, Point &centre, F32 &radius) co
    return true;
 }
 
+bool CoreItem::collide(GameObject *other)
+{
+   (void)other;
+   return true;
+}
+
 void CoreItem::onAddedToGame(Game *game)
 {
    Parent::onAddedToGame(game);

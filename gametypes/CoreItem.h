@@ -54,6 +54,8 @@ public:
    /// The class name, team, hit points ("%f") and position.
    std::string toLevelCode(F32 gridSize) const override;
    bool getCollisionCircle(U32 stateIndex, Point &centre, F32 &radius) const override;
+   /// Bullets and ships strike a standing core (a destroyed one has its collisions disabled).
+   bool collide(GameObject *other) override;
 
    /// Counts the object; on the server every client sees it; the Core game type lists it.
    void onAddedToGame(Game *game) override;

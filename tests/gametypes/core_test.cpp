@@ -107,6 +107,25 @@ TEST_F(CoreWorld, OwnAndUnknownDestroyers)
    EXPECT_TRUE(rules->isGameOver());
 }
 
+// A core stops the bullets that reach it and takes their damage; once destroyed, bullets pass.
+TEST_F(CoreWorld, BulletsStrikeAStandingCore)
+{
+   loadLevel("CoreItem 1 10 100 0\n");
+   const Point centre = core(0)->getPos();
+   Projectile *bullet =
+      game.add(new Projectile(WeaponType::WeaponPhaser, nullptr, centre - Point(150, 0), Point(600, 0)));
+   game.serverTick(200);
+   EXPECT_TRUE(bullet->hasCollided());
+   EXPECT_LT(core(0)->getHealth(), 1.0f);
+
+   CoreItem *standing = core(0);
+   destroy(standing, bullet);
+   ASSERT_TRUE(standing->isDestroyed());
+   Projectile *late = game.add(new Projectile(WeaponType::WeaponPhaser, nullptr, centre - Point(150, 0), Point(600, 0)));
+   game.serverTick(200);
+   EXPECT_FALSE(late->hasCollided());
+}
+
 TEST_F(CoreWorld, PanelsByAngleRepairAndAttack)
 {
    loadLevel("CoreItem 1 10 0 0\n");
