@@ -4,8 +4,10 @@
 // statistics record of a game.
 #include "support/HostedLevels.h"
 
+#include "core/FolderManager.h"
 #include "gametypes/GameType.h"
 #include "multiplayer/stats/GameStats.h"
+#include "multiplayer/stats/InsertStatsToDatabaseThread.h"
 
 #include <gtest/gtest.h>
 
@@ -151,4 +153,28 @@ TEST(HostedLevel, GameRecordListsThePlayersWhoTookPart)
    ASSERT_EQ(stats.teamStats.size(), 1u);
    ASSERT_EQ(stats.teamStats[0].playerStats.size(), 1u);
    EXPECT_EQ(stats.teamStats[0].playerStats[0].switchedTeamCount, 0u);
+}
+
+// With LogStats the finished game is written into the statistics file of the log folder (results
+// marked: a lone team's lone player gets "X"); a test game writes nothing.
+TEST(HostedLevel, FinishedGameIsWrittenLocallyUnlessATestGame)
+{
+   HostedLevels host;
+   const std::string oldBaseName = getStatisticsBaseName();
+   setStatisticsBaseName(host.dir.file("stats"));
+   host.games->settings.getIniSettings()->logStats = true;
+   TestClient *bob = host.join("Bob");
+   ASSERT_TRUE(host.sees(bob, "Welcome to the game!"));
+   host.games->serverConnectionOf(bob)->setActivity(true);
+
+   host.games->server->saveGameStats();
+   ServerGame testGame(Address(IPProtocol, Address::Localhost, 0), &host.games->settings, true, true);
+   testGame.saveGameStats();
+   InsertStatsToDatabaseThread::joinAll();
+   setStatisticsBaseName(oldBaseName);
+
+   const std::string sqlite = "sqlite3 -batch -noheader '" + host.dir.file("stats.db") + "' ";
+   EXPECT_EQ(commandOutput(sqlite + "'SELECT level_name, game_type, player_count FROM stats_game;'"),
+             "Alpha|Vexmatch|1\n");
+   EXPECT_EQ(commandOutput(sqlite + "'SELECT player_name, result, is_robot FROM stats_player;'"), "Bob|X|0\n");
 }
