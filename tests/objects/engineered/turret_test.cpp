@@ -63,7 +63,7 @@ TEST_F(Turrets, TurnsAtFourRadiansASecondAndFiresOnlyWhenOnTarget)
       }
    }
    EXPECT_EQ(ticks, int(std::ceil(target / 0.04f)));
-   EXPECT_EQ(turret->getAimAngle(), target);
+   EXPECT_FLOAT_EQ(turret->getAimAngle(), target);  // the compilers round the aim apart by an ulp
    ASSERT_EQ(shots(), 1u) << "the tick it lands on the target it fires";
    Projectile *shot = game.objectsOf<Projectile>()[0];
    EXPECT_EQ(shot->getWeaponType(), WeaponType::WeaponTurret);
