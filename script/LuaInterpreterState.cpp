@@ -39,6 +39,7 @@ lua_State *LuaInterpreterState::createInterpreter()
    lua_setallocf(L, alloc, this);
    mMain = L;
    lua_sethook(L, &LuaInterpreterState::countHook, LUA_MASKCOUNT, HookInterval);
+   lua_setstephook(L, &LuaInterpreterState::stepHook);
    return L;
 }
 
@@ -77,10 +78,20 @@ U32 LuaInterpreterState::getTimeLimitMs()
 void LuaInterpreterState::countHook(lua_State *L, lua_Debug *ar)
 {
    (void)ar;
+   charge(L, HookInterval);
+}
+
+void LuaInterpreterState::stepHook(lua_State *L, int steps)
+{
+   charge(L, steps);
+}
+
+void LuaInterpreterState::charge(lua_State *L, S64 instructions)
+{
    LuaInterpreterState *state = get(L);
    if(!state || state->mCallDepth == 0)  // only the game's own set-up runs outside a bounded call
       return;
-   state->mInstructionsLeft -= HookInterval;
+   state->mInstructionsLeft -= instructions;
    if(state->mInstructionsLeft <= 0)
       throw LuaException("script stopped: it ran past " + std::to_string(gInstructionLimit) +
                          " instructions in one call");

@@ -8,7 +8,9 @@
 //
 // The bound: every call into a game interpreter goes through LuaScriptCall (or protectedCall).
 // The outermost call of an interpreter starts a fresh budget of instructions and time; the
-// engine's count hook takes from it, and once either runs out the hook throws a LuaException.
+// engine's count hook takes from it, and so does the engine's step hook with the steps of a long
+// library call (the pattern matcher, which the count hook does not see), each step counting as an
+// instruction; once either runs out the hook throws a LuaException.
 // A host exception passes through every protected call the script itself makes (pcall, xpcall,
 // coroutines), so a script cannot catch it; the caller in the game handles it as that script's
 // failure. Calls nested in the same interpreter share the outer call's budget.
@@ -91,6 +93,9 @@ public:
 private:
    friend class LuaScriptCall;
    static void countHook(lua_State *L, lua_Debug *ar);
+   static void stepHook(lua_State *L, int steps);
+   /// Takes the instructions from the budget of the running call; throws once it is spent.
+   static void charge(lua_State *L, Wexor::S64 instructions);
 
    static int callGlobalBody(lua_State *L);
 

@@ -142,6 +142,10 @@ constexpr int kCapUnfinished = -1;
 constexpr int kCapPosition = -2;
 // Bound on the recursion of the matcher, so that a long pattern cannot exhaust the C stack.
 constexpr int kMaxMatchDepth = 2000;
+// Matching steps between two reports to the state's step hook. A step is one entry into the
+// matcher or one character a scan passes over; a backtracking pattern can take exponentially many
+// of them in one call, and the report lets the host stop it.
+constexpr ptrdiff_t kStepsPerReport = 4096;
 
 struct MatchState {
   const char* srcInit;  // start of the subject
@@ -149,6 +153,8 @@ struct MatchState {
   lua_State* L;
   int level;  // number of captures (finished or not)
   int depth;  // current recursion depth of the matcher
+  ptrdiff_t stepsLeft;    // steps until the next report
+  lua_StepHook stepHook;  // the state's step hook, or null
   struct {
     const char* init;
     ptrdiff_t len;
@@ -156,6 +162,19 @@ struct MatchState {
 };
 
 const char* doMatch(MatchState* ms, const char* s, const char* p);
+
+// Out of line: reached once every kStepsPerReport steps. The hook may raise an error.
+[[gnu::noinline]] void reportSteps(MatchState* ms) {
+  ptrdiff_t done = kStepsPerReport - ms->stepsLeft;
+  ms->stepsLeft = kStepsPerReport;
+  if (ms->stepHook) ms->stepHook(ms->L, done < INT_MAX ? static_cast<int>(done) : INT_MAX);
+}
+
+inline void chargeSteps(MatchState* ms, ptrdiff_t steps) {
+  ms->stepsLeft -= steps;
+  if (ms->stepsLeft <= 0) [[unlikely]]
+    reportSteps(ms);
+}
 
 int checkCapture(MatchState* ms, int l) {
   l -= '1';
@@ -245,19 +264,25 @@ const char* matchBalance(MatchState* ms, const char* s, const char* p) {
   if (s >= ms->srcEnd || *s != *p) return nullptr;
   char open = *p, close = *(p + 1);
   int depth = 1;
+  const char* start = s;
   while (++s < ms->srcEnd) {
     if (*s == close) {
-      if (--depth == 0) return s + 1;
+      if (--depth == 0) {
+        chargeSteps(ms, s - start);
+        return s + 1;
+      }
     } else if (*s == open) {
       depth++;
     }
   }
+  chargeSteps(ms, s - start);
   return nullptr;
 }
 
 const char* maxExpand(MatchState* ms, const char* s, const char* p, const char* ep) {
   ptrdiff_t i = 0;
   while (s + i < ms->srcEnd && singleMatch(static_cast<UChar>(s[i]), p, ep)) i++;
+  chargeSteps(ms, i);
   // try with the longest run first, then give back one character at a time
   while (i >= 0) {
     const char* res = doMatch(ms, s + i, ep + 1);
@@ -300,6 +325,7 @@ const char* endCapture(MatchState* ms, const char* s, const char* p) {
 const char* matchCapture(MatchState* ms, const char* s, int l) {
   l = checkCapture(ms, l);
   size_t len = static_cast<size_t>(ms->capture[l].len);
+  chargeSteps(ms, 1 + static_cast<ptrdiff_t>(len / 64));  // a compare passes over many bytes a step
   if (static_cast<size_t>(ms->srcEnd - s) >= len && memcmp(ms->capture[l].init, s, len) == 0)
     return s + len;
   return nullptr;
@@ -317,6 +343,7 @@ struct DepthGuard {
 
 const char* doMatch(MatchState* ms, const char* s, const char* p) {
   DepthGuard guard(ms);
+  chargeSteps(ms, 1);
   for (;;) {
     switch (*p) {
       case '(':
@@ -379,6 +406,7 @@ const char* doMatch(MatchState* ms, const char* s, const char* p) {
         if (!m) return nullptr;
         s++;
         p = ep;
+        chargeSteps(ms, 1);
         continue;
     }
   }
@@ -407,6 +435,8 @@ void initMatch(MatchState* ms, lua_State* L, const char* s, size_t len) {
   ms->srcEnd = s + len;
   ms->level = 0;
   ms->depth = 0;
+  ms->stepsLeft = kStepsPerReport;
+  ms->stepHook = lua_getstephook(L);
 }
 
 const char* findPlain(const char* s, size_t sl, const char* p, size_t pl) {

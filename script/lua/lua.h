@@ -192,6 +192,15 @@ LUA_API lua_Hook lua_gethook(lua_State* L);
 LUA_API int lua_gethookmask(lua_State* L);
 LUA_API int lua_gethookcount(lua_State* L);
 
+/* Long C operations (engine extension). A library function that may work long inside one call
+   (the pattern matcher of find, match, gmatch and gsub) reports its work every few thousand steps
+   to the state's step hook, when one is set, with the number of steps since its last report. The
+   hook may raise an error (or throw a host exception) to stop the operation, which then unwinds
+   like any error. One hook serves every thread of the state; scripts cannot see or change it. */
+typedef void (*lua_StepHook)(lua_State* L, int steps);
+LUA_API void lua_setstephook(lua_State* L, lua_StepHook f);
+LUA_API lua_StepHook lua_getstephook(lua_State* L);
+
 #ifdef __cplusplus
 }
 #endif

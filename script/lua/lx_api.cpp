@@ -71,6 +71,10 @@ lua_CFunction lua_atpanic(lua_State* L, lua_CFunction panicf) {
   return old;
 }
 
+void lua_setstephook(lua_State* L, lua_StepHook f) { G(L)->stephook = f; }
+
+lua_StepHook lua_getstephook(lua_State* L) { return G(L)->stephook; }
+
 lua_State* lua_newthread(lua_State* L) {
   lx_checkgc(L);
   lua_State* L1 = lx_newthread(L);

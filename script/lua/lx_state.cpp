@@ -132,6 +132,7 @@ extern "C" lua_State* lua_newstate(lua_Alloc f, void* ud) {
   g->buff = nullptr;
   g->buffsize = 0;
   g->panic = nullptr;
+  g->stephook = nullptr;
   g->gcstate = GCSpause;
   g->rootgc = L;
   g->sweepstrgc = 0;

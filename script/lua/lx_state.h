@@ -82,6 +82,7 @@ struct global_State {
   int gcstepmul;
   LoadRoot* loadroots;  // chunks being loaded: what they hold outside the collector's objects
   lua_CFunction panic;
+  lua_StepHook stephook;  // told of the work of long C operations (lua_setstephook)
   TValue l_registry;
   lua_State* mainthread;
   UpVal uvhead;         // head of the double-linked list of all open upvalues

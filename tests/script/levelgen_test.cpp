@@ -204,6 +204,17 @@ TEST_F(LevelGeneratorTest, ARunawayGeneratorIsStopped)
    EXPECT_TRUE(log.has("script stopped: it ran past 500000 instructions")) << log.all();
 }
 
+// So is one whose pattern match backtracks for hours inside one library call.
+TEST_F(LevelGeneratorTest, ARunawayPatternIsStopped)
+{
+   ShortBound bound(500000);
+   CapturedLog log(Wexor::LogError);
+   EXPECT_FALSE(generate("levelgen:addItem('Before')\nlocal i = ('a'):rep(3000):find('.-.-.-.-b')\n"
+                         "levelgen:addItem('After')\n"));
+   EXPECT_EQ(loader.words(), std::vector<std::string>{"Before"});
+   EXPECT_TRUE(log.has("script stopped: it ran past 500000 instructions")) << log.all();
+}
+
 // Through the game: Game::runLevelGenScript finds the script and the installed host runs it with
 // the game as handler, so the generated line builds the same object as the level line.
 TEST(LevelGeneratorInAGame, BuildsTheSameObjectsAsTheLevelLines)
