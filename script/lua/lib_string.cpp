@@ -142,9 +142,9 @@ constexpr int kCapUnfinished = -1;
 constexpr int kCapPosition = -2;
 // Bound on the recursion of the matcher, so that a long pattern cannot exhaust the C stack.
 constexpr int kMaxMatchDepth = 2000;
-// Matching steps between two reports to the state's step hook. A step is one entry into the
-// matcher or one character a scan passes over; a backtracking pattern can take exponentially many
-// of them in one call, and the report lets the host stop it.
+// Matching steps between two reports to the state's step hook. A step is one pattern item tried at
+// one position or one character a scan passes over; a backtracking pattern can take exponentially
+// many of them in one call, and the report lets the host stop it.
 constexpr ptrdiff_t kStepsPerReport = 4096;
 
 struct MatchState {
@@ -343,8 +343,8 @@ struct DepthGuard {
 
 const char* doMatch(MatchState* ms, const char* s, const char* p) {
   DepthGuard guard(ms);
-  chargeSteps(ms, 1);
   for (;;) {
+    chargeSteps(ms, 1);  // one pattern item tried at one position
     switch (*p) {
       case '(':
         if (*(p + 1) == ')') return startCapture(ms, s, p + 2, kCapPosition);
@@ -406,7 +406,6 @@ const char* doMatch(MatchState* ms, const char* s, const char* p) {
         if (!m) return nullptr;
         s++;
         p = ep;
-        chargeSteps(ms, 1);
         continue;
     }
   }
