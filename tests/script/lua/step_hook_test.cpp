@@ -44,6 +44,9 @@ const char* const kRunaways[] = {
     "return ('(a)'):rep(2000):gsub('.-%b().-%b().-%b()c', '')",
     "return ('a'):rep(2000):find('(a-)(a-)(a-)%1%2%3b')",
     "return coroutine.wrap(function() return ('a'):rep(3000):find('.-.-.-.-b') end)()",
+    // no backtracking, but a long pattern tried at every position of a long subject
+    "return ('a'):rep(400000):find(('.'):rep(390000) .. 'b')",
+    "return ('a'):rep(400000):gsub(('.'):rep(390000) .. 'b', '')",
 };
 
 TEST_F(StepHookTest, AnErrorFromTheHookStopsARunawayMatchAndTheStateGoesOn) {
