@@ -20,6 +20,16 @@ TEST(RunawayScripts, EveryWayOfLoopingForeverIsStopped)
       "local t = setmetatable({}, {__index = function(t, k) while true do end end}) local x = t.y",
       "for i = 1, 1e12 do local s = tostring(i) end",
       "while true do local ok = pcall(error, 'x') end",
+      // The pattern matcher backtracks inside one library call, where the count hook never runs:
+      // its steps count against the same bound, whichever function drives it.
+      "local i = ('a'):rep(3000):find('.-.-.-.-b')",
+      "local m = ('a'):rep(3000):match('(.-)(.-)(.-)(.-)b')",
+      "for m in (('a'):rep(3000) .. ' x'):gmatch('.-.-.-.-b') do end",
+      "local r = (('a'):rep(3000)):gsub('a*a*a*a*b', '')",
+      "local r = (('(a)'):rep(2000)):gsub('.-%b().-%b().-%b()c', '')",
+      "local r = (('a'):rep(2000)):find('(a-)(a-)(a-)%1%2%3b')",
+      "while true do pcall(string.find, ('a'):rep(3000), '.-.-.-.-b') end",
+      "coroutine.wrap(function() string.find(('a'):rep(3000), '.-.-.-.-b') end)()",
    };
    for(const char *loop : loops) {
       SCOPED_TRACE(loop);
@@ -106,39 +116,6 @@ TEST(RunawayScripts, RepeatedStringsAreBounded)
    EXPECT_NE(host.lastReport().find("resulting string too large (string.rep makes at most 16777216 bytes)"),
              std::string::npos)
       << host.lastReport();
-}
-
-// The pattern matcher backtracks inside one library call, where the count hook never runs: its
-// steps count against the same bound, whichever function drives it and however the script
-// wraps the call.
-TEST(RunawayScripts, ABacktrackingPatternIsStopped)
-{
-   ShortBound bound(200000);
-   const char *calls[] = {
-      "local s = ('a'):rep(3000) local i = s:find('.-.-.-.-b')",
-      "local s = ('a'):rep(3000) local m = s:match('(.-)(.-)(.-)(.-)b')",
-      "for m in (('a'):rep(3000) .. ' x'):gmatch('.-.-.-.-b') do end",
-      "local r = (('a'):rep(3000)):gsub('a*a*a*a*b', '')",
-      "local r = (('(a)'):rep(2000)):gsub('.-%b().-%b().-%b()c', '')",
-      "local r = (('a'):rep(2000)):find('(a-)(a-)(a-)%1%2%3b')",
-      "while true do pcall(string.find, ('a'):rep(3000), '.-.-.-.-b') end",
-      "coroutine.wrap(function() string.find(('a'):rep(3000), '.-.-.-.-b') end)()",
-   };
-   for(const char *call : calls) {
-      SCOPED_TRACE(call);
-      TestHost host;
-      ASSERT_TRUE(host.start());
-      EXPECT_FALSE(host.run(call));
-      ASSERT_EQ(host.reports.size(), 1u);
-      EXPECT_NE(host.lastReport().find("script stopped: it ran past 200000 instructions in one call"),
-                std::string::npos)
-         << host.lastReport();
-      // The interpreter goes on matching.
-      EXPECT_TRUE(host.run("found = select(2, ('abc'):rep(3):find('(b)(c)a'))")) << host.lastReport();
-      EXPECT_EQ(host.global("found"), "4");
-      EXPECT_TRUE(host.run("found = (('x=1, y=2'):gsub('(%w+)=(%w+)', '%2=%1'))")) << host.lastReport();
-      EXPECT_EQ(host.global("found"), "1=x, 2=y");
-   }
 }
 
 // The real bound stops the matcher as it stops a loop.
