@@ -103,8 +103,8 @@ TEST_F(StepHookTest, AHookThatLetsMatchesEndChangesNothing) {
       "return ('a'):rep(300):find('(a-)(a*)a$')",
       "return ('[(x)(y)]'):rep(200):gsub('%b()', function(s) return #s end)",
       "return ('hello world from lua'):rep(500):gsub('(%w+) (%w+)', '%2 %1')",
-      "local t = {} for k, v in ('a=1,b=2,c=3'):rep(100):gmatch('(%w+)=(%w+)') do t[#t + 1] = k .. v end "
-      "return #t, t[300]",
+      ("local t = {} for k, v in ('a=1,b=2,c=3'):rep(100):gmatch('(%w+)=(%w+)') do t[#t + 1] = k .. v end\n"
+       "return #t, t[300]"),
       "return (('a'):rep(500) .. 'b'):match('^(a*)(a-)b$')",
       "return coroutine.wrap(function() return ('ab'):rep(400):find('(ab)%1%1b') end)()",
   };
