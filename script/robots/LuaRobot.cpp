@@ -370,19 +370,19 @@ S32 LuaRobot::getWaypoint(lua_State *L)
 
 S32 LuaRobot::findItems(lua_State *L)
 {
-   std::vector<U8> types = readTypeNumbers(L);
-   std::vector<GameObject *> found;
-   RobotNavigator::findItems(getRobot(), types, false, found);
-   std::vector<const GameObject *> objects(found.begin(), found.end());
-   LuaItemRegistry::pushTable(L, objects.data(), S32(objects.size()));
-   return 1;
+   return pushFoundItems(L, false);
 }
 
 S32 LuaRobot::findGlobalItems(lua_State *L)
 {
+   return pushFoundItems(L, true);
+}
+
+S32 LuaRobot::pushFoundItems(lua_State *L, bool global)
+{
    std::vector<U8> types = readTypeNumbers(L);
    std::vector<GameObject *> found;
-   RobotNavigator::findItems(getRobot(), types, true, found);
+   RobotNavigator::findItems(getRobot(), types, global, found);
    std::vector<const GameObject *> objects(found.begin(), found.end());
    LuaItemRegistry::pushTable(L, objects.data(), S32(objects.size()));
    return 1;

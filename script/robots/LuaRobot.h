@@ -81,6 +81,8 @@ public:
    static const LuaMethodEntry<LuaRobot> luaMethods[];
 
 private:
+   /// findItems and findGlobalItems: the found objects of the given types as a table.
+   Wexor::S32 pushFoundItems(lua_State *L, bool global);
    /// The angle from the robot's actual position to the point.
    Wexor::F32 angleTo(const Point &point) const;
    Wexor::S32 sendChat(lua_State *L, bool global, const char *methodName);
