@@ -532,8 +532,15 @@ void* countingAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
   return realloc(ptr, nsize);
 }
 
+// The sanitizer builds give every block to the allocator (g++ and clang name the sanitizer apart).
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSmallBlocksPooled = false;  // the sanitizer build gives every block to the allocator
+constexpr bool kSmallBlocksPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSmallBlocksPooled = false;
+#else
+constexpr bool kSmallBlocksPooled = true;
+#endif
 #else
 constexpr bool kSmallBlocksPooled = true;
 #endif
