@@ -110,12 +110,29 @@ function(plaxor_tests dir)
       string(STRIP "${lock}" lock)
       list(APPEND locks ${lock})
     endforeach()
+    # The properties pass through three list expansions before they reach set_tests_properties
+    # (gtest_discover_tests' argument parsing, the generated discovery script's, and its final
+    # expansion of the property list), each taking one level of escapes: a list value with more
+    # than one element must be escaped three times, or its second element becomes a property name.
+    plaxor_escape_list(labels 3)
     set(lock_property)
     if(locks)
+      plaxor_escape_list(locks 3)
       set(lock_property RESOURCE_LOCK "${locks}")
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       PROPERTIES LABELS "${labels}" TIMEOUT 300 ${lock_property})
   endforeach()
+endfunction()
+
+# plaxor_escape_list(VAR PASSES): escapes the list in VAR so that it stays one value through
+# PASSES unquoted expansions (each turns "\\" into "\" and splits at an unescaped ";").
+function(plaxor_escape_list var passes)
+  set(value "${${var}}")
+  foreach(pass RANGE 1 ${passes})
+    string(REPLACE "\\" "\\\\" value "${value}")
+    string(REPLACE ";" "\\;" value "${value}")
+  endforeach()
+  set(${var} "${value}" PARENT_SCOPE)
 endfunction()
