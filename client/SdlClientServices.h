@@ -1,16 +1,32 @@
-// The client's side of the program shell: the SDL 1.2 window with its OpenGL context and the
-// event queue. The screens are the menus' business: ui/UiClientServices derives from this class
-// and draws them into each frame. Sound, joystick, cursors and the console are not built yet:
-// those calls keep the base class's do-nothing behaviour (sound stays off).
+// The client's side of the program shell: the SDL 1.2 window with its OpenGL context, the event
+// queue feeding the input dispatcher, and the joystick. The screens are the menus' business:
+// ui/UiClientServices derives from this class and draws them into each frame. Sound, cursors and
+// the console are not built yet: those calls keep the base class's do-nothing behaviour (sound
+// stays off).
 #pragma once
 
+#include "client/input/InputHost.h"
 #include "core/ClientServices.h"
+
+#include <memory>
 
 namespace Orv {
 
-class SdlClientServices : public ClientServices {
+class InputDispatcher;
+
+class SdlClientServices : public ClientServices, public InputHost {
 public:
+   SdlClientServices();
    ~SdlClientServices() override;
+
+   void fillInputCodeNames() override;
+   void clearKeyState() override;
+   /// Reads the presets file (the first of joystick_presets.ini in the working folder, beside
+   /// the program and in data/) and starts the controller that -usestick names (the first when
+   /// none).
+   void startJoystick(GameSettings *settings) override;
+   void shutdownJoystick() override;
+   bool getJoystickAim(F32 axes[8]) override;
 
    bool startVideo(GameSettings *settings) override;
    void enableKeyRepeat(S32 delayMs, S32 intervalMs) override;
@@ -20,7 +36,13 @@ public:
 
    /// Draws the current screen (renderScreens), then swaps the buffers.
    void renderFrame() override;
+   /// Hands every event but quit to the input dispatcher.
    bool processEvents() override;
+
+   /// The screen that receives input: none until the screens take it.
+   InputReceiver *getCurrentScreen() override { return nullptr; }
+   /// Null until video or the joystick started.
+   InputDispatcher *getInputDispatcher() { return mDispatcher.get(); }
 
    bool isVideoStarted() const { return mVideoStarted; }
    /// Events other than quit seen by processEvents.
@@ -31,6 +53,10 @@ protected:
    virtual void renderScreens() {}
 
 private:
+   void makeDispatcher(GameSettings *settings);
+
+   std::unique_ptr<InputDispatcher> mDispatcher;
+   GameSettings *mSettings = nullptr;
    bool mVideoStarted = false;
    S32 mWindowX = 0;
    S32 mWindowY = 0;
