@@ -12,10 +12,10 @@ PACKAGES=(
   libtomcrypt-dev libtommath-dev libpolyclipping-dev libcgal-dev
   libboost-dev libboost-date-time-dev
 )
-# Only the tests need these: a virtual display, the reference script interpreter, sound checks,
-# the statistics database's command-line reader, an independent polygon library for the wall
-# outlines.
-TEST_PACKAGES=(xvfb xauth lua5.1 sox iproute2 sqlite3 python3-shapely)
+# Only the tests need these: a virtual display and keys and clicks typed into it, the reference
+# script interpreter, sound checks, the statistics database's command-line reader, an independent
+# polygon library for the wall outlines.
+TEST_PACKAGES=(xvfb xauth xdotool lua5.1 sox iproute2 sqlite3 python3-shapely)
 
 want=("${PACKAGES[@]}")
 if [ "${1:-}" = "--test" ]; then want+=("${TEST_PACKAGES[@]}"); fi
