@@ -1,8 +1,12 @@
 #include "client/SdlClientServices.h"
 
+#include "client/gfx/ScreenInfo.h"
+#include "client/gfx/Screenshot.h"
 #include "client/input/ControllerInput.h"
 #include "client/input/InputDispatcher.h"
 #include "client/input/KeyState.h"
+#include "client/platform/Cursor.h"
+#include "client/platform/DisplaySetup.h"
 #include "client/platform/EventPump.h"
 #include "client/platform/SdlJoystickDriver.h"
 #include "core/GameSettings.h"
@@ -10,15 +14,9 @@
 #include "core/IniSettings.h"
 #include "core/InputCode.h"
 #include "core/KeyBindings.h"
-#include "core/ScreenMetrics.h"
-#include "net/Log.h"
 #include "net/platform/Process.h"
 
-#include <GL/gl.h>
 #include <SDL/SDL.h>
-
-#include <cmath>
-#include <cstdlib>
 
 namespace Orv {
 
@@ -83,36 +81,10 @@ bool SdlClientServices::startVideo(GameSettings *settings)
    if(mVideoStarted)
       return true;
    makeDispatcher(settings);
-   // Without a display SDL would fall back on a text-mode driver that fills the terminal with
-   // escape codes; the game needs a window. A driver chosen on purpose is left to SDL.
-   const char *display = std::getenv("DISPLAY");
-   const char *driver = std::getenv("SDL_VIDEODRIVER");
-   if((!display || !display[0]) && (!driver || !driver[0])) {
-      logMessage(LogFatalError,
-                 "No display: the game needs a window (DISPLAY is not set). "
-                 "A dedicated server runs without one: plaxor -dedicated");
-      return false;
-   }
-   if(SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      logMessage(LogFatalError, "Unable to initialize video: %s", SDL_GetError());
-      return false;
-   }
-   SDL_WM_SetCaption("Plaxor", "Plaxor");
-   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-
-   const IniSettings *ini = settings->getIniSettings();
-   F32 scale = ini->windowScalingFactor > 0 ? ini->windowScalingFactor : 1.0f;
-   int width = int(std::lround(getCanvasWidth() * scale));
-   int height = int(std::lround(getCanvasHeight() * scale));
-   if(!SDL_SetVideoMode(width, height, 0, SDL_OPENGL)) {
-      logMessage(LogFatalError, "Unable to open the game window: %s", SDL_GetError());
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      return false;
-   }
-   mWindowX = ini->windowXPos;
-   mWindowY = ini->windowYPos;
-   mVideoStarted = true;
-   return true;
+   mWindowX = settings->getIniSettings()->windowXPos;
+   mWindowY = settings->getIniSettings()->windowYPos;
+   mVideoStarted = DisplaySetup::start();
+   return mVideoStarted;
 }
 
 void SdlClientServices::enableKeyRepeat(S32 delayMs, S32 intervalMs)
@@ -123,14 +95,23 @@ void SdlClientServices::enableKeyRepeat(S32 delayMs, S32 intervalMs)
    SDL_EnableKeyRepeat(delayMs, intervalMs);
 }
 
+void SdlClientServices::createCursors()
+{
+   if(mVideoStarted)
+      Orv::createCursors();
+}
+
 void SdlClientServices::applyDisplayMode(GameSettings *settings)
 {
-   IniSettings *ini = settings->getIniSettings();
-   ini->oldDisplayMode = ini->displayMode;
+   if(mVideoStarted)
+      DisplaySetup::applyDisplayMode(settings, false);
 }
 
 S32 SdlClientServices::getWindowEdge(bool left)
 {
+   // Without a window its place stays where the settings had it.
+   if(mVideoStarted && SDL_GetVideoSurface())
+      return DisplaySetup::getWindowEdge(left);
    return left ? mWindowX : mWindowY;
 }
 
@@ -138,8 +119,7 @@ void SdlClientServices::shutdownVideo()
 {
    if(!mVideoStarted)
       return;
-   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-   SDL_Quit();
+   DisplaySetup::shutdown();
    mVideoStarted = false;
 }
 
@@ -148,7 +128,43 @@ void SdlClientServices::renderFrame()
    if(!mVideoStarted)
       return;
    renderScreens();
-   SDL_GL_SwapBuffers();
+   DisplaySetup::swapBuffers();
+}
+
+void SdlClientServices::takeScreenshot()
+{
+   if(mSettings)
+      requestScreenshot(mSettings->getFolderManager()->screenshotDir);
+}
+
+void SdlClientServices::setMousePosition(S32 x, S32 y, S32 displayMode)
+{
+   gScreenInfo.setWindowMousePos(x, y, displayMode);
+}
+
+void SdlClientServices::restoreMousePosition(S32 displayMode)
+{
+   const Point canvas = gScreenInfo.getMousePos();
+   gScreenInfo.setCanvasMousePos(S32(canvas.x), S32(canvas.y), displayMode);
+   const Point window = gScreenInfo.getWindowMousePos();
+   if(mVideoStarted && SDL_GetVideoSurface())
+      SDL_WarpMouse(Uint16(window.x), Uint16(window.y));
+}
+
+S32 SdlClientServices::getCanvasWidth()
+{
+   return gScreenInfo.getGameCanvasWidth();
+}
+
+S32 SdlClientServices::getCanvasHeight()
+{
+   return gScreenInfo.getGameCanvasHeight();
+}
+
+void SdlClientServices::setWindowSize(S32 width, S32 height)
+{
+   if(mVideoStarted && SDL_GetVideoSurface())
+      DisplaySetup::resizeWindow(width, height);
 }
 
 bool SdlClientServices::processEvents()
@@ -169,13 +185,3 @@ bool SdlClientServices::processEvents()
 }
 
 }  // namespace Orv
-
-// The window system's libraries (X11, SDL's OpenGL set-up, the Mesa drivers) keep allocations
-// until the process ends; a leak-checking build is told not to report them.
-#if defined(PLAXOR_ADDRESS_SANITIZER)  // set by the build with ASAN=ON, for g++ and clang++
-extern "C" const char *__lsan_default_suppressions()
-{
-   return "leak:libX11.so\nleak:libSDL-1.2.so\nleak:libGLX\nleak:libGL.so\nleak:_dri.so\nleak:libLLVM\n"
-          "leak:libxcb\n";
-}
-#endif

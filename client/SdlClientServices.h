@@ -1,8 +1,8 @@
-// The client's side of the program shell: the SDL 1.2 window with its OpenGL context, the event
-// queue feeding the input dispatcher, and the joystick. The screens are the menus' business:
-// ui/UiClientServices derives from this class and draws them into each frame. Sound, cursors and
-// the console are not built yet: those calls keep the base class's do-nothing behaviour (sound
-// stays off).
+// The client's side of the program shell: the SDL 1.2 window with its OpenGL context
+// (client/platform/DisplaySetup), the cursors, the event queue feeding the input dispatcher, and
+// the joystick. The screens are the menus' business: ui/UiClientServices derives from this class
+// and draws them into each frame. Sound and the console are not built yet: those calls keep the
+// base class's do-nothing behaviour (sound stays off).
 #pragma once
 
 #include "client/input/InputHost.h"
@@ -28,19 +28,29 @@ public:
    void shutdownJoystick() override;
    bool getJoystickAim(F32 axes[8]) override;
 
+   /// Starts video; the window opens with applyDisplayMode.
    bool startVideo(GameSettings *settings) override;
    void enableKeyRepeat(S32 delayMs, S32 intervalMs) override;
+   void createCursors() override;
    void applyDisplayMode(GameSettings *settings) override;
    S32 getWindowEdge(bool left) override;
    void shutdownVideo() override;
 
-   /// Draws the current screen (renderScreens), then swaps the buffers.
+   /// Draws the current screen (renderScreens), then ends the frame (a requested screenshot is
+   /// taken from it) and swaps the buffers.
    void renderFrame() override;
    /// Hands every event but quit to the input dispatcher.
    bool processEvents() override;
 
    /// The screen that receives input: none until the screens take it.
    InputReceiver *getCurrentScreen() override { return nullptr; }
+   /// Ctrl+Q: the next frame goes to the screenshot folder.
+   void takeScreenshot() override;
+   void setMousePosition(S32 x, S32 y, S32 displayMode) override;
+   void restoreMousePosition(S32 displayMode) override;
+   S32 getCanvasWidth() override;
+   S32 getCanvasHeight() override;
+   void setWindowSize(S32 width, S32 height) override;
    /// Null until video or the joystick started.
    InputDispatcher *getInputDispatcher() { return mDispatcher.get(); }
 

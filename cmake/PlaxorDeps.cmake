@@ -3,6 +3,7 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL REQUIRED)
 find_package(OpenGL REQUIRED)
+find_package(X11 REQUIRED)
 find_package(OpenAL REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
@@ -31,8 +32,9 @@ target_link_libraries(plaxor_core_deps INTERFACE PkgConfig::CLIPPER CGAL::CGAL B
 add_library(plaxor_multiplayer_deps INTERFACE)
 target_link_libraries(plaxor_multiplayer_deps INTERFACE SQLite::SQLite3 Boost::date_time)
 
-# The client, the screens and the editor: window, drawing, sound, voice, images.
+# The client, the screens and the editor: window (and its placement through X11), drawing, sound,
+# voice, images.
 add_library(plaxor_client_deps INTERFACE)
 target_include_directories(plaxor_client_deps INTERFACE ${SDL_INCLUDE_DIR} ${OPENAL_INCLUDE_DIR})
-target_link_libraries(plaxor_client_deps INTERFACE ${SDL_LIBRARY} OpenGL::GL OpenGL::GLU ${OPENAL_LIBRARY}
+target_link_libraries(plaxor_client_deps INTERFACE ${SDL_LIBRARY} X11::X11 OpenGL::GL OpenGL::GLU ${OPENAL_LIBRARY}
   PkgConfig::ALURE PkgConfig::SPEEX PNG::PNG ZLIB::ZLIB)

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config g++ clang
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl1.2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
+  libsdl1.2-dev libx11-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libopenal-dev libalure-dev libspeex-dev
   zlib1g-dev libpng-dev libsqlite3-dev
   libtomcrypt-dev libtommath-dev libpolyclipping-dev libcgal-dev
@@ -14,8 +14,8 @@ PACKAGES=(
 )
 # Only the tests need these: a virtual display and keys and clicks typed into it, the reference
 # script interpreter, sound checks, the statistics database's command-line reader, an independent
-# polygon library for the wall outlines.
-TEST_PACKAGES=(xvfb xauth xdotool lua5.1 sox iproute2 sqlite3 python3-shapely)
+# polygon library for the wall outlines, the Hershey font data the stroke-font table is made from.
+TEST_PACKAGES=(xvfb xauth xdotool lua5.1 sox iproute2 sqlite3 python3-shapely hershey-fonts-data)
 
 want=("${PACKAGES[@]}")
 if [ "${1:-}" = "--test" ]; then want+=("${TEST_PACKAGES[@]}"); fi

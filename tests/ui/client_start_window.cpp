@@ -168,6 +168,7 @@ TEST(ClientWindow, OpensAnOpenGlWindowDrawsAndSeesQuit)
    UiClientServices services;
    ASSERT_TRUE(services.startVideo(&settings));
    ASSERT_TRUE(services.isVideoStarted());
+   services.applyDisplayMode(&settings);
 
    SDL_Surface *screen = SDL_GetVideoSurface();
    ASSERT_NE(screen, nullptr);
