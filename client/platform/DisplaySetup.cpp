@@ -82,8 +82,9 @@ bool DisplaySetup::start()
    const char *display = std::getenv("DISPLAY");
    const char *driver = std::getenv("SDL_VIDEODRIVER");
    if((!display || !display[0]) && (!driver || !driver[0])) {
-      logMessage(LogFatalError, "SDL Video initialization failed: %s",
-                 "no display (DISPLAY is not set); a dedicated server runs without one: plaxor -dedicated");
+      logMessage(LogFatalError,
+                 "No display: the game needs a window (DISPLAY is not set). "
+                 "A dedicated server runs without one: plaxor -dedicated");
       return false;
    }
    if(SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
