@@ -31,6 +31,17 @@ bool haveContext()
    return glGetString(GL_VERSION) != nullptr;
 }
 
+// count x, y pairs of the GL type from a client array.
+void drawClientArray(PrimitiveMode mode, GLenum type, const void *xy, S32 count)
+{
+   if(count <= 0)
+      return;
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glVertexPointer(2, type, 0, xy);
+   glDrawArrays(glMode(mode), 0, count);
+   glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 }  // namespace
 
 void GlDrawBackend::setColor(F32 r, F32 g, F32 b, F32 a)
@@ -55,22 +66,12 @@ void GlDrawBackend::end()
 
 void GlDrawBackend::drawArray(PrimitiveMode mode, const F32 *xy, S32 count)
 {
-   if(count <= 0)
-      return;
-   glEnableClientState(GL_VERTEX_ARRAY);
-   glVertexPointer(2, GL_FLOAT, 0, xy);
-   glDrawArrays(glMode(mode), 0, count);
-   glDisableClientState(GL_VERTEX_ARRAY);
+   drawClientArray(mode, GL_FLOAT, xy, count);
 }
 
 void GlDrawBackend::drawArray(PrimitiveMode mode, const S16 *xy, S32 count)
 {
-   if(count <= 0)
-      return;
-   glEnableClientState(GL_VERTEX_ARRAY);
-   glVertexPointer(2, GL_SHORT, 0, xy);
-   glDrawArrays(glMode(mode), 0, count);
-   glDisableClientState(GL_VERTEX_ARRAY);
+   drawClientArray(mode, GL_SHORT, xy, count);
 }
 
 void GlDrawBackend::translate(F32 x, F32 y)
