@@ -2,11 +2,16 @@
 // every display mode opens with the right size and frame, the letterbox of mode 2 keeps its bars
 // black and puts the canvas corners on the draw area's corners, the editor's larger canvas, the
 // window's position, resizing and the cursors.
+#include "client/SdlClientServices.h"
 #include "client/gfx/DrawPrimitives.h"
+#include "client/gfx/Screenshot.h"
 #include "client/gfx/ScreenInfo.h"
 #include "client/platform/Cursor.h"
 #include "client/platform/DisplaySetup.h"
+#include "core/FolderManager.h"
 #include "support/CanvasImage.h"
+#include "support/ChildProcess.h"
+#include "support/PngFile.h"
 #include "support/TestWindow.h"
 #include "support/VirtualScreen.h"
 
@@ -275,4 +280,55 @@ TEST(DisplaySetupWindow, FourCursorsArrowFirst)
    setCursor(CursorKind::Blank);
    setCursor(CursorKind::Arrow);
    EXPECT_EQ(SDL_GetCursor(), arrow) << "made once, reused";
+}
+
+namespace {
+
+class FrameDrawingServices : public SdlClientServices {
+protected:
+   void renderScreens() override
+   {
+      getDrawBackend()->setClearColor(0, 0, 0, 0);
+      getDrawBackend()->clear();
+      setColor(Colors::red);
+      drawSquare(Point(400, 300), 50, true);
+   }
+};
+
+void pushKey(SDLKey key, bool down)
+{
+   SDL_Event e{};
+   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+   e.key.keysym.sym = key;
+   SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+// Ctrl+Q through the real event pump and dispatcher: the frame drawn next lands in the
+// screenshot folder, and the key reaches no screen.
+TEST(DisplaySetupWindow, CtrlQSavesTheNextFrame)
+{
+   OPEN_SCREEN(screen, 1280, 1024);
+   TestSupport::TempDir dir;
+   GameSettings settings;
+   settings.getFolderManager()->screenshotDir = dir.file("screenshots");
+   FrameDrawingServices services;
+   ASSERT_TRUE(services.startVideo(&settings));
+   services.applyDisplayMode(&settings);
+   services.renderFrame();
+   pushKey(SDLK_LCTRL, true);
+   pushKey(SDLK_q, true);
+   pushKey(SDLK_q, false);
+   pushKey(SDLK_LCTRL, false);
+   EXPECT_FALSE(services.processEvents());
+   EXPECT_TRUE(isScreenshotRequested());
+   services.renderFrame();
+   EXPECT_FALSE(isScreenshotRequested());
+   TestSupport::PngFile png(dir.file("screenshots/screenshot_0.png"));
+   ASSERT_TRUE(png.ok()) << png.problem();
+   EXPECT_EQ(png.width, 800);
+   EXPECT_TRUE(png.isColorAt(400, 300, Colors::red));
+   EXPECT_TRUE(png.isColorAt(10, 10, Colors::black));
+   services.shutdownVideo();
 }
