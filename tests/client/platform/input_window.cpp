@@ -105,6 +105,7 @@ TEST(InputWindow, KeysAndClicksTypedIntoTheWindowReachTheScreen)
    GameSettings settings;
    RecordingClient client;
    ASSERT_TRUE(client.startVideo(&settings));
+   client.applyDisplayMode(&settings);  // the window opens with the display mode
    client.enableKeyRepeat(500, 30);
 
    std::string window;
