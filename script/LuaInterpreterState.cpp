@@ -7,6 +7,11 @@
 #include "script/lua/lauxlib.h"
 #include "script/lua/lua.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <exception>
+#include <new>
 #include <string>
 
 namespace Orv {
@@ -19,10 +24,14 @@ const U32 StateMagic = 0x53435254;  // tells our records from any other allocato
 
 U32 gInstructionLimit = LuaInterpreterState::DefaultInstructionLimit;
 U32 gTimeLimitMs = LuaInterpreterState::DefaultTimeLimitMs;
+size_t gMemoryBudgetOverride = 0;
 
 }  // namespace
 
-LuaInterpreterState::LuaInterpreterState(LuaScriptRunner *runner) : mMagic(StateMagic), mRunner(runner) {}
+LuaInterpreterState::LuaInterpreterState(LuaScriptRunner *runner, size_t memoryBudget)
+   : mMagic(StateMagic), mMemoryBudget(gMemoryBudgetOverride ? gMemoryBudgetOverride : memoryBudget), mRunner(runner)
+{
+}
 
 LuaInterpreterState::~LuaInterpreterState()
 {
@@ -31,13 +40,12 @@ LuaInterpreterState::~LuaInterpreterState()
 
 lua_State *LuaInterpreterState::createInterpreter()
 {
-   lua_State *L = luaL_newstate();
+   lua_State *L = lua_newstate(&LuaInterpreterState::allocate, this);
    if(!L)
       return nullptr;
-   // Keep the engine's allocation function; only its user value becomes this record.
-   lua_Alloc alloc = lua_getallocf(L, nullptr);
-   lua_setallocf(L, alloc, this);
    mMain = L;
+   // Garbage goes before the budget is reached: whole collections from three quarters of it on.
+   lua_gc(L, LUA_GCSETLIMIT, int(std::min<size_t>(mMemoryBudget / 4 * 3 / 1024, INT_MAX)));
    lua_sethook(L, &LuaInterpreterState::countHook, LUA_MASKCOUNT, HookInterval);
    lua_setstephook(L, &LuaInterpreterState::stepHook);
    return L;
@@ -57,6 +65,44 @@ lua_State *LuaInterpreterState::getMainInterpreter(lua_State *L)
 {
    LuaInterpreterState *state = get(L);
    return state && state->mMain ? state->mMain : L;
+}
+
+// Every block of the interpreter comes from here, so what it holds is known to the byte. Blocks
+// only ever shrink or go without a look at the budget.
+void *LuaInterpreterState::allocate(void *ud, void *block, size_t oldSize, size_t newSize)
+{
+   LuaInterpreterState *state = static_cast<LuaInterpreterState *>(ud);
+   if(!block)
+      oldSize = 0;
+   if(newSize == 0) {
+      std::free(block);
+      state->mMemoryInUse -= oldSize;
+      return nullptr;
+   }
+   if(newSize > oldSize) {
+      size_t limit = state->mMemoryBudget + (state->mOutOfMemory ? FailureReserve : 0);
+      size_t room = limit - std::min(limit, state->mMemoryInUse);
+      if(newSize - oldSize > room) {
+         state->mOutOfMemory = true;
+         return nullptr;
+      }
+   }
+   void *result = std::realloc(block, newSize);
+   if(result) {
+      state->mMemoryInUse = state->mMemoryInUse - oldSize + newSize;
+      state->mMemoryPeak = std::max(state->mMemoryPeak, state->mMemoryInUse);
+   }
+   return result;
+}
+
+std::string LuaInterpreterState::outOfMemoryMessage() const
+{
+   return "script stopped: not enough memory (a script may hold " + std::to_string(mMemoryBudget >> 20) + " MiB)";
+}
+
+void LuaInterpreterState::setMemoryBudgetOverride(size_t bytes)
+{
+   gMemoryBudgetOverride = bytes;
 }
 
 void LuaInterpreterState::setLimits(U32 instructions, U32 milliseconds)
@@ -91,6 +137,8 @@ void LuaInterpreterState::charge(lua_State *L, S64 instructions)
    LuaInterpreterState *state = get(L);
    if(!state || state->mCallDepth == 0)  // only the game's own set-up runs outside a bounded call
       return;
+   if(state->mOutOfMemory)
+      throw LuaException(state->outOfMemoryMessage());
    state->mInstructionsLeft -= instructions;
    if(state->mInstructionsLeft <= 0)
       throw LuaException("script stopped: it ran past " + std::to_string(gInstructionLimit) +
@@ -101,8 +149,38 @@ void LuaInterpreterState::charge(lua_State *L, S64 instructions)
 
 int LuaInterpreterState::protectedCall(lua_State *L, int nargs, int nresults)
 {
-   LuaScriptCall call(L);
-   return lua_pcall(L, nargs, nresults, 0);
+   LuaInterpreterState *state = get(L);
+   std::string failure;
+   int status = LUA_ERRRUN;
+   if(state && state->mOutOfMemory) {
+      lua_pop(L, nargs + 1);
+      failure = state->outOfMemoryMessage();
+      status = LUA_ERRMEM;
+   }
+   else {
+      int base = lua_gettop(L) - nargs - 1;
+      try {
+         LuaScriptCall call(L);
+         status = lua_pcall(L, nargs, nresults, 0);
+      } catch(const LuaException &) {
+         throw;
+      } catch(const std::exception &e) {
+         failure = e.what();
+      } catch(...) {
+         failure = "unknown error of the game";
+      }
+      // Out of memory, the call fails with that message, even where the script caught its error.
+      if(failure.empty() && state && state->mOutOfMemory) {
+         lua_settop(L, base);
+         failure = state->outOfMemoryMessage();
+         status = LUA_ERRMEM;
+      }
+   }
+   if(failure.empty())
+      return status;
+   // The message fits: the reserve past the budget is for it.
+   lua_pushlstring(L, failure.data(), failure.size());
+   return status;
 }
 
 namespace {

@@ -13,11 +13,22 @@
 // instruction; once either runs out the hook throws a LuaException.
 // A host exception passes through every protected call the script itself makes (pcall, xpcall,
 // coroutines), so a script cannot catch it; the caller in the game handles it as that script's
-// failure. Calls nested in the same interpreter share the outer call's budget.
+// failure. Calls nested in the same interpreter share the outer call's budget. Library calls
+// whose work grows with their input (strings built, joined or repeated, table elements moved)
+// charge it through the same step hook.
+//
+// Memory: the interpreter's allocator holds it to a budget (64 MiB for a robot, 256 MiB for a
+// level generator, the global level script or an editor plug-in). An allocation past it fails as
+// the engine's memory error ("not enough memory"); the interpreter is then out of memory for good:
+// the next look at the budget stops the running call as above, and every later call fails at
+// once, so the host stops the script and closing the interpreter frees what it held. A host
+// function that runs out of memory (std::bad_alloc) fails the same way, and protectedCall turns
+// any other host exception but LuaException into an error of the call.
 #pragma once
 
 #include "net/Types.h"
 
+#include <cstddef>
 #include <string>
 
 struct lua_State;
@@ -36,14 +47,26 @@ public:
       HookInterval = 1000,                  ///< instructions between two looks at the budget
    };
 
-   explicit LuaInterpreterState(LuaScriptRunner *runner);
+   static constexpr size_t RobotMemoryBudget = size_t(64) << 20;
+   static constexpr size_t LevelGeneratorMemoryBudget = size_t(256) << 20;
+   /// Room past the budget for the host's own handling of the failure (messages, unwinding).
+   static constexpr size_t FailureReserve = size_t(1) << 20;
+
+   explicit LuaInterpreterState(LuaScriptRunner *runner, size_t memoryBudget = LevelGeneratorMemoryBudget);
    LuaInterpreterState(const LuaInterpreterState &) = delete;
    LuaInterpreterState &operator=(const LuaInterpreterState &) = delete;
    ~LuaInterpreterState();
 
-   /// A new interpreter on the engine's standard allocator, carrying this record, with the count
-   /// hook installed; null when the engine cannot make one.
+   /// A new interpreter on the budgeted allocator, carrying this record, with the count hook
+   /// installed; null when the engine cannot make one.
    lua_State *createInterpreter();
+
+   size_t getMemoryBudget() const { return mMemoryBudget; }
+   /// What the interpreter holds now, and the most it has held, in bytes.
+   size_t getMemoryInUse() const { return mMemoryInUse; }
+   size_t getMemoryPeak() const { return mMemoryPeak; }
+   /// An allocation was refused: the interpreter runs nothing more.
+   bool isOutOfMemory() const { return mOutOfMemory; }
 
    /// The record of an interpreter made by createInterpreter, or null for any other interpreter.
    static LuaInterpreterState *get(lua_State *L);
@@ -68,8 +91,9 @@ public:
    bool isDead() const { return mDead; }
    void markDead() { mDead = true; }
 
-   /// A protected call of the function below the arguments on the stack, inside the bound. Host
-   /// exceptions (LuaException among them) pass through to the caller.
+   /// A protected call of the function below the arguments on the stack, inside the bound. A
+   /// LuaException passes through to the caller; any other host exception becomes the call's error
+   /// (the message on the stack), and so does a call into an interpreter out of memory.
    static int protectedCall(lua_State *L, int nargs, int nresults);
    /// Pushes the arguments of a call into an interpreter; returns how many it pushed.
    class Arguments {
@@ -85,6 +109,10 @@ public:
    static int callGlobal(lua_State *L, const char *name, const Arguments &arguments, int nresults);
    static int callGlobal(lua_State *L, const char *name, int nresults);
 
+   /// The memory budget of every interpreter made from now on (tests shorten it); 0 restores the
+   /// budgets of the kinds.
+   static void setMemoryBudgetOverride(size_t bytes);
+
    /// The bound for every game interpreter (tests shorten it); 0 restores the default.
    static void setLimits(Wexor::U32 instructions, Wexor::U32 milliseconds);
    static Wexor::U32 getInstructionLimit();
@@ -98,8 +126,15 @@ private:
    static void charge(lua_State *L, Wexor::S64 instructions);
 
    static int callGlobalBody(lua_State *L);
+   static void *allocate(void *ud, void *block, size_t oldSize, size_t newSize);
+   /// The message of the memory stop.
+   std::string outOfMemoryMessage() const;
 
    Wexor::U32 mMagic;
+   size_t mMemoryBudget;
+   size_t mMemoryInUse = 0;
+   size_t mMemoryPeak = 0;
+   bool mOutOfMemory = false;
    lua_State *mMain = nullptr;
    LuaScriptRunner *mRunner;
    Game *mGame = nullptr;

@@ -9,6 +9,7 @@
 #include "script/lua/lua.h"
 #include "script/lua/lualib.h"
 
+#include <cstring>
 #include <string>
 
 namespace Orv {
@@ -141,8 +142,7 @@ int searchScriptsFolder(lua_State *L)
 }
 
 // string.rep with a bounded result. The engine's own repeats its copy count times inside one C
-// call, which the count hook never interrupts (string.rep("", 2^50) would hold the server for good),
-// and grows its result without a limit.
+// call (string.rep("", 2^50) would hold the server for good) and grows its result without a limit.
 int sandboxStringRep(lua_State *L)
 {
    size_t length = 0;
@@ -156,12 +156,18 @@ int sandboxStringRep(lua_State *L)
       return luaL_error(L, "resulting string too large (string.rep makes at most %d bytes)",
                         int(LuaSandbox::MaxRepeatedLength));
    size_t total = length * size_t(count);
-   std::string result(text, length);
-   result.reserve(total);
-   while(result.size() * 2 <= total)
-      result += result;
-   result.append(result.data(), total - result.size());
-   lua_pushlstring(L, result.data(), result.size());
+   // Built by doubling in a block of the interpreter's own, which its memory budget covers, and
+   // charged as the bytes it copies.
+   lua_chargesteps(L, int(total / LUA_BYTESPERSTEP));
+   char *result = static_cast<char *>(lua_newuserdata(L, total));
+   std::memcpy(result, text, length);
+   size_t filled = length;
+   while(filled * 2 <= total) {
+      std::memcpy(result + filled, result, filled);
+      filled *= 2;
+   }
+   std::memcpy(result + filled, result, total - filled);
+   lua_pushlstring(L, result, total);
    return 1;
 }
 

@@ -9,8 +9,9 @@
 //   - load, loadstring, loadfile and dofile accept text chunks only (a binary chunk is refused
 //     with an error, never run); loadfile and dofile read only bare file names of the scripts
 //     folder, and never standard input;
-//   - string.rep makes at most MaxRepeatedLength bytes (a longer result is an error): the engine's
-//     own runs its whole loop inside one call, out of reach of the bound on runaway scripts;
+//   - string.rep makes at most MaxRepeatedLength bytes (a longer result is an error), in memory
+//     the interpreter's budget counts: the engine's own loops once per copy, even for copies of
+//     nothing, out of reach of the bound on runaway scripts;
 //   - newproxy is removed: the collector runs finalizers with the count hook off, so a script's
 //     own finalizer could run forever past the bound on every call.
 //

@@ -97,7 +97,9 @@ int LuaScriptRunner::luaPanicHandler(lua_State *L)
 
 bool LuaScriptRunner::createInterpreter(ScriptType kind)
 {
-   mState = std::make_unique<LuaInterpreterState>(this);
+   size_t budget = kind == ScriptTypeRobot ? LuaInterpreterState::RobotMemoryBudget
+                                           : LuaInterpreterState::LevelGeneratorMemoryBudget;
+   mState = std::make_unique<LuaInterpreterState>(this, budget);
    mState->setScriptsFolder(mScriptsFolder);
    mState->setGame(mGame);
    L = mState->createInterpreter();

@@ -1,6 +1,8 @@
 // The table library: concat, insert, remove, sort, maxn, getn and the iteration helpers.
 // Written against the public host interface only.
 
+#include <climits>
+
 #include "lauxlib.h"
 #include "lua.h"
 #include "lualib.h"
@@ -66,6 +68,12 @@ int tabSetn(lua_State* L) {
   return luaL_error(L, "'setn' is obsolete");
 }
 
+// Charges the elements an insert or a remove moves, one step each.
+void chargeMoves(lua_State* L, int last, int first) {
+  long long moves = static_cast<long long>(last) - first;
+  if (moves >= 256) lua_chargesteps(L, moves < INT_MAX ? static_cast<int>(moves) : INT_MAX);
+}
+
 int tabInsert(lua_State* L) {
   int e = checkedLength(L, 1) + 1;  // first empty slot
   int pos;
@@ -76,6 +84,7 @@ int tabInsert(lua_State* L) {
     case 3: {
       pos = luaL_checkint(L, 2);
       if (pos > e) e = pos;  // the table grows to hold the new position
+      chargeMoves(L, e, pos);
       for (int i = e; i > pos; i--) {
         lua_rawgeti(L, 1, i - 1);
         lua_rawseti(L, 1, i);
@@ -93,6 +102,7 @@ int tabRemove(lua_State* L) {
   int e = checkedLength(L, 1);
   int pos = luaL_optint(L, 2, e);
   if (!(1 <= pos && pos <= e)) return 0;  // nothing to remove
+  chargeMoves(L, e, pos);
   lua_rawgeti(L, 1, pos);
   for (; pos < e; pos++) {
     lua_rawgeti(L, 1, pos + 1);
@@ -118,9 +128,16 @@ int tabConcat(lua_State* L) {
   int last = luaL_opt(L, luaL_checkint, 4, luaL_getn(L, 1));
   luaL_Buffer b;
   luaL_buffinit(L, &b);
+  // One step per element besides the bytes the buffer charges, told every few hundred elements.
+  constexpr int kElementsPerCharge = 256;
+  int uncharged = 0;
   for (; i < last; i++) {
     addConcatField(L, &b, i);
     luaL_addlstring(&b, sep, lsep);
+    if (++uncharged == kElementsPerCharge) {
+      lua_chargesteps(L, kElementsPerCharge);
+      uncharged = 0;
+    }
   }
   if (i == last) addConcatField(L, &b, i);
   luaL_pushresult(&b);
@@ -151,6 +168,8 @@ bool sortLess(lua_State* L, int a, int b) {
 
 void sortRange(lua_State* L, int lo, int up) {
   while (lo < up) {
+    // a partition compares every element of the range once
+    if (up - lo >= 64) lua_chargesteps(L, up - lo);
     // order a[lo], a[(lo+up)/2] and a[up]
     lua_rawgeti(L, 1, lo);
     lua_rawgeti(L, 1, up);

@@ -155,6 +155,10 @@ LUA_API int lua_status(lua_State* L);
 #define LUA_GCSTEP 5
 #define LUA_GCSETPAUSE 6
 #define LUA_GCSETSTEPMUL 7
+/* Engine extension: once the state holds data KiB (0: no such limit), the collector finishes a
+   whole cycle at its next step instead of a part of one, so that a host whose allocator refuses
+   blocks past a budget sees the garbage gone first; it returns the previous setting. */
+#define LUA_GCSETLIMIT 8
 
 LUA_API int lua_gc(lua_State* L, int what, int data);
 
@@ -200,6 +204,12 @@ LUA_API int lua_gethookcount(lua_State* L);
 typedef void (*lua_StepHook)(lua_State* L, int steps);
 LUA_API void lua_setstephook(lua_State* L, lua_StepHook f);
 LUA_API lua_StepHook lua_getstephook(lua_State* L);
+/* Charges steps of work done inside one call to the step hook. The engine and its libraries charge
+   where their work grows with their input: string buffers as they fill (a step per
+   LUA_BYTESPERSTEP bytes), concatenation, table.concat, insert, remove and sort; a host function
+   with a loop of its own may do the same. The steps add up and reach the hook every few thousand. */
+LUA_API void lua_chargesteps(lua_State* L, int steps);
+#define LUA_BYTESPERSTEP 64
 
 #ifdef __cplusplus
 }

@@ -1,4 +1,5 @@
 // The host interface (lua_*).
+#include <climits>
 #include <cmath>
 
 #include "lx_gc.h"
@@ -74,6 +75,17 @@ lua_CFunction lua_atpanic(lua_State* L, lua_CFunction panicf) {
 void lua_setstephook(lua_State* L, lua_StepHook f) { G(L)->stephook = f; }
 
 lua_StepHook lua_getstephook(lua_State* L) { return G(L)->stephook; }
+
+void lua_chargesteps(lua_State* L, int steps) {
+  global_State* g = G(L);
+  if (g->stephook == nullptr || steps <= 0) return;
+  constexpr int kStepsPerReport = 4096;
+  g->stepdebt = steps < INT_MAX - g->stepdebt ? g->stepdebt + steps : INT_MAX;
+  if (g->stepdebt < kStepsPerReport) return;
+  int done = g->stepdebt;
+  g->stepdebt = 0;
+  g->stephook(L, done);
+}
 
 lua_State* lua_newthread(lua_State* L) {
   lx_checkgc(L);
@@ -528,6 +540,11 @@ int lua_gc(lua_State* L, int what, int data) {
     case LUA_GCSETSTEPMUL:
       res = g->gcstepmul;
       g->gcstepmul = data;
+      break;
+    case LUA_GCSETLIMIT:
+      res = int(g->gclimit >> 10);
+      g->gclimit = data > 0 ? lu_mem(data) << 10 : 0;
+      if (g->gclimit && g->GCthreshold > g->gclimit && g->totalbytes < g->gclimit) g->GCthreshold = g->gclimit;
       break;
     default: res = -1;
   }

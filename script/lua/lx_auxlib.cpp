@@ -234,6 +234,9 @@ const char* luaL_findtable(lua_State* L, int idx, const char* fname, int szhint)
 static int emptybuffer(luaL_Buffer* B) {
   size_t l = size_t(bufflen(B));
   if (l == 0) return 0;
+  // Each full buffer is a new string on the stack: charged as its bytes (the concatenations that
+  // join the pieces charge their own).
+  lua_chargesteps(B->L, int(l / LUA_BYTESPERSTEP));
   lua_pushlstring(B->L, B->buffer, l);
   B->p = B->buffer;
   B->lvl++;

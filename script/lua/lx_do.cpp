@@ -1,6 +1,7 @@
 // Calls, returns, errors, protected calls, coroutines and chunk loading.
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "lx_gc.h"
 #include "lx_load.h"
@@ -55,6 +56,10 @@ int lx_rawrunprotected(lua_State* L, Pfunc f, void* ud) {
   } catch (const LxError& e) {
     L->nprotected--;
     return e.status;
+  } catch (const std::bad_alloc&) {
+    // a host function that ran out of memory fails as the engine's own allocations do
+    L->nprotected--;
+    return LUA_ERRMEM;
   } catch (...) {
     L->nprotected--;
     throw;

@@ -20,7 +20,14 @@ static inline void black2gray(GCObj* x) { x->marked &= lu_byte(~(1 << BLACKBIT))
 static inline bool isfinalized(const Udata* u) { return testbit(u->marked, FINALIZEDBIT); }
 static inline void markfinalized(Udata* u) { u->marked |= lu_byte(1 << FINALIZEDBIT); }
 static inline void stringmark(GCObj* s) { s->marked &= lu_byte(~WHITEBITS); }
-static inline void setthreshold(global_State* g) { g->GCthreshold = (g->estimate / 100) * lu_mem(g->gcpause); }
+// The next cycle starts after the pause, or at the limit (LUA_GCSETLIMIT) when that comes first and
+// the live data leaves an eighth of it free: closer to the limit, whole cycles would follow each
+// other for little gain, and the host's budget decides.
+static inline void setthreshold(global_State* g) {
+  g->GCthreshold = (g->estimate / 100) * lu_mem(g->gcpause);
+  if (g->gclimit && g->GCthreshold > g->gclimit && g->estimate + g->gclimit / 8 <= g->gclimit)
+    g->GCthreshold = g->gclimit;
+}
 
 static void reallymarkobject(global_State* g, GCObj* o);
 
@@ -490,6 +497,10 @@ static l_mem singlestep(lua_State* L) {
 
 void lx_step(lua_State* L) {
   global_State* g = G(L);
+  if (g->gclimit && g->totalbytes >= g->gclimit) [[unlikely]] {
+    lx_fullgc(L);
+    return;
+  }
   l_mem lim = l_mem(GCSTEPSIZE / 100) * g->gcstepmul;
   if (lim == 0) lim = l_mem((MAX_LUMEM - 1) / 2);
   g->gcdept += g->totalbytes - g->GCthreshold;

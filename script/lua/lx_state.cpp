@@ -133,6 +133,7 @@ extern "C" lua_State* lua_newstate(lua_Alloc f, void* ud) {
   g->buffsize = 0;
   g->panic = nullptr;
   g->stephook = nullptr;
+  g->stepdebt = 0;
   g->gcstate = GCSpause;
   g->rootgc = L;
   g->sweepstrgc = 0;
@@ -144,6 +145,7 @@ extern "C" lua_State* lua_newstate(lua_Alloc f, void* ud) {
   g->totalbytes = sizeof(MainBlock);
   g->estimate = 0;
   g->gcpause = LUAI_GCPAUSE;
+  g->gclimit = 0;
   g->gcstepmul = LUAI_GCMUL;
   g->gcdept = 0;
   g->loadroots = nullptr;

@@ -78,11 +78,13 @@ struct global_State {
   lu_mem totalbytes;
   lu_mem estimate;
   lu_mem gcdept;
+  lu_mem gclimit;       // bytes at which a step finishes the whole cycle (0: none; LUA_GCSETLIMIT)
   int gcpause;
   int gcstepmul;
   LoadRoot* loadroots;  // chunks being loaded: what they hold outside the collector's objects
   lua_CFunction panic;
   lua_StepHook stephook;  // told of the work of long C operations (lua_setstephook)
+  int stepdebt;           // steps charged since the hook was last told (lua_chargesteps)
   TValue l_registry;
   lua_State* mainthread;
   UpVal uvhead;         // head of the double-linked list of all open upvalues

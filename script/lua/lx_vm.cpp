@@ -1,4 +1,5 @@
 // The virtual machine: instruction dispatch, arithmetic, comparison, indexing and concatenation.
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -285,6 +286,11 @@ void lx_concat(lua_State* L, int total, int last) {
         }
         if (l >= size_t(-1) / 2 - tl) lx_runerror(L, "string length overflow");
         tl += l;
+      }
+      // A long result is work the count hook does not see (a loop doubling a string).
+      if (tl >= 16 * LUA_BYTESPERSTEP) {
+        size_t steps = tl / LUA_BYTESPERSTEP;
+        lua_chargesteps(L, steps < size_t(INT_MAX) ? int(steps) : INT_MAX);
       }
       char* buffer = lx_openspace(L, tl);
       size_t at = tl;

@@ -166,5 +166,12 @@ public:
    ~ShortBound() { LuaInterpreterState::setLimits(0, 0); }
 };
 
+/// Shortens the memory budget of the interpreters made during the life of the object.
+class ShortMemoryBudget {
+public:
+   explicit ShortMemoryBudget(size_t bytes) { LuaInterpreterState::setMemoryBudgetOverride(bytes); }
+   ~ShortMemoryBudget() { LuaInterpreterState::setMemoryBudgetOverride(0); }
+};
+
 }  // namespace ScriptTest
 }  // namespace Orv

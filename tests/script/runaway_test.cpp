@@ -1,8 +1,12 @@
 // A game script that runs away is stopped with a report, whatever the script does to hold on,
-// and its interpreter can be called again.
+// and its interpreter can be called again; one that keeps memory past its budget is stopped for
+// good; an exception of a game function becomes the script's error.
 #include "ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
 
 using namespace Orv;
 using namespace Orv::ScriptTest;
@@ -125,4 +129,140 @@ TEST(RunawayScripts, TheDefaultBoundStopsAPattern)
    ASSERT_TRUE(host.start());
    EXPECT_FALSE(host.run("local i = ('a'):rep(3000):find('.-.-.-.-b')"));
    EXPECT_NE(host.lastReport().find("script stopped: it ran past"), std::string::npos) << host.lastReport();
+}
+
+// Library calls whose work grows with their input count against the same bound, inside the call:
+// each of these would hold the server for seconds or minutes in one call.
+TEST(RunawayScripts, LongLibraryCallsAreStoppedInsideTheCall)
+{
+   ShortBound bound(2000000);
+   const char *calls[] = {
+      "local t = {} for i = 1, 4000 do t[i] = i end local s = table.concat(t, ('x'):rep(2^24))",
+      "local t = {} for i = 1, 2^20 do t[i] = 'ab' end while true do local s = table.concat(t) end",
+      "local r = (('x'):rep(2^16)):gsub('x', ('y'):rep(2^14))",
+      "local s = ('x'):rep(2^16) for i = 1, 14 do s = s .. s end",
+      "table.insert({}, -2^30, 1)",
+      "local t = {} for i = 1, 2^17 do t[i] = i end for i = 1, 2^17 do table.remove(t, 1) end",
+   };
+   for(const char *call : calls) {
+      SCOPED_TRACE(call);
+      TestHost host;
+      ASSERT_TRUE(host.start());
+      EXPECT_FALSE(host.run(call));
+      ASSERT_EQ(host.reports.size(), 1u);
+      EXPECT_NE(host.lastReport().find("script stopped: it ran past"), std::string::npos) << host.lastReport();
+   }
+}
+
+// With the real bound: joins of a long separator between 100 elements, a few VM instructions
+// each, and their garbage collected as they go.
+TEST(RunawayScripts, TheDefaultBoundStopsJoinsOfALongSeparator)
+{
+   TestHost host;
+   ASSERT_TRUE(host.start());
+   EXPECT_FALSE(host.run("local t = {} for i = 1, 100 do t[i] = i end local sep = ('x'):rep(2^16)\n"
+                         "while true do local s = table.concat(t, sep) end"));
+   EXPECT_NE(host.lastReport().find("script stopped: it ran past"), std::string::npos) << host.lastReport();
+}
+
+// A script that keeps memory is refused past its interpreter's budget: the call fails as the
+// engine's memory error, even where the script catches it, and every later call fails at once.
+TEST(ScriptMemory, AScriptPastItsBudgetIsStoppedForGood)
+{
+   const size_t budget = size_t(8) << 20;
+   ShortMemoryBudget shortBudget(budget);
+   const char *hoarders[] = {
+      "t = {} while true do t[#t + 1] = ('x'):rep(2^20) .. #t end",
+      "t = {} while true do pcall(function() t[#t + 1] = ('x'):rep(2^20) .. #t end) end",
+      "t = {} while true do t[#t + 1] = {} end",
+      "t = {} for i = 1, 1e9 do t[i] = i end",
+      "local s = ('x'):rep(2^16) while true do s = s .. s end",
+      "local s = ('x'):rep(2^24)",
+      "local t = {} for i = 1, 4000 do t[i] = i end local s = table.concat(t, ('x'):rep(2^20))",
+      "t = {} coroutine.wrap(function() while true do t[#t + 1] = ('y'):rep(2^16) .. #t end end)()",
+      "t = {} while true do local ok = pcall(coroutine.wrap(function() t[#t + 1] = ('z'):rep(2^16) .. #t end)) end",
+   };
+   for(const char *hoarder : hoarders) {
+      SCOPED_TRACE(hoarder);
+      TestHost host;
+      ASSERT_TRUE(host.start());
+      ASSERT_EQ(host.getInterpreterState()->getMemoryBudget(), budget);
+      EXPECT_FALSE(host.run(hoarder));
+      ASSERT_EQ(host.reports.size(), 1u);
+      EXPECT_NE(host.lastReport().find("not enough memory"), std::string::npos) << host.lastReport();
+      EXPECT_TRUE(host.getInterpreterState()->isOutOfMemory());
+      EXPECT_LE(host.getInterpreterState()->getMemoryInUse(), budget + LuaInterpreterState::FailureReserve);
+      EXPECT_FALSE(host.run("x = 1"));
+      EXPECT_NE(host.lastReport().find("not enough memory"), std::string::npos) << host.lastReport();
+      EXPECT_EQ(host.global("x"), "nil");
+   }
+}
+
+// The budgets of the kinds, and what an interpreter holds once made (far below either).
+TEST(ScriptMemory, EachKindHasItsBudget)
+{
+   EXPECT_EQ(LuaInterpreterState::RobotMemoryBudget, size_t(64) << 20);
+   EXPECT_EQ(LuaInterpreterState::LevelGeneratorMemoryBudget, size_t(256) << 20);
+   TestHost host;
+   ASSERT_TRUE(host.start());
+   EXPECT_EQ(host.getInterpreterState()->getMemoryBudget(), LuaInterpreterState::LevelGeneratorMemoryBudget);
+   EXPECT_GT(host.getInterpreterState()->getMemoryInUse(), 0u);
+   EXPECT_LT(host.getInterpreterState()->getMemoryInUse(), size_t(4) << 20);
+   EXPECT_TRUE(host.run("t = {} for i = 1, 1000 do t[i] = ('x'):rep(1000) .. i end"));
+   EXPECT_FALSE(host.getInterpreterState()->isOutOfMemory());
+}
+
+namespace {
+
+int throwsRuntimeError(lua_State *)
+{
+   throw std::runtime_error("from the game");
+}
+int throwsBadAlloc(lua_State *)
+{
+   throw std::bad_alloc();
+}
+int throwsSomething(lua_State *)
+{
+   throw 42;
+}
+
+}  // namespace
+
+// A game function that throws anything but the game's own script exception fails the script's
+// call with its message; nothing leaves the protected call, and the interpreter goes on.
+TEST(ScriptHostExceptions, BecomeTheScriptsError)
+{
+   struct Case {
+      const char *call;
+      const char *report;
+   } cases[] = {
+      {"failRuntime()", "from the game"},
+      {"failMemory()", "not enough memory"},
+      {"failOther()", "unknown error of the game"},
+      {"local ok, e = pcall(failMemory) caught = e", nullptr},
+      {"coroutine.wrap(function() failRuntime() end)()", "from the game"},
+   };
+   TestHost host;
+   host.registrations.push_back([](lua_State *L) {
+      lua_register(L, "failRuntime", throwsRuntimeError);
+      lua_register(L, "failMemory", throwsBadAlloc);
+      lua_register(L, "failOther", throwsSomething);
+   });
+   ASSERT_TRUE(host.start());
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.call);
+      host.reports.clear();
+      bool ran = false;
+      EXPECT_NO_THROW(ran = host.run(c.call));
+      if(c.report) {
+         EXPECT_FALSE(ran);
+         EXPECT_NE(host.lastReport().find(c.report), std::string::npos) << host.lastReport();
+      }
+      else
+         EXPECT_TRUE(ran) << host.lastReport();
+      EXPECT_TRUE(host.run("after = 'fine'"));
+      EXPECT_EQ(host.global("after"), "fine");
+   }
+   EXPECT_EQ(host.global("caught"), "not enough memory");
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -200,6 +201,35 @@ TEST(CoreApi, HostExceptionsPassThroughProtectedCalls) {
   EXPECT_EQ(s.eval("return 'still ' .. 'working'"), "still working");
 }
 
+int throwsBadAlloc(lua_State*) { throw std::bad_alloc(); }
+
+// A host function that runs out of memory fails as an allocation of the engine does: the error is
+// "not enough memory", a script's pcall sees it, and it never leaves the protected call.
+TEST(CoreApi, AHostFunctionOutOfMemoryIsAMemoryError) {
+  LuaState s;
+  lua_State* L = s.L;
+  lua_register(L, "hostalloc", throwsBadAlloc);
+  struct Case {
+    const char* chunk;
+    const char* result;
+  } cases[] = {
+      {"return pcall(hostalloc)", "false not enough memory"},
+      {"return coroutine.resume(coroutine.create(function() hostalloc() end))", "false not enough memory"},
+      {"return pcall(string.gsub, 'aaa', 'a', hostalloc)", "false not enough memory"},
+      {"hostalloc()", "ERROR: not enough memory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    int top = lua_gettop(L);
+    EXPECT_EQ(s.evalAll(c.chunk), c.result);
+    EXPECT_EQ(lua_gettop(L), top);
+  }
+  ASSERT_EQ(luaL_loadstring(L, "hostalloc()"), 0);
+  EXPECT_EQ(lua_pcall(L, 0, 0, 0), LUA_ERRMEM);
+  lua_pop(L, 1);
+  EXPECT_EQ(s.eval("return 'still ' .. 'working'"), "still working");
+}
+
 struct PanicError {
   std::string message;
   int top;
@@ -324,6 +354,35 @@ TEST(CoreApi, MemoryExhaustionIsAnError) {
   EXPECT_EQ(lua_tointeger(L, -1), 2);
   lua_close(L);
   EXPECT_EQ(b.used, 0u);
+}
+
+// Under an allocator that refuses blocks past a budget, a state whose live data is over half the
+// budget starts its next cycle only past the budget, and fails with the garbage still there; with
+// the collector's limit below the budget, a whole cycle frees the garbage first and the work ends.
+TEST(CoreApi, TheCollectorsLimitFreesGarbageBeforeTheBudget) {
+  const char* chunk =
+      "keep = {} for i = 1, 36 do keep[i] = ('k'):rep(2^18) .. i end collectgarbage()\n"
+      "for i = 1, 200 do local s = ('g'):rep(2^18) .. i end return 'done'";
+  for (int limited = 0; limited <= 1; limited++) {
+    SCOPED_TRACE(limited ? "with the limit" : "without");
+    Budget b;
+    b.limit = 16u << 20;
+    lua_State* L = lua_newstate(budgetAlloc, &b);
+    ASSERT_NE(L, nullptr);
+    luaL_openlibs(L);
+    EXPECT_EQ(lua_gc(L, LUA_GCSETLIMIT, limited ? 12 * 1024 : 0), 0);
+    ASSERT_EQ(luaL_loadstring(L, chunk), 0);
+    int status = lua_pcall(L, 0, 1, 0);
+    if (limited) {
+      EXPECT_EQ(status, 0) << lua_tostring(L, -1);
+      EXPECT_EQ(lua_gc(L, LUA_GCSETLIMIT, 0), 12 * 1024);
+    } else {
+      EXPECT_EQ(status, LUA_ERRMEM);
+    }
+    EXPECT_LE(b.peak, b.limit);
+    lua_close(L);
+    EXPECT_EQ(b.used, 0u);
+  }
 }
 
 int yieldFromC(lua_State* L) { return lua_yield(L, lua_gettop(L)); }

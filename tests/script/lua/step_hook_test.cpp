@@ -1,12 +1,13 @@
-// The step hook: the pattern matcher reports its work inside one library call to the state's step
-// hook, which can stop a runaway match by raising an error (or by throwing, as the game's host
-// does); the state stays usable, the results of the matches that end are unchanged, and a
-// script's count hook sees nothing of the matcher's work.
+// The step hook: the pattern matcher, the string buffers, concatenation and the table library
+// report their work inside one library call to the state's step hook, which can stop a runaway
+// call by raising an error (or by throwing, as the game's host does); the state stays usable, the
+// results of the calls that end are unchanged, and a script's count hook sees nothing of that work.
 #include "LuaTestSupport.h"
 
 #include <stdexcept>
 
 using LuaTestSupport::LuaStateTest;
+using LuaTestSupport::popError;
 
 namespace {
 
@@ -93,6 +94,50 @@ TEST_F(StepHookTest, AHostExceptionFromTheHookUnwindsOutOfTheMatcher) {
     EXPECT_EQ(evalAll("return ('x=1, y=2'):gsub('(%w+)=(%w+)', '%2=%1')"), "1=x, 2=y 2");
     gThrows = 1;
   }
+}
+
+// Library calls whose work grows with their input inside one call, and the one VM instruction
+// that copies a long string: each would run for seconds (or fill the memory) with the count hook
+// alone.
+const char* const kLongLibraryWork[] = {
+    "local t = {} for i = 1, 1000 do t[i] = i end return #table.concat(t, ('x'):rep(2^20))",
+    "local t = {} for i = 1, 2^20 do t[i] = 'ab' end for i = 1, 50 do local s = table.concat(t) end",
+    "return #('abc'):rep(2^28)",
+    "return #(('x'):rep(2^16)):gsub('x', ('y'):rep(2^14))",
+    "return #(('x'):rep(2^24)):upper():lower():reverse()",
+    "local a = ('x'):rep(2^20) for i = 1, 100 do local s = string.format('%s%s', a, a) end",
+    "local s = ('x'):rep(2^16) for i = 1, 14 do s = s .. s end return #s",
+    "return table.insert({}, -2^30, 1)",
+    "local t = {} for i = 1, 2^18 do t[i] = (i * 7919) % 2^18 end table.sort(t)",
+    "local t = {} for i = 1, 2^17 do t[i] = i end for i = 1, 2^17 do table.remove(t, 1) end",
+};
+
+TEST_F(StepHookTest, LongLibraryWorkIsChargedToTheHook) {
+  lua_setstephook(L, budgetHook);
+  gBudget = 1000000;
+  for (int throws = 0; throws <= 1; throws++) {
+    gThrows = throws;
+    for (const char* chunk : kLongLibraryWork) {
+      SCOPED_TRACE(std::string(chunk) + (throws ? " (host exception)" : ""));
+      gSteps = 0;
+      int top = lua_gettop(L);
+      ASSERT_EQ(luaL_loadstring(L, chunk), 0);
+      if (throws) {
+        EXPECT_THROW(lua_pcall(L, 0, 0, 0), std::runtime_error);
+      } else {
+        ASSERT_NE(lua_pcall(L, 0, 0, 0), 0);
+        EXPECT_NE(popError(L).find("stopped after 1000000 steps"), std::string::npos);
+      }
+      EXPECT_GT(gSteps, gBudget);
+      EXPECT_EQ(lua_gettop(L), top);
+      lua_gc(L, LUA_GCCOLLECT, 0);
+    }
+  }
+  // Short work of the same kinds is told nothing, and the state goes on.
+  gThrows = 0;
+  gSteps = 0;
+  EXPECT_EQ(evalAll("return table.concat({1, 2, 3}, ', '), ('ab'):rep(3), ('x'):upper() .. 'y'"), "1, 2, 3 ababab Xy");
+  EXPECT_EQ(gSteps, 0);
 }
 
 // A hook that lets every match end changes no result, is told of the steps of a long match and of

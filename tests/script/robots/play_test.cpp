@@ -2,7 +2,7 @@
 // game ships in data/levels once there are any), a dedicated server with four s_bot robots, two a
 // team where the game type has teams, plays 60 s of simulated time. No script may fail, and the
 // robots must get somewhere: a kill in a free-for-all, a flag taken in the flag games, a zone
-// taken or a core hit where the game type has them.
+// taken or a core hit where the game type has them. No robot comes near its memory budget.
 #include "RobotWorld.h"
 
 #include "core/GameObject.h"
@@ -136,8 +136,11 @@ TEST_P(Play, FourDefaultRobotsPlayAMinute)
 
    bool flagTaken = false;
    bool zoneTaken = false;
+   size_t memoryPeak = 0;
    for(U32 t = 0; t < 60000; t += 20) {
       game.idle(20);
+      for(Robot *robot : Robot::robots)
+         memoryPeak = std::max(memoryPeak, robot->getInterpreterState()->getMemoryPeak());
       for(Robot *robot : Robot::robots)
          flagTaken = flagTaken || robot->getFlagCount() > 0;
       for(GameObject *zone : zones)
@@ -151,6 +154,9 @@ TEST_P(Play, FourDefaultRobotsPlayAMinute)
       EXPECT_EQ(line.find("LUA ERROR"), std::string::npos) << line;
    }
    EXPECT_EQ(Robot::robots.size(), own + 4);
+   // Far below what a robot may hold.
+   EXPECT_LT(memoryPeak, LuaInterpreterState::RobotMemoryBudget / 8);
+   RecordProperty("RobotMemoryPeakKiB", std::to_string(memoryPeak >> 10));
    U32 kills = 0;
    for(Robot *robot : Robot::robots)
       kills += robot->getClientInfo()->getStatistics()->getKills();

@@ -1,0 +1,131 @@
+// What a robot may take of the server: its interpreter's memory budget, and its share of the
+// server's tick. A robot past either is stopped as its own failure and the server plays on.
+#include "RobotWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+using namespace Orv;
+using namespace Orv::RobotTest;
+using Wexor::LogError;
+using Wexor::LogLuaObjectLifecycle;
+
+namespace {
+
+const char *const Arena = "GameType 10 8\nGridSize 100\nTeam Blue 0 0 1\n"
+                          "BarrierMaker 20 0 0 20 0 20 10 0 10 0 0\n"
+                          "Spawn 0 5 5\n";
+
+/// The resident memory of this process, in bytes.
+size_t residentBytes()
+{
+   std::ifstream statm("/proc/self/statm");
+   size_t pages = 0, resident = 0;
+   statm >> pages >> resident;
+   return resident * size_t(sysconf(_SC_PAGESIZE));
+}
+
+bool underSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+   return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+   return true;
+#endif
+#endif
+   return false;
+}
+
+}  // namespace
+
+// A robot that keeps 16 MiB more on every tick, openly or behind pcall, is stopped at its budget;
+// its interpreter goes with it and the server's memory stays bounded.
+TEST(RobotLimits, ARobotThatKeepsMemoryIsStoppedAtItsBudget)
+{
+   const char *hoarders[] = {
+      "keep = {}\nfunction getMove() keep[#keep + 1] = ('x'):rep(2^24) .. #keep end\n",
+      "keep = {}\nfunction getMove() pcall(function() keep[#keep + 1] = ('x'):rep(2^24) .. #keep end) end\n",
+      "keep = {}\nfunction onTick() keep[#keep + 1] = ('x'):rep(2^24) .. #keep end\n"
+      "function main() bot:subscribe(TickEvent) end\n",
+   };
+   size_t before = residentBytes();
+   for(const char *hoarder : hoarders) {
+      SCOPED_TRACE(hoarder);
+      RobotWorld world;
+      RobotLog log(LogError | LogLuaObjectLifecycle);
+      world.writeBot("hoarder.bot", std::string("function getName() return 'Hoarder' end\n") + hoarder);
+      world.writeBot("steady.bot", "function getName() return 'Steady' end\n");
+      world.writeLevel("arena.level", std::string(Arena) + "Robot 0 hoarder\nRobot 0 steady\n");
+      world.start({"arena.level"});
+      ASSERT_EQ(Robot::robots.size(), 2u);
+      Robot *hoarderBot = world.robot(0);
+      ASSERT_EQ(RobotWorld::nameOf(hoarderBot), "Hoarder");
+      EXPECT_EQ(hoarderBot->getInterpreterState()->getMemoryBudget(), LuaInterpreterState::RobotMemoryBudget);
+
+      for(int tick = 0; tick < 20 && Robot::robots.size() == 2; tick++) {
+         world.run(20);
+         if(Robot::robots.size() == 2) {
+            EXPECT_LE(hoarderBot->getInterpreterState()->getMemoryInUse(),
+                      LuaInterpreterState::RobotMemoryBudget + LuaInterpreterState::FailureReserve);
+         }
+      }
+      ASSERT_EQ(Robot::robots.size(), 1u) << log.all();
+      EXPECT_EQ(RobotWorld::nameOf(world.robot(0)), "Steady");
+      EXPECT_TRUE(log.has("not enough memory")) << log.all();
+      EXPECT_EQ(log.count("***ROBOT ERROR***"), 1) << log.all();
+      world.run(200);
+      EXPECT_EQ(Robot::robots.size(), 1u);
+   }
+   // Three robots each stopped at 64 MiB: what they held went with them.
+   EXPECT_LT(residentBytes(), before + (size_t(160) << 20));
+}
+
+// A robot that asks for a 2 GiB string while the process itself may hold little more than it
+// does: the allocation fails inside the script as its memory error, the robot is stopped, and the
+// server lives on (run in a child process, whose address space is limited).
+TEST(RobotLimits, ALargeStringUnderAProcessLimitStopsOnlyTheRobot)
+{
+   if(underSanitizer())
+      GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
+   RobotWorld world;
+   world.writeBot("greedy.bot",
+                  "function getName() return 'Greedy' end\n"
+                  "function getMove()\n"
+                  "  local s = ('x'):rep(2^24)\n"
+                  "  for i = 1, 7 do s = s .. s end\n"
+                  "end\n");
+   world.writeBot("steady.bot", "function getName() return 'Steady' end\n");
+   world.writeLevel("arena.level", std::string(Arena) + "Robot 0 greedy\nRobot 0 steady\n");
+   world.start({"arena.level"});
+   ASSERT_EQ(Robot::robots.size(), 2u);
+
+   fflush(nullptr);
+   pid_t child = fork();
+   ASSERT_GE(child, 0);
+   if(child == 0) {
+      // Room for a little more than the robot's first 16 MiB string, far less than its budget.
+      std::ifstream statm("/proc/self/statm");
+      size_t pages = 0;
+      statm >> pages;
+      rlimit limit;
+      limit.rlim_cur = limit.rlim_max = pages * size_t(sysconf(_SC_PAGESIZE)) + (size_t(40) << 20);
+      if(setrlimit(RLIMIT_AS, &limit) != 0)
+         _exit(3);
+      for(int tick = 0; tick < 50 && Robot::robots.size() == 2; tick++)
+         world.run(20);
+      if(Robot::robots.size() != 1 || RobotWorld::nameOf(world.robot(0)) != "Steady")
+         _exit(4);
+      world.run(200);
+      _exit(Robot::robots.size() == 1 ? 0 : 5);
+   }
+   int status = 0;
+   ASSERT_EQ(waitpid(child, &status, 0), child);
+   ASSERT_TRUE(WIFEXITED(status)) << "the server died with signal " << WTERMSIG(status);
+   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
