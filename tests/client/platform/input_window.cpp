@@ -1,13 +1,19 @@
 // Keys and a mouse click typed by xdotool into the client's real SDL window reach the current
-// screen as the input codes of the code table. The test runs its own virtual X server, so that no
+// screen as the input codes of the code table, and a window pulled to another size takes the
+// canvas's shape. The test runs its own virtual X server, so that no
 // other window on a shared display can take the keyboard.
 #include "client/SdlClientServices.h"
 #include "client/input/InputReceiver.h"
 #include "client/input/KeyState.h"
 #include "core/GameSettings.h"
+#include "core/IniFile.h"
+#include "core/IniSettings.h"
 #include "support/ChildProcess.h"
+#include "support/VirtualScreen.h"
 
 #include <gtest/gtest.h>
+
+#include <SDL/SDL.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -52,27 +58,6 @@ struct RecordingClient : SdlClientServices, InputReceiver {
    Trace combos;  ///< the combination text of each code as it went down
 };
 
-// A virtual X server of this test's own, on the first free display.
-class PrivateDisplay {
-public:
-   PrivateDisplay()
-      : mServer("/usr/bin/Xvfb", {"-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                mDir.path())
-   {
-      mServer.waitUntil([&] { return mServer.currentOut().find('\n') != std::string::npos; }, 20);
-      std::string out = mServer.currentOut();
-      if(out.find('\n') != std::string::npos)
-         mName = ":" + out.substr(0, out.find('\n'));
-   }
-   ~PrivateDisplay() { mServer.signal(SIGTERM); }
-   const std::string &name() const { return mName; }
-
-private:
-   TempDir mDir;
-   Child mServer;
-   std::string mName;
-};
-
 // Runs xdotool on the display; true when it succeeded.
 bool xdotool(const std::string &display, const std::vector<std::string> &args, std::string *out = nullptr)
 {
@@ -88,19 +73,11 @@ bool xdotool(const std::string &display, const std::vector<std::string> &args, s
 
 TEST(InputWindow, KeysAndClicksTypedIntoTheWindowReachTheScreen)
 {
-   if(access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0)
-      GTEST_SKIP() << "needs Xvfb and xdotool";
-   PrivateDisplay display;
-   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-   // The server names its display a moment before it takes connections.
-   bool ready = false;
-   for(int i = 0; i < 100 && !ready; i++) {
-      ready = xdotool(display.name(), {"getdisplaygeometry"});
-      if(!ready)
-         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-   }
-   ASSERT_TRUE(ready) << "no connection to " << display.name();
-   setenv("DISPLAY", display.name().c_str(), 1);
+   if(access("/usr/bin/xdotool", X_OK) != 0)
+      GTEST_SKIP() << "needs xdotool";
+   TestSupport::VirtualScreen display(1024, 768);
+   if(!display.ok())
+      GTEST_SKIP() << display.problem();
 
    GameSettings settings;
    RecordingClient client;
@@ -109,17 +86,17 @@ TEST(InputWindow, KeysAndClicksTypedIntoTheWindowReachTheScreen)
    client.enableKeyRepeat(500, 30);
 
    std::string window;
-   ASSERT_TRUE(xdotool(display.name(), {"search", "--sync", "--name", "^Plaxor$"}, &window));
+   ASSERT_TRUE(xdotool(display.display(), {"search", "--sync", "--name", "^Plaxor$"}, &window));
    window = window.substr(0, window.find('\n'));
    ASSERT_FALSE(window.empty());
-   ASSERT_TRUE(xdotool(display.name(), {"windowfocus", "--sync", window}));
+   ASSERT_TRUE(xdotool(display.display(), {"windowfocus", "--sync", window}));
    client.processEvents();
    client.trace.clear();
 
    ASSERT_TRUE(
-      xdotool(display.name(),
+      xdotool(display.display(),
               {"key", "--delay", "30", "a", "1", "Return", "shift+b", "Escape", "F1", "KP_Add", "Up", "slash"}));
-   ASSERT_TRUE(xdotool(display.name(), {"mousemove", "--window", window, "120", "150", "click", "1"}));
+   ASSERT_TRUE(xdotool(display.display(), {"mousemove", "--window", window, "120", "150", "click", "1"}));
 
    const Trace expected = {
       "down A 97",         "up A",          "down 1 49",        "up 1",
@@ -137,5 +114,52 @@ TEST(InputWindow, KeysAndClicksTypedIntoTheWindowReachTheScreen)
    EXPECT_EQ(client.lastMouse, "120,150 mode 0");
    EXPECT_EQ(client.combos,
              (Trace{"A", "1", "Enter", "", "Shift+B", "Esc", "F1", "Keypad +", "Up Arrow", "/", "Left-mouse"}));
+   client.shutdownVideo();
+}
+
+// The player pulls the window to another size: it takes the canvas's shape at the new scale,
+// which is kept for the settings file.
+TEST(InputWindow, ResizedWindowTakesTheCanvasShape)
+{
+   if(access("/usr/bin/xdotool", X_OK) != 0)
+      GTEST_SKIP() << "needs xdotool";
+   TestSupport::VirtualScreen display(1280, 1024);
+   if(!display.ok())
+      GTEST_SKIP() << display.problem();
+
+   GameSettings settings;
+   RecordingClient client;
+   ASSERT_TRUE(client.startVideo(&settings));
+   client.applyDisplayMode(&settings);
+   std::string window;
+   ASSERT_TRUE(xdotool(display.display(), {"search", "--sync", "--name", "^Plaxor$"}, &window));
+   window = window.substr(0, window.find('\n'));
+
+   const struct {
+      const char *w, *h;
+      int windowW, windowH;
+      F32 scale;
+   } cases[] = {
+      {"1000", "700", 933, 700, 700 / 600.0f},
+      {"50", "40", 120, 90, 0.15f},
+      {"1200", "1000", 1200, 900, 1.5f},
+   };
+   for(const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.w) + "x" + c.h);
+      ASSERT_TRUE(xdotool(display.display(), {"windowsize", window, c.w, c.h}));
+      SDL_Surface *surface = nullptr;
+      for(int i = 0; i < 300; i++) {
+         client.processEvents();
+         surface = SDL_GetVideoSurface();
+         if(surface && surface->w == c.windowW && surface->h == c.windowH)
+            break;
+         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ASSERT_NE(surface, nullptr);
+      EXPECT_EQ(surface->w, c.windowW);
+      EXPECT_EQ(surface->h, c.windowH);
+      EXPECT_FLOAT_EQ(settings.getIniSettings()->windowScalingFactor, c.scale);
+      EXPECT_NEAR(settingsIniFile.getFloatValue("Settings", "WindowScalingFactor"), c.scale, 1e-6);
+   }
    client.shutdownVideo();
 }
