@@ -9,7 +9,7 @@ namespace Lx {
 static int currentpc(lua_State* L, CallInfo* ci) {
   if (!isLua(ci)) return -1;
   if (ci == L->ci) ci->savedpc = L->savedpc;
-  return int(ci->savedpc - ci_func(ci)->p->code) - 1;
+  return int(ci->savedpc - ci_func(ci)->p->exec) - 1;
 }
 
 int lx_currentline(lua_State* L, CallInfo* ci) {

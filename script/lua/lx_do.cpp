@@ -191,7 +191,7 @@ int lx_precall(lua_State* L, StkId func, int nresults) {
     ci->func = func;
     L->base = ci->base = base;
     ci->top = L->base + p->maxstacksize;
-    L->savedpc = p->code;
+    L->savedpc = p->exec;
     ci->tailcalls = 0;
     ci->nresults = nresults;
     for (StkId st = L->top; st < ci->top; st++) setnilvalue(st);
@@ -354,6 +354,7 @@ static void f_parser(lua_State* L, void* ud) {
   int c = lx_zpeek(p->z);
   lx_checkgc(L);
   Proto* tf = (c == LUA_SIGNATURE[0]) ? lx_undump(L, p->z, p->name) : lx_parse(L, p->z, p->name);
+  lx_prepareproto(L, tf);
   // (nothing below collects before the closure holding tf is on the stack)
   Closure* cl = lx_newLclosure(L, tf->nups, hvalue(gt(L)));
   cl->p = tf;

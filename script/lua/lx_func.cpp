@@ -95,6 +95,7 @@ Proto* lx_newproto(lua_State* L) {
   f->p = nullptr;
   f->sizep = 0;
   f->code = nullptr;
+  f->exec = nullptr;
   f->sizecode = 0;
   f->sizelineinfo = 0;
   f->sizeupvalues = 0;
@@ -115,6 +116,7 @@ Proto* lx_newproto(lua_State* L) {
 
 void lx_freeproto(lua_State* L, Proto* f) {
   lx_freevector(L, f->code, f->sizecode);
+  if (f->exec) lx_freevector(L, f->exec, f->sizecode);
   lx_freevector(L, f->p, f->sizep);
   lx_freevector(L, f->k, f->sizek);
   lx_freevector(L, f->lineinfo, f->sizelineinfo);

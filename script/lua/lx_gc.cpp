@@ -251,7 +251,8 @@ static l_mem propagatemark(global_State* g) {
       Proto* p = static_cast<Proto*>(o);
       g->gray = p->gclist;
       traverseproto(g, p);
-      return l_mem(sizeof(Proto) + sizeof(Instruction) * size_t(p->sizecode) + sizeof(Proto*) * size_t(p->sizep) +
+      size_t exec = p->exec ? sizeof(VmInstr) * size_t(p->sizecode) : 0;
+      return l_mem(sizeof(Proto) + sizeof(Instruction) * size_t(p->sizecode) + exec + sizeof(Proto*) * size_t(p->sizep) +
                    sizeof(TValue) * size_t(p->sizek) + sizeof(int) * size_t(p->sizelineinfo) +
                    sizeof(LocVar) * size_t(p->sizelocvars) + sizeof(TString*) * size_t(p->sizeupvalues));
     }

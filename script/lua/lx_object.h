@@ -137,9 +137,20 @@ constexpr int VARARG_HASARG = 1;
 constexpr int VARARG_ISVARARG = 2;
 constexpr int VARARG_NEEDSARG = 4;
 
+// An instruction as the interpreter runs it: the function's code decoded once when it is loaded,
+// one for one (the same positions, so that program counters, jumps and line numbers agree), with
+// the operation chosen for its operands (see lx_opcodes.h).
+struct VmInstr {
+  lu_byte op;           // the interpreter's operation (VmOp)
+  lu_byte a;            // A
+  uint16_t b;           // B, or for the forms with a constant key: register | constant index << 8
+  uint32_t c;           // C, Bx or sBx; for the forms with a constant key: the key's hash
+};
+
 struct Proto : GCObj {
   TValue* k;            // constants
   Instruction* code;
+  VmInstr* exec;        // the code as the interpreter runs it (sizecode entries; null until loaded)
   Proto** p;            // nested prototypes
   int* lineinfo;        // line of each instruction
   LocVar* locvars;

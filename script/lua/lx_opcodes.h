@@ -84,6 +84,34 @@ enum OpCode {
 };
 constexpr int LX_NUM_OPCODES = int(OP_VARARG) + 1;
 
+// The interpreter's operations (VmInstr::op): every opcode above in its general form, then forms
+// chosen at load for the kind of their operands (R: a register, N: a number constant, K: any
+// constant, S: a string constant, whose hash the instruction carries).
+enum VmOp {
+  VOP_GETGLOBAL_S = LX_NUM_OPCODES, // b: constant index, c: hash
+  VOP_GETTABLE_S,   // R(A) := R(B)[K(C)]      b: B | C << 8, c: hash
+  VOP_GETTABLE_R,   // R(A) := R(B)[R(C)]
+  VOP_SETTABLE_SR,  // R(A)[K(B)] := R(C)      b: B | C << 8, c: hash
+  VOP_SETTABLE_SK,  // R(A)[K(B)] := K(C)      b: B | C << 8, c: hash
+  VOP_SETTABLE_R,   // R(A)[R(B)] := RK(C)
+  VOP_SELF_S,       // R(A+1) := R(B); R(A) := R(B)[K(C)]    b: B | C << 8, c: hash
+  VOP_ADD_RR, VOP_ADD_RN, VOP_ADD_NR,
+  VOP_SUB_RR, VOP_SUB_RN, VOP_SUB_NR,
+  VOP_MUL_RR, VOP_MUL_RN, VOP_MUL_NR,
+  VOP_DIV_RR, VOP_DIV_RN, VOP_DIV_NR,
+  VOP_MOD_RR, VOP_MOD_RN, VOP_MOD_NR,
+  VOP_POW_RR, VOP_POW_RN, VOP_POW_NR,
+  VOP_EQ_RR,        // the registers in b and c
+  VOP_EQ_RK,        // the register in b, the constant in c (either operand of the source)
+  VOP_LT_RR, VOP_LT_RN, VOP_LT_NR,
+  VOP_LE_RR, VOP_LE_RN, VOP_LE_NR,
+  VOP_RETURN1,      // return R(A) (B == 2)
+  VOP_N
+};
+// The fields of a general form hold A, B, C, Bx and sBx (as a signed number) in full; the R, N and
+// K forms hold the index of the register or constant (without the constant bit).
+inline int vm_sbx(const VmInstr* i) { return int32_t(i->c); }
+
 // ---- decoding ----
 inline OpCode ins_op(Instruction i) { return OpCode((i >> LX_POS_OP) & 0x3F); }
 inline int ins_a(Instruction i) { return int((i >> LX_POS_A) & 0xFF); }

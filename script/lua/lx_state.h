@@ -22,7 +22,7 @@ struct CallInfo {
   StkId base;  // base for this function
   StkId func;  // function index in the stack
   StkId top;   // top for this function
-  const Instruction* savedpc;
+  const VmInstr* savedpc;
   int nresults; // expected number of results from this function
   int tailcalls; // number of tail calls lost under this entry
 };
@@ -101,7 +101,7 @@ struct lua_State : Lx::GCObj {
   Lx::StkId base;                 // base of current function
   Lx::global_State* l_G;
   Lx::CallInfo* ci;               // call info for current function
-  const Lx::Instruction* savedpc;
+  const Lx::VmInstr* savedpc;
   Lx::StkId stack_last;           // last free slot in the stack
   Lx::StkId stack;
   Lx::CallInfo* end_ci;
@@ -284,6 +284,8 @@ inline int lx_equalobj(lua_State* L, const TValue* o1, const TValue* o2) {
 void lx_gettable(lua_State* L, const TValue* t, TValue* key, StkId val);
 void lx_settable(lua_State* L, const TValue* t, TValue* key, StkId val);
 void lx_execute(lua_State* L, int nexeccalls);
+// Decodes the code of f and of every function nested in it for the interpreter (once, at load).
+void lx_prepareproto(lua_State* L, Proto* f);
 void lx_concat(lua_State* L, int total, int last);
 void lx_arith(lua_State* L, StkId ra, const TValue* rb, const TValue* rc, TMS op);
 void lx_objlen(lua_State* L, StkId ra, const TValue* rb);

@@ -31,9 +31,9 @@ int lx_tostring(lua_State* L, StkId obj) {
 
 static inline bool tostr(lua_State* L, StkId o) { return ttisstring(o) || lx_tostring(L, o); }
 
-static void traceexec(lua_State* L, const Instruction* pc) {
+static void traceexec(lua_State* L, const VmInstr* pc) {
   lu_byte mask = L->hookmask;
-  const Instruction* oldpc = L->savedpc;
+  const VmInstr* oldpc = L->savedpc;
   L->savedpc = pc;
   if ((mask & LUA_MASKCOUNT) && L->hookcount == 0) {
     L->hookcount = L->basehookcount;
@@ -41,9 +41,9 @@ static void traceexec(lua_State* L, const Instruction* pc) {
   }
   if (mask & LUA_MASKLINE) {
     Proto* p = ci_func(L->ci)->p;
-    int npc = int(pc - p->code) - 1;
+    int npc = int(pc - p->exec) - 1;
     int newline = p->lineinfo ? p->lineinfo[npc] : 0;
-    int oldnpc = int(oldpc - p->code) - 1;
+    int oldnpc = int(oldpc - p->exec) - 1;
     int oldline = (p->lineinfo && oldnpc >= 0 && oldnpc < p->sizelineinfo) ? p->lineinfo[oldnpc] : 0;
     // a new function, a jump back (loop) or a new line
     if (npc == 0 || pc <= oldpc || newline != oldline) lx_callhook(L, LUA_HOOKLINE, newline);
@@ -397,6 +397,125 @@ void lx_objlen(lua_State* L, StkId ra, const TValue* rb) {
   }
 }
 
+// ---- the code as the interpreter runs it ----
+
+static inline bool isnumk(const Proto* f, int rk) { return lx_isk(rk) && ttisnumber(&f->k[lx_indexk(rk)]); }
+static inline bool isstrk(const Proto* f, int rk) { return lx_isk(rk) && ttisstring(&f->k[lx_indexk(rk)]); }
+static inline unsigned strkhash(const Proto* f, int rk) { return rawtsvalue(&f->k[lx_indexk(rk)])->hash; }
+
+// The arithmetic and comparison forms by operand kinds: registers, a number constant on the right,
+// a number constant on the left (the general form for anything else).
+static int kindform(const Proto* f, int b, int c, int rr) {
+  if (!lx_isk(b) && !lx_isk(c)) return rr;
+  if (!lx_isk(b) && isnumk(f, c)) return rr + 1;
+  if (isnumk(f, b) && !lx_isk(c)) return rr + 2;
+  return -1;
+}
+
+static VmInstr translate(const Proto* f, Instruction ins) {
+  OpCode op = ins_op(ins);
+  VmInstr x;
+  x.op = lu_byte(op);
+  x.a = lu_byte(ins_a(ins));
+  x.b = 0;
+  x.c = 0;
+  switch (ins_opmode(op)) {
+    case iABC:
+      x.b = uint16_t(ins_b(ins));
+      x.c = uint32_t(ins_c(ins));
+      break;
+    case iABx: x.c = uint32_t(ins_bx(ins)); break;
+    case iAsBx: x.c = uint32_t(int32_t(ins_sbx(ins))); break;
+  }
+  int b = ins_b(ins), c = ins_c(ins);
+  auto packed = [&](int reg, int kidx, unsigned hash) {
+    x.b = uint16_t(reg | (kidx << 8));
+    x.c = hash;
+  };
+  switch (op) {
+    case OP_GETGLOBAL: {
+      int bx = ins_bx(ins);
+      if (bx < f->sizek && ttisstring(&f->k[bx]) && bx <= 0xffff) {
+        x.op = VOP_GETGLOBAL_S;
+        x.b = uint16_t(bx);
+        x.c = rawtsvalue(&f->k[bx])->hash;
+      }
+      break;
+    }
+    case OP_GETTABLE:
+      if (isstrk(f, c) && !lx_isk(b)) {
+        x.op = VOP_GETTABLE_S;
+        packed(b, lx_indexk(c), strkhash(f, c));
+      } else if (!lx_isk(c)) {
+        x.op = VOP_GETTABLE_R;
+      }
+      break;
+    case OP_SETTABLE:
+      if (isstrk(f, b)) {
+        x.op = lx_isk(c) ? VOP_SETTABLE_SK : VOP_SETTABLE_SR;
+        packed(lx_indexk(b), lx_indexk(c), strkhash(f, b));
+      } else if (!lx_isk(b)) {
+        x.op = VOP_SETTABLE_R;
+      }
+      break;
+    case OP_SELF:
+      if (isstrk(f, c) && !lx_isk(b)) {
+        x.op = VOP_SELF_S;
+        packed(b, lx_indexk(c), strkhash(f, c));
+      }
+      break;
+    case OP_ADD:
+    case OP_SUB:
+    case OP_MUL:
+    case OP_DIV:
+    case OP_MOD:
+    case OP_POW: {
+      int form = kindform(f, b, c, VOP_ADD_RR + 3 * (op - OP_ADD));
+      if (form >= 0) {
+        x.op = lu_byte(form);
+        x.b = uint16_t(lx_isk(b) ? lx_indexk(b) : b);
+        x.c = uint32_t(lx_isk(c) ? lx_indexk(c) : c);
+      }
+      break;
+    }
+    case OP_LT:
+    case OP_LE: {
+      int form = kindform(f, b, c, op == OP_LT ? VOP_LT_RR : VOP_LE_RR);
+      if (form >= 0) {
+        x.op = lu_byte(form);
+        x.b = uint16_t(lx_isk(b) ? lx_indexk(b) : b);
+        x.c = uint32_t(lx_isk(c) ? lx_indexk(c) : c);
+      }
+      break;
+    }
+    case OP_EQ:
+      // equality is the same either way round; a constant is never a table or a userdata, so no
+      // metamethod takes part when one operand is a constant
+      if (!lx_isk(b) && !lx_isk(c)) {
+        x.op = VOP_EQ_RR;
+      } else if (!lx_isk(b) || !lx_isk(c)) {
+        x.op = VOP_EQ_RK;
+        x.b = uint16_t(lx_isk(b) ? c : b);
+        x.c = uint32_t(lx_indexk(lx_isk(b) ? b : c));
+      }
+      break;
+    case OP_RETURN:
+      if (b == 2) x.op = VOP_RETURN1;
+      break;
+    default: break;
+  }
+  return x;
+}
+
+void lx_prepareproto(lua_State* L, Proto* f) {
+  if (f->exec == nullptr) {
+    VmInstr* x = lx_newvector<VmInstr>(L, f->sizecode);
+    for (int pc = 0; pc < f->sizecode; pc++) x[pc] = translate(f, f->code[pc]);
+    f->exec = x;
+  }
+  for (int j = 0; j < f->sizep; j++) lx_prepareproto(L, f->p[j]);
+}
+
 // ---- the interpreter loop ----
 #if defined(__GNUC__)
 #define lx_likely(x) __builtin_expect(!!(x), 1)
@@ -405,123 +524,211 @@ void lx_objlen(lua_State* L, StkId ra, const TValue* rb) {
 #define lx_likely(x) (x)
 #define lx_unlikely(x) (x)
 #endif
-#define RA(i) (base + ins_a(i))
-#define RB(i) (base + ins_b(i))
-#define RC(i) (base + ins_c(i))
-#define RKB(i) (lx_isk(ins_b(i)) ? k + lx_indexk(ins_b(i)) : base + ins_b(i))
-#define RKC(i) (lx_isk(ins_c(i)) ? k + lx_indexk(ins_c(i)) : base + ins_c(i))
-#define KBx(i) (k + ins_bx(i))
-#define dojump(pc, n) ((pc) += (n))
-#define Protect(x) \
-  {                \
+
+// A string key whose hash is known: its value slot in t, or &lx_nilobject.
+static inline const TValue* getstrh(const Table* t, const TValue* key, unsigned hash) {
+  const Node* n = &t->node[hash & ((1u << t->lsizenode) - 1)];
+  do {
+    if (n->key.tt == LUA_TSTRING && n->key.value.gc == key->value.gc) return &n->val;
+    n = n->key.nextkey;
+  } while (n);
+  return &lx_nilobject;
+}
+
+#define RA(i) (base + (i)->a)
+#define RB(i) (base + (i)->b)
+#define RC(i) (base + (i)->c)
+#define RKB(i) (((i)->b & LX_BITRK) ? k + ((i)->b & ~LX_BITRK) : base + (i)->b)
+#define RKC(i) (((i)->c & LX_BITRK) ? k + ((i)->c & ~LX_BITRK) : base + (i)->c)
+#define KB(i) (k + (i)->b)
+#define KC(i) (k + (i)->c)
+#define PB(i) (base + ((i)->b & 0xff)) // the register of a form with a constant key
+#define PK(i) (k + ((i)->b >> 8))      // its constant
+#define dojump(n) (pc += (n))
+// Whatever may run other code (metamethods, hooks, the collector's finalizers) or move the stack
+// leaves the position for error messages and picks up the base and the hooks again.
+#define Protect(x)   \
+  {                  \
     L->savedpc = pc; \
-    {x;}           \
-    base = L->base; \
+    {x;}             \
+    base = L->base;  \
+    disp = vmdisp(L); \
   }
 
-#define arith_op(op, tm)                                        \
-  {                                                             \
-    TValue* rb = RKB(i);                                        \
-    TValue* rc = RKC(i);                                        \
-    if (lx_likely(ttisnumber(rb) && ttisnumber(rc))) {          \
-      double nb = nvalue(rb), nc = nvalue(rc);                  \
-      setnvalue(ra, op);                                        \
-    } else {                                                    \
-      Protect(lx_arith(L, ra, rb, rc, tm));                     \
-    }                                                           \
+#define arith_body(op, tm, rb, rc, numcheck)           \
+  {                                                    \
+    StkId ra = RA(i);                                  \
+    const TValue* rb_ = (rb);                          \
+    const TValue* rc_ = (rc);                          \
+    if (lx_likely(numcheck)) {                         \
+      double nb = nvalue(rb_), nc = nvalue(rc_);       \
+      setnvalue(ra, op);                               \
+    } else {                                           \
+      Protect(lx_arith(L, ra, rb_, rc_, tm));          \
+    }                                                  \
   }
+#define arith_ops(OP, op, tm)                                                                     \
+  vmcase(OP_##OP) arith_body(op, tm, RKB(i), RKC(i), ttisnumber(rb_) && ttisnumber(rc_)) vmbreak; \
+  vmcase(VOP_##OP##_RR) arith_body(op, tm, RB(i), RC(i), ttisnumber(rb_) && ttisnumber(rc_)) vmbreak; \
+  vmcase(VOP_##OP##_RN) arith_body(op, tm, RB(i), KC(i), ttisnumber(rb_)) vmbreak;            \
+  vmcase(VOP_##OP##_NR) arith_body(op, tm, KB(i), RC(i), ttisnumber(rc_)) vmbreak;
 
-// Dispatch: with GNU C a table of label addresses (each handler jumps straight to the next one),
-// otherwise a switch.
-#if defined(__GNUC__)
-#define LX_JUMPTABLE 1
-#else
-#define LX_JUMPTABLE 0
+// A comparison and the jump that follows it: the jump is taken when the result equals A.
+#define compare_body(rb, rc, numcheck, numcmp, slowcmp) \
+  {                                                     \
+    const TValue* rb_ = (rb);                           \
+    const TValue* rc_ = (rc);                           \
+    int res;                                            \
+    if (lx_likely(numcheck)) res = nvalue(rb_) numcmp nvalue(rc_); \
+    else Protect(res = slowcmp(L, rb_, rc_));           \
+    if (res == int(i->a)) dojump(vm_sbx(pc));           \
+    pc++;                                               \
+  }
+#define order_ops(OP, numcmp, slowcmp)                                                             \
+  vmcase(OP_##OP) compare_body(RKB(i), RKC(i), ttisnumber(rb_) && ttisnumber(rc_), numcmp, slowcmp) vmbreak; \
+  vmcase(VOP_##OP##_RR) compare_body(RB(i), RC(i), ttisnumber(rb_) && ttisnumber(rc_), numcmp, slowcmp) vmbreak; \
+  vmcase(VOP_##OP##_RN) compare_body(RB(i), KC(i), ttisnumber(rb_), numcmp, slowcmp) vmbreak;            \
+  vmcase(VOP_##OP##_NR) compare_body(KB(i), RC(i), ttisnumber(rc_), numcmp, slowcmp) vmbreak;
+
+// Dispatch: a table of label addresses (GNU C), each handler jumping straight to the next one. While
+// a hook is set, every instruction passes through the hook path first (the loop's table is
+// swapped), so that the handlers themselves never look at the hooks.
+#if !defined(__GNUC__)
+#error "the interpreter loop needs labels as values (GNU C)"
 #endif
-
-// The fetch counts down the count hook and leaves for the shared hook path (out of line) when a line
-// hook is set or the count hook's turn has come, so that every handler ends in a fetch and a jump
-// of its own.
-#define vmfetch()                                                    \
-  {                                                                  \
-    i = *pc++;                                                       \
-    if (lx_unlikely(L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) &&   \
-        (--L->hookcount == 0 || (L->hookmask & LUA_MASKLINE)))       \
-      goto hooked;                                                   \
-    ra = RA(i);                                                      \
-  }
-
-#if LX_JUMPTABLE
-#define vmdispatch(o) goto* disptab[o];
+#define vmdisp(L) ((L)->hookmask ? hooktab.t : disptab)
 #define vmcase(l) L_##l:
-#define vmbreak   \
-  {               \
-    vmfetch();    \
-    vmdispatch(ins_op(i)); \
+#define vmbreak        \
+  {                    \
+    i = pc++;          \
+    goto* disp[i->op]; \
   }
-#else
-#define vmdispatch(o) switch (o)
-#define vmcase(l) case l:
-#define vmbreak continue
-#endif
+
+namespace {
+struct DispatchTable {
+  const void* t[VOP_N];
+  static DispatchTable filled(const void* label) {
+    DispatchTable d;
+    for (const void*& e : d.t) e = label;
+    return d;
+  }
+  // the calls and returns that mind the call and return hooks, every other instruction as usual
+  static DispatchTable hooked(const void* const* plain, const void* call, const void* tailcall, const void* ret) {
+    DispatchTable d;
+    for (int j = 0; j < VOP_N; j++) d.t[j] = plain[j];
+    d.t[OP_CALL] = call;
+    d.t[OP_TAILCALL] = tailcall;
+    d.t[OP_RETURN] = d.t[VOP_RETURN1] = ret;
+    return d;
+  }
+};
+}  // namespace
 
 void lx_execute(lua_State* L, int nexeccalls) {
   Closure* cl;
   StkId base;
   TValue* k;
-  const Instruction* pc;
+  const VmInstr* pc;
+  const VmInstr* i;
+  // shared by the handlers with more than one entry
+  StkId ra;
+  TValue *key, *rc;
+  int b, nresults;
+  static const void* const disptab[VOP_N] = {
+      &&L_OP_MOVE,        &&L_OP_LOADK,       &&L_OP_LOADBOOL,    &&L_OP_LOADNIL,    &&L_OP_GETUPVAL,
+      &&L_OP_GETGLOBAL,   &&L_OP_GETTABLE,    &&L_OP_SETGLOBAL,   &&L_OP_SETUPVAL,   &&L_OP_SETTABLE,
+      &&L_OP_NEWTABLE,    &&L_OP_SELF,        &&L_OP_ADD,         &&L_OP_SUB,        &&L_OP_MUL,
+      &&L_OP_DIV,         &&L_OP_MOD,         &&L_OP_POW,         &&L_OP_UNM,        &&L_OP_NOT,
+      &&L_OP_LEN,         &&L_OP_CONCAT,      &&L_OP_JMP,         &&L_OP_EQ,         &&L_OP_LT,
+      &&L_OP_LE,          &&L_OP_TEST,        &&L_OP_TESTSET,     &&L_OP_CALL,       &&L_OP_TAILCALL,
+      &&L_OP_RETURN,      &&L_OP_FORLOOP,     &&L_OP_FORPREP,     &&L_OP_TFORLOOP,   &&L_OP_SETLIST,
+      &&L_OP_CLOSE,       &&L_OP_CLOSURE,     &&L_OP_VARARG,
+      &&L_VOP_GETGLOBAL_S, &&L_VOP_GETTABLE_S, &&L_VOP_GETTABLE_R, &&L_VOP_SETTABLE_SR, &&L_VOP_SETTABLE_SK,
+      &&L_VOP_SETTABLE_R, &&L_VOP_SELF_S,
+      &&L_VOP_ADD_RR, &&L_VOP_ADD_RN, &&L_VOP_ADD_NR, &&L_VOP_SUB_RR, &&L_VOP_SUB_RN, &&L_VOP_SUB_NR,
+      &&L_VOP_MUL_RR, &&L_VOP_MUL_RN, &&L_VOP_MUL_NR, &&L_VOP_DIV_RR, &&L_VOP_DIV_RN, &&L_VOP_DIV_NR,
+      &&L_VOP_MOD_RR, &&L_VOP_MOD_RN, &&L_VOP_MOD_NR, &&L_VOP_POW_RR, &&L_VOP_POW_RN, &&L_VOP_POW_NR,
+      &&L_VOP_EQ_RR, &&L_VOP_EQ_RK, &&L_VOP_LT_RR, &&L_VOP_LT_RN, &&L_VOP_LT_NR,
+      &&L_VOP_LE_RR, &&L_VOP_LE_RN, &&L_VOP_LE_NR, &&L_VOP_RETURN1};
+  static const DispatchTable hooktab = DispatchTable::filled(&&hooked);
+  static const DispatchTable hookedtab = DispatchTable::hooked(disptab, &&L_slowcall, &&L_slowtailcall, &&L_slowreturn);
+  const void* const* disp;
 reentry:
   pc = L->savedpc;
   cl = clvalue(L->ci->func);
   base = L->base;
   k = cl->p->k;
-#if LX_JUMPTABLE
-  static const void* const disptab[LX_NUM_OPCODES] = {
-      &&L_OP_MOVE,     &&L_OP_LOADK,    &&L_OP_LOADBOOL, &&L_OP_LOADNIL,  &&L_OP_GETUPVAL, &&L_OP_GETGLOBAL,
-      &&L_OP_GETTABLE, &&L_OP_SETGLOBAL, &&L_OP_SETUPVAL, &&L_OP_SETTABLE, &&L_OP_NEWTABLE, &&L_OP_SELF,
-      &&L_OP_ADD,      &&L_OP_SUB,      &&L_OP_MUL,      &&L_OP_DIV,      &&L_OP_MOD,      &&L_OP_POW,
-      &&L_OP_UNM,      &&L_OP_NOT,      &&L_OP_LEN,      &&L_OP_CONCAT,   &&L_OP_JMP,      &&L_OP_EQ,
-      &&L_OP_LT,       &&L_OP_LE,       &&L_OP_TEST,     &&L_OP_TESTSET,  &&L_OP_CALL,     &&L_OP_TAILCALL,
-      &&L_OP_RETURN,   &&L_OP_FORLOOP,  &&L_OP_FORPREP,  &&L_OP_TFORLOOP, &&L_OP_SETLIST,  &&L_OP_CLOSE,
-      &&L_OP_CLOSURE,  &&L_OP_VARARG};
-#endif
-  Instruction i;
-  StkId ra;
-  for (;;) {
-    vmfetch();
-  dispatch:
-    vmdispatch(ins_op(i)) {
-      vmcase(OP_MOVE) setobj(ra, RB(i)); vmbreak;
-      vmcase(OP_LOADK) setobj(ra, KBx(i)); vmbreak;
+  disp = vmdisp(L);
+  vmbreak;
+      vmcase(OP_MOVE) setobj(RA(i), RB(i)); vmbreak;
+      vmcase(OP_LOADK) setobj(RA(i), KC(i)); vmbreak;
       vmcase(OP_LOADBOOL)
-        setbvalue(ra, ins_b(i));
-        if (ins_c(i)) pc++;
+        setbvalue(RA(i), i->b);
+        if (i->c) pc++;
         vmbreak;
       vmcase(OP_LOADNIL) {
+        StkId ra = RA(i);
         TValue* rb = RB(i);
         do {
           setnilvalue(rb--);
         } while (rb >= ra);
         vmbreak;
       }
-      vmcase(OP_GETUPVAL) setobj(ra, lupvals(cl)[ins_b(i)]->v); vmbreak;
+      vmcase(OP_GETUPVAL) setobj(RA(i), lupvals(cl)[i->b]->v); vmbreak;
       vmcase(OP_GETGLOBAL) {
-        TValue* rb = KBx(i);
+        TValue g;
+        sethvalue(&g, cl->env);
+        Protect(lx_gettable(L, &g, KC(i), RA(i)));
+        vmbreak;
+      }
+      vmcase(VOP_GETGLOBAL_S) {
         Table* h = cl->env;
-        const TValue* res = lx_getstr(h, rawtsvalue(rb));
-        if (!ttisnil(res) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
-          setobj(ra, res);
+        TValue* key = KB(i);
+        const TValue* res = getstrh(h, key, i->c);
+        if (lx_likely(!ttisnil(res)) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
+          setobj(RA(i), res);
         } else {
           TValue g;
           sethvalue(&g, h);
-          Protect(lx_gettable(L, &g, rb, ra));
+          Protect(lx_gettable(L, &g, key, RA(i)));
         }
         vmbreak;
       }
       vmcase(OP_GETTABLE) {
         TValue* rb = RB(i);
         TValue* rc = RKC(i);
+        StkId ra = RA(i);
         if (ttistable(rb)) {
+          Table* h = hvalue(rb);
+          const TValue* res = lx_get(h, rc);
+          if (!ttisnil(res) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
+            setobj(ra, res);
+            vmbreak;
+          }
+        }
+        Protect(lx_gettable(L, rb, rc, ra));
+        vmbreak;
+      }
+      vmcase(VOP_GETTABLE_S) {
+        TValue* rb = PB(i);
+        TValue* key = PK(i);
+        StkId ra = RA(i);
+        if (lx_likely(ttistable(rb))) {
+          Table* h = hvalue(rb);
+          const TValue* res = getstrh(h, key, i->c);
+          if (lx_likely(!ttisnil(res)) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
+            setobj(ra, res);
+            vmbreak;
+          }
+        }
+        Protect(lx_gettable(L, rb, key, ra));
+        vmbreak;
+      }
+      vmcase(VOP_GETTABLE_R) {
+        TValue* rb = RB(i);
+        TValue* rc = RC(i);
+        StkId ra = RA(i);
+        if (lx_likely(ttistable(rb))) {
           Table* h = hvalue(rb);
           const TValue* res;
           if (ttisnumber(rc)) {
@@ -546,35 +753,56 @@ reentry:
       vmcase(OP_SETGLOBAL) {
         TValue g;
         sethvalue(&g, cl->env);
-        Protect(lx_settable(L, &g, KBx(i), ra));
+        Protect(lx_settable(L, &g, KC(i), RA(i)));
         vmbreak;
       }
       vmcase(OP_SETUPVAL) {
-        UpVal* uv = lupvals(cl)[ins_b(i)];
+        UpVal* uv = lupvals(cl)[i->b];
+        StkId ra = RA(i);
         setobj(uv->v, ra);
         lx_barrier(L, uv, ra);
         vmbreak;
       }
       vmcase(OP_SETTABLE) {
-        TValue* rb = RKB(i);
-        TValue* rc = RKC(i);
-        if (ttistable(ra) && ttisstring(rb)) {
+        StkId ra = RA(i);
+        Protect(lx_settable(L, ra, RKB(i), RKC(i)));
+        vmbreak;
+      }
+      vmcase(VOP_SETTABLE_SR) {
+        ra = RA(i);
+        key = k + (i->b & 0xff);
+        rc = base + (i->b >> 8);
+        goto settable_s;
+      vmcase(VOP_SETTABLE_SK)
+        ra = RA(i);
+        key = k + (i->b & 0xff);
+        rc = k + (i->b >> 8);
+      settable_s:
+        if (lx_likely(ttistable(ra))) {
           Table* h = hvalue(ra);
-          TValue* slot = const_cast<TValue*>(lx_getstr(h, rawtsvalue(rb)));
-          if (!ttisnil(slot)) { // existing key: no metamethod is involved
+          TValue* slot = const_cast<TValue*>(getstrh(h, key, i->c));
+          if (lx_likely(!ttisnil(slot))) { // an existing key: no metamethod is involved
             setobj(slot, rc);
             lx_barriert(L, h, rc);
             vmbreak;
           }
           if (fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {
             // a new key in a table without __newindex (what lx_settable does)
-            if (slot == &lx_nilobject) Protect(slot = lx_setstr(L, h, rawtsvalue(rb)));
+            if (slot == &lx_nilobject) Protect(slot = lx_setstr(L, h, rawtsvalue(key)));
             h->flags = 0;
             setobj(slot, rc);
             lx_barriert(L, h, rc);
             vmbreak;
           }
-        } else if (ttistable(ra) && ttisnumber(rb)) {
+        }
+        Protect(lx_settable(L, ra, key, rc));
+        vmbreak;
+      }
+      vmcase(VOP_SETTABLE_R) {
+        StkId ra = RA(i);
+        TValue* rb = RB(i);
+        TValue* rc = RKC(i);
+        if (ttistable(ra) && ttisnumber(rb)) {
           Table* h = hvalue(ra);
           double n = nvalue(rb);
           if (n >= double(INT32_MIN) && n <= double(INT32_MAX) && double(int(n)) == n) {
@@ -596,27 +824,51 @@ reentry:
               vmbreak;
             }
           }
+        } else if (ttistable(ra) && ttisstring(rb)) {
+          Table* h = hvalue(ra);
+          TValue* slot = const_cast<TValue*>(lx_getstr(h, rawtsvalue(rb)));
+          if (!ttisnil(slot)) {
+            setobj(slot, rc);
+            lx_barriert(L, h, rc);
+            vmbreak;
+          }
+          if (fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {
+            if (slot == &lx_nilobject) Protect(slot = lx_setstr(L, h, rawtsvalue(rb)));
+            h->flags = 0;
+            setobj(slot, rc);
+            lx_barriert(L, h, rc);
+            vmbreak;
+          }
         }
         Protect(lx_settable(L, ra, rb, rc));
         vmbreak;
       }
       vmcase(OP_NEWTABLE) {
-        int b = ins_b(i), c = ins_c(i);
+        int b = i->b, c = int(i->c);
         L->savedpc = pc; // a size past the limits raises an error here
-        sethvalue(ra, lx_newtable(L, lx_fb2int(b), lx_fb2int(c)));
+        sethvalue(RA(i), lx_newtable(L, lx_fb2int(b), lx_fb2int(c)));
         Protect(lx_checkgc(L));
         vmbreak;
       }
       vmcase(OP_SELF) {
         StkId rb = RB(i);
         TValue* rc = RKC(i);
-        if (ttistable(rb) && ttisstring(rc)) {
+        StkId ra = RA(i);
+        setobj(ra + 1, rb);
+        Protect(lx_gettable(L, rb, rc, ra));
+        vmbreak;
+      }
+      vmcase(VOP_SELF_S) {
+        StkId rb = PB(i);
+        TValue* rc = PK(i);
+        StkId ra = RA(i);
+        if (lx_likely(ttistable(rb))) {
           Table* h = hvalue(rb);
-          const TValue* res = lx_getstr(h, rawtsvalue(rc));
+          const TValue* res = getstrh(h, rc, i->c);
           const TValue* tm = nullptr;
           if (ttisnil(res) && (tm = fasttm(L, h->metatable, TM_INDEX)) != nullptr && ttistable(tm)) {
             Table* h2 = hvalue(tm); // the usual class table
-            const TValue* res2 = lx_getstr(h2, rawtsvalue(rc));
+            const TValue* res2 = getstrh(h2, rc, i->c);
             if (!ttisnil(res2) || fasttm(L, h2->metatable, TM_INDEX) == nullptr) {
               setobj(ra + 1, rb);
               setobj(ra, res2);
@@ -632,14 +884,15 @@ reentry:
         Protect(lx_gettable(L, rb, rc, ra));
         vmbreak;
       }
-      vmcase(OP_ADD) arith_op(nb + nc, TM_ADD); vmbreak;
-      vmcase(OP_SUB) arith_op(nb - nc, TM_SUB); vmbreak;
-      vmcase(OP_MUL) arith_op(nb * nc, TM_MUL); vmbreak;
-      vmcase(OP_DIV) arith_op(nb / nc, TM_DIV); vmbreak;
-      vmcase(OP_MOD) arith_op(nummod(nb, nc), TM_MOD); vmbreak;
-      vmcase(OP_POW) arith_op(std::pow(nb, nc), TM_POW); vmbreak;
+      arith_ops(ADD, nb + nc, TM_ADD)
+      arith_ops(SUB, nb - nc, TM_SUB)
+      arith_ops(MUL, nb * nc, TM_MUL)
+      arith_ops(DIV, nb / nc, TM_DIV)
+      arith_ops(MOD, nummod(nb, nc), TM_MOD)
+      arith_ops(POW, std::pow(nb, nc), TM_POW)
       vmcase(OP_UNM) {
         TValue* rb = RB(i);
+        StkId ra = RA(i);
         if (ttisnumber(rb)) {
           setnvalue(ra, -nvalue(rb));
         } else {
@@ -649,134 +902,134 @@ reentry:
       }
       vmcase(OP_NOT) {
         int res = l_isfalse(RB(i));
-        setbvalue(ra, res);
+        setbvalue(RA(i), res);
         vmbreak;
       }
       vmcase(OP_LEN) {
         const TValue* rb = RB(i);
+        StkId ra = RA(i);
         if (ttistable(rb)) setnvalue(ra, double(lx_getn(hvalue(rb))));
         else if (ttisstring(rb)) setnvalue(ra, double(rawtsvalue(rb)->len));
         else Protect(lx_objlen(L, ra, rb));
         vmbreak;
       }
       vmcase(OP_CONCAT) {
-        int b = ins_b(i), c = ins_c(i);
+        int b = i->b, c = int(i->c);
         Protect(lx_concat(L, c - b + 1, c); lx_checkgc(L));
         setobj(RA(i), base + b);
         vmbreak;
       }
-      vmcase(OP_JMP) dojump(pc, ins_sbx(i)); vmbreak;
-      vmcase(OP_EQ) {
-        TValue* rb = RKB(i);
-        TValue* rc = RKC(i);
-        if (rb->tt == rc->tt && rb->tt == LUA_TNUMBER) {
-          if ((nvalue(rb) == nvalue(rc)) == (ins_a(i) != 0)) dojump(pc, ins_sbx(*pc));
-        } else {
-          Protect(if (lx_equalobj(L, rb, rc) == ins_a(i)) dojump(pc, ins_sbx(*pc)));
-        }
+      vmcase(OP_JMP) dojump(vm_sbx(i)); vmbreak;
+      vmcase(OP_EQ) compare_body(RKB(i), RKC(i), rb_->tt == rc_->tt && ttisnumber(rb_), ==, lx_equalobj) vmbreak;
+      vmcase(VOP_EQ_RR) compare_body(RB(i), RC(i), rb_->tt == rc_->tt && ttisnumber(rb_), ==, lx_equalobj) vmbreak;
+      vmcase(VOP_EQ_RK) {
+        const TValue* rb = RB(i);
+        const TValue* kc = KC(i);
+        int res;
+        if (ttisnumber(kc)) res = ttisnumber(rb) && nvalue(rb) == nvalue(kc);
+        else if (ttisstring(kc)) res = ttisstring(rb) && rawtsvalue(rb) == rawtsvalue(kc);
+        else res = lx_rawequalobj(rb, kc);
+        if (res == int(i->a)) dojump(vm_sbx(pc));
         pc++;
         vmbreak;
       }
-      vmcase(OP_LT) {
-        TValue* rb = RKB(i);
-        TValue* rc = RKC(i);
-        if (lx_likely(ttisnumber(rb) && ttisnumber(rc))) {
-          if ((nvalue(rb) < nvalue(rc)) == (ins_a(i) != 0)) dojump(pc, ins_sbx(*pc));
-        } else {
-          Protect(if (lx_lessthan(L, rb, rc) == ins_a(i)) dojump(pc, ins_sbx(*pc)));
-        }
-        pc++;
-        vmbreak;
-      }
-      vmcase(OP_LE) {
-        TValue* rb = RKB(i);
-        TValue* rc = RKC(i);
-        if (lx_likely(ttisnumber(rb) && ttisnumber(rc))) {
-          if ((nvalue(rb) <= nvalue(rc)) == (ins_a(i) != 0)) dojump(pc, ins_sbx(*pc));
-        } else {
-          Protect(if (lessequal(L, rb, rc) == ins_a(i)) dojump(pc, ins_sbx(*pc)));
-        }
-        pc++;
-        vmbreak;
-      }
+      order_ops(LT, <, lx_lessthan)
+      order_ops(LE, <=, lessequal)
       vmcase(OP_TEST)
-        if (l_isfalse(ra) != ins_c(i)) dojump(pc, ins_sbx(*pc));
+        if (l_isfalse(RA(i)) != int(i->c)) dojump(vm_sbx(pc));
         pc++;
         vmbreak;
       vmcase(OP_TESTSET) {
         TValue* rb = RB(i);
-        if (l_isfalse(rb) != ins_c(i)) {
-          setobj(ra, rb);
-          dojump(pc, ins_sbx(*pc));
+        if (l_isfalse(rb) != int(i->c)) {
+          setobj(RA(i), rb);
+          dojump(vm_sbx(pc));
         }
         pc++;
         vmbreak;
       }
       vmcase(OP_CALL) {
-        int b = ins_b(i);
-        int nresults = ins_c(i) - 1;
+        ra = RA(i);
+        b = i->b;
+        nresults = int(i->c) - 1;
+        {
         StkId top = (b != 0) ? ra + b : L->top; // (b == 0: the previous instruction set top)
-        L->top = top;
-        if (ttisfunction(ra) && !clvalue(ra)->isC && !(L->hookmask & LUA_MASKCALL) && L->ci != L->end_ci) {
-          // a Lua function with fixed parameters: enter it here (what lx_precall does), with the
-          // new frame's closure, base, constants and code kept in the loop's locals
+        if (lx_likely(ttisfunction(ra))) {
           Closure* ncl = clvalue(ra);
-          Proto* p = ncl->p;
-          if (!p->is_vararg && L->stack_last - top > p->maxstacksize) {
-            L->ci->savedpc = pc;
+          if (!ncl->isC) {
+            // a Lua function with fixed parameters: enter it here (what lx_precall does), with the
+            // new frame's closure, base, constants and code kept in the loop's locals
+            Proto* p = ncl->p;
+            CallInfo* ci = L->ci;
+            if (lx_likely(!p->is_vararg && L->stack_last - top > p->maxstacksize && ci != L->end_ci)) {
+              ci->savedpc = pc;
+              ci++;
+              L->ci = ci;
+              StkId nbase = ra + 1;
+              StkId last = nbase + p->numparams;
+              if (top > last) top = last;
+              StkId ftop = nbase + p->maxstacksize;
+              ci->func = ra;
+              L->base = ci->base = nbase;
+              ci->top = ftop;
+              ci->tailcalls = 0;
+              ci->nresults = nresults;
+              for (; top < ftop; top++) setnilvalue(top);
+              L->top = ftop;
+              nexeccalls++;
+              cl = ncl;
+              base = nbase;
+              k = p->k;
+              pc = p->exec;
+              L->savedpc = pc;
+              vmbreak;
+            }
+          } else if (L->ci != L->end_ci && L->stack_last - top > LUA_MINSTACK) {
+            // a C function: call it here (what lx_precall and lx_poscall do)
+            L->top = top;
+            L->savedpc = L->ci->savedpc = pc;
             CallInfo* ci = ++L->ci;
-            StkId nbase = ra + 1;
-            if (top > nbase + p->numparams) top = nbase + p->numparams;
-            StkId ftop = nbase + p->maxstacksize;
             ci->func = ra;
-            L->base = ci->base = nbase;
-            ci->top = ftop;
-            ci->tailcalls = 0;
+            L->base = ci->base = ra + 1;
+            ci->top = top + LUA_MINSTACK;
             ci->nresults = nresults;
-            for (; top < ftop; top++) setnilvalue(top);
-            L->top = ftop;
-            nexeccalls++;
-            cl = ncl;
-            base = nbase;
-            k = p->k;
-            pc = p->code;
-            L->savedpc = pc;
+            ci->tailcalls = 0;
+            int n = ncl->f(L);
+            if (n < 0) return; // yield
+            if (L->hookmask & LUA_MASKRET) lx_poscall(L, L->top - n); // the function set a return hook
+            else lx_poscallplain(L, L->top - n);
+            if (nresults >= 0) L->top = L->ci->top;
+            base = L->base;
+            disp = vmdisp(L);
             vmbreak;
           }
         }
-        if (ttisfunction(ra) && clvalue(ra)->isC && !(L->hookmask & LUA_MASKCALL) && L->ci != L->end_ci &&
-            L->stack_last - top > LUA_MINSTACK) {
-          // a C function: call it here (what lx_precall and lx_poscall do)
-          L->savedpc = L->ci->savedpc = pc;
-          CallInfo* ci = ++L->ci;
-          ci->func = ra;
-          L->base = ci->base = ra + 1;
-          ci->top = top + LUA_MINSTACK;
-          ci->nresults = nresults;
-          ci->tailcalls = 0;
-          int n = clvalue(ra)->f(L);
-          if (n < 0) return; // yield
-          if (L->hookmask & LUA_MASKRET) lx_poscall(L, L->top - n); // the function set a return hook
-          else lx_poscallplain(L, L->top - n);
-          if (nresults >= 0) L->top = L->ci->top;
-          base = L->base;
-          vmbreak;
+        L->top = top;
         }
+        goto callgeneral;
+      vmcase(slowcall)
+        ra = RA(i);
+        b = i->b;
+        nresults = int(i->c) - 1;
+        if (b != 0) L->top = ra + b;
+      callgeneral:
         L->savedpc = pc;
         switch (lx_precall(L, ra, nresults)) {
           case PCRLUA: nexeccalls++; goto reentry;
           case PCRC:
             if (nresults >= 0) L->top = L->ci->top;
             base = L->base;
+            disp = vmdisp(L);
             vmbreak;
           default: return; // yield
         }
       }
       vmcase(OP_TAILCALL) {
-        int b = ins_b(i);
+        ra = RA(i);
+        b = i->b;
         if (b != 0) L->top = ra + b;
         L->savedpc = pc;
-        if (ttisfunction(ra) && !clvalue(ra)->isC && !(L->hookmask & LUA_MASKCALL)) {
+        if (ttisfunction(ra) && !clvalue(ra)->isC) {
           // a Lua function with fixed parameters: it takes the place of this frame here
           Closure* ncl = clvalue(ra);
           Proto* p = ncl->p;
@@ -796,10 +1049,17 @@ reentry:
             cl = ncl;
             base = nbase;
             k = p->k;
-            pc = ci->savedpc = L->savedpc = p->code;
+            pc = ci->savedpc = L->savedpc = p->exec;
             vmbreak;
           }
         }
+        goto tailcallgeneral;
+      vmcase(slowtailcall)
+        ra = RA(i);
+        b = i->b;
+        if (b != 0) L->top = ra + b;
+        L->savedpc = pc;
+      tailcallgeneral:
         switch (lx_precall(L, ra, LUA_MULTRET)) {
           case PCRLUA: {
             // put the new frame in place of the previous one
@@ -816,22 +1076,18 @@ reentry:
             L->ci--;
             goto reentry;
           }
-          case PCRC: base = L->base; vmbreak;
+          case PCRC:
+            base = L->base;
+            disp = vmdisp(L);
+            vmbreak;
           default: return;
         }
       }
       vmcase(OP_RETURN) {
-        int b = ins_b(i);
+        StkId ra = RA(i);
+        int b = i->b;
         StkId top = (b != 0) ? ra + b - 1 : L->top;
         if (L->openupval && static_cast<UpVal*>(L->openupval)->v >= base) lx_close(L, base);
-        if (L->hookmask & LUA_MASKRET) {
-          L->top = top;
-          L->savedpc = pc;
-          b = lx_poscall(L, ra);
-          if (--nexeccalls == 0) return;
-          if (b) L->top = L->ci->top;
-          goto reentry;
-        }
         // what lx_poscall does, without the hooks; then straight on in the caller's frame
         CallInfo* ci = L->ci--;
         CallInfo* caller = ci - 1;
@@ -848,18 +1104,56 @@ reentry:
         k = cl->p->k;
         vmbreak;
       }
+      vmcase(VOP_RETURN1) {
+        StkId ra = RA(i);
+        if (L->openupval && static_cast<UpVal*>(L->openupval)->v >= base) lx_close(L, base);
+        CallInfo* ci = L->ci--;
+        CallInfo* caller = ci - 1;
+        int wanted = ci->nresults;
+        StkId res = ci->func;
+        if (lx_likely(wanted == 1)) {
+          setobj(res, ra);
+          res++;
+        } else {
+          res = lx_moveresults(res, ra, ra + 1, wanted);
+        }
+        base = L->base = caller->base;
+        pc = L->savedpc = caller->savedpc;
+        if (--nexeccalls == 0) {
+          L->top = res;
+          return;
+        }
+        L->top = (wanted != LUA_MULTRET) ? caller->top : res;
+        cl = clvalue(caller->func);
+        k = cl->p->k;
+        vmbreak;
+      }
+      vmcase(slowreturn) {
+        StkId ra = RA(i);
+        int b = i->b;
+        StkId top = (b != 0) ? ra + b - 1 : L->top;
+        if (L->openupval && static_cast<UpVal*>(L->openupval)->v >= base) lx_close(L, base);
+        L->top = top;
+        L->savedpc = pc;
+        b = lx_poscall(L, ra);
+        if (--nexeccalls == 0) return;
+        if (b) L->top = L->ci->top;
+        goto reentry;
+      }
       vmcase(OP_FORLOOP) {
+        StkId ra = RA(i);
         double step = nvalue(ra + 2);
         double idx = nvalue(ra) + step;
         double limit = nvalue(ra + 1);
         if (0 < step ? idx <= limit : limit <= idx) {
-          dojump(pc, ins_sbx(i));
+          dojump(vm_sbx(i));
           setnvalue(ra, idx);
           setnvalue(ra + 3, idx);
         }
         vmbreak;
       }
       vmcase(OP_FORPREP) {
+        StkId ra = RA(i);
         L->savedpc = pc;
         TValue t;
         const TValue* v;
@@ -870,33 +1164,38 @@ reentry:
         if ((v = lx_tonumber(ra + 2, &t)) == nullptr) lx_runerror(L, "'for' step must be a number");
         setnvalue(ra + 2, nvalue(v));
         setnvalue(ra, nvalue(ra) - nvalue(ra + 2));
-        dojump(pc, ins_sbx(i));
+        dojump(vm_sbx(i));
         vmbreak;
       }
       vmcase(OP_TFORLOOP) {
-        StkId cb = ra + 3; // call base
+        StkId cb = RA(i) + 3; // call base
+        StkId ra = RA(i);
         setobj(cb + 2, ra + 2);
         setobj(cb + 1, ra + 1);
         setobj(cb, ra);
         L->top = cb + 3;
-        Protect(lx_call(L, cb, ins_c(i)));
+        Protect(lx_call(L, cb, int(i->c)));
         L->top = L->ci->top;
         cb = RA(i) + 3;
         if (!ttisnil(cb)) {
           setobj(cb - 1, cb);
-          dojump(pc, ins_sbx(*pc));
+          dojump(vm_sbx(pc));
         }
         pc++;
         vmbreak;
       }
       vmcase(OP_SETLIST) {
-        int n = ins_b(i);
-        int c = ins_c(i);
+        StkId ra = RA(i);
+        int n = i->b;
+        int c = int(i->c);
         if (n == 0) {
           n = int(L->top - ra) - 1;
           L->top = L->ci->top;
         }
-        if (c == 0) c = int(*pc++);
+        if (c == 0) { // the block number is the next word of the code
+          c = int(cl->p->code[pc - cl->p->exec]);
+          pc++;
+        }
         Table* h = hvalue(ra);
         int last = ((c - 1) * LX_FIELDS_PER_FLUSH) + n;
         if (last > h->sizearray) {
@@ -910,22 +1209,24 @@ reentry:
         }
         vmbreak;
       }
-      vmcase(OP_CLOSE) lx_close(L, ra); vmbreak;
+      vmcase(OP_CLOSE) lx_close(L, RA(i)); vmbreak;
       vmcase(OP_CLOSURE) {
-        Proto* p = cl->p->p[ins_bx(i)];
+        Proto* p = cl->p->p[i->c];
         int nup = p->nups;
+        L->savedpc = pc;
         Closure* ncl = lx_newLclosure(L, nup, cl->env);
         ncl->p = p;
         for (int j = 0; j < nup; j++, pc++) {
-          if (ins_op(*pc) == OP_GETUPVAL) lupvals(ncl)[j] = lupvals(cl)[ins_b(*pc)];
-          else lupvals(ncl)[j] = lx_findupval(L, base + ins_b(*pc));
+          if (pc->op == OP_GETUPVAL) lupvals(ncl)[j] = lupvals(cl)[pc->b];
+          else lupvals(ncl)[j] = lx_findupval(L, base + pc->b);
         }
-        setclvalue(ra, ncl);
+        setclvalue(RA(i), ncl);
         Protect(lx_checkgc(L));
         vmbreak;
       }
       vmcase(OP_VARARG) {
-        int b = ins_b(i) - 1;
+        StkId ra = RA(i);
+        int b = i->b - 1;
         CallInfo* ci = L->ci;
         int n = int(ci->base - ci->func) - cl->p->numparams - 1;
         if (b == LUA_MULTRET) {
@@ -940,17 +1241,20 @@ reentry:
         }
         vmbreak;
       }
+hooked:  // a hook is set: the line and count hooks run here, then the instruction
+  {
+    lu_byte mask = L->hookmask;
+    if ((mask & (LUA_MASKLINE | LUA_MASKCOUNT)) && (--L->hookcount == 0 || (mask & LUA_MASKLINE))) {
+      traceexec(L, pc);
+      if (L->status == LUA_YIELD) { // the hook yielded
+        L->savedpc = pc - 1;
+        return;
+      }
+      base = L->base;
     }
+    disp = vmdisp(L);
+    goto* hookedtab.t[i->op];
   }
-hooked:  // a line hook, or the count hook's turn: run it, then the instruction
-  traceexec(L, pc);
-  if (L->status == LUA_YIELD) { // the hook yielded
-    L->savedpc = pc - 1;
-    return;
-  }
-  base = L->base;
-  ra = RA(i);
-  goto dispatch;
 }
 
 }  // namespace Lx
