@@ -95,6 +95,8 @@ enum VmOp {
   VOP_SETTABLE_SK,  // R(A)[K(B)] := K(C)      b: B | C << 8, c: hash
   VOP_SETTABLE_R,   // R(A)[R(B)] := RK(C)
   VOP_SELF_S,       // R(A+1) := R(B); R(A) := R(B)[K(C)]    b: B | C << 8, c: hash
+  VOP_GETTABLE_I,   // R(A) := R(B)[K(C)], a whole number     b: B | C << 8, c: the number
+  VOP_SETTABLE_I,   // R(A)[K(B)] := RK(C), a whole number    b: C, c: the number
   VOP_ADD_RR, VOP_ADD_RN, VOP_ADD_NR,
   VOP_SUB_RR, VOP_SUB_RN, VOP_SUB_NR,
   VOP_MUL_RR, VOP_MUL_RN, VOP_MUL_NR,

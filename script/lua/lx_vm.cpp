@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "lx_gc.h"
 #include "lx_opcodes.h"
@@ -402,6 +405,15 @@ void lx_objlen(lua_State* L, StkId ra, const TValue* rb) {
 static inline bool isnumk(const Proto* f, int rk) { return lx_isk(rk) && ttisnumber(&f->k[lx_indexk(rk)]); }
 static inline bool isstrk(const Proto* f, int rk) { return lx_isk(rk) && ttisstring(&f->k[lx_indexk(rk)]); }
 static inline unsigned strkhash(const Proto* f, int rk) { return rawtsvalue(&f->k[lx_indexk(rk)])->hash; }
+// A constant that is a whole number in the range of int (not minus zero, which a new key keeps).
+static inline bool isintk(const Proto* f, int rk, int* n) {
+  if (!isnumk(f, rk)) return false;
+  double d = nvalue(&f->k[lx_indexk(rk)]);
+  if (!(d >= double(INT32_MIN) && d <= double(INT32_MAX)) || double(int(d)) != d || (d == 0 && std::signbit(d)))
+    return false;
+  *n = int(d);
+  return true;
+}
 
 // The arithmetic and comparison forms by operand kinds: registers, a number constant on the right,
 // a number constant on the left (the general form for anything else).
@@ -442,22 +454,33 @@ static VmInstr translate(const Proto* f, Instruction ins) {
       }
       break;
     }
-    case OP_GETTABLE:
+    case OP_GETTABLE: {
+      int n;
       if (isstrk(f, c) && !lx_isk(b)) {
         x.op = VOP_GETTABLE_S;
         packed(b, lx_indexk(c), strkhash(f, c));
+      } else if (isintk(f, c, &n) && !lx_isk(b)) {
+        x.op = VOP_GETTABLE_I;
+        packed(b, lx_indexk(c), uint32_t(n));
       } else if (!lx_isk(c)) {
         x.op = VOP_GETTABLE_R;
       }
       break;
-    case OP_SETTABLE:
+    }
+    case OP_SETTABLE: {
+      int n;
       if (isstrk(f, b)) {
         x.op = lx_isk(c) ? VOP_SETTABLE_SK : VOP_SETTABLE_SR;
         packed(lx_indexk(b), lx_indexk(c), strkhash(f, b));
+      } else if (isintk(f, b, &n)) {
+        x.op = VOP_SETTABLE_I;
+        x.b = uint16_t(c);
+        x.c = uint32_t(n);
       } else if (!lx_isk(b)) {
         x.op = VOP_SETTABLE_R;
       }
       break;
+    }
     case OP_SELF:
       if (isstrk(f, c) && !lx_isk(b)) {
         x.op = VOP_SELF_S;
@@ -533,6 +556,16 @@ static inline const TValue* getstrh(const Table* t, const TValue* key, unsigned 
     n = n->key.nextkey;
   } while (n);
   return &lx_nilobject;
+}
+
+// n truncated to an int (INT_MIN when out of range or not a number): a whole number n is the key
+// truncint(n) when double(truncint(n)) == n.
+static inline int truncint(double n) {
+#if defined(__SSE2__)
+  return _mm_cvttsd_si32(_mm_set_sd(n));
+#else
+  return (n >= double(INT32_MIN) && n <= double(INT32_MAX)) ? int(n) : INT32_MIN;
+#endif
 }
 
 #define RA(i) (base + (i)->a)
@@ -644,7 +677,7 @@ void lx_execute(lua_State* L, int nexeccalls) {
       &&L_OP_RETURN,      &&L_OP_FORLOOP,     &&L_OP_FORPREP,     &&L_OP_TFORLOOP,   &&L_OP_SETLIST,
       &&L_OP_CLOSE,       &&L_OP_CLOSURE,     &&L_OP_VARARG,
       &&L_VOP_GETGLOBAL_S, &&L_VOP_GETTABLE_S, &&L_VOP_GETTABLE_R, &&L_VOP_SETTABLE_SR, &&L_VOP_SETTABLE_SK,
-      &&L_VOP_SETTABLE_R, &&L_VOP_SELF_S,
+      &&L_VOP_SETTABLE_R, &&L_VOP_SELF_S, &&L_VOP_GETTABLE_I, &&L_VOP_SETTABLE_I,
       &&L_VOP_ADD_RR, &&L_VOP_ADD_RN, &&L_VOP_ADD_NR, &&L_VOP_SUB_RR, &&L_VOP_SUB_RN, &&L_VOP_SUB_NR,
       &&L_VOP_MUL_RR, &&L_VOP_MUL_RN, &&L_VOP_MUL_NR, &&L_VOP_DIV_RR, &&L_VOP_DIV_RN, &&L_VOP_DIV_NR,
       &&L_VOP_MOD_RR, &&L_VOP_MOD_RN, &&L_VOP_MOD_NR, &&L_VOP_POW_RR, &&L_VOP_POW_RN, &&L_VOP_POW_NR,
@@ -733,9 +766,8 @@ reentry:
           const TValue* res;
           if (ttisnumber(rc)) {
             double n = nvalue(rc);
-            if (n >= 1.0 && n <= double(h->sizearray) && double(int(n)) == n) res = &h->array[int(n) - 1];
-            else if (n >= double(INT32_MIN) && n <= double(INT32_MAX) && double(int(n)) == n)
-              res = lx_getinthash(h, int(n)); // a whole number outside the array part
+            int ki = truncint(n);
+            if (double(ki) == n) res = lx_getint(h, ki);
             else res = lx_get(h, rc);
           } else if (ttisstring(rc)) {
             res = lx_getstr(h, rawtsvalue(rc));
@@ -748,6 +780,45 @@ reentry:
           }
         }
         Protect(lx_gettable(L, rb, rc, ra));
+        vmbreak;
+      }
+      vmcase(VOP_GETTABLE_I) {
+        TValue* rb = PB(i);
+        StkId ra = RA(i);
+        if (lx_likely(ttistable(rb))) {
+          Table* h = hvalue(rb);
+          const TValue* res = lx_getint(h, int32_t(i->c));
+          if (lx_likely(!ttisnil(res)) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
+            setobj(ra, res);
+            vmbreak;
+          }
+        }
+        Protect(lx_gettable(L, rb, PK(i), ra));
+        vmbreak;
+      }
+      vmcase(VOP_SETTABLE_I) {
+        StkId ra = RA(i);
+        TValue* rc = RKB(i);
+        int n = int32_t(i->c);
+        if (lx_likely(ttistable(ra))) {
+          Table* h = hvalue(ra);
+          TValue* slot = const_cast<TValue*>(lx_getint(h, n));
+          if (lx_likely(!ttisnil(slot))) {
+            setobj(slot, rc);
+            lx_barriert(L, h, rc);
+            vmbreak;
+          }
+          if (fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {
+            if (slot == &lx_nilobject) Protect(slot = lx_setint(L, h, n));
+            h->flags = 0;
+            setobj(slot, rc);
+            lx_barriert(L, h, rc);
+            vmbreak;
+          }
+        }
+        TValue kv;
+        setnvalue(&kv, double(n));
+        Protect(lx_settable(L, ra, &kv, rc));
         vmbreak;
       }
       vmcase(OP_SETGLOBAL) {
@@ -805,10 +876,11 @@ reentry:
         if (ttistable(ra) && ttisnumber(rb)) {
           Table* h = hvalue(ra);
           double n = nvalue(rb);
-          if (n >= double(INT32_MIN) && n <= double(INT32_MAX) && double(int(n)) == n) {
+          int ki = truncint(n);
+          if (double(ki) == n) {
             // a whole number: its slot in the array or the hash part; an existing key involves no
             // metamethod
-            TValue* slot = const_cast<TValue*>(lx_getint(h, int(n)));
+            TValue* slot = const_cast<TValue*>(lx_getint(h, ki));
             if (!ttisnil(slot)) {
               setobj(slot, rc);
               lx_barriert(L, h, rc);

@@ -1,0 +1,121 @@
+-- Instructions whose operands are constants or registers of any kind: numbers, strings that convert,
+-- booleans, nil, minus zero, keys in the array part, in the hash part and absent, metamethods.
+local function show(...)
+  local t = {...}
+  for i = 1, select("#", ...) do t[i] = tostring(t[i]) end
+  print(table.concat(t, " "))
+end
+
+-- arithmetic: register and constant on either side, strings that convert, metamethods
+local x, s = 7, "10"
+show(x + 1, 1 + x, x - 2.5, 2.5 - x, x * 3, 3 * x, x / 2, 2 / x, x % 3, 3 % x, x ^ 2, 2 ^ x)
+show(s + 1, 1 + s, s * "2", "3" - s, s % 4, -s, s / 0, -s / 0, 0 / 0 ~= 0 / 0)
+show(x % -3, -x % 3, x % 0 ~= x % 0, 5.5 % 2, -5.5 % 2, 0 % 5, -0 % 5)
+local mt = {}
+mt.__add = function(a, b) return "add(" .. tostring(type(a)) .. "," .. tostring(type(b)) .. ")" end
+mt.__sub = function(a, b) return "sub" end
+mt.__mul = function(a, b) return type(a) == "number" and a or b end
+mt.__div = function(a, b) return "div" end
+mt.__mod = function(a, b) return "mod" end
+mt.__pow = function(a, b) return "pow" end
+mt.__unm = function(a) return "unm" end
+mt.__lt = function(a, b) return true end
+mt.__le = function(a, b) return false end
+mt.__eq = function(a, b) return true end
+local o = setmetatable({}, mt)
+show(o + 1, 1 + o, o + o, o - 2, 2 - o, o * 3, 3 * o, o / 4, 4 / o, o % 5, 5 % o, o ^ 6, 6 ^ o, -o)
+for _, v in ipairs({{}, "x", true, function() end}) do
+  show(pcall(function() return v + 1 end))
+  show(pcall(function() return 1 - v end))
+  show(pcall(function() return v * v end))
+end
+
+-- comparisons: register against constant of the same and of other types
+local n, str, b = 3, "m", true
+show(n < 4, 4 < n, n <= 3, 3 <= n, n > 2, 2 > n, n >= 3.5, 3.5 >= n)
+show(str < "n", "n" < str, str <= "m", "a" >= str, str == "m", "m" == str, str ~= "m")
+show(n == 3, 3 == n, n == "3", "3" == n, b == true, true == b, b == false, b == nil, nil == b)
+show(n ~= nil, str ~= nil, n == 3.0, n ~= 3.5, -0 == 0, 0 == -0)
+local u = nil
+show(u == nil, u ~= nil, u == false, false == u)
+for _, pair in ipairs({{1, "1"}, {"a", 1}, {{}, 1}, {1, {}}, {true, false}}) do
+  show(pcall(function() return pair[1] < 2 end))
+  show(pcall(function() return 2 <= pair[2] end))
+  show(pcall(function() return pair[1] < pair[2] end))
+end
+local p, q = setmetatable({}, mt), setmetatable({}, mt)
+show(p < q, p <= q, p == q, p ~= q, p == 1, 1 == p, p ~= "x")
+
+-- table reads and writes with constant keys: strings, whole numbers, minus zero, fractions
+local t = {10, 20, 30, [0] = "zero", [-1] = "minus one", [1.5] = "one and a half", name = "t"}
+show(t[1], t[3], t[4], t[0], t[-0], t[-1], t[1.5], t[2^31], t[-2^31], t[2^53], t.name, t.missing)
+t[4] = 40
+t[100] = "far"
+t[-0] = "minus zero"
+t[2^31] = "big"
+t[0.5] = "half"
+t.name = nil
+t.added = "new"
+show(t[4], t[100], t[0], t[-0], t[2^31], t[0.5], t.name, t.added, #t)
+local keys = {}
+for k in pairs(t) do keys[#keys + 1] = tostring(k) end
+table.sort(keys)
+show(table.concat(keys, ","))
+local z = {}
+z[-0] = 1
+for k, v in pairs(z) do show("key", k, 1 / k, v) end
+z[0] = 2
+for k, v in pairs(z) do show("key", k, 1 / k, v) end
+
+-- constant keys through __index and __newindex, both functions and tables
+local log = {}
+local base = {inherited = "from base", [7] = "seven from base"}
+local proxy = setmetatable({}, {
+  __index = function(_, k) log[#log + 1] = "get " .. tostring(k) return base[k] end,
+  __newindex = function(_, k, v) log[#log + 1] = "set " .. tostring(k) .. "=" .. tostring(v) rawset(base, k, v) end,
+})
+show(proxy.inherited, proxy[7], proxy.none, proxy[8])
+proxy.fresh = 1
+proxy[9] = 2
+proxy[1.25] = 3
+show(proxy.fresh, proxy[9], proxy[1.25], rawget(proxy, "fresh"), table.concat(log, "; "))
+local chain = setmetatable({}, {__index = setmetatable({}, {__index = {deep = "deep", [3] = "three"}})})
+show(chain.deep, chain[3], chain.none)
+local ro = setmetatable({}, {__newindex = function(t, k, v) rawset(t, k, v * 2) end})
+ro.a = 1
+ro[2] = 2
+ro.a = 5 -- an existing key: no metamethod
+show(ro.a, ro[2])
+
+-- indexing values that are not tables
+for _, v in ipairs({1, true, function() end}) do
+  show(pcall(function() return v.field end))
+  show(pcall(function() return v[1] end))
+  show(pcall(function() v.field = 1 end))
+  show(pcall(function() v[1] = 1 end))
+end
+show(type(("abc").len), ("abc"):upper(), pcall(function() local q = nil; return q.x end))
+local strmt = getmetatable("")
+strmt.__index.twice = function(self) return self .. self end
+show(("ab"):twice(), s:twice())
+strmt.__index.twice = nil
+
+-- method calls: own functions, class tables, __index functions, missing methods
+local Class = {}
+Class.__index = Class
+function Class.get(self) return self.v end
+local obj = setmetatable({v = 42}, Class)
+obj.own = function(self) return "own " .. self.v end
+local dyn = setmetatable({v = 1}, {__index = function(_, k) return function(self) return k .. self.v end end})
+show(obj:get(), obj:own(), dyn:anything(), pcall(function() return obj:missing() end))
+
+-- globals read through a metatable of the environment and after setfenv
+local env = setmetatable({}, {__index = function(_, k) return "global " .. k end})
+local function readglobal() return someglobal, print ~= nil end
+show(readglobal())
+setfenv(readglobal, env)
+show(readglobal())
+setmetatable(_G, {__index = function(_, k) return "late " .. k end})
+show(undefinedname)
+setmetatable(_G, nil)
+show(undefinedname)
