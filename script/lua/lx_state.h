@@ -214,6 +214,11 @@ const char* lx_pushfstring(lua_State* L, const char* fmt, ...);
 // ---- strings ----
 TString* lx_newlstr(lua_State* L, const char* str, size_t l);
 inline TString* lx_newstr(lua_State* L, const char* s) { return lx_newlstr(L, s, strlen(s)); }
+// A string made in place: lx_newstrblock gives a record for l bytes (getstrw), which nothing else
+// may allocate between, and lx_internblock makes it the string (or gives it back for the equal
+// string there is already).
+TString* lx_newstrblock(lua_State* L, size_t l);
+TString* lx_internblock(lua_State* L, TString* ts);
 void lx_fixstring(TString* s);  // never collected (keywords, tag-method names)
 void lx_resizestrtab(lua_State* L, int newsize);
 Udata* lx_newudata(lua_State* L, size_t s, Table* e);

@@ -25,15 +25,13 @@ void lx_resizestrtab(lua_State* L, int newsize) {
   tb->hash = newhash;
 }
 
-static TString* newlstr(lua_State* L, const char* str, size_t l, unsigned int h) {
-  if (l + 1 > (size_t(-1) - sizeof(TString)) / sizeof(char)) lx_toobig(L);
-  TString* ts = static_cast<TString*>(lx_realloc(L, nullptr, 0, sizeof(TString) + l + 1));
-  ts->len = l;
+// Links a string record whose bytes are in place into the table of strings.
+static TString* linkstr(lua_State* L, TString* ts, unsigned int h) {
+  size_t l = ts->len;
   ts->hash = h;
   ts->marked = lx_white(G(L));
   ts->tt = LUA_TSTRING;
   ts->reserved = 0;
-  memcpy(getstrw(ts), str, l);
   getstrw(ts)[l] = '\0';
   StringTable* tb = &G(L)->strt;
   int idx = int(h & unsigned(tb->size - 1));
@@ -44,12 +42,23 @@ static TString* newlstr(lua_State* L, const char* str, size_t l, unsigned int h)
   return ts;
 }
 
-TString* lx_newlstr(lua_State* L, const char* str, size_t l) {
+static TString* allocstr(lua_State* L, size_t l) {
+  if (l + 1 > (size_t(-1) - sizeof(TString)) / sizeof(char)) lx_toobig(L);
+  TString* ts = static_cast<TString*>(lx_realloc(L, nullptr, 0, sizeof(TString) + l + 1));
+  ts->len = l;
+  return ts;
+}
+
+static inline unsigned int strhash(const char* str, size_t l) {
   unsigned int h = unsigned(l);
   size_t step = (l >> 5) + 1;
   for (size_t l1 = l; l1 >= step; l1 -= step)
     h = h ^ ((h << 5) + (h >> 2) + static_cast<unsigned char>(str[l1 - 1]));
-  global_State* g = G(L);
+  return h;
+}
+
+// The interned string equal to str[0 .. l), or null.
+static TString* findstr(global_State* g, const char* str, size_t l, unsigned int h) {
   for (GCObj* o = g->strt.hash[h & unsigned(g->strt.size - 1)]; o != nullptr; o = o->next) {
     TString* ts = static_cast<TString*>(o);
     if (ts->len == l && memcmp(str, getstr(ts), l) == 0) {
@@ -57,7 +66,27 @@ TString* lx_newlstr(lua_State* L, const char* str, size_t l) {
       return ts;
     }
   }
-  return newlstr(L, str, l, h);
+  return nullptr;
+}
+
+TString* lx_newlstr(lua_State* L, const char* str, size_t l) {
+  unsigned int h = strhash(str, l);
+  if (TString* found = findstr(G(L), str, l, h)) return found;
+  TString* ts = allocstr(L, l);
+  memcpy(getstrw(ts), str, l);
+  return linkstr(L, ts, h);
+}
+
+TString* lx_newstrblock(lua_State* L, size_t l) { return allocstr(L, l); }
+
+TString* lx_internblock(lua_State* L, TString* ts) {
+  size_t l = ts->len;
+  unsigned int h = strhash(getstr(ts), l);
+  if (TString* found = findstr(G(L), getstr(ts), l, h)) {
+    lx_realloc(L, ts, sizeof(TString) + l + 1, 0);
+    return found;
+  }
+  return linkstr(L, ts, h);
 }
 
 void lx_fixstring(TString* s) { s->marked |= lu_byte(1 << FIXEDBIT); }

@@ -259,6 +259,8 @@ static inline bool isstrnum(const TValue* o) { return ttisstring(o) || ttisnumbe
 // Numbers among the operands of one concatenation are written straight into the result (the
 // first kConcatNumbers of them; any further ones become strings in their registers first).
 constexpr int kConcatNumbers = 8;
+// Results of at least this many bytes are made in place (one copy of the operands instead of two).
+constexpr size_t kConcatInPlace = 128;
 
 void lx_concat(lua_State* L, int total, int last) {
   do {
@@ -295,7 +297,9 @@ void lx_concat(lua_State* L, int total, int last) {
         size_t steps = tl / LUA_BYTESPERSTEP;
         lua_chargesteps(L, steps < size_t(INT_MAX) ? int(steps) : INT_MAX);
       }
-      char* buffer = lx_openspace(L, tl);
+      // a long result is written straight into its string record, a short one into the buffer
+      TString* block = tl >= kConcatInPlace ? lx_newstrblock(L, tl) : nullptr;
+      char* buffer = block ? getstrw(block) : lx_openspace(L, tl);
       size_t at = tl;
       numbers = 0;
       for (int i = 1; i <= n; i++) { // from the last operand back to the first
@@ -310,7 +314,7 @@ void lx_concat(lua_State* L, int total, int last) {
           memcpy(buffer + at, numtext[numbers++], l);
         }
       }
-      setsvalue(top - n, lx_newlstr(L, buffer, tl));
+      setsvalue(top - n, block ? lx_internblock(L, block) : lx_newlstr(L, buffer, tl));
     }
     total -= n - 1;
     last -= n - 1;
