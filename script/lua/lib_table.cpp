@@ -1,13 +1,35 @@
 // The table library: concat, insert, remove, sort, maxn, getn and the iteration helpers.
-// Written against the public host interface only.
+// Written against the public host interface, except for the element moves of insert and remove
+// and the element reads, writes and comparisons of sort, which reach the table and the stack
+// directly (doing what the host interface's raw reads, writes and calls do).
 
 #include <climits>
+#include <cstring>
 
 #include "lauxlib.h"
 #include "lua.h"
 #include "lualib.h"
+#include "lx_gc.h"
 
 namespace {
+
+using Lx::StkId;
+using Lx::Table;
+using Lx::TValue;
+
+// The table argument (index 1) of the running function.
+inline Table* argtable(lua_State* L) { return Lx::hvalue(L->base); }
+
+// Moves the elements n .. n + count - 1 of t's array part by one place (up: to n + 1 ..; down: to
+// n - 1 ..), when all of them and their new places are in the array part. Moving values inside one
+// table needs no write barrier: the table held them already.
+bool shiftarray(Table* t, int n, int count, bool up) {
+  int lo = up ? n : n - 1, hi = n + count - 1 + (up ? 1 : 0);
+  if (count <= 0 || lo < 1 || hi > t->sizearray) return false;
+  TValue* from = &t->array[n - 1];
+  memmove(up ? from + 1 : from - 1, from, size_t(count) * sizeof(TValue));
+  return true;
+}
 
 int checkedLength(lua_State* L, int idx) {
   luaL_checktype(L, idx, LUA_TTABLE);
@@ -85,6 +107,7 @@ int tabInsert(lua_State* L) {
       pos = luaL_checkint(L, 2);
       if (pos > e) e = pos;  // the table grows to hold the new position
       chargeMoves(L, e, pos);
+      if (shiftarray(argtable(L), pos, e - pos, true)) break;
       for (int i = e; i > pos; i--) {
         lua_rawgeti(L, 1, i - 1);
         lua_rawseti(L, 1, i);
@@ -104,6 +127,7 @@ int tabRemove(lua_State* L) {
   if (!(1 <= pos && pos <= e)) return 0;  // nothing to remove
   chargeMoves(L, e, pos);
   lua_rawgeti(L, 1, pos);
+  if (shiftarray(argtable(L), pos + 1, e - pos, false)) pos = e;
   for (; pos < e; pos++) {
     lua_rawgeti(L, 1, pos + 1);
     lua_rawseti(L, 1, pos);
@@ -148,22 +172,38 @@ int tabConcat(lua_State* L) {
 // sort: quicksort on the array part, median of three, the same comparisons as the reference
 // implementation (so that an inconsistent comparator behaves the same way)
 
-void setPair(lua_State* L, int i, int j) {
-  lua_rawseti(L, 1, i);
-  lua_rawseti(L, 1, j);
+// lua_rawgeti(L, 1, n) and lua_rawseti(L, 1, n)
+inline void geti(lua_State* L, int n) {
+  Lx::setobj(L->top, Lx::lx_getint(argtable(L), n));
+  L->top++;
+}
+inline void seti(lua_State* L, int n) {
+  Table* t = argtable(L);
+  Lx::setobj(Lx::lx_setint(L, t, n), L->top - 1);
+  Lx::lx_barriert(L, t, L->top - 1);
+  L->top--;
 }
 
+void setPair(lua_State* L, int i, int j) {
+  seti(L, i);
+  seti(L, j);
+}
+
+// Whether the value at a is less than the one at b (negative stack indices), by the comparator at
+// index 2 when there is one.
 bool sortLess(lua_State* L, int a, int b) {
-  if (!lua_isnil(L, 2)) {
-    lua_pushvalue(L, 2);
-    lua_pushvalue(L, a - 1);  // -1 moved down by the function
-    lua_pushvalue(L, b - 2);  // -2 moved down by the function and a
-    lua_call(L, 2, 1);
-    bool res = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 1);
-    return res;
+  StkId va = L->top + a, vb = L->top + b;
+  if (!Lx::ttisnil(L->base + 1)) {
+    StkId top = L->top;
+    Lx::setobj(top, L->base + 1);
+    Lx::setobj(top + 1, va);
+    Lx::setobj(top + 2, vb);
+    L->top = top + 3;
+    Lx::lx_call(L, top, 1);
+    L->top--;
+    return !Lx::l_isfalse(L->top);
   }
-  return lua_lessthan(L, a, b) != 0;
+  return Lx::lx_lessthan(L, va, vb) != 0;
 }
 
 void sortRange(lua_State* L, int lo, int up) {
@@ -171,40 +211,40 @@ void sortRange(lua_State* L, int lo, int up) {
     // a partition compares every element of the range once
     if (up - lo >= 64) lua_chargesteps(L, up - lo);
     // order a[lo], a[(lo+up)/2] and a[up]
-    lua_rawgeti(L, 1, lo);
-    lua_rawgeti(L, 1, up);
+    geti(L, lo);
+    geti(L, up);
     if (sortLess(L, -1, -2))
       setPair(L, lo, up);
     else
       lua_pop(L, 2);
     if (up - lo == 1) break;
     int i = (lo + up) / 2;
-    lua_rawgeti(L, 1, i);
-    lua_rawgeti(L, 1, lo);
+    geti(L, i);
+    geti(L, lo);
     if (sortLess(L, -2, -1)) {
       setPair(L, i, lo);
     } else {
       lua_pop(L, 1);
-      lua_rawgeti(L, 1, up);
+      geti(L, up);
       if (sortLess(L, -1, -2))
         setPair(L, i, up);
       else
         lua_pop(L, 2);
     }
     if (up - lo == 2) break;
-    lua_rawgeti(L, 1, i);  // the pivot
+    geti(L, i);  // the pivot
     lua_pushvalue(L, -1);
-    lua_rawgeti(L, 1, up - 1);
+    geti(L, up - 1);
     setPair(L, i, up - 1);
     // invariant: a[lo..i] <= P <= a[j..up]
     i = lo;
     int j = up - 1;
     for (;;) {
-      while (lua_rawgeti(L, 1, ++i), sortLess(L, -1, -2)) {
+      while (geti(L, ++i), sortLess(L, -1, -2)) {
         if (i > up) luaL_error(L, "invalid order function for sorting");
         lua_pop(L, 1);
       }
-      while (lua_rawgeti(L, 1, --j), sortLess(L, -3, -1)) {
+      while (geti(L, --j), sortLess(L, -3, -1)) {
         if (j < lo) luaL_error(L, "invalid order function for sorting");
         lua_pop(L, 1);
       }
@@ -214,8 +254,8 @@ void sortRange(lua_State* L, int lo, int up) {
       }
       setPair(L, i, j);
     }
-    lua_rawgeti(L, 1, up - 1);
-    lua_rawgeti(L, 1, i);
+    geti(L, up - 1);
+    geti(L, i);
     setPair(L, up - 1, i);
     // recurse into the smaller half, loop on the larger
     if (i - lo < up - i) {
