@@ -107,7 +107,8 @@ enum VmOp {
   VOP_EQ_RK,        // the register in b, the constant in c (either operand of the source)
   VOP_LT_RR, VOP_LT_RN, VOP_LT_NR,
   VOP_LE_RR, VOP_LE_RN, VOP_LE_NR,
-  VOP_RETURN1,      // return R(A) (B == 2)
+  VOP_RETURN1,      // return R(A) (B == 2), from a function whose frame holds no open upvalues
+  VOP_RETURN0,      // return (B == 1), the same
   VOP_N
 };
 // The fields of a general form hold A, B, C, Bx and sBx (as a signed number) in full; the R, N and

@@ -428,7 +428,9 @@ static int kindform(const Proto* f, int b, int c, int rr) {
   return -1;
 }
 
-static VmInstr translate(const Proto* f, Instruction ins) {
+// captures: a closure made in the function takes one of its registers as an upvalue (only then may
+// its frame hold open upvalues when it returns).
+static VmInstr translate(const Proto* f, Instruction ins, bool captures) {
   OpCode op = ins_op(ins);
   VmInstr x;
   x.op = lu_byte(op);
@@ -527,7 +529,8 @@ static VmInstr translate(const Proto* f, Instruction ins) {
       }
       break;
     case OP_RETURN:
-      if (b == 2) x.op = VOP_RETURN1;
+      if (!captures && b == 2) x.op = VOP_RETURN1;
+      else if (!captures && b == 1) x.op = VOP_RETURN0;
       break;
     default: break;
   }
@@ -536,8 +539,16 @@ static VmInstr translate(const Proto* f, Instruction ins) {
 
 void lx_prepareproto(lua_State* L, Proto* f) {
   if (f->exec == nullptr) {
+    bool captures = false;
+    for (int pc = 0; pc < f->sizecode; pc++) {
+      Instruction ins = f->code[pc];
+      if (ins_op(ins) != OP_CLOSURE || ins_bx(ins) >= f->sizep) continue;
+      int nup = f->p[ins_bx(ins)]->nups;
+      for (int j = 1; j <= nup && pc + j < f->sizecode; j++)
+        if (ins_op(f->code[pc + j]) == OP_MOVE) captures = true;
+    }
     VmInstr* x = lx_newvector<VmInstr>(L, f->sizecode);
-    for (int pc = 0; pc < f->sizecode; pc++) x[pc] = translate(f, f->code[pc]);
+    for (int pc = 0; pc < f->sizecode; pc++) x[pc] = translate(f, f->code[pc], captures);
     f->exec = x;
   }
   for (int j = 0; j < f->sizep; j++) lx_prepareproto(L, f->p[j]);
@@ -655,7 +666,7 @@ struct DispatchTable {
     for (int j = 0; j < VOP_N; j++) d.t[j] = plain[j];
     d.t[OP_CALL] = call;
     d.t[OP_TAILCALL] = tailcall;
-    d.t[OP_RETURN] = d.t[VOP_RETURN1] = ret;
+    d.t[OP_RETURN] = d.t[VOP_RETURN1] = d.t[VOP_RETURN0] = ret;
     return d;
   }
 };
@@ -686,7 +697,7 @@ void lx_execute(lua_State* L, int nexeccalls) {
       &&L_VOP_MUL_RR, &&L_VOP_MUL_RN, &&L_VOP_MUL_NR, &&L_VOP_DIV_RR, &&L_VOP_DIV_RN, &&L_VOP_DIV_NR,
       &&L_VOP_MOD_RR, &&L_VOP_MOD_RN, &&L_VOP_MOD_NR, &&L_VOP_POW_RR, &&L_VOP_POW_RN, &&L_VOP_POW_NR,
       &&L_VOP_EQ_RR, &&L_VOP_EQ_RK, &&L_VOP_LT_RR, &&L_VOP_LT_RN, &&L_VOP_LT_NR,
-      &&L_VOP_LE_RR, &&L_VOP_LE_RN, &&L_VOP_LE_NR, &&L_VOP_RETURN1};
+      &&L_VOP_LE_RR, &&L_VOP_LE_RN, &&L_VOP_LE_NR, &&L_VOP_RETURN1, &&L_VOP_RETURN0};
   static const DispatchTable hooktab = DispatchTable::filled(&&hooked);
   static const DispatchTable hookedtab = DispatchTable::hooked(disptab, &&L_slowcall, &&L_slowtailcall, &&L_slowreturn);
   const void* const* disp;
@@ -1182,7 +1193,6 @@ reentry:
       }
       vmcase(VOP_RETURN1) {
         StkId ra = RA(i);
-        if (L->openupval && static_cast<UpVal*>(L->openupval)->v >= base) lx_close(L, base);
         CallInfo* ci = L->ci--;
         CallInfo* caller = ci - 1;
         int wanted = ci->nresults;
@@ -1197,6 +1207,23 @@ reentry:
         pc = L->savedpc = caller->savedpc;
         if (--nexeccalls == 0) {
           L->top = res;
+          return;
+        }
+        L->top = (wanted != LUA_MULTRET) ? caller->top : res;
+        cl = clvalue(caller->func);
+        k = cl->p->k;
+        vmbreak;
+      }
+      vmcase(VOP_RETURN0) {
+        CallInfo* ci = L->ci--;
+        CallInfo* caller = ci - 1;
+        int wanted = ci->nresults;
+        StkId res = ci->func;
+        for (int j = 0; j < wanted; j++) setnilvalue(res + j);
+        base = L->base = caller->base;
+        pc = L->savedpc = caller->savedpc;
+        if (--nexeccalls == 0) {
+          L->top = wanted < 0 ? res : res + wanted;
           return;
         }
         L->top = (wanted != LUA_MULTRET) ? caller->top : res;
@@ -1250,7 +1277,27 @@ reentry:
         setobj(cb + 1, ra + 1);
         setobj(cb, ra);
         L->top = cb + 3;
-        Protect(lx_call(L, cb, int(i->c)));
+        if (ttisfunction(cb) && clvalue(cb)->isC && L->hookmask == 0 && L->nCcalls + 1 < LUAI_MAXCCALLS &&
+            L->ci != L->end_ci && L->stack_last - L->top > LUA_MINSTACK) {
+          // a C iterator (next, the one of ipairs): what lx_call does for it, here
+          L->nCcalls++;
+          L->savedpc = L->ci->savedpc = pc;
+          CallInfo* ci = ++L->ci;
+          ci->func = cb;
+          L->base = ci->base = cb + 1;
+          ci->top = L->top + LUA_MINSTACK;
+          ci->nresults = int(i->c);
+          ci->tailcalls = 0;
+          int n = clvalue(cb)->f(L);
+          if (n >= 0) {
+            if (L->hookmask & LUA_MASKRET) lx_poscall(L, L->top - n); // the function set a return hook
+            else lx_poscallplain(L, L->top - n);
+          }
+          L->nCcalls--;
+          Protect(lx_checkgc(L));
+        } else {
+          Protect(lx_call(L, cb, int(i->c)));
+        }
         L->top = L->ci->top;
         cb = RA(i) + 3;
         if (!ttisnil(cb)) {
