@@ -7,6 +7,7 @@
 #include "lauxlib.h"
 #include "lua.h"
 #include "lualib.h"
+#include "lx_state.h"
 
 static int luaB_print(lua_State* L) {
   int n = lua_gettop(L);
@@ -375,16 +376,15 @@ static const luaL_Reg base_funcs[] = {{"assert", luaB_assert},
 enum { CO_RUN, CO_SUS, CO_NOR, CO_DEAD };
 static const char* const statnames[] = {"running", "suspended", "normal", "dead"};
 
+// What lua_status, lua_getstack and lua_gettop tell of co.
 static int costatus(lua_State* L, lua_State* co) {
   if (L == co) return CO_RUN;
-  switch (lua_status(co)) {
+  switch (co->status) {
     case LUA_YIELD: return CO_SUS;
-    case 0: {
-      lua_Debug ar;
-      if (lua_getstack(co, 0, &ar) > 0) return CO_NOR; // it has frames: it is running
-      if (lua_gettop(co) == 0) return CO_DEAD;
+    case 0:
+      if (co->ci > co->base_ci) return CO_NOR; // it has frames: it is running
+      if (co->top == co->base) return CO_DEAD;
       return CO_SUS; // initial state
-    }
     default: return CO_DEAD; // an error ended it
   }
 }
@@ -396,43 +396,60 @@ static int luaB_costatus(lua_State* L) {
   return 1;
 }
 
-static int auxresume(lua_State* L, lua_State* co, int narg) {
+// Moves n values from the top of one thread to the top of another (lua_xmove).
+static inline void movevalues(lua_State* from, lua_State* to, int n) {
+  from->top -= n;
+  for (int i = 0; i < n; i++) Lx::setobj(to->top++, from->top + i);
+}
+
+// lua_checkstack(L, n)
+static inline bool roomfor(lua_State* L, int n) {
+  if (n > LUAI_MAXCSTACK || (L->top - L->base + n) > LUAI_MAXCSTACK) return false;
+  if (n > 0) {
+    Lx::lx_checkstack(L, n);
+    if (L->ci->top < L->top + n) L->ci->top = L->top + n;
+  }
+  return true;
+}
+
+// Resumes co with the narg values on top of L; leaves its results (after a true when withflag)
+// or its error message on top of L; returns the number of results, or -1 after an error.
+static int auxresume(lua_State* L, lua_State* co, int narg, bool withflag) {
   int status = costatus(L, co);
-  if (!lua_checkstack(co, narg)) luaL_error(L, "too many arguments to resume");
+  if (!roomfor(co, narg)) luaL_error(L, "too many arguments to resume");
   if (status != CO_SUS) {
     lua_pushfstring(L, "cannot resume %s coroutine", statnames[status]);
     return -1;
   }
-  lua_xmove(L, co, narg);
-  lua_setlevel(L, co);
+  movevalues(L, co, narg);
+  co->nCcalls = L->nCcalls; // lua_setlevel
   status = lua_resume(co, narg);
   if (status == 0 || status == LUA_YIELD) {
-    int nres = lua_gettop(co);
-    if (!lua_checkstack(L, nres + 1)) luaL_error(L, "too many results to resume");
-    lua_xmove(co, L, nres);
+    int nres = int(co->top - co->base);
+    if (!roomfor(L, nres + 1)) luaL_error(L, "too many results to resume");
+    if (withflag) lua_pushboolean(L, 1);
+    movevalues(co, L, nres);
     return nres;
   }
-  lua_xmove(co, L, 1); // the error message
+  movevalues(co, L, 1); // the error message
   return -1;
 }
 
 static int luaB_coresume(lua_State* L) {
   lua_State* co = lua_tothread(L, 1);
   luaL_argcheck(L, co, 1, "coroutine expected");
-  int r = auxresume(L, co, lua_gettop(L) - 1);
+  int r = auxresume(L, co, lua_gettop(L) - 1, true);
   if (r < 0) {
     lua_pushboolean(L, 0);
     lua_insert(L, -2);
     return 2;
   }
-  lua_pushboolean(L, 1);
-  lua_insert(L, -(r + 1));
   return r + 1;
 }
 
 static int luaB_auxwrap(lua_State* L) {
-  lua_State* co = lua_tothread(L, lua_upvalueindex(1));
-  int r = auxresume(L, co, lua_gettop(L));
+  lua_State* co = Lx::thvalue(&Lx::cupvals(Lx::clvalue(L->ci->func))[0]); // the wrapped coroutine
+  int r = auxresume(L, co, int(L->top - L->base), false);
   if (r < 0) {
     if (lua_isstring(L, -1)) { // add position information to a text error
       luaL_where(L, 1);
