@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Plaxor needs to build, run and test, when any is missing.
+# Installs the Debian packages Plaxor needs to build, run and test (--test), or to run the benchmarks
+# (--bench), when any is missing.
 # As root it runs apt-get itself; otherwise it prints the apt-get line and stops.
 set -euo pipefail
 
@@ -16,9 +17,14 @@ PACKAGES=(
 # script interpreter, sound checks, the statistics database's command-line reader, an independent
 # polygon library for the wall outlines, the Hershey font data the stroke-font table is made from.
 TEST_PACKAGES=(xvfb xauth xdotool lua5.1 sox iproute2 sqlite3 python3-shapely hershey-fonts-data)
+# Only the benchmarks need these: the interpreters bench_lua_compare times the engine against.
+BENCH_PACKAGES=(lua5.1 luajit)
 
 want=("${PACKAGES[@]}")
-if [ "${1:-}" = "--test" ]; then want+=("${TEST_PACKAGES[@]}"); fi
+case "${1:-}" in
+  --test) want+=("${TEST_PACKAGES[@]}") ;;
+  --bench) want+=("${BENCH_PACKAGES[@]}") ;;
+esac
 # xvfb is needed to start the client without a display only in tests; the game itself does not.
 
 missing=()
