@@ -583,6 +583,18 @@ static inline int truncint(double n) {
 #endif
 }
 
+// The raw lookup of any key, whole numbers and strings first.
+static inline const TValue* anykey(Table* h, const TValue* key) {
+  if (ttisnumber(key)) {
+    double n = nvalue(key);
+    int ki = truncint(n);
+    if (double(ki) == n) return lx_getint(h, ki);
+  } else if (ttisstring(key)) {
+    return lx_getstr(h, rawtsvalue(key));
+  }
+  return lx_get(h, key);
+}
+
 #define RA(i) (base + (i)->a)
 #define RB(i) (base + (i)->b)
 #define RC(i) (base + (i)->c)
@@ -601,6 +613,55 @@ static inline int truncint(double n) {
     {x;}             \
     base = L->base;  \
     disp = vmdisp(L); \
+  }
+
+// A table read: when t is a table and the raw lookup (an expression of h) finds a value, or no
+// __index can apply, the result is stored and the instruction ends; otherwise what follows the
+// macro does the general read.
+#define gettable_fast(dst, t, lookup)                                                   \
+  if (lx_likely(ttistable(t))) {                                                        \
+    Table* h = hvalue(t);                                                               \
+    const TValue* res = (lookup);                                                       \
+    if (lx_likely(!ttisnil(res)) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {     \
+      setobj(dst, res);                                                                 \
+      vmbreak;                                                                          \
+    }                                                                                   \
+  }
+// A table write of v: an existing key involves no metamethod; a new key in a table without
+// __newindex gets its slot from newslot (what lx_settable does); otherwise what follows the macro
+// does the general write.
+#define settable_fast(t, v, lookup, newslot)                                            \
+  if (lx_likely(ttistable(t))) {                                                        \
+    Table* h = hvalue(t);                                                               \
+    TValue* slot = const_cast<TValue*>(lookup);                                         \
+    if (lx_likely(!ttisnil(slot))) {                                                    \
+      setobj(slot, v);                                                                  \
+      lx_barriert(L, h, v);                                                             \
+      vmbreak;                                                                          \
+    }                                                                                   \
+    if (fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {                              \
+      if (slot == &lx_nilobject) Protect(slot = (newslot));                             \
+      h->flags = 0;                                                                     \
+      setobj(slot, v);                                                                  \
+      lx_barriert(L, h, v);                                                             \
+      vmbreak;                                                                          \
+    }                                                                                   \
+  }
+
+// The end of a return whose results are in place up to res: on in the caller's frame, or out of the
+// loop when the frame was the one it was entered for.
+#define return_tail(res)                                         \
+  {                                                              \
+    base = L->base = caller->base;                               \
+    pc = L->savedpc = caller->savedpc;                           \
+    if (--nexeccalls == 0) {                                     \
+      L->top = res;                                              \
+      return;                                                    \
+    }                                                            \
+    L->top = (wanted != LUA_MULTRET) ? caller->top : res;        \
+    cl = clvalue(caller->func);                                  \
+    k = cl->p->k;                                                \
+    vmbreak;                                                     \
   }
 
 #define arith_body(op, tm, rb, rc, numcheck)           \
@@ -745,92 +806,35 @@ reentry:
       vmcase(OP_GETTABLE) {
         TValue* rb = RB(i);
         TValue* rc = RKC(i);
-        StkId ra = RA(i);
-        if (ttistable(rb)) {
-          Table* h = hvalue(rb);
-          const TValue* res = lx_get(h, rc);
-          if (!ttisnil(res) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
-            setobj(ra, res);
-            vmbreak;
-          }
-        }
-        Protect(lx_gettable(L, rb, rc, ra));
+        gettable_fast(RA(i), rb, lx_get(h, rc));
+        Protect(lx_gettable(L, rb, rc, RA(i)));
         vmbreak;
       }
       vmcase(VOP_GETTABLE_S) {
         TValue* rb = PB(i);
         TValue* key = PK(i);
-        StkId ra = RA(i);
-        if (lx_likely(ttistable(rb))) {
-          Table* h = hvalue(rb);
-          const TValue* res = getstrh(h, key, i->c);
-          if (lx_likely(!ttisnil(res)) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
-            setobj(ra, res);
-            vmbreak;
-          }
-        }
-        Protect(lx_gettable(L, rb, key, ra));
+        gettable_fast(RA(i), rb, getstrh(h, key, i->c));
+        Protect(lx_gettable(L, rb, key, RA(i)));
         vmbreak;
       }
       vmcase(VOP_GETTABLE_R) {
         TValue* rb = RB(i);
         TValue* rc = RC(i);
-        StkId ra = RA(i);
-        if (lx_likely(ttistable(rb))) {
-          Table* h = hvalue(rb);
-          const TValue* res;
-          if (ttisnumber(rc)) {
-            double n = nvalue(rc);
-            int ki = truncint(n);
-            if (double(ki) == n) res = lx_getint(h, ki);
-            else res = lx_get(h, rc);
-          } else if (ttisstring(rc)) {
-            res = lx_getstr(h, rawtsvalue(rc));
-          } else {
-            res = lx_get(h, rc);
-          }
-          if (!ttisnil(res) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
-            setobj(ra, res);
-            vmbreak;
-          }
-        }
-        Protect(lx_gettable(L, rb, rc, ra));
+        gettable_fast(RA(i), rb, anykey(h, rc));
+        Protect(lx_gettable(L, rb, rc, RA(i)));
         vmbreak;
       }
       vmcase(VOP_GETTABLE_I) {
         TValue* rb = PB(i);
-        StkId ra = RA(i);
-        if (lx_likely(ttistable(rb))) {
-          Table* h = hvalue(rb);
-          const TValue* res = lx_getint(h, int32_t(i->c));
-          if (lx_likely(!ttisnil(res)) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
-            setobj(ra, res);
-            vmbreak;
-          }
-        }
-        Protect(lx_gettable(L, rb, PK(i), ra));
+        gettable_fast(RA(i), rb, lx_getint(h, int32_t(i->c)));
+        Protect(lx_gettable(L, rb, PK(i), RA(i)));
         vmbreak;
       }
       vmcase(VOP_SETTABLE_I) {
         StkId ra = RA(i);
         TValue* rc = RKB(i);
         int n = int32_t(i->c);
-        if (lx_likely(ttistable(ra))) {
-          Table* h = hvalue(ra);
-          TValue* slot = const_cast<TValue*>(lx_getint(h, n));
-          if (lx_likely(!ttisnil(slot))) {
-            setobj(slot, rc);
-            lx_barriert(L, h, rc);
-            vmbreak;
-          }
-          if (fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {
-            if (slot == &lx_nilobject) Protect(slot = lx_setint(L, h, n));
-            h->flags = 0;
-            setobj(slot, rc);
-            lx_barriert(L, h, rc);
-            vmbreak;
-          }
-        }
+        settable_fast(ra, rc, lx_getint(h, n), lx_setint(L, h, n));
         TValue kv;
         setnvalue(&kv, double(n));
         Protect(lx_settable(L, ra, &kv, rc));
@@ -864,23 +868,7 @@ reentry:
         key = k + (i->b & 0xff);
         rc = k + (i->b >> 8);
       settable_s:
-        if (lx_likely(ttistable(ra))) {
-          Table* h = hvalue(ra);
-          TValue* slot = const_cast<TValue*>(getstrh(h, key, i->c));
-          if (lx_likely(!ttisnil(slot))) { // an existing key: no metamethod is involved
-            setobj(slot, rc);
-            lx_barriert(L, h, rc);
-            vmbreak;
-          }
-          if (fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {
-            // a new key in a table without __newindex (what lx_settable does)
-            if (slot == &lx_nilobject) Protect(slot = lx_setstr(L, h, rawtsvalue(key)));
-            h->flags = 0;
-            setobj(slot, rc);
-            lx_barriert(L, h, rc);
-            vmbreak;
-          }
-        }
+        settable_fast(ra, rc, getstrh(h, key, i->c), lx_setstr(L, h, rawtsvalue(key)));
         Protect(lx_settable(L, ra, key, rc));
         vmbreak;
       }
@@ -888,44 +876,13 @@ reentry:
         StkId ra = RA(i);
         TValue* rb = RB(i);
         TValue* rc = RKC(i);
-        if (ttistable(ra) && ttisnumber(rb)) {
-          Table* h = hvalue(ra);
+        if (ttisnumber(rb)) {
           double n = nvalue(rb);
           int ki = truncint(n);
-          if (double(ki) == n) {
-            // a whole number: its slot in the array or the hash part; an existing key involves no
-            // metamethod
-            TValue* slot = const_cast<TValue*>(lx_getint(h, ki));
-            if (!ttisnil(slot)) {
-              setobj(slot, rc);
-              lx_barriert(L, h, rc);
-              vmbreak;
-            }
-            if (fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {
-              // a new key in a table without __newindex (what lx_settable does)
-              // (lx_set keeps the key as written: a minus zero stays one)
-              if (slot == &lx_nilobject) Protect(slot = lx_set(L, h, rb));
-              h->flags = 0;
-              setobj(slot, rc);
-              lx_barriert(L, h, rc);
-              vmbreak;
-            }
-          }
-        } else if (ttistable(ra) && ttisstring(rb)) {
-          Table* h = hvalue(ra);
-          TValue* slot = const_cast<TValue*>(lx_getstr(h, rawtsvalue(rb)));
-          if (!ttisnil(slot)) {
-            setobj(slot, rc);
-            lx_barriert(L, h, rc);
-            vmbreak;
-          }
-          if (fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {
-            if (slot == &lx_nilobject) Protect(slot = lx_setstr(L, h, rawtsvalue(rb)));
-            h->flags = 0;
-            setobj(slot, rc);
-            lx_barriert(L, h, rc);
-            vmbreak;
-          }
+          // (lx_set keeps a new key as written: a minus zero stays one)
+          if (double(ki) == n) settable_fast(ra, rc, lx_getint(h, ki), lx_set(L, h, rb));
+        } else if (ttisstring(rb)) {
+          settable_fast(ra, rc, lx_getstr(h, rawtsvalue(rb)), lx_setstr(L, h, rawtsvalue(rb)));
         }
         Protect(lx_settable(L, ra, rb, rc));
         vmbreak;
@@ -1180,16 +1137,7 @@ reentry:
         CallInfo* caller = ci - 1;
         int wanted = ci->nresults;
         StkId res = lx_moveresults(ci->func, ra, top, wanted);
-        base = L->base = caller->base;
-        pc = L->savedpc = caller->savedpc;
-        if (--nexeccalls == 0) {
-          L->top = res;
-          return;
-        }
-        L->top = (wanted != LUA_MULTRET) ? caller->top : res;
-        cl = clvalue(caller->func);
-        k = cl->p->k;
-        vmbreak;
+        return_tail(res);
       }
       vmcase(VOP_RETURN1) {
         StkId ra = RA(i);
@@ -1203,33 +1151,15 @@ reentry:
         } else {
           res = lx_moveresults(res, ra, ra + 1, wanted);
         }
-        base = L->base = caller->base;
-        pc = L->savedpc = caller->savedpc;
-        if (--nexeccalls == 0) {
-          L->top = res;
-          return;
-        }
-        L->top = (wanted != LUA_MULTRET) ? caller->top : res;
-        cl = clvalue(caller->func);
-        k = cl->p->k;
-        vmbreak;
+        return_tail(res);
       }
       vmcase(VOP_RETURN0) {
         CallInfo* ci = L->ci--;
         CallInfo* caller = ci - 1;
         int wanted = ci->nresults;
         StkId res = ci->func;
-        for (int j = 0; j < wanted; j++) setnilvalue(res + j);
-        base = L->base = caller->base;
-        pc = L->savedpc = caller->savedpc;
-        if (--nexeccalls == 0) {
-          L->top = wanted < 0 ? res : res + wanted;
-          return;
-        }
-        L->top = (wanted != LUA_MULTRET) ? caller->top : res;
-        cl = clvalue(caller->func);
-        k = cl->p->k;
-        vmbreak;
+        for (int j = 0; j < wanted; j++) setnilvalue(res++);
+        return_tail(res);
       }
       vmcase(slowreturn) {
         StkId ra = RA(i);
