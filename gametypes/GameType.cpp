@@ -395,6 +395,7 @@ void GameType::idle(IdleCallPath path, U32 deltaMs)
 
 void GameType::serverIdle(U32 deltaMs)
 {
+   sendIdlersHome();
    refreshItemsOfInterest();
 
    bool oneSecond = mSecondTimer.update(deltaMs);

@@ -12,6 +12,7 @@
 // GameTypeAdmin.cpp (level-changer and administrator commands).
 #pragma once
 
+#include "core/GameConnectionBase.h"
 #include "core/GameRules.h"
 #include "core/ObjectTypes.h"
 #include "core/ScoringEvent.h"
@@ -201,8 +202,12 @@ public:
    void updateScoreForShip(Ship *ship, ScoringEvent event, Wexor::S32 data = 0);
    void updateLeadingTeam();
    void updateLeadingPlayers();
-   /// Server: ends the game once.
+   /// Server: ends the game once. The players who never moved during it are sent home at the
+   /// game type's next server tick: the game ends from inside walks over the players and the
+   /// objects (a kill, a vote, a flag scored), which a player's leaving would change under them.
    void endGame();
+   /// Sends home the idle players endGame chose (serverIdle calls it first).
+   void sendIdlersHome();
    /// The finished game's statistics: the hosted game builds and sends the record
    /// (ServerGameHost::saveGameStats).
    virtual void saveGameStats();
@@ -401,6 +406,8 @@ protected:
    void sendErrorTo(ClientRecord *player, const char *message);
 
    Wexor::U32 mTotalPlayTime = 0;
+   /// The idle players endGame chose, sent home at the next server tick.
+   std::vector<Wexor::SafePtr<GameConnectionBase>> mIdlersToSendHome;
    std::vector<WallRec> mWallRecords;
    std::vector<std::shared_ptr<ItemSpawn>> mItemSpawns;
    Wexor::S32 mWinningScore;

@@ -249,13 +249,22 @@ void GameType::endGame()
    saveGameStats();
 
    // Players who never moved during this level are sent home (a player over a local connection
-   // plays on the server's own machine and stays).
+   // plays on the server's own machine and stays), at the next tick (serverIdle).
    for(S32 i = mGame ? mGame->getClientCount() - 1 : -1; i >= 0; i--) {
       ClientRecord *player = mGame->getClientInfoByIndex(i);
       GameConnectionBase *connection = player->isRobot() ? nullptr : player->getConnection();
       if(connection && !connection->isLocalConnection() && !connection->hasBeenActive())
-         connection->disconnect(1, "");
+         mIdlersToSendHome.push_back(connection);
    }
+}
+
+void GameType::sendIdlersHome()
+{
+   std::vector<SafePtr<GameConnectionBase>> idlers;
+   idlers.swap(mIdlersToSendHome);
+   for(const SafePtr<GameConnectionBase> &connection : idlers)
+      if(connection)
+         connection->disconnect(1, "");
 }
 
 void GameType::saveGameStats()

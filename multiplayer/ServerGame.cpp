@@ -272,6 +272,8 @@ void ServerGame::cycleLevel(S32 nextLevel)
 {
    if(mLevelInfos.empty())
       return;  // nothing to host
+   mLevelCycleOwed = false;
+   mCyclingLevel = true;
    cleanUp();
    mLevelSwitchTimer.reset(0);
 
@@ -341,6 +343,7 @@ void ServerGame::cycleLevel(S32 nextLevel)
 
    mLevelReportOwed = true;
    buildLevelInfoReport();
+   mCyclingLevel = false;
    suspendIfNoPlayers();
 }
 
@@ -580,7 +583,7 @@ void ServerGame::suspendIfNoPlayers()
 
    setSuspended(true);
    if(getPlayerCount() == 0) {
-      cycleLevel(NextLevel);
+      mLevelCycleOwed = !mCyclingLevel;
       return;
    }
    // The flag tells the clients whether the server's clock runs: it stops now.
@@ -590,6 +593,12 @@ void ServerGame::suspendIfNoPlayers()
          if(GameConnection *connection = client->getGameConnection())
             connection->s2cSuspendGame(false);
    }
+}
+
+void ServerGame::cycleOwedLevel()
+{
+   if(mLevelCycleOwed)
+      cycleLevel(NextLevel);
 }
 
 void ServerGame::unsuspendGame(bool remoteRequest)
@@ -947,6 +956,7 @@ void ServerGame::idle(U32 timeDelta)
    updateMasterStatus(timeDelta);
    sendFileLines();
    mNetInterface->serviceConnections();
+   cycleOwedLevel();
 
    if(isSuspended())
       return;
@@ -987,6 +997,7 @@ void ServerGame::idle(U32 timeDelta)
 
    processDeleteList(timeDelta);
    processLevelSwitch(timeDelta);
+   cycleOwedLevel();
 }
 
 void ServerGame::sendFileLines()

@@ -139,7 +139,13 @@ public:
    bool isOnlyHumanClient(ClientInfo *clientInfo) const;
 
    // ---- suspension ----------------------------------------------------------------------------
+   /// Suspends the game when no human plays. With no human at all the next level is owed, and
+   /// starts at the next safe point of the tick: the last player leaves from inside the game's own
+   /// walks over players and objects (at game end, in a kick, a vote or a robot's kill), which a
+   /// new level would pull from under them. While a level is being cycled nothing more is owed.
    void suspendIfNoPlayers() override;
+   /// A level change is owed (the last human left during this tick).
+   bool isLevelCycleOwed() const { return mLevelCycleOwed; }
    /// Resumes; the requester is told (s2cUnsuspend) unless remoteRequest says it asked itself.
    void unsuspendGame(bool remoteRequest);
    /// A player asks to suspend an otherwise empty game: it becomes the requester and the level
@@ -204,6 +210,8 @@ private:
    bool processStutter(U32 &timeDelta);
    void updateMasterStatus(U32 timeDelta);
    void processLevelSwitch(U32 timeDelta);
+   /// Starts the owed level, if one is owed.
+   void cycleOwedLevel();
    /// Sends the next line of every connection's file sender that has one going.
    void sendFileLines();
    void buildLevelInfoReport();
@@ -241,6 +249,8 @@ private:
    std::string mLastLoadedLevelName;
    std::string mLevelHash;
    bool mDestroying = false;
+   bool mLevelCycleOwed = false;
+   bool mCyclingLevel = false;
    BanChecks mNoBans;
    BanChecks *mBanChecks = &mNoBans;
 };

@@ -119,8 +119,8 @@ TEST_F(RulesFixture, WinnerOrTie)
    }
 }
 
-// Players who never moved during the level are sent home with reason 1 at its end; players over
-// a connection of this process stay.
+// Players who never moved during the level are sent home with reason 1 at its end, on the game
+// type's next server tick; players over a connection of this process stay.
 TEST(GameOver, IdlePlayersAreDisconnected)
 {
    GameTypeWorld world("RecordingGameType 10 2\n");
@@ -130,6 +130,8 @@ TEST(GameOver, IdlePlayersAreDisconnected)
    world.gameType()->updateScoreForPlayer(world.serverPlayer("Mover"), ScoringEvent::KillEnemy);
    world.gameType()->updateScoreForPlayer(world.serverPlayer("Mover"), ScoringEvent::KillEnemy);
    ASSERT_TRUE(world.gameType()->isGameOver());
+   EXPECT_EQ(world.serverPlayer("Idler")->getConnection()->getConnectionState(), Wexor::NetConnection::Connected);
+   world.gameType()->serverIdle(0);
    EXPECT_TRUE(world.pumpUntil([&] { return world.toServer[size_t(idler)]->endedReason == 1; }));
    EXPECT_EQ(world.toServer[size_t(mover)]->endedReason, -1);
    // Both clients heard of the end; the mover's ghost of the game type knows the game is over.
