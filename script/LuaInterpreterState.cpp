@@ -2,6 +2,7 @@
 
 #include "script/LuaException.h"
 
+#include "core/Game.h"
 #include "net/platform/Platform.h"
 
 #include "script/lua/lauxlib.h"
@@ -145,6 +146,34 @@ void LuaInterpreterState::charge(lua_State *L, S64 instructions)
                          " instructions in one call");
    if(getRealMilliseconds() - state->mCallStartMs > gTimeLimitMs)
       throw LuaException("script stopped: it ran past " + std::to_string(gTimeLimitMs) + " ms in one call");
+   if(state->mTickBounded) {
+      S64 elapsedUs = S64(getHighPrecisionMilliseconds(getHighPrecisionTimerValue() - state->mCallStartTimer) * 1000);
+      if(state->mTickUsedUs + elapsedUs > state->mTickAllowanceUs &&
+         state->mTickUsedUs + getThreadCpuMicroseconds() - state->mCallStartCpuUs > state->mTickAllowanceUs) {
+         state->mTickOverrun = true;
+         throw LuaException("script stopped: it ran past its " + std::to_string(state->mTickAllowanceUs / 1000) +
+                            " ms of a server tick");
+      }
+   }
+}
+
+bool LuaInterpreterState::takeTickOverrun()
+{
+   bool overrun = mTickOverrun;
+   mTickOverrun = false;
+   return overrun;
+}
+
+LuaInterpreterState::TickExemption::TickExemption(LuaInterpreterState *state) : mState(state)
+{
+   if(mState)
+      mState->mTickExemptions++;
+}
+
+LuaInterpreterState::TickExemption::~TickExemption()
+{
+   if(mState)
+      mState->mTickExemptions--;
 }
 
 int LuaInterpreterState::protectedCall(lua_State *L, int nargs, int nresults)
@@ -226,16 +255,34 @@ LuaScriptCall::LuaScriptCall(lua_State *L) : mState(LuaInterpreterState::get(L))
 {
    if(!mState)
       return;
-   if(mState->mCallDepth++ == 0) {
-      mState->mInstructionsLeft = gInstructionLimit;
-      mState->mCallStartMs = getRealMilliseconds();
+   if(mState->mCallDepth++ != 0)
+      return;
+   mState->mInstructionsLeft = gInstructionLimit;
+   mState->mCallStartMs = getRealMilliseconds();
+   mState->mTickBounded = mState->mTickAllowanceUs > 0 && mState->mTickExemptions == 0;
+   if(!mState->mTickBounded)
+      return;
+   U32 tick = mState->mGame ? mState->mGame->getCurrentTime() : 0;
+   if(tick != mState->mTickStamp) {
+      mState->mTickStamp = tick;
+      mState->mTickUsedUs = 0;
    }
+   mState->mCallStartTimer = getHighPrecisionTimerValue();
+   mState->mCallStartCpuUs = getThreadCpuMicroseconds();
 }
 
 LuaScriptCall::~LuaScriptCall()
 {
-   if(mState)
-      mState->mCallDepth--;
+   if(!mState || --mState->mCallDepth != 0 || !mState->mTickBounded)
+      return;
+   mState->mTickBounded = false;
+   bool wasPast = mState->mTickUsedUs > mState->mTickAllowanceUs;
+   mState->mTickUsedUs += getThreadCpuMicroseconds() - mState->mCallStartCpuUs;
+   mState->mTickPeakUs = std::max(mState->mTickPeakUs, mState->mTickUsedUs);
+   // The call that took the tick past its allowance inside a game function, where no hook could
+   // stop it, is an overrun all the same.
+   if(!wasPast && mState->mTickUsedUs > mState->mTickAllowanceUs)
+      mState->mTickOverrun = true;
 }
 
 }  // namespace Orv

@@ -17,6 +17,15 @@
 // whose work grows with their input (strings built, joined or repeated, table elements moved)
 // charge it through the same step hook.
 //
+// A robot's share of the server's tick: the server runs every robot in its 10 ms tick, so the
+// calls into a robot's interpreter during one tick of its game (its tick and its event handlers)
+// may together take RobotTickAllowanceUs of the thread's processor time. A call past it is
+// stopped as above and marked as an overrun, which the robot counts (Robot.h); a call that ends
+// past it (inside a game function, out of the hooks' sight) is marked too. The clock of the
+// hooks is the cheap monotonic one, an upper bound of the processor time: the processor's own
+// clock (a system call) is read at the ends of a call and once the monotonic one says the
+// allowance may be spent, so time the machine gave to others never counts.
+//
 // Memory: the interpreter's allocator holds it to a budget (64 MiB for a robot, 256 MiB for a
 // level generator, the global level script or an editor plug-in). An allocation past it fails as
 // the engine's memory error ("not enough memory"); the interpreter is then out of memory for good:
@@ -47,6 +56,8 @@ public:
       HookInterval = 1000,                  ///< instructions between two looks at the budget
    };
 
+   /// A robot's processor time per server tick, in microseconds.
+   static constexpr Wexor::S64 RobotTickAllowanceUs = 4000;
    static constexpr size_t RobotMemoryBudget = size_t(64) << 20;
    static constexpr size_t LevelGeneratorMemoryBudget = size_t(256) << 20;
    /// Room past the budget for the host's own handling of the failure (messages, unwinding).
@@ -67,6 +78,25 @@ public:
    size_t getMemoryPeak() const { return mMemoryPeak; }
    /// An allocation was refused: the interpreter runs nothing more.
    bool isOutOfMemory() const { return mOutOfMemory; }
+
+   /// The processor time the calls of one game tick may take together (0: no such bound).
+   void setTickAllowance(Wexor::S64 microseconds) { mTickAllowanceUs = microseconds; }
+   Wexor::S64 getTickAllowance() const { return mTickAllowanceUs; }
+   /// The most the calls of one tick have taken, in microseconds.
+   Wexor::S64 getTickPeak() const { return mTickPeakUs; }
+   /// Whether a call ran past the tick's allowance since the last look; clears the mark.
+   bool takeTickOverrun();
+   /// Calls made while one lives are outside the tick's allowance (a robot's spawn).
+   class TickExemption {
+   public:
+      explicit TickExemption(LuaInterpreterState *state);
+      ~TickExemption();
+      TickExemption(const TickExemption &) = delete;
+      TickExemption &operator=(const TickExemption &) = delete;
+
+   private:
+      LuaInterpreterState *mState;
+   };
 
    /// The record of an interpreter made by createInterpreter, or null for any other interpreter.
    static LuaInterpreterState *get(lua_State *L);
@@ -144,6 +174,16 @@ private:
    Wexor::S32 mCallDepth = 0;
    Wexor::S64 mInstructionsLeft = 0;
    Wexor::U32 mCallStartMs = 0;
+
+   Wexor::S64 mTickAllowanceUs = 0;
+   Wexor::S32 mTickExemptions = 0;
+   bool mTickBounded = false;      ///< the running outermost call counts against the tick
+   Wexor::U32 mTickStamp = 0;      ///< the game time of the tick the usage belongs to
+   Wexor::S64 mTickUsedUs = 0;     ///< by the calls of that tick that ended
+   Wexor::S64 mTickPeakUs = 0;
+   bool mTickOverrun = false;
+   Wexor::S64 mCallStartCpuUs = 0;
+   Wexor::S64 mCallStartTimer = 0;  ///< the high-precision timer at the call's start
 };
 
 /// One call into a game interpreter: the outermost one of an interpreter starts a fresh budget.

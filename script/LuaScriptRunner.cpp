@@ -100,6 +100,8 @@ bool LuaScriptRunner::createInterpreter(ScriptType kind)
    size_t budget = kind == ScriptTypeRobot ? LuaInterpreterState::RobotMemoryBudget
                                            : LuaInterpreterState::LevelGeneratorMemoryBudget;
    mState = std::make_unique<LuaInterpreterState>(this, budget);
+   if(kind == ScriptTypeRobot)
+      mState->setTickAllowance(LuaInterpreterState::RobotTickAllowanceUs);
    mState->setScriptsFolder(mScriptsFolder);
    mState->setGame(mGame);
    L = mState->createInterpreter();

@@ -49,6 +49,13 @@ void calibrateHighPrecisionTimer()
    highPrecisionTimerCalibration() = measureCalibration();
 }
 
+S64 getThreadCpuMicroseconds()
+{
+   timespec ts{};
+   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+   return S64(ts.tv_sec) * 1000000 + S64(ts.tv_nsec) / 1000;
+}
+
 U32 getRealMilliseconds()
 {
    timespec ts{};

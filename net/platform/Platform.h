@@ -30,6 +30,10 @@ struct HighPrecisionTimerCalibration {
 };
 HighPrecisionTimerCalibration &highPrecisionTimerCalibration();
 
+/// The processor time the calling thread has used, in microseconds: its own work, without the
+/// time other threads and processes ran while it waited. A system call (about a microsecond).
+S64 getThreadCpuMicroseconds();
+
 /// Suspends the calling thread.
 void sleepMilliseconds(U32 ms);
 

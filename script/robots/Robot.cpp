@@ -235,6 +235,7 @@ bool Robot::startScript()
 {
    if(!createInterpreter(ScriptTypeRobot))
       return false;
+   LuaInterpreterState::TickExemption exemption(getInterpreterState());
    if(!runScriptFile())
       return false;
    std::string name = askScriptForName();
@@ -284,6 +285,7 @@ bool Robot::spawnAt(const Point &pos)
    try {
       if(!L)
          throw LuaException("the robot has no interpreter");
+      LuaInterpreterState::TickExemption exemption(getInterpreterState());
       setScriptGlobals();
       if(!runScriptFile() || !callMain())
          return false;
@@ -323,7 +325,31 @@ void Robot::reportMessage(const char *message)
 
 bool Robot::handleEventFailure(const char *eventName, const char *message)
 {
+   LuaInterpreterState *state = getInterpreterState();
+   if(state && state->takeTickOverrun()) {
+      reportError("Robot error handling event %s: %s.", eventName, message);
+      return countOverrun();
+   }
    reportError(LuaEventManager::EventFailureFormat, eventName, message);
+   deleteObject(0);
+   return true;
+}
+
+bool Robot::countOverrun()
+{
+   U32 now = mServerGame ? mServerGame->getCurrentTime() : 0;
+   if(!mOverrunTicks.empty() && mOverrunTicks.back() == now)
+      return false;  // one overrun a tick, whichever calls ran past it
+   mOverrunTicks.push_back(now);
+   while(!mOverrunTicks.empty() && now - mOverrunTicks.front() >= OverrunWindowMs)
+      mOverrunTicks.erase(mOverrunTicks.begin());
+   if(mOverrunTicks.size() < OverrunsToShutDown)
+      return false;
+   reportError("Robot ran past its %d ms of a server tick %d times within %d seconds.  Shutting robot down.",
+               int(LuaInterpreterState::RobotTickAllowanceUs / 1000), int(OverrunsToShutDown),
+               int(OverrunWindowMs / 1000));
+   if(LuaInterpreterState *state = getInterpreterState())
+      state->markDead();
    deleteObject(0);
    return true;
 }
@@ -349,6 +375,7 @@ bool Robot::callTickTimer(U32 ms)
    if(!L)
       return false;
    int base = lua_gettop(L);
+   LuaInterpreterState *state = getInterpreterState();
    try {
       if(LuaInterpreterState::callGlobal(L, "_tickTimer", TickArguments(mLuaRobot, ms), 0) != 0) {
          std::string message = topMessage(L);
@@ -357,11 +384,21 @@ bool Robot::callTickTimer(U32 ms)
       }
    } catch(const LuaException &e) {
       lua_settop(L, base);
+      if(state && state->takeTickOverrun()) {
+         reportError("Robot error running _tickTimer(): %s.  Its move is not flown.", e.what());
+         countOverrun();
+         return false;
+      }
       reportError("Robot error running _tickTimer(): %s.  Shutting robot down.", e.what());
-      if(LuaInterpreterState *state = getInterpreterState())
+      if(state)
          state->markDead();
       deleteObject(0);
       return false;
+   }
+   // Past the allowance where no hook could stop it (or in an event handler of this tick).
+   if(state && state->takeTickOverrun()) {
+      reportError("Robot ran past its %d ms of a server tick.", int(LuaInterpreterState::RobotTickAllowanceUs / 1000));
+      return !countOverrun();
    }
    return true;
 }

@@ -7,6 +7,11 @@
 // ends the robot: through the game's delete list when it happens inside the robot's own tick or an
 // event, so a robot is never deleted while its own code runs.
 //
+// Its share of the server's tick: the calls into its interpreter during one tick may take 4 ms of
+// processor time together (LuaInterpreterState::RobotTickAllowanceUs; its spawn is outside it). A
+// call past it is stopped and its move of that tick is not flown; a robot that runs past it in
+// OverrunsToShutDown ticks within OverrunWindowMs of game time is shut down, with a log line.
+//
 // On a client a robot is an ordinary ship ghost. Main thread only.
 #pragma once
 
@@ -36,6 +41,8 @@ public:
    /// The name counter's names, used when a script gives none.
    static const char *const DefaultNames[];
    static constexpr S32 DefaultNameCount = 23;
+   static constexpr size_t OverrunsToShutDown = 3;
+   static constexpr U32 OverrunWindowMs = 5000;
 
    /// A dead ship without a client at (0, 0), team -1, marked as a robot; zones none.
    Robot();
@@ -74,7 +81,8 @@ public:
    void registerClasses() override;
    /// "***ROBOT ERROR*** in PATH ::: message" to the error log and the console.
    void reportMessage(const char *message) override;
-   /// Reports and goes to the delete list.
+   /// Reports and goes to the delete list; a handler stopped at the tick's allowance counts as an
+   /// overrun instead (the robot goes only at the last one).
    bool handleEventFailure(const char *eventName, const char *message) override;
 
    // ---- the tick and death ----------------------------------------------------------------------
@@ -82,7 +90,12 @@ public:
    /// move the script set; elsewhere as a ship.
    void idle(IdleCallPath path) override;
    /// _tickTimer(robot, ms); a failure is reported and the robot goes to the delete list at once.
+   /// An overrun of the tick's allowance is reported and counted; false when the move is not to
+   /// be flown.
    bool callTickTimer(U32 ms);
+   /// Counts an overrun of the tick's allowance (one a tick) and shuts the robot down at the last
+   /// one (reported, delete list); true when it did.
+   bool countOverrun();
    /// Explodes but stays in the game, waiting to be spawned again: collisions off, loadout kept in
    /// the record, items dropped.
    void kill() override;
@@ -130,6 +143,7 @@ private:
    U16 mTargetZone = NoZone;
    std::vector<Point> mFlightPlan;
    bool mStarted = false;
+   std::vector<U32> mOverrunTicks;   ///< the game times of the recent overruns
    S32 mScore = 0;
    S32 mGames = 0;
    Game *mServerGame = nullptr;

@@ -137,10 +137,13 @@ TEST_P(Play, FourDefaultRobotsPlayAMinute)
    bool flagTaken = false;
    bool zoneTaken = false;
    size_t memoryPeak = 0;
+   S64 tickPeak = 0;
    for(U32 t = 0; t < 60000; t += 20) {
       game.idle(20);
-      for(Robot *robot : Robot::robots)
+      for(Robot *robot : Robot::robots) {
          memoryPeak = std::max(memoryPeak, robot->getInterpreterState()->getMemoryPeak());
+         tickPeak = std::max(tickPeak, robot->getInterpreterState()->getTickPeak());
+      }
       for(Robot *robot : Robot::robots)
          flagTaken = flagTaken || robot->getFlagCount() > 0;
       for(GameObject *zone : zones)
@@ -157,6 +160,7 @@ TEST_P(Play, FourDefaultRobotsPlayAMinute)
    // Far below what a robot may hold.
    EXPECT_LT(memoryPeak, LuaInterpreterState::RobotMemoryBudget / 8);
    RecordProperty("RobotMemoryPeakKiB", std::to_string(memoryPeak >> 10));
+   RecordProperty("RobotTickPeakUs", std::to_string(tickPeak));
    U32 kills = 0;
    for(Robot *robot : Robot::robots)
       kills += robot->getClientInfo()->getStatistics()->getKills();

@@ -44,14 +44,14 @@ bool underSanitizer()
 
 }  // namespace
 
-// A robot that keeps 16 MiB more on every tick, openly or behind pcall, is stopped at its budget;
-// its interpreter goes with it and the server's memory stays bounded.
+// A robot that keeps 1 MiB more on every tick, openly, behind pcall or in an event handler, is
+// stopped at its budget; its interpreter goes with it and the server's memory stays bounded.
 TEST(RobotLimits, ARobotThatKeepsMemoryIsStoppedAtItsBudget)
 {
    const char *hoarders[] = {
-      "keep = {}\nfunction getMove() keep[#keep + 1] = ('x'):rep(2^24) .. #keep end\n",
-      "keep = {}\nfunction getMove() pcall(function() keep[#keep + 1] = ('x'):rep(2^24) .. #keep end) end\n",
-      "keep = {}\nfunction onTick() keep[#keep + 1] = ('x'):rep(2^24) .. #keep end\n"
+      "keep = {}\nfunction getMove() keep[#keep + 1] = ('x'):rep(2^20) .. #keep end\n",
+      "keep = {}\nfunction getMove() pcall(function() keep[#keep + 1] = ('x'):rep(2^20) .. #keep end) end\n",
+      "keep = {}\nfunction onTick() keep[#keep + 1] = ('x'):rep(2^20) .. #keep end\n"
       "function main() bot:subscribe(TickEvent) end\n",
    };
    size_t before = residentBytes();
@@ -68,7 +68,7 @@ TEST(RobotLimits, ARobotThatKeepsMemoryIsStoppedAtItsBudget)
       ASSERT_EQ(RobotWorld::nameOf(hoarderBot), "Hoarder");
       EXPECT_EQ(hoarderBot->getInterpreterState()->getMemoryBudget(), LuaInterpreterState::RobotMemoryBudget);
 
-      for(int tick = 0; tick < 20 && Robot::robots.size() == 2; tick++) {
+      for(int tick = 0; tick < 100 && Robot::robots.size() == 2; tick++) {
          world.run(20);
          if(Robot::robots.size() == 2) {
             EXPECT_LE(hoarderBot->getInterpreterState()->getMemoryInUse(),
@@ -78,7 +78,7 @@ TEST(RobotLimits, ARobotThatKeepsMemoryIsStoppedAtItsBudget)
       ASSERT_EQ(Robot::robots.size(), 1u) << log.all();
       EXPECT_EQ(RobotWorld::nameOf(world.robot(0)), "Steady");
       EXPECT_TRUE(log.has("not enough memory")) << log.all();
-      EXPECT_EQ(log.count("***ROBOT ERROR***"), 1) << log.all();
+      EXPECT_EQ(log.count("Shutting robot down.") + log.count("Shutting bot down."), 1) << log.all();
       world.run(200);
       EXPECT_EQ(Robot::robots.size(), 1u);
    }
@@ -128,4 +128,72 @@ TEST(RobotLimits, ALargeStringUnderAProcessLimitStopsOnlyTheRobot)
    ASSERT_EQ(waitpid(child, &status, 0), child);
    ASSERT_TRUE(WIFEXITED(status)) << "the server died with signal " << WTERMSIG(status);
    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Robots share the server's tick. A robot that would spend 1.5 s in every getMove, one that loops
+// forever, sixteen of those at once, and one whose tick event handler spins, are each stopped at
+// their 4 ms of every tick and shut down at the third such tick; a robot beside them plays on.
+TEST(RobotLimits, ARobotThatKeepsRunningPastItsShareOfTheTickIsRemoved)
+{
+   struct Case {
+      const char *name;
+      const char *script;
+      int count;
+   } cases[] = {
+      {"1.5 s a tick", "function getMove() local t = os.clock() while os.clock() - t < 1.5 do end end\n", 1},
+      {"a loop without end", "function getMove() while true do end end\n", 1},
+      {"sixteen loops", "function getMove() while true do end end\n", 16},
+      {"an event handler", "function onTick() while true do end end\nfunction main() bot:subscribe(TickEvent) end\n",
+       1},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.name);
+      RobotWorld world;
+      RobotLog log(LogError | LogLuaObjectLifecycle);
+      world.writeBot("spinner.bot", std::string("function getName() return 'Spinner' end\n") + c.script);
+      world.writeBot("steady.bot", "function getName() return 'Steady' end\n"
+                                   "moves = 0\nfunction getMove() moves = moves + 1 end\n");
+      std::string robots;
+      for(int i = 0; i < c.count; i++)
+         robots += "Robot 0 spinner\n";
+      world.writeLevel("arena.level", std::string(Arena) + robots + "Robot 0 steady\n");
+      world.start({"arena.level"});
+      ASSERT_EQ(Robot::robots.size(), size_t(c.count) + 1);
+      EXPECT_EQ(world.robot(0)->getInterpreterState()->getTickAllowance(), LuaInterpreterState::RobotTickAllowanceUs);
+
+      world.run(40);  // two ticks: stopped twice, still there
+      EXPECT_EQ(Robot::robots.size(), size_t(c.count) + 1);
+      world.run(20);  // the third
+      ASSERT_EQ(Robot::robots.size(), 1u) << log.all();
+      Robot *steady = world.robot(0);
+      EXPECT_EQ(RobotWorld::nameOf(steady), "Steady");
+      EXPECT_EQ(log.count("script stopped: it ran past its 4 ms of a server tick"), 3 * c.count) << log.all();
+      EXPECT_EQ(log.count("Robot ran past its 4 ms of a server tick 3 times within 5 seconds.  Shutting robot down."),
+                c.count);
+      world.run(200);
+      EXPECT_EQ(Robot::robots.size(), 1u);
+      EXPECT_EQ(evalIn(steady, "return moves"), "13");
+   }
+}
+
+// A robot that runs past its share once (a heavy first tick) loses that tick's move and plays on;
+// so does one whose overruns are further apart than the window.
+TEST(RobotLimits, AnOccasionalOverrunCostsOnlyThatTick)
+{
+   RobotWorld world;
+   RobotLog log(LogError | LogLuaObjectLifecycle);
+   world.writeBot("slowstart.bot", "function getName() return 'SlowStart' end\n"
+                                   "ticks = 0\n"
+                                   "function getMove()\n"
+                                   "  ticks = ticks + 1\n"
+                                   "  if ticks % 150 == 1 then local t = os.clock() while os.clock() - t < 0.05 do end end\n"
+                                   "end\n");
+   world.writeLevel("arena.level", std::string(Arena) + "Robot 0 slowstart\n");
+   world.start({"arena.level"});
+   ASSERT_EQ(Robot::robots.size(), 1u);
+   world.run(20 * 600);  // 600 ticks, an overrun every 150th: four, never three within 5 seconds
+   ASSERT_EQ(Robot::robots.size(), 1u) << log.all();
+   EXPECT_EQ(log.count("script stopped: it ran past its 4 ms of a server tick.  Its move is not flown."), 4)
+      << log.all();
+   EXPECT_EQ(evalIn(world.robot(0), "return ticks"), "600");
 }
