@@ -140,11 +140,15 @@ constexpr int VARARG_NEEDSARG = 4;
 // An instruction as the interpreter runs it: the function's code decoded once when it is loaded,
 // one for one (the same positions, so that program counters, jumps and line numbers agree), with
 // the operation chosen for its operands (see lx_opcodes.h).
+// Registers and constants are given by their byte offsets from the base and from the constants, and
+// jumps in bytes, wherever the form says so (lx_opcodes.h).
 struct VmInstr {
   lu_byte op;           // the interpreter's operation (VmOp)
-  lu_byte a;            // A
-  uint16_t b;           // B, or for the forms with a constant key: register | constant index << 8
-  uint32_t c;           // C, Bx or sBx; for the forms with a constant key: the key's hash
+  lu_byte x;            // A as written (the result a comparison jumps on)
+  uint16_t a;           // A: the register's byte offset
+  uint32_t b;           // B
+  uint32_t c;           // C, Bx or sBx
+  uint32_t d;           // a string key's hash, or a whole-number key
 };
 
 struct Proto : GCObj {
@@ -220,6 +224,7 @@ struct Table : GCObj {
   Node* lastfree;       // every free position is before this
   GCObj* gclist;
   int sizearray;
+  unsigned hmask;       // size of 'node' - 1
 };
 
 // ---- helpers shared by compiler, loader and core ----

@@ -88,15 +88,15 @@ constexpr int LX_NUM_OPCODES = int(OP_VARARG) + 1;
 // chosen at load for the kind of their operands (R: a register, N: a number constant, K: any
 // constant, S: a string constant, whose hash the instruction carries).
 enum VmOp {
-  VOP_GETGLOBAL_S = LX_NUM_OPCODES, // b: constant index, c: hash
-  VOP_GETTABLE_S,   // R(A) := R(B)[K(C)]      b: B | C << 8, c: hash
+  VOP_GETGLOBAL_S = LX_NUM_OPCODES,
+  VOP_GETTABLE_S,   // R(A) := R(B)[K(C)]
   VOP_GETTABLE_R,   // R(A) := R(B)[R(C)]
-  VOP_SETTABLE_SR,  // R(A)[K(B)] := R(C)      b: B | C << 8, c: hash
-  VOP_SETTABLE_SK,  // R(A)[K(B)] := K(C)      b: B | C << 8, c: hash
+  VOP_SETTABLE_SR,  // R(A)[K(B)] := R(C)
+  VOP_SETTABLE_SK,  // R(A)[K(B)] := K(C)
   VOP_SETTABLE_R,   // R(A)[R(B)] := RK(C)
-  VOP_SELF_S,       // R(A+1) := R(B); R(A) := R(B)[K(C)]    b: B | C << 8, c: hash
-  VOP_GETTABLE_I,   // R(A) := R(B)[K(C)], a whole number     b: B | C << 8, c: the number
-  VOP_SETTABLE_I,   // R(A)[K(B)] := RK(C), a whole number    b: C, c: the number
+  VOP_SELF_S,       // R(A+1) := R(B); R(A) := R(B)[K(C)]
+  VOP_GETTABLE_I,   // R(A) := R(B)[K(C)], a whole number (in d)
+  VOP_SETTABLE_I,   // R(A)[K(B)] := RK(C), a whole number (in d)
   VOP_ADD_RR, VOP_ADD_RN, VOP_ADD_NR,
   VOP_SUB_RR, VOP_SUB_RN, VOP_SUB_NR,
   VOP_MUL_RR, VOP_MUL_RN, VOP_MUL_NR,
@@ -111,8 +111,12 @@ enum VmOp {
   VOP_RETURN0,      // return (B == 1), the same
   VOP_N
 };
-// The fields of a general form hold A, B, C, Bx and sBx (as a signed number) in full; the R, N and
-// K forms hold the index of the register or constant (without the constant bit).
+// The fields of a form: a is A's byte offset everywhere, x is A. A register or constant operand
+// (the R, N, K and S forms' operands, MOVE's, LOADNIL's, UNM's, NOT's, LEN's, TESTSET's B, the
+// table of GETTABLE's and SELF's general forms) is its byte offset from the base or from the
+// constants (LOADK's, GETGLOBAL's and SETGLOBAL's Bx too), jumps (JMP, FORLOOP, FORPREP) are in
+// bytes; every other field holds B, C, Bx as written (RK operands with their constant bit). The S
+// forms carry their key's hash in d, the whole-number forms their key.
 inline int vm_sbx(const VmInstr* i) { return int32_t(i->c); }
 
 // ---- decoding ----

@@ -232,7 +232,7 @@ inline const TValue* lx_getint(Table* t, int key) {
   return unsigned(key) - 1u < unsigned(t->sizearray) ? &t->array[key - 1] : lx_getinthash(t, key);
 }
 inline const TValue* lx_getstr(Table* t, TString* key) {
-  Node* n = &t->node[key->hash & ((1u << t->lsizenode) - 1)];
+  Node* n = &t->node[key->hash & t->hmask];
   do {
     if (n->key.tt == LUA_TSTRING && n->key.value.gc == key) return &n->val;
     n = n->key.nextkey;

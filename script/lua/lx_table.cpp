@@ -179,6 +179,7 @@ static void setnodevector(lua_State* L, Table* t, int size) {
     }
   }
   t->lsizenode = lu_byte(lsize);
+  t->hmask = (1u << lsize) - 1;
   t->lastfree = gnode(t, size);
 }
 
@@ -222,6 +223,7 @@ Table* lx_newtable(lua_State* L, int narray, int nhash) {
   t->array = nullptr;
   t->sizearray = 0;
   t->lsizenode = 0;
+  t->hmask = 0;
   t->node = dummynode;
   t->gclist = nullptr;
   setarrayvector(L, t, narray);

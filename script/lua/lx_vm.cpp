@@ -431,45 +431,58 @@ static int kindform(const Proto* f, int b, int c, int rr) {
 // captures: a closure made in the function takes one of its registers as an upvalue (only then may
 // its frame hold open upvalues when it returns).
 static VmInstr translate(const Proto* f, Instruction ins, bool captures) {
+  constexpr uint32_t kSlot = sizeof(TValue);
   OpCode op = ins_op(ins);
   VmInstr x;
   x.op = lu_byte(op);
-  x.a = lu_byte(ins_a(ins));
+  x.x = lu_byte(ins_a(ins));
+  x.a = uint16_t(ins_a(ins) * kSlot);
   x.b = 0;
   x.c = 0;
+  x.d = 0;
   switch (ins_opmode(op)) {
     case iABC:
-      x.b = uint16_t(ins_b(ins));
+      x.b = uint32_t(ins_b(ins));
       x.c = uint32_t(ins_c(ins));
       break;
     case iABx: x.c = uint32_t(ins_bx(ins)); break;
-    case iAsBx: x.c = uint32_t(int32_t(ins_sbx(ins))); break;
+    case iAsBx: x.c = uint32_t(int32_t(ins_sbx(ins) * int(sizeof(VmInstr)))); break;
   }
   int b = ins_b(ins), c = ins_c(ins);
-  auto packed = [&](int reg, int kidx, unsigned hash) {
-    x.b = uint16_t(reg | (kidx << 8));
-    x.c = hash;
-  };
+  // an operand's byte offset: of its register, or of its constant
+  auto off = [&](int rk) { return uint32_t((lx_isk(rk) ? lx_indexk(rk) : rk) * kSlot); };
   switch (op) {
+    case OP_MOVE:
+    case OP_LOADNIL:
+    case OP_UNM:
+    case OP_NOT:
+    case OP_LEN:
+    case OP_TESTSET: x.b = off(b); break;
+    case OP_LOADK:
+    case OP_SETGLOBAL: x.c *= kSlot; break;
     case OP_GETGLOBAL: {
       int bx = ins_bx(ins);
-      if (bx < f->sizek && ttisstring(&f->k[bx]) && bx <= 0xffff) {
+      x.c = uint32_t(bx) * kSlot;
+      if (bx < f->sizek && ttisstring(&f->k[bx])) {
         x.op = VOP_GETGLOBAL_S;
-        x.b = uint16_t(bx);
-        x.c = rawtsvalue(&f->k[bx])->hash;
+        x.d = rawtsvalue(&f->k[bx])->hash;
       }
       break;
     }
     case OP_GETTABLE: {
       int n;
-      if (isstrk(f, c) && !lx_isk(b)) {
+      x.b = off(b);
+      if (isstrk(f, c)) {
         x.op = VOP_GETTABLE_S;
-        packed(b, lx_indexk(c), strkhash(f, c));
-      } else if (isintk(f, c, &n) && !lx_isk(b)) {
+        x.c = off(c);
+        x.d = strkhash(f, c);
+      } else if (isintk(f, c, &n)) {
         x.op = VOP_GETTABLE_I;
-        packed(b, lx_indexk(c), uint32_t(n));
+        x.c = off(c);
+        x.d = uint32_t(n);
       } else if (!lx_isk(c)) {
         x.op = VOP_GETTABLE_R;
+        x.c = off(c);
       }
       break;
     }
@@ -477,20 +490,24 @@ static VmInstr translate(const Proto* f, Instruction ins, bool captures) {
       int n;
       if (isstrk(f, b)) {
         x.op = lx_isk(c) ? VOP_SETTABLE_SK : VOP_SETTABLE_SR;
-        packed(lx_indexk(b), lx_indexk(c), strkhash(f, b));
+        x.b = off(b);
+        x.c = off(c);
+        x.d = strkhash(f, b);
       } else if (isintk(f, b, &n)) {
         x.op = VOP_SETTABLE_I;
-        x.b = uint16_t(c);
-        x.c = uint32_t(n);
+        x.d = uint32_t(n);
       } else if (!lx_isk(b)) {
         x.op = VOP_SETTABLE_R;
+        x.b = off(b);
       }
       break;
     }
     case OP_SELF:
-      if (isstrk(f, c) && !lx_isk(b)) {
+      x.b = off(b);
+      if (isstrk(f, c)) {
         x.op = VOP_SELF_S;
-        packed(b, lx_indexk(c), strkhash(f, c));
+        x.c = off(c);
+        x.d = strkhash(f, c);
       }
       break;
     case OP_ADD:
@@ -502,8 +519,8 @@ static VmInstr translate(const Proto* f, Instruction ins, bool captures) {
       int form = kindform(f, b, c, VOP_ADD_RR + 3 * (op - OP_ADD));
       if (form >= 0) {
         x.op = lu_byte(form);
-        x.b = uint16_t(lx_isk(b) ? lx_indexk(b) : b);
-        x.c = uint32_t(lx_isk(c) ? lx_indexk(c) : c);
+        x.b = off(b);
+        x.c = off(c);
       }
       break;
     }
@@ -512,8 +529,8 @@ static VmInstr translate(const Proto* f, Instruction ins, bool captures) {
       int form = kindform(f, b, c, op == OP_LT ? VOP_LT_RR : VOP_LE_RR);
       if (form >= 0) {
         x.op = lu_byte(form);
-        x.b = uint16_t(lx_isk(b) ? lx_indexk(b) : b);
-        x.c = uint32_t(lx_isk(c) ? lx_indexk(c) : c);
+        x.b = off(b);
+        x.c = off(c);
       }
       break;
     }
@@ -522,10 +539,12 @@ static VmInstr translate(const Proto* f, Instruction ins, bool captures) {
       // metamethod takes part when one operand is a constant
       if (!lx_isk(b) && !lx_isk(c)) {
         x.op = VOP_EQ_RR;
+        x.b = off(b);
+        x.c = off(c);
       } else if (!lx_isk(b) || !lx_isk(c)) {
         x.op = VOP_EQ_RK;
-        x.b = uint16_t(lx_isk(b) ? c : b);
-        x.c = uint32_t(lx_indexk(lx_isk(b) ? b : c));
+        x.b = off(lx_isk(b) ? c : b);
+        x.c = off(lx_isk(b) ? b : c);
       }
       break;
     case OP_RETURN:
@@ -564,12 +583,12 @@ void lx_prepareproto(lua_State* L, Proto* f) {
 #endif
 
 // A string key whose hash is known: its value slot in t, or &lx_nilobject.
+// (The key is most often in its main position: that probe comes first, the chain after it.)
 static inline const TValue* getstrh(const Table* t, const TValue* key, unsigned hash) {
-  const Node* n = &t->node[hash & ((1u << t->lsizenode) - 1)];
-  do {
+  const Node* n = &t->node[hash & t->hmask];
+  if (lx_likely(n->key.tt == LUA_TSTRING && n->key.value.gc == key->value.gc)) return &n->val;
+  while ((n = n->key.nextkey) != nullptr)
     if (n->key.tt == LUA_TSTRING && n->key.value.gc == key->value.gc) return &n->val;
-    n = n->key.nextkey;
-  } while (n);
   return &lx_nilobject;
 }
 
@@ -595,16 +614,18 @@ static inline const TValue* anykey(Table* h, const TValue* key) {
   return lx_get(h, key);
 }
 
-#define RA(i) (base + (i)->a)
-#define RB(i) (base + (i)->b)
-#define RC(i) (base + (i)->c)
+// operands given by byte offsets
+#define REG(off) reinterpret_cast<StkId>(reinterpret_cast<char*>(base) + (off))
+#define KST(off) reinterpret_cast<TValue*>(reinterpret_cast<char*>(k) + (off))
+#define RA(i) REG((i)->a)
+#define RB(i) REG((i)->b)
+#define RC(i) REG((i)->c)
+#define KB(i) KST((i)->b)
+#define KC(i) KST((i)->c)
+// operands as written
 #define RKB(i) (((i)->b & LX_BITRK) ? k + ((i)->b & ~LX_BITRK) : base + (i)->b)
 #define RKC(i) (((i)->c & LX_BITRK) ? k + ((i)->c & ~LX_BITRK) : base + (i)->c)
-#define KB(i) (k + (i)->b)
-#define KC(i) (k + (i)->c)
-#define PB(i) (base + ((i)->b & 0xff)) // the register of a form with a constant key
-#define PK(i) (k + ((i)->b >> 8))      // its constant
-#define dojump(n) (pc += (n))
+#define dojump(bytes) (pc = reinterpret_cast<const VmInstr*>(reinterpret_cast<const char*>(pc) + (bytes)))
 // Whatever may run other code (metamethods, hooks, the collector's finalizers) or move the stack
 // leaves the position for error messages and picks up the base and the hooks again.
 #define Protect(x)   \
@@ -690,7 +711,7 @@ static inline const TValue* anykey(Table* h, const TValue* key) {
     int res;                                            \
     if (lx_likely(numcheck)) res = nvalue(rb_) numcmp nvalue(rc_); \
     else Protect(res = slowcmp(L, rb_, rc_));           \
-    if (res == int(i->a)) dojump(vm_sbx(pc));           \
+    if (res == int(i->x)) dojump(vm_sbx(pc));           \
     pc++;                                               \
   }
 #define order_ops(OP, numcmp, slowcmp)                                                             \
@@ -792,8 +813,8 @@ reentry:
       }
       vmcase(VOP_GETGLOBAL_S) {
         Table* h = cl->env;
-        TValue* key = KB(i);
-        const TValue* res = getstrh(h, key, i->c);
+        TValue* key = KC(i);
+        const TValue* res = getstrh(h, key, i->d);
         if (lx_likely(!ttisnil(res)) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
           setobj(RA(i), res);
         } else {
@@ -811,9 +832,9 @@ reentry:
         vmbreak;
       }
       vmcase(VOP_GETTABLE_S) {
-        TValue* rb = PB(i);
-        TValue* key = PK(i);
-        gettable_fast(RA(i), rb, getstrh(h, key, i->c));
+        TValue* rb = RB(i);
+        TValue* key = KC(i);
+        gettable_fast(RA(i), rb, getstrh(h, key, i->d));
         Protect(lx_gettable(L, rb, key, RA(i)));
         vmbreak;
       }
@@ -825,15 +846,15 @@ reentry:
         vmbreak;
       }
       vmcase(VOP_GETTABLE_I) {
-        TValue* rb = PB(i);
-        gettable_fast(RA(i), rb, lx_getint(h, int32_t(i->c)));
-        Protect(lx_gettable(L, rb, PK(i), RA(i)));
+        TValue* rb = RB(i);
+        gettable_fast(RA(i), rb, lx_getint(h, int32_t(i->d)));
+        Protect(lx_gettable(L, rb, KC(i), RA(i)));
         vmbreak;
       }
       vmcase(VOP_SETTABLE_I) {
         StkId ra = RA(i);
-        TValue* rc = RKB(i);
-        int n = int32_t(i->c);
+        TValue* rc = RKC(i);
+        int n = int32_t(i->d);
         settable_fast(ra, rc, lx_getint(h, n), lx_setint(L, h, n));
         TValue kv;
         setnvalue(&kv, double(n));
@@ -860,15 +881,15 @@ reentry:
       }
       vmcase(VOP_SETTABLE_SR) {
         ra = RA(i);
-        key = k + (i->b & 0xff);
-        rc = base + (i->b >> 8);
+        key = KB(i);
+        rc = RC(i);
         goto settable_s;
       vmcase(VOP_SETTABLE_SK)
         ra = RA(i);
-        key = k + (i->b & 0xff);
-        rc = k + (i->b >> 8);
+        key = KB(i);
+        rc = KC(i);
       settable_s:
-        settable_fast(ra, rc, getstrh(h, key, i->c), lx_setstr(L, h, rawtsvalue(key)));
+        settable_fast(ra, rc, getstrh(h, key, i->d), lx_setstr(L, h, rawtsvalue(key)));
         Protect(lx_settable(L, ra, key, rc));
         vmbreak;
       }
@@ -903,16 +924,16 @@ reentry:
         vmbreak;
       }
       vmcase(VOP_SELF_S) {
-        StkId rb = PB(i);
-        TValue* rc = PK(i);
+        StkId rb = RB(i);
+        TValue* rc = KC(i);
         StkId ra = RA(i);
         if (lx_likely(ttistable(rb))) {
           Table* h = hvalue(rb);
-          const TValue* res = getstrh(h, rc, i->c);
+          const TValue* res = getstrh(h, rc, i->d);
           const TValue* tm = nullptr;
           if (ttisnil(res) && (tm = fasttm(L, h->metatable, TM_INDEX)) != nullptr && ttistable(tm)) {
             Table* h2 = hvalue(tm); // the usual class table
-            const TValue* res2 = getstrh(h2, rc, i->c);
+            const TValue* res2 = getstrh(h2, rc, i->d);
             if (!ttisnil(res2) || fasttm(L, h2->metatable, TM_INDEX) == nullptr) {
               setobj(ra + 1, rb);
               setobj(ra, res2);
@@ -973,7 +994,7 @@ reentry:
         if (ttisnumber(kc)) res = ttisnumber(rb) && nvalue(rb) == nvalue(kc);
         else if (ttisstring(kc)) res = ttisstring(rb) && rawtsvalue(rb) == rawtsvalue(kc);
         else res = lx_rawequalobj(rb, kc);
-        if (res == int(i->a)) dojump(vm_sbx(pc));
+        if (res == int(i->x)) dojump(vm_sbx(pc));
         pc++;
         vmbreak;
       }
@@ -1271,7 +1292,7 @@ reentry:
         ncl->p = p;
         for (int j = 0; j < nup; j++, pc++) {
           if (pc->op == OP_GETUPVAL) lupvals(ncl)[j] = lupvals(cl)[pc->b];
-          else lupvals(ncl)[j] = lx_findupval(L, base + pc->b);
+          else lupvals(ncl)[j] = lx_findupval(L, REG(pc->b));
         }
         setclvalue(RA(i), ncl);
         Protect(lx_checkgc(L));
