@@ -454,6 +454,27 @@ static void atomic(lua_State* L) {
   g->estimate = g->totalbytes - udsize;
 }
 
+// Sweeps the next bucket of the string table (strings only: no threads, never the root).
+static inline void sweepbucket(lua_State* L, global_State* g) {
+#if defined(__GNUC__)
+  // the buckets are swept in order: fetch the first string of one a few buckets ahead
+  if (g->sweepstrgc + kSweepAhead < g->strt.size) __builtin_prefetch(g->strt.hash[g->sweepstrgc + kSweepAhead]);
+#endif
+  GCObj** p = &g->strt.hash[g->sweepstrgc++];
+  int deadmask = otherwhite(g);
+  GCObj* curr;
+  while ((curr = *p) != nullptr) {
+    if ((curr->marked ^ WHITEBITS) & deadmask) {
+      makewhite(g, curr);
+      p = &curr->next;
+    } else {
+      *p = curr->next;
+      freeobj(L, curr);
+    }
+  }
+  if (g->sweepstrgc >= g->strt.size) g->gcstate = GCSsweep;
+}
+
 static l_mem singlestep(lua_State* L) {
   global_State* g = G(L);
   switch (g->gcstate) {
@@ -464,12 +485,7 @@ static l_mem singlestep(lua_State* L) {
       return 0;
     case GCSsweepstring: {
       lu_mem old = g->totalbytes;
-#if defined(__GNUC__)
-      // the buckets are swept in order: fetch the first string of one a few buckets ahead
-      if (g->sweepstrgc + kSweepAhead < g->strt.size) __builtin_prefetch(g->strt.hash[g->sweepstrgc + kSweepAhead]);
-#endif
-      sweepwholelist(L, &g->strt.hash[g->sweepstrgc++]);
-      if (g->sweepstrgc >= g->strt.size) g->gcstate = GCSsweep;
+      sweepbucket(L, g);
       g->estimate -= old - g->totalbytes;
       return l_mem(GCSWEEPCOST);
     }
@@ -506,6 +522,16 @@ void lx_step(lua_State* L) {
   if (lim == 0) lim = l_mem((MAX_LUMEM - 1) / 2);
   g->gcdept += g->totalbytes - g->GCthreshold;
   do {
+    if (g->gcstate == GCSsweepstring) {
+      // what singlestep does for each bucket, bucket after bucket while the step lasts
+      lu_mem old = g->totalbytes;
+      do {
+        sweepbucket(L, g);
+        lim -= l_mem(GCSWEEPCOST);
+      } while (lim > 0 && g->gcstate == GCSsweepstring);
+      g->estimate -= old - g->totalbytes;
+      continue;
+    }
     lim -= singlestep(L);
     if (g->gcstate == GCSpause) break;
   } while (lim > 0);
