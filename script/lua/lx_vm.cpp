@@ -726,7 +726,7 @@ static inline const TValue* anykey(Table* h, const TValue* key) {
 #if !defined(__GNUC__)
 #error "the interpreter loop needs labels as values (GNU C)"
 #endif
-#define vmdisp(L) ((L)->hookmask ? hooktab.t : disptab)
+#define vmdisp(L) ((L)->hookmask ? hooktab : disptab)
 #define vmcase(l) L_##l:
 #define vmbreak        \
   {                    \
@@ -734,25 +734,6 @@ static inline const TValue* anykey(Table* h, const TValue* key) {
     goto* disp[i->op]; \
   }
 
-namespace {
-struct DispatchTable {
-  const void* t[VOP_N];
-  static DispatchTable filled(const void* label) {
-    DispatchTable d;
-    for (const void*& e : d.t) e = label;
-    return d;
-  }
-  // the calls and returns that mind the call and return hooks, every other instruction as usual
-  static DispatchTable hooked(const void* const* plain, const void* call, const void* tailcall, const void* ret) {
-    DispatchTable d;
-    for (int j = 0; j < VOP_N; j++) d.t[j] = plain[j];
-    d.t[OP_CALL] = call;
-    d.t[OP_TAILCALL] = tailcall;
-    d.t[OP_RETURN] = d.t[VOP_RETURN1] = d.t[VOP_RETURN0] = ret;
-    return d;
-  }
-};
-}  // namespace
 
 void lx_execute(lua_State* L, int nexeccalls) {
   Closure* cl;
@@ -764,24 +745,31 @@ void lx_execute(lua_State* L, int nexeccalls) {
   StkId ra;
   TValue *key, *rc;
   int b, nresults;
-  static const void* const disptab[VOP_N] = {
-      &&L_OP_MOVE,        &&L_OP_LOADK,       &&L_OP_LOADBOOL,    &&L_OP_LOADNIL,    &&L_OP_GETUPVAL,
-      &&L_OP_GETGLOBAL,   &&L_OP_GETTABLE,    &&L_OP_SETGLOBAL,   &&L_OP_SETUPVAL,   &&L_OP_SETTABLE,
-      &&L_OP_NEWTABLE,    &&L_OP_SELF,        &&L_OP_ADD,         &&L_OP_SUB,        &&L_OP_MUL,
-      &&L_OP_DIV,         &&L_OP_MOD,         &&L_OP_POW,         &&L_OP_UNM,        &&L_OP_NOT,
-      &&L_OP_LEN,         &&L_OP_CONCAT,      &&L_OP_JMP,         &&L_OP_EQ,         &&L_OP_LT,
-      &&L_OP_LE,          &&L_OP_TEST,        &&L_OP_TESTSET,     &&L_OP_CALL,       &&L_OP_TAILCALL,
-      &&L_OP_RETURN,      &&L_OP_FORLOOP,     &&L_OP_FORPREP,     &&L_OP_TFORLOOP,   &&L_OP_SETLIST,
-      &&L_OP_CLOSE,       &&L_OP_CLOSURE,     &&L_OP_VARARG,
-      &&L_VOP_GETGLOBAL_S, &&L_VOP_GETTABLE_S, &&L_VOP_GETTABLE_R, &&L_VOP_SETTABLE_SR, &&L_VOP_SETTABLE_SK,
-      &&L_VOP_SETTABLE_R, &&L_VOP_SELF_S, &&L_VOP_GETTABLE_I, &&L_VOP_SETTABLE_I,
-      &&L_VOP_ADD_RR, &&L_VOP_ADD_RN, &&L_VOP_ADD_NR, &&L_VOP_SUB_RR, &&L_VOP_SUB_RN, &&L_VOP_SUB_NR,
-      &&L_VOP_MUL_RR, &&L_VOP_MUL_RN, &&L_VOP_MUL_NR, &&L_VOP_DIV_RR, &&L_VOP_DIV_RN, &&L_VOP_DIV_NR,
-      &&L_VOP_MOD_RR, &&L_VOP_MOD_RN, &&L_VOP_MOD_NR, &&L_VOP_POW_RR, &&L_VOP_POW_RN, &&L_VOP_POW_NR,
-      &&L_VOP_EQ_RR, &&L_VOP_EQ_RK, &&L_VOP_LT_RR, &&L_VOP_LT_RN, &&L_VOP_LT_NR,
-      &&L_VOP_LE_RR, &&L_VOP_LE_RN, &&L_VOP_LE_NR, &&L_VOP_RETURN1, &&L_VOP_RETURN0};
-  static const DispatchTable hooktab = DispatchTable::filled(&&hooked);
-  static const DispatchTable hookedtab = DispatchTable::hooked(disptab, &&L_slowcall, &&L_slowtailcall, &&L_slowreturn);
+  // the table by operation, with the handlers of calls and returns given
+#define VM_TABLE(CALL, TAILCALL, RETURN, RETURN1, RETURN0)                                                         \
+  {                                                                                                                \
+    &&L_OP_MOVE, &&L_OP_LOADK, &&L_OP_LOADBOOL, &&L_OP_LOADNIL, &&L_OP_GETUPVAL, &&L_OP_GETGLOBAL, &&L_OP_GETTABLE,  \
+        &&L_OP_SETGLOBAL, &&L_OP_SETUPVAL, &&L_OP_SETTABLE, &&L_OP_NEWTABLE, &&L_OP_SELF, &&L_OP_ADD, &&L_OP_SUB,  \
+        &&L_OP_MUL, &&L_OP_DIV, &&L_OP_MOD, &&L_OP_POW, &&L_OP_UNM, &&L_OP_NOT, &&L_OP_LEN, &&L_OP_CONCAT,         \
+        &&L_OP_JMP, &&L_OP_EQ, &&L_OP_LT, &&L_OP_LE, &&L_OP_TEST, &&L_OP_TESTSET, &&CALL, &&TAILCALL, &&RETURN,   \
+        &&L_OP_FORLOOP, &&L_OP_FORPREP, &&L_OP_TFORLOOP, &&L_OP_SETLIST, &&L_OP_CLOSE, &&L_OP_CLOSURE,             \
+        &&L_OP_VARARG, &&L_VOP_GETGLOBAL_S, &&L_VOP_GETTABLE_S, &&L_VOP_GETTABLE_R, &&L_VOP_SETTABLE_SR,           \
+        &&L_VOP_SETTABLE_SK, &&L_VOP_SETTABLE_R, &&L_VOP_SELF_S, &&L_VOP_GETTABLE_I, &&L_VOP_SETTABLE_I,           \
+        &&L_VOP_ADD_RR, &&L_VOP_ADD_RN, &&L_VOP_ADD_NR, &&L_VOP_SUB_RR, &&L_VOP_SUB_RN, &&L_VOP_SUB_NR,             \
+        &&L_VOP_MUL_RR, &&L_VOP_MUL_RN, &&L_VOP_MUL_NR, &&L_VOP_DIV_RR, &&L_VOP_DIV_RN, &&L_VOP_DIV_NR,             \
+        &&L_VOP_MOD_RR, &&L_VOP_MOD_RN, &&L_VOP_MOD_NR, &&L_VOP_POW_RR, &&L_VOP_POW_RN, &&L_VOP_POW_NR,             \
+        &&L_VOP_EQ_RR, &&L_VOP_EQ_RK, &&L_VOP_LT_RR, &&L_VOP_LT_RN, &&L_VOP_LT_NR, &&L_VOP_LE_RR, &&L_VOP_LE_RN,    \
+        &&L_VOP_LE_NR, &&RETURN1, &&RETURN0                                                                        \
+  }
+#define H5 &&hooked, &&hooked, &&hooked, &&hooked, &&hooked
+  static const void* const disptab[] = VM_TABLE(L_OP_CALL, L_OP_TAILCALL, L_OP_RETURN, L_VOP_RETURN1, L_VOP_RETURN0);
+  // after the hook path: the calls and returns that mind the call and return hooks
+  static const void* const hookedtab[] = VM_TABLE(L_slowcall, L_slowtailcall, L_slowreturn, L_slowreturn, L_slowreturn);
+  static const void* const hooktab[] = {H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5};
+  static_assert(sizeof(disptab) / sizeof(disptab[0]) == VOP_N && sizeof(hookedtab) == sizeof(disptab) &&
+                sizeof(hooktab) == sizeof(disptab), "one handler for every operation");
+#undef H5
+#undef VM_TABLE
   const void* const* disp;
 reentry:
   pc = L->savedpc;
@@ -1039,7 +1027,13 @@ reentry:
               ci->top = ftop;
               ci->tailcalls = 0;
               ci->nresults = nresults;
-              for (; top < ftop; top++) setnilvalue(top);
+              // nil the frame above the arguments, four slots at once (the ones past the frame's
+              // top are free: the stack has room for them, see above)
+              setnilvalue(top);
+              setnilvalue(top + 1);
+              setnilvalue(top + 2);
+              setnilvalue(top + 3);
+              for (top += 4; top < ftop; top++) setnilvalue(top);
               L->top = ftop;
               nexeccalls++;
               cl = ncl;
@@ -1327,7 +1321,7 @@ hooked:  // a hook is set: the line and count hooks run here, then the instructi
       base = L->base;
     }
     disp = vmdisp(L);
-    goto* hookedtab.t[i->op];
+    goto* hookedtab[i->op];
   }
 }
 
