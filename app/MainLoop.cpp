@@ -48,6 +48,8 @@ public:
       }
       else if(gServerGame->getHostingModePhase() == ServerGame::DoneLoadingLevels)
          finishHostingStartup();
+      else if(gServerGame->hasNoLevelToHost())
+         abortHostingNoLevels();  // every level of the list failed to load at a level change
    }
 
    bool isDedicated() override { return gServerGame && gServerGame->isDedicated(); }

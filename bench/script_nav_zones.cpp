@@ -1,7 +1,8 @@
 // Robot navigation zones: building the zones of levels whose open space triangulates into about
 // 1k, 10k and 50k triangles (the last needs more polygons than zones are allowed and takes the
 // single-triangle zones joined by geometry), and of a level of 500 walls, mesh included (aim:
-// under 50 ms); route searches per second on a grid of 10000 zones.
+// under 50 ms), of a 2,000-wall level of the kind the editor makes and of levels of long walls
+// that all cross; route searches per second on a grid of 10000 zones.
 #include "bench/BenchLevel.h"
 #include "core/Game.h"
 #include "core/GameSettings.h"
@@ -122,6 +123,26 @@ void BM_ZoneBuildMaze(benchmark::State &state)
    runBuild(state, game, state.range(0) != 0);
 }
 
+/// The 2,000-wall level of the kind the editor makes.
+void BM_ZoneBuildEditorLevel(benchmark::State &state)
+{
+   GameSettings settings;
+   NavBenchGame game(&settings);
+   for(const WallRec &wall : makeEditorWalls())
+      wall.constructWalls(&game);
+   runBuild(state, game, false);
+}
+
+/// Long walls that all cross each other.
+void BM_ZoneBuildCrossingWalls(benchmark::State &state)
+{
+   GameSettings settings;
+   NavBenchGame game(&settings);
+   for(const WallRec &wall : makeCrossingWalls(S32(state.range(0))))
+      wall.constructWalls(&game);
+   runBuild(state, game, false);
+}
+
 /// A grid of 100 by 100 square zones, each joined to the four beside it; random searches between
 /// any two zones.
 void BM_RouteSearchGrid(benchmark::State &state)
@@ -174,6 +195,8 @@ void BM_RouteSearchGrid(benchmark::State &state)
 
 BENCHMARK(BM_ZoneBuildPostField)->Arg(10)->Arg(32)->Arg(72)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoneBuildMaze)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoneBuildEditorLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoneBuildCrossingWalls)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RouteSearchGrid)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

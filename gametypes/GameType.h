@@ -221,6 +221,9 @@ public:
    void announceTie();
 
    bool isGameOver() const { return mGameOver; }
+   /// Client: why the walls the server sent cannot be played (too many or too complex to unite),
+   /// or "".
+   const std::string &getWallRefusal() const { return mWallRefusal; }
    bool isNotPlaying() const { return mNotPlaying; }
    Wexor::S32 getLeadingTeam() const { return mLeadingTeam; }
    Wexor::S32 getLeadingTeamScore() const { return mLeadingTeamScore; }
@@ -408,6 +411,10 @@ protected:
    Wexor::U32 mTotalPlayTime = 0;
    /// The idle players endGame chose, sent home at the next server tick.
    std::vector<Wexor::SafePtr<GameConnectionBase>> mIdlersToSendHome;
+   /// Client: the edges of the walls the server sent, and why they cannot be played ("" when
+   /// they can).
+   size_t mReceivedWallEdges = 0;
+   std::string mWallRefusal;
    std::vector<WallRec> mWallRecords;
    std::vector<std::shared_ptr<ItemSpawn>> mItemSpawns;
    Wexor::S32 mWinningScore;

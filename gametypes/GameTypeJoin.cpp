@@ -16,6 +16,7 @@
 #include "core/ObjectPresentation.h"
 #include "core/ObjectTypes.h"
 #include "core/Team.h"
+#include "core/geom/OutlineComplexity.h"
 #include "objects/weapons/GrenadeProjectile.h"
 
 #include <algorithm>
@@ -168,6 +169,18 @@ GAMETYPE_RPC_S2C(s2cAddWalls, (Vector<F32> barrier, F32 width, bool solid), (bar
    if(barrier.empty()) {
       mGame->deleteAllWalls();
       mWallRecords.clear();
+      mReceivedWallEdges = 0;
+      mWallRefusal.clear();
+      return;
+   }
+   // A server may send more walls than anything could unite: past the limit none is built, and
+   // the client leaves (ClientGame's tick).
+   size_t points = barrier.size() / 2;
+   mReceivedWallEdges += solid ? points : 4 * (points > 0 ? points - 1 : 0);
+   if(mReceivedWallEdges > OutlineComplexity::MaxEdges) {
+      if(mWallRefusal.empty())
+         mWallRefusal = "more than " + std::to_string(OutlineComplexity::MaxEdges) + " wall edges (the limit is " +
+            std::to_string(OutlineComplexity::MaxEdges) + ")";
       return;
    }
    std::vector<F32> coordinates(barrier.begin(), barrier.end());
@@ -264,7 +277,8 @@ GAMETYPE_RPC_S2C(s2cSyncMessagesComplete, (U32 sequence), (sequence), Guaranteed
    if(!mGame)
       return;
    mGame->computeWorldObjectExtents();
-   Barrier::rebuildEdgeList(mGame);
+   if(!mWallRefusal.empty() || !Barrier::rebuildEdgeList(mGame, &mWallRefusal))
+      return;  // the client leaves at its next tick
    getClientGameHost(mGame)->onSyncMessagesComplete();
    updateLeadingPlayers();
 }

@@ -772,6 +772,15 @@ void ClientGame::idle(U32 timeDelta)
    mNetInterface->receivePackets();
    checkConnectionToMaster(timeDelta);
 
+   // Walls the server sent that no union could take in reasonable time: the client leaves with
+   // the reason rather than hang (outside the remote call that found them).
+   GameType *rules = Orv::getGameType(this);
+   if(rules && !rules->getWallRefusal().empty() && mConnectionToServer) {
+      std::string text = "The level's walls are too complex for this game: " + rules->getWallRefusal();
+      logMessage(LogError, "%s", text.c_str());
+      mConnectionToServer->disconnect(NetInterface::ReasonError, text.c_str());
+   }
+
    ClientServices *services = getServices();
    if(isSuspended()) {
       mNetInterface->serviceConnections();

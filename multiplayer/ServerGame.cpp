@@ -229,7 +229,7 @@ bool ServerGame::startHosting()
    if(mLevelInfos.empty())
       return false;
    cycleLevel(0);
-   return true;
+   return !mNoLevelToHost;
 }
 
 S32 ServerGame::getAbsoluteLevelIndex(S32 index) const
@@ -286,20 +286,28 @@ void ServerGame::cycleLevel(S32 nextLevel)
       client->setScore(0);
    }
 
+   // A level that cannot be loaded (its file gone or unreadable, its walls past what a union can
+   // take) is skipped for the next in the list; when none loads, hosting ends.
    mCurrentLevelIndex = chooseNextLevelIndex(nextLevel);
-   const LevelInfo &info = mLevelInfos[size_t(mCurrentLevelIndex)];
-   const std::string levelFileName = info.levelFileName.getString();
-
-   logMessage(ServerFilter, "Loading %s [%s]... \\", info.levelName.getString(), levelFileName.c_str());
-
-   loadLevel(levelFileName);
-   if(!getGameType()) {
-      logMessage(LogLevelError, "Warning: Missing game type parameter in level \"%s\"", levelFileName.c_str());
-      GameType *gameType = new GameType(GameType::DefaultWinningScore);
-      gameType->addToGame(this, getGameObjDatabase());
-      if(gameType->ensureTeamExists())
-         logMessage(LogLevelError, "Warning: Missing team in level \"%s\"", levelFileName.c_str());
+   bool loaded = false;
+   for(S32 tries = 0; tries < getLevelCount() && !loaded; tries++) {
+      if(tries > 0) {
+         cleanUp();
+         mCurrentLevelIndex = (mCurrentLevelIndex + 1) % getLevelCount();
+      }
+      const LevelInfo &info = mLevelInfos[size_t(mCurrentLevelIndex)];
+      const std::string levelFileName = info.levelFileName.getString();
+      logMessage(ServerFilter, "Loading %s [%s]... \\", info.levelName.getString(), levelFileName.c_str());
+      loaded = loadLevel(levelFileName);
    }
+   if(!loaded) {
+      cleanUp();
+      mNoLevelToHost = true;
+      mCyclingLevel = false;
+      logMessage(LogError | ServerFilter, "None of the %d levels could be loaded.", getLevelCount());
+      return;
+   }
+   mNoLevelToHost = false;
 
    logMessage(ServerFilter, "Done. [%s]", getDateTimeString().c_str());
 
@@ -380,6 +388,14 @@ bool ServerGame::loadLevel(const std::string &levelFileName)
    if(!globalScript.empty())
       runLevelGenScript(globalScript, mSettings->getFolderManager(), gameType->getScriptArgs(), getGridSize(),
                         getGameObjDatabase());
+
+   // Walls no union can take in reasonable time would hold the server and every client.
+   const std::string excess = Barrier::findWallExcess(this, true);
+   if(!excess.empty()) {
+      logMessageAll("Level \"%s\" has walls too complex to host: %s.  Skipping...", levelFileName.c_str(),
+                    excess.c_str());
+      return false;
+   }
 
    if(gameType->ensureTeamExists())
       logMessage(LogWarning, "Warning: Missing Team in level \"%s\"", levelFileName.c_str());

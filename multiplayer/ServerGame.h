@@ -102,7 +102,11 @@ public:
    /// Logs the list and starts the first level; false without a level folder or without levels.
    bool startHosting();
    /// Cleans up, chooses the next level (index, -1, -2 or -3), loads it and re-adds the players.
+   /// A level that does not load is skipped for the next one in the list; when none loads the
+   /// game is left empty and hasNoLevelToHost() says so (the program then stops hosting).
    void cycleLevel(S32 nextLevel);
+   /// No level of the list could be loaded.
+   bool hasNoLevelToHost() const { return mNoLevelToHost; }
    bool loadLevel(const std::string &levelFileName);
    /// The level list becomes these records (a new level folder); the running level goes on.
    /// The current index stays within the new list.
@@ -250,6 +254,7 @@ private:
    std::string mLevelHash;
    bool mDestroying = false;
    bool mLevelCycleOwed = false;
+   bool mNoLevelToHost = false;
    bool mCyclingLevel = false;
    BanChecks mNoBans;
    BanChecks *mBanChecks = &mNoBans;

@@ -4,6 +4,7 @@
 #include "core/GameSettings.h"
 #include "core/ObjectPresentation.h"
 #include "core/geom/GeomUtils.h"
+#include "core/geom/OutlineComplexity.h"
 #include "net/Log.h"
 #include "objects/walls/PolyWall.h"
 #include "objects/walls/WallItem.h"
@@ -231,22 +232,52 @@ void Barrier::render(S32 layerIndex)
    presentation->drawPointVector(mRenderFillGeometry, mSolid ? DrawMode::Triangles : DrawMode::Polygon);
 }
 
-void Barrier::rebuildEdgeList(Game *game)
+namespace {
+
+/// The collision polygons (or the robot-zone buffers) of the game's barriers.
+std::vector<std::vector<Point>> wallOutlines(Game *game, bool zoneBuffers)
+{
+   std::vector<std::vector<Point>> polygons;
+   Vector<DatabaseObject *> walls;
+   game->getGameObjDatabase()->findObjects(isWallType, walls);
+   for(DatabaseObject *object : walls)
+      if(Barrier *barrier = dynamic_cast<Barrier *>(object)) {
+         std::vector<Point> outline;
+         if(zoneBuffers)
+            outline = barrier->getBufferForBotZone();
+         else
+            barrier->getCollisionPoly(outline);
+         if(!outline.empty())
+            polygons.push_back(std::move(outline));
+      }
+   return polygons;
+}
+
+}  // namespace
+
+bool Barrier::rebuildEdgeList(Game *game, std::string *excess)
 {
    mWallEdgePoints.clear();
-   GridDatabase *database = game->getGameObjDatabase();
-   Vector<DatabaseObject *> walls;
-   database->findObjects(isWallType, walls);
-
-   std::vector<std::vector<Point>> polygons;
-   for(DatabaseObject *object : walls)
-      if(Barrier *barrier = dynamic_cast<Barrier *>(object))
-         if(!barrier->mCollisionPoly.empty())
-            polygons.push_back(barrier->mCollisionPoly);
-
+   std::vector<std::vector<Point>> polygons = wallOutlines(game, false);
+   OutlineComplexity complexity(polygons);
+   if(!complexity.isWithinLimits()) {
+      logMessage(LogLevelError, "The walls are not united into an outline: %s", complexity.describeExcess().c_str());
+      if(excess)
+         *excess = complexity.describeExcess();
+      return false;
+   }
    std::vector<std::vector<Point>> merged;
    if(mergePolygons(polygons, merged))
       polygonsToEdgeList(merged, mWallEdgePoints);
+   return true;
+}
+
+std::string Barrier::findWallExcess(Game *game, bool zoneBuffers)
+{
+   OutlineComplexity collision(wallOutlines(game, false));
+   if(!collision.isWithinLimits() || !zoneBuffers)
+      return collision.describeExcess();
+   return OutlineComplexity(wallOutlines(game, true)).describeExcess();
 }
 
 }  // namespace Orv

@@ -7,6 +7,7 @@
 
 #include "core/GameObject.h"
 
+#include <string>
 #include <vector>
 
 namespace Orv {
@@ -71,7 +72,13 @@ public:
 
    /// The program-wide outline of all walls: the union of every barrier's collision polygon in
    /// the game's database, as edge point pairs. The client runs it once the walls have arrived.
-   static void rebuildEdgeList(Game *game);
+   /// Walls past OutlineComplexity's limits are not united: the list stays empty, the excess is
+   /// logged (and given in excess), and the result is false.
+   static bool rebuildEdgeList(Game *game, std::string *excess = nullptr);
+   /// Measures the walls of the game's database as their unions would meet them: their collision
+   /// polygons (a client's outline), and with zoneBuffers their robot-zone buffers (the server's
+   /// zone builder). The first limit passed (OutlineComplexity::describeExcess), or "".
+   static std::string findWallExcess(Game *game, bool zoneBuffers);
    static const std::vector<Point> &getWallEdgePoints() { return mWallEdgePoints; }
 
    WEXOR_DECLARE_CLASS(Barrier)

@@ -6,6 +6,8 @@
 #include "core/ObjectPresentation.h"
 #include "core/ObjectTypes.h"
 #include "core/geom/GeomUtils.h"
+#include "core/geom/OutlineComplexity.h"
+#include "net/Log.h"
 #include "objects/walls/Barrier.h"
 #include "objects/walls/PolyWall.h"
 #include "objects/walls/WallItem.h"
@@ -48,6 +50,13 @@ void outlineOf(const std::vector<std::vector<Point>> &polygons, std::vector<Poin
    edgePoints.clear();
    if(polygons.empty())
       return;
+   // Walls past the limits of a union would hold the editor for minutes: their outline is not drawn.
+   OutlineComplexity complexity(polygons);
+   if(!complexity.isWithinLimits()) {
+      Wexor::logMessage(Wexor::LogLevelError, "The walls are not united into an outline: %s",
+                        complexity.describeExcess().c_str());
+      return;
+   }
    std::vector<std::vector<Point>> merged;
    if(mergePolygons(polygons, merged))
       polygonsToEdgeList(merged, edgePoints);

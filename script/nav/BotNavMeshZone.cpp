@@ -4,6 +4,7 @@
 #include "core/Game.h"
 #include "core/ObjectPresentation.h"
 #include "core/geom/GeomUtils.h"
+#include "core/geom/OutlineComplexity.h"
 #include "core/geom/PolyMesh.h"
 #include "net/Log.h"
 #include "objects/walls/Barrier.h"
@@ -249,7 +250,13 @@ bool BotNavMeshZone::buildZones(Game *game, GridDatabase *zoneDatabase, bool not
          outlines.push_back(outline);
       }
    // The polygon library reports the union of nothing as a failure; a level without obstacles
-   // simply has none.
+   // simply has none. Obstacles past the limits of a union are not united at all (a server
+   // refuses such a level as it loads; this holds for any other caller).
+   OutlineComplexity complexity(outlines);
+   if(!complexity.isWithinLimits()) {
+      logMessage(LogLevelError, "No zones for the robots: %s", complexity.describeExcess().c_str());
+      return false;
+   }
    std::vector<std::vector<Point>> united;
    if(!outlines.empty() && !mergePolygons(outlines, united))
       return false;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Orv;
 using namespace Wexor;
@@ -238,7 +239,7 @@ TEST(ServerGameLevels, AddLevelInfo)
 }
 
 // A new server waits suspended; a player's arrival resumes it, and when the last human leaves the
-// next level starts at once, still suspended.
+// next level starts in the same tick, still suspended.
 TEST(ServerGameSuspension, EmptyServerCyclesAndStaysSuspended)
 {
    LevelFolder folder;
@@ -259,6 +260,99 @@ TEST(ServerGameSuspension, EmptyServerCyclesAndStaysSuspended)
    game.suspendIfNoPlayers();
    EXPECT_TRUE(game.isSuspended());
    EXPECT_EQ(game.getCurrentLevelIndex(), 1);
+}
+
+// A level whose file has gone since the list was read is skipped for the next one, with the
+// loader's message, and no default game stands in for it; when no level loads at all the game
+// says so, and hosting does not start.
+TEST(ServerGameLevels, ALevelThatNoLongerLoadsIsSkipped)
+{
+   LevelFolder folder;
+   for(const char *name : {"a", "b", "c"})
+      folder.add(std::string(name) + ".level",
+                 std::string("GameType 10 8\nLevelName ") + name + "\nTeam Blue 0 0 1\n");
+   LogLines log(LogWarning | LogError | LogLevelError | ServerFilter);
+   {
+      HostedGames games({"-leveldir", folder.path()});
+      ServerGame &game = *games.server;
+      readHeaders(game, {"a.level", "b.level", "c.level"});
+      ASSERT_TRUE(game.startHosting());
+      ASSERT_EQ(game.getCurrentLevelFileName(), "a.level");
+
+      ASSERT_EQ(unlink(folder.dir.file("levels/b.level").c_str()), 0);
+      game.cycleLevel(ServerGame::NextLevel);
+      EXPECT_EQ(game.getCurrentLevelFileName(), "c.level");
+      EXPECT_STREQ(game.getCurrentLevelName().getString(), "c");
+      EXPECT_TRUE(log.has("Unable to find level file \"b.level\".  Skipping..."));
+      EXPECT_FALSE(log.hasPrefix("Warning: Missing"));
+      ASSERT_NE(getGameType(&game), nullptr);
+      EXPECT_STREQ(game.getTeamName(0).getString(), "Blue");
+      EXPECT_FALSE(game.hasNoLevelToHost());
+
+      // Every file gone: nothing is hosted, and the game says so.
+      ASSERT_EQ(unlink(folder.dir.file("levels/a.level").c_str()), 0);
+      ASSERT_EQ(unlink(folder.dir.file("levels/c.level").c_str()), 0);
+      game.cycleLevel(ServerGame::NextLevel);
+      EXPECT_TRUE(game.hasNoLevelToHost());
+      EXPECT_EQ(game.getGameType(), nullptr);
+      EXPECT_TRUE(log.has("None of the 3 levels could be loaded."));
+   }
+   // A server whose only level is gone by the time it starts does not start hosting.
+   folder.add("d.level", "GameType 10 8\nLevelName d\n");
+   HostedGames games({"-leveldir", folder.path()});
+   readHeaders(*games.server, {"d.level"});
+   ASSERT_EQ(games.server->getLevelCount(), 1);
+   ASSERT_EQ(unlink(folder.dir.file("levels/d.level").c_str()), 0);
+   EXPECT_FALSE(games.server->startHosting());
+}
+
+namespace {
+
+/// Line walls of one segment each, chords across a 10000-unit square (grid size 100) from its
+/// left side to its right; 500 of them cross each other about 250,000 times.
+std::string crossingWalls(int count)
+{
+   std::string lines;
+   for(int i = 0; i < count; i++)
+      lines += "BarrierMaker 20 0 " + std::to_string((i * 7919) % 10000 / 100.0) + " 100 " +
+         std::to_string((i * 104729 + 5000) % 10000 / 100.0) + "\n";
+   return lines;
+}
+
+}  // namespace
+
+// A level whose walls no union could take in reasonable time is refused as it loads, with a line
+// naming the level and the limit, and the server goes on to the next; a client given such walls
+// by a server that hosts them all the same leaves with the reason instead of hanging.
+TEST(ServerGameLevels, WallsTooComplexToUniteAreRefusedByServerAndClient)
+{
+   LevelFolder folder;
+   folder.add("crossing.level", "GameType 10 8\nLevelName Crossing\nGridSize 100\nTeam Blue 0 0 1\n" +
+                                   crossingWalls(500));
+   folder.add("plain.level", "GameType 10 8\nLevelName Plain\nGridSize 100\nTeam Blue 0 0 1\n"
+                             "BarrierMaker 20 0 0 10 0 10 10\nSpawn 0 5 5\n");
+   LogLines log(LogLevelError | ServerFilter);
+   HostedGames games({"-leveldir", folder.path()});
+   ServerGame &game = *games.server;
+   readHeaders(game, {"crossing.level", "plain.level"});
+   ASSERT_TRUE(game.startHosting());
+   EXPECT_EQ(game.getCurrentLevelFileName(), "plain.level");
+   EXPECT_TRUE(log.has("Level \"crossing.level\" has walls too complex to host: more than 200000 crossings of "
+                       "wall edges (the limit is 200000).  Skipping..."));
+
+   // The same walls pushed into the running level: a client that joins refuses them.
+   GameType *rules = getGameType(&game);
+   ASSERT_NE(rules, nullptr);
+   for(int i = 0; i < 500; i++)
+      rules->addWallRecord(
+         WallRec({0, F32((i * 7919) % 10000), 10000, F32((i * 104729 + 5000) % 10000)}, 20, false));
+   TestClient *bob = games.addClient("Bob");
+   ASSERT_TRUE(games.join(bob));
+   ASSERT_TRUE(games.pump([&] { return !bob->services.boxes.empty(); }, 3000));
+   EXPECT_EQ(bob->services.boxLine(2), "The level's walls are too complex for this game: more than 200000 crossings "
+                                       "of wall edges (the limit is 200000)");
+   EXPECT_EQ(bob->connection(), nullptr);
+   EXPECT_TRUE(games.pump([&] { return game.getPlayerCount() == 0; }));
 }
 
 // With stutter 300 the server runs about 701 ms, then holds 300 ms back and hands them to one tick.
