@@ -59,7 +59,7 @@ struct RecordingClient : SdlClientServices, InputReceiver {
 };
 
 // Runs xdotool on the display; true when it succeeded.
-bool xdotool(const std::string &display, const std::vector<std::string> &args, std::string *out = nullptr)
+bool runXdotool(const std::string &display, const std::vector<std::string> &args, std::string *out)
 {
    TempDir dir;
    Child tool("/usr/bin/xdotool", args, dir.path(), {"DISPLAY=" + display});
@@ -69,34 +69,47 @@ bool xdotool(const std::string &display, const std::vector<std::string> &args, s
    return r.exitCode == 0;
 }
 
-}  // namespace
+// The client's window on a virtual screen of its own, with the recording screen current.
+class InputWindow : public testing::Test {
+protected:
+   void SetUp() override
+   {
+      if(access("/usr/bin/xdotool", X_OK) != 0)
+         GTEST_SKIP() << "needs xdotool";
+      if(!display.ok())
+         GTEST_SKIP() << display.problem();
+      ASSERT_TRUE(client.startVideo(&settings));
+      client.applyDisplayMode(&settings);  // the window opens with the display mode
+      client.enableKeyRepeat(500, 30);
+      ASSERT_TRUE(xdotool({"search", "--sync", "--name", "^Plaxor$"}, &window));
+      window = window.substr(0, window.find('\n'));
+      ASSERT_FALSE(window.empty());
+   }
+   void TearDown() override { client.shutdownVideo(); }
 
-TEST(InputWindow, KeysAndClicksTypedIntoTheWindowReachTheScreen)
-{
-   if(access("/usr/bin/xdotool", X_OK) != 0)
-      GTEST_SKIP() << "needs xdotool";
-   TestSupport::VirtualScreen display(1024, 768);
-   if(!display.ok())
-      GTEST_SKIP() << display.problem();
+   /// Runs xdotool on this test's display; true when it succeeded.
+   bool xdotool(const std::vector<std::string> &args, std::string *out = nullptr)
+   {
+      return runXdotool(display.display(), args, out);
+   }
 
+   TestSupport::VirtualScreen display{1280, 1024};
    GameSettings settings;
    RecordingClient client;
-   ASSERT_TRUE(client.startVideo(&settings));
-   client.applyDisplayMode(&settings);  // the window opens with the display mode
-   client.enableKeyRepeat(500, 30);
-
    std::string window;
-   ASSERT_TRUE(xdotool(display.display(), {"search", "--sync", "--name", "^Plaxor$"}, &window));
-   window = window.substr(0, window.find('\n'));
-   ASSERT_FALSE(window.empty());
-   ASSERT_TRUE(xdotool(display.display(), {"windowfocus", "--sync", window}));
+};
+
+}  // namespace
+
+TEST_F(InputWindow, KeysAndClicksTypedIntoTheWindowReachTheScreen)
+{
+   ASSERT_TRUE(xdotool({"windowfocus", "--sync", window}));
    client.processEvents();
    client.trace.clear();
 
    ASSERT_TRUE(
-      xdotool(display.display(),
-              {"key", "--delay", "30", "a", "1", "Return", "shift+b", "Escape", "F1", "KP_Add", "Up", "slash"}));
-   ASSERT_TRUE(xdotool(display.display(), {"mousemove", "--window", window, "120", "150", "click", "1"}));
+      xdotool({"key", "--delay", "30", "a", "1", "Return", "shift+b", "Escape", "F1", "KP_Add", "Up", "slash"}));
+   ASSERT_TRUE(xdotool({"mousemove", "--window", window, "120", "150", "click", "1"}));
 
    const Trace expected = {
       "down A 97",         "up A",          "down 1 49",        "up 1",
@@ -114,27 +127,12 @@ TEST(InputWindow, KeysAndClicksTypedIntoTheWindowReachTheScreen)
    EXPECT_EQ(client.lastMouse, "120,150 mode 0");
    EXPECT_EQ(client.combos,
              (Trace{"A", "1", "Enter", "", "Shift+B", "Esc", "F1", "Keypad +", "Up Arrow", "/", "Left-mouse"}));
-   client.shutdownVideo();
 }
 
 // The player pulls the window to another size: it takes the canvas's shape at the new scale,
 // which is kept for the settings file.
-TEST(InputWindow, ResizedWindowTakesTheCanvasShape)
+TEST_F(InputWindow, ResizedWindowTakesTheCanvasShape)
 {
-   if(access("/usr/bin/xdotool", X_OK) != 0)
-      GTEST_SKIP() << "needs xdotool";
-   TestSupport::VirtualScreen display(1280, 1024);
-   if(!display.ok())
-      GTEST_SKIP() << display.problem();
-
-   GameSettings settings;
-   RecordingClient client;
-   ASSERT_TRUE(client.startVideo(&settings));
-   client.applyDisplayMode(&settings);
-   std::string window;
-   ASSERT_TRUE(xdotool(display.display(), {"search", "--sync", "--name", "^Plaxor$"}, &window));
-   window = window.substr(0, window.find('\n'));
-
    const struct {
       const char *w, *h;
       int windowW, windowH;
@@ -146,7 +144,7 @@ TEST(InputWindow, ResizedWindowTakesTheCanvasShape)
    };
    for(const auto &c : cases) {
       SCOPED_TRACE(std::string(c.w) + "x" + c.h);
-      ASSERT_TRUE(xdotool(display.display(), {"windowsize", window, c.w, c.h}));
+      ASSERT_TRUE(xdotool({"windowsize", window, c.w, c.h}));
       SDL_Surface *surface = nullptr;
       for(int i = 0; i < 300; i++) {
          client.processEvents();
@@ -161,5 +159,4 @@ TEST(InputWindow, ResizedWindowTakesTheCanvasShape)
       EXPECT_FLOAT_EQ(settings.getIniSettings()->windowScalingFactor, c.scale);
       EXPECT_NEAR(settingsIniFile.getFloatValue("Settings", "WindowScalingFactor"), c.scale, 1e-6);
    }
-   client.shutdownVideo();
 }
