@@ -64,8 +64,10 @@ void SdlJoystickDriver::shutdown()
 
 SdlJoystickDriver &getSdlJoystickDriver()
 {
-   static SdlJoystickDriver driver;
-   return driver;
+   // Never destroyed: the program's shutdown, which may run from the destructors of other
+   // program-wide objects, still finds it.
+   static SdlJoystickDriver *driver = new SdlJoystickDriver;
+   return *driver;
 }
 
 }  // namespace Orv

@@ -28,7 +28,7 @@ private:
    _SDL_Joystick *mJoystick = nullptr;
 };
 
-/// The program's joystick driver.
+/// The program's joystick driver (it lives until the process ends).
 SdlJoystickDriver &getSdlJoystickDriver();
 
 }  // namespace Orv
