@@ -71,9 +71,9 @@ endfunction()
 
 # plaxor_tests(DIR LIBS...): one test program per tests/DIR/*.cpp file, linked with the game
 # libraries it tests, each registered with CTest through GoogleTest's discovery. Files named
-# *_window.cpp get the "window" label (they need Xvfb); *_slow.cpp get "slow". A line
-# "// ctest-resource-lock: NAME" in a test file gives all of its tests the CTest resource lock
-# NAME (tests that need a fixed port, for example, never run side by side).
+# *_window.cpp get the "window" label (they need Xvfb); *_slow.cpp get "slow" and start first.
+# A line "// ctest-resource-lock: NAME" in a test file gives all of its tests the CTest resource
+# lock NAME (tests that need a fixed port, for example, never run side by side).
 function(plaxor_tests dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   string(REPLACE "/" "_" prefix ${dir})
@@ -100,8 +100,12 @@ function(plaxor_tests dir)
     if(base MATCHES "_window$")
       list(APPEND labels window)
     endif()
+    # Slow tests start first: a fresh build folder has no timings from an earlier run, and ctest
+    # would otherwise start them in file order, at the end of the run.
+    set(cost_property)
     if(base MATCHES "_slow$")
       list(APPEND labels slow)
+      set(cost_property COST 1000)
     endif()
     set(locks)
     file(STRINGS ${src} lock_lines REGEX "^// ctest-resource-lock: ")
@@ -122,7 +126,7 @@ function(plaxor_tests dir)
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES LABELS "${labels}" TIMEOUT 300 ${lock_property})
+      PROPERTIES LABELS "${labels}" TIMEOUT 300 ${lock_property} ${cost_property})
   endforeach()
 endfunction()
 
