@@ -728,10 +728,10 @@ static inline const TValue* anykey(Table* h, const TValue* key) {
 #endif
 #define vmdisp(L) ((L)->hookmask ? hooktab : disptab)
 #define vmcase(l) L_##l:
-#define vmbreak        \
-  {                    \
-    i = pc++;          \
-    goto* disp[i->op]; \
+#define vmbreak            \
+  {                        \
+    pc++;                  \
+    goto* disp[pc[-1].op]; \
   }
 
 
@@ -740,7 +740,9 @@ void lx_execute(lua_State* L, int nexeccalls) {
   StkId base;
   TValue* k;
   const VmInstr* pc;
-  const VmInstr* i;
+  // the instruction being run is the one before pc (no register of its own: the loop's other
+  // locals keep theirs)
+#define i (pc - 1)
   // shared by the handlers with more than one entry
   StkId ra;
   TValue *key, *rc;
@@ -1279,6 +1281,7 @@ reentry:
       }
       vmcase(OP_CLOSE) lx_close(L, RA(i)); vmbreak;
       vmcase(OP_CLOSURE) {
+        StkId ra = RA(i);
         Proto* p = cl->p->p[i->c];
         int nup = p->nups;
         L->savedpc = pc;
@@ -1288,7 +1291,7 @@ reentry:
           if (pc->op == OP_GETUPVAL) lupvals(ncl)[j] = lupvals(cl)[pc->b];
           else lupvals(ncl)[j] = lx_findupval(L, REG(pc->b));
         }
-        setclvalue(RA(i), ncl);
+        setclvalue(ra, ncl);
         Protect(lx_checkgc(L));
         vmbreak;
       }
@@ -1323,6 +1326,7 @@ hooked:  // a hook is set: the line and count hooks run here, then the instructi
     disp = vmdisp(L);
     goto* hookedtab[i->op];
   }
+#undef i
 }
 
 }  // namespace Lx
