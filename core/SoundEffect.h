@@ -1,9 +1,11 @@
-// A sound that plays or may play: its profile, gain, position and velocity. The client's sound
-// system (client/) plays them and may keep more in a class derived from this one; objects get
-// them from ObjectPresentation::playEffect and most drop them at once (fire and forget).
+// A sound that plays or may play: its profile, gain, position and velocity, and what the client's
+// sound system (client/audio) keeps of it while it plays or waits: the voice samples waiting for
+// a source, the source it holds and its rank. Objects get them from ObjectPresentation::playEffect
+// and most drop them at once (fire and forget).
 #pragma once
 
 #include "core/geom/Point.h"
+#include "net/ByteBuffer.h"
 #include "net/Object.h"
 #include "net/Types.h"
 
@@ -82,11 +84,25 @@ public:
       mVelocity = velocity;
    }
 
+   // ---- the sound system's bookkeeping -------------------------------------------------------
+   /// Voice samples (16-bit mono, 8000 Hz) waiting for this effect to get a source.
+   const Wexor::RefPtr<Wexor::ByteBuffer> &getVoiceSamples() const { return mVoiceSamples; }
+   void setVoiceSamples(const Wexor::RefPtr<Wexor::ByteBuffer> &samples) { mVoiceSamples = samples; }
+   /// The sound system's source this effect plays on, -1 while it has none.
+   Wexor::S32 getSourceIndex() const { return mSourceIndex; }
+   void setSourceIndex(Wexor::S32 index) { mSourceIndex = index; }
+   /// The rank the sound system gave it this frame (higher plays first).
+   Wexor::F32 getPriority() const { return mPriority; }
+   void setPriority(Wexor::F32 priority) { mPriority = priority; }
+
 private:
    SoundProfile mProfile;
    Wexor::F32 mGain;
    Point mPosition;
    Point mVelocity;
+   Wexor::RefPtr<Wexor::ByteBuffer> mVoiceSamples;
+   Wexor::S32 mSourceIndex = -1;
+   Wexor::F32 mPriority = 0;
 };
 
 }  // namespace Orv
