@@ -81,9 +81,26 @@ void resolveFolders(GameSettings *settings)
    folders->iniDir = resolveFolder(settings->getParamString(ParamIniDir), root, "");
    folders->logDir = resolveFolder(settings->getParamString(ParamLogDir), root, "");
    folders->screenshotDir = resolveFolder(settings->getParamString(ParamScreenshotDir), root, "screenshots");
-   folders->musicDir = resolveFolder(settings->getParamString(ParamMusicDir), root, "music");
-   std::string sfx = settings->getParamString(ParamSfxDir);
-   folders->sfxDir = sfx.empty() ? "sfx" : sfx;
+   // Sounds and music that nothing names are the game's own: "sfx" and "music" in the working
+   // folder, else beside the program (an installed game, or the build folder), else data/ (the
+   // source tree). A root data folder names the music folder, never the sounds folder.
+   const std::string program = getExecutablePath();
+   const size_t programSlash = program.rfind('/');
+   const std::string programFolder = programSlash == std::string::npos ? std::string() : program.substr(0, programSlash);
+   folders->musicDir = settings->getParamString(ParamMusicDir);
+   if(folders->musicDir.empty() && !root.empty())
+      folders->musicDir = joinDirectory(root, "music");
+   if(folders->musicDir.empty()) {
+      folders->musicDir = findDefaultDataFolder(programFolder, "music");
+      if(folders->musicDir.empty())
+         folders->musicDir = "music";
+   }
+   folders->sfxDir = settings->getParamString(ParamSfxDir);
+   if(folders->sfxDir.empty()) {
+      folders->sfxDir = findDefaultDataFolder(programFolder, "sfx");
+      if(folders->sfxDir.empty())
+         folders->sfxDir = "sfx";
+   }
 
    // The statistics file lies inside the log folder ("L" gives "L/stats", not "Lstats").
    const std::string &logDir = folders->logDir;

@@ -199,6 +199,15 @@ bool AudioSystem::isListed(const SoundEffect *effect) const
    return false;
 }
 
+bool AudioSystem::isSourcePlaying(S32 index) const
+{
+   if(!mInitialized || index < 0 || index >= SourceCount)
+      return false;
+   ALint state = 0;
+   alGetSourcei(mSources[index], AL_SOURCE_STATE, &state);
+   return state == AL_PLAYING;
+}
+
 void AudioSystem::queueEffect(SoundEffect *effect)
 {
    if(!mInitialized || !effect || effect->getSourceIndex() >= 0)

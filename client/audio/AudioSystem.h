@@ -104,6 +104,9 @@ public:
    bool isListed(const SoundEffect *effect) const;
    /// Whether the OpenAL source at the index is playing now.
    bool isSourcePlaying(S32 index) const;
+   /// The OpenAL names of the effect source at the index and of a music source.
+   U32 getSourceName(S32 index) const { return mSources[index]; }
+   U32 getMusicSourceName(Music which) const { return mMusic[S32(which)].source; }
    /// The effect that holds the source, or none.
    SoundEffect *getSourceHolder(S32 index) const { return mSourceHolders[index]; }
    U32 getFreeVoiceBufferCount() const { return U32(mFreeVoiceBuffers.size()); }

@@ -270,3 +270,41 @@ TEST(FolderManager, FindsTheDefaultRobotsFolder)
       EXPECT_EQ(findDefaultRobotsFolder(program), program + "/robots");
    });
 }
+
+TEST(FolderManager, FindsTheGamesOwnSoundsAndMusic)
+{
+   // The source tree's data/sfx and data/music when nothing names the folders and the working
+   // folder has none of its own; a root data folder names the music folder only.
+   TempDir tmp;
+   makeDir(tmp.file("src"));
+   makeDir(tmp.file("src/data"));
+   makeDir(tmp.file("src/data/sfx"));
+   makeDir(tmp.file("src/data/music"));
+   makeDir(tmp.file("own"));
+   makeDir(tmp.file("own/sfx"));
+   makeDir(tmp.file("own/music"));
+   makeDir(tmp.file("own/data"));
+   makeDir(tmp.file("own/data/sfx"));
+   makeDir(tmp.file("bare"));
+   struct Case {
+      std::string cwd;
+      std::vector<std::string> args;
+      std::string sfx;
+      std::string music;
+   } cases[] = {
+      {"src", {}, "data/sfx", "data/music"},
+      {"src", {"-rootdatadir", "D"}, "data/sfx", "D/music"},
+      {"src", {"-sfxdir", "S", "-musicdir", "M"}, "S", "M"},
+      {"own", {}, "sfx", "music"},
+      {"bare", {}, "sfx", "music"},
+   };
+   for(const Case &c : cases) {
+      inDir(tmp.file(c.cwd), [&] {
+         GameSettings s;
+         ASSERT_TRUE(s.parseCmdLineParams(c.args).ok);
+         resolveFolders(&s);
+         EXPECT_EQ(s.getFolderManager()->sfxDir, c.sfx) << c.cwd << " " << joinWords(c.args, 0);
+         EXPECT_EQ(s.getFolderManager()->musicDir, c.music) << c.cwd << " " << joinWords(c.args, 0);
+      });
+   }
+}
