@@ -15,8 +15,10 @@ PACKAGES=(
 )
 # Only the tests need these: a virtual display and keys and clicks typed into it, the reference
 # script interpreter, sound checks, the statistics database's command-line reader, an independent
-# polygon library for the wall outlines, the Hershey font data the stroke-font table is made from.
-TEST_PACKAGES=(xvfb xauth xdotool lua5.1 sox iproute2 sqlite3 python3-shapely hershey-fonts-data)
+# polygon library for the wall outlines, the Hershey font data the stroke-font table is made from;
+# and the sound generator (tools/soundgen): sox, Python and oggenc.
+TEST_PACKAGES=(xvfb xauth xdotool lua5.1 sox iproute2 sqlite3 python3-shapely hershey-fonts-data python3
+  vorbis-tools)
 # Only the benchmarks need these: the interpreters bench_lua_compare times the engine against.
 BENCH_PACKAGES=(lua5.1 luajit)
 
