@@ -32,7 +32,8 @@ void BM_AudioUpdate(benchmark::State &state)
    std::vector<RefPtr<SoundEffect>> effects;
    for(int i = 0; i < 96; i++) {
       const F32 angle = F32(i) * 0.7f, distance = 40.0f + 9.0f * F32(i);
-      effects.push_back(audio.playEffect(gLoops[i % 5], 1, Point(distance * cosf(angle), distance * sinf(angle)), Point()));
+      effects.push_back(
+         audio.playEffect(gLoops[i % 5], 1, Point(distance * cosf(angle), distance * sinf(angle)), Point()));
    }
    std::vector<RefPtr<SoundEffect>> voices;
    for(int i = 0; i < 4; i++)

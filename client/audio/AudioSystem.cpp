@@ -28,9 +28,7 @@ bool isVoice(const SoundEffect *effect)
 
 }  // namespace
 
-AudioSystem::AudioSystem() : mProfiles(getSoundProfileTable(SFX_SET_MODERN)), mCaptureSource(new OpenAlCaptureSource)
-{
-}
+AudioSystem::AudioSystem() : mProfiles(getSoundProfileTable(SFX_SET_MODERN)), mCaptureSource(new OpenAlCaptureSource) {}
 
 AudioSystem::~AudioSystem()
 {
@@ -85,8 +83,7 @@ void AudioSystem::init(S32 sfxSet, const std::string &sfxDir, const std::string 
       logMessage(LogError, "Could not read music files from folder \"%s\".  Game will proceed without music",
                  musicDir.c_str());
    else if(names.empty())
-      logMessage(LogError, "No music files found in folder \"%s\".  Game will proceed without music",
-                 musicDir.c_str());
+      logMessage(LogError, "No music files found in folder \"%s\".  Game will proceed without music", musicDir.c_str());
    else {
       for(const std::string &name : names) {
          if(name == MenuMusicFile)
@@ -284,8 +281,7 @@ bool AudioSystem::queueVoiceBuffer(U32 source, const ByteBuffer &samples)
       return false;
    const ALuint buffer = mFreeVoiceBuffers.front();
    mFreeVoiceBuffers.pop_front();
-   alBufferData(buffer, AL_FORMAT_MONO16, samples.getBuffer(), ALsizei(samples.getBufferSize() & ~1u),
-                VoiceFrequency);
+   alBufferData(buffer, AL_FORMAT_MONO16, samples.getBuffer(), ALsizei(samples.getBufferSize() & ~1u), VoiceFrequency);
    alSourceQueueBuffers(source, 1, &buffer);
    return true;
 }
@@ -297,7 +293,8 @@ void AudioSystem::reclaimVoiceBuffers(U32 source)
    while(processed-- > 0) {
       ALuint buffer = 0;
       alSourceUnqueueBuffers(source, 1, &buffer);
-      if(buffer && std::find(std::begin(mProfileBuffers), std::end(mProfileBuffers), buffer) == std::end(mProfileBuffers))
+      if(buffer &&
+         std::find(std::begin(mProfileBuffers), std::end(mProfileBuffers), buffer) == std::end(mProfileBuffers))
          mFreeVoiceBuffers.push_back(buffer);
    }
 }
@@ -329,8 +326,8 @@ S32 AudioSystem::pickFreeSource() const
 void AudioSystem::applyGain(SoundEffect *effect, F32 effectsVolume, F32 voiceVolume)
 {
    const F32 gain = isVoice(effect)
-                       ? voiceVolume
-                       : mProfiles[U32(effect->getProfile())].gainScale * effect->getGain() * effectsVolume;
+      ? voiceVolume
+      : mProfiles[U32(effect->getProfile())].gainScale * effect->getGain() * effectsVolume;
    alSourcef(mSources[effect->getSourceIndex()], AL_GAIN, gain);
 }
 
@@ -505,27 +502,32 @@ void AudioSystem::updateMusic(F32 volume)
    }
 }
 
+bool AudioSystem::playStream(Music which, const std::string &fileName, S32 loops)
+{
+   MusicRecord &music = mMusic[S32(which)];
+   const std::string path = joinDirectory(mMusicDir, fileName);
+   music.stream = alureCreateStreamFromFile(path.c_str(), MusicChunkBytes, 0, nullptr);
+   if(!music.stream) {
+      logMessage(LogError, "Failed to create music stream for: %s", path.c_str());
+      return false;
+   }
+   // A game track plays once; the next music update takes it down and starts the next one.
+   if(!alurePlaySourceStream(music.source, music.stream, MusicStreamBuffers, loops,
+                             which == Music::Game ? onGameTrackEnded : nullptr, this)) {
+      logMessage(LogError, "Failed to play music file: %s", path.c_str());
+      alureDestroyStream(music.stream, 0, nullptr);
+      music.stream = nullptr;
+      return false;
+   }
+   music.state = MusicState::Playing;
+   return true;
+}
+
 void AudioSystem::startMenuMusic()
 {
    // A menu music that cannot be played is said once, not every frame.
-   if(mMenuMusicFailed)
-      return;
-   MusicRecord &menu = mMusic[S32(Music::Menu)];
-   const std::string path = joinDirectory(mMusicDir, MenuMusicFile);
-   menu.stream = alureCreateStreamFromFile(path.c_str(), MusicChunkBytes, 0, nullptr);
-   if(!menu.stream) {
-      logMessage(LogError, "Failed to create music stream for: %s", path.c_str());
+   if(!mMenuMusicFailed && !playStream(Music::Menu, MenuMusicFile, -1))
       mMenuMusicFailed = true;
-      return;
-   }
-   if(!alurePlaySourceStream(menu.source, menu.stream, MusicStreamBuffers, -1, nullptr, nullptr)) {
-      logMessage(LogError, "Failed to play music file: %s", path.c_str());
-      alureDestroyStream(menu.stream, 0, nullptr);
-      menu.stream = nullptr;
-      mMenuMusicFailed = true;
-      return;
-   }
-   menu.state = MusicState::Playing;
 }
 
 void AudioSystem::startGameTrack()
@@ -539,23 +541,10 @@ void AudioSystem::startGameTrack()
    }
    if(tries == count)
       return;
-
-   MusicRecord &game = mMusic[S32(Music::Game)];
-   const std::string path = joinDirectory(mMusicDir, mPlaylist[mCurrentTrack]);
-   game.stream = alureCreateStreamFromFile(path.c_str(), MusicChunkBytes, 0, nullptr);
-   if(!game.stream)
-      logMessage(LogError, "Failed to create music stream for: %s", path.c_str());
-   else if(!alurePlaySourceStream(game.source, game.stream, MusicStreamBuffers, 0, onGameTrackEnded, this)) {
-      logMessage(LogError, "Failed to play music file: %s", path.c_str());
-      alureDestroyStream(game.stream, 0, nullptr);
-      game.stream = nullptr;
-   }
-   if(!game.stream) {
+   if(!playStream(Music::Game, mPlaylist[mCurrentTrack], 0)) {
       mTrackFailed[mCurrentTrack] = true;
       mCurrentTrack = (mCurrentTrack + 1) % count;
-      return;
    }
-   game.state = MusicState::Playing;
 }
 
 void AudioSystem::stopMusic(Music which)

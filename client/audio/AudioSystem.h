@@ -68,8 +68,7 @@ public:
    /// Each makes an effect, queues it and returns it (also with sound off, when nothing plays).
    Wexor::RefPtr<SoundEffect> playEffect(SoundProfile profile, F32 gain);
    Wexor::RefPtr<SoundEffect> playEffect(SoundProfile profile, const Point &position);
-   Wexor::RefPtr<SoundEffect> playEffect(SoundProfile profile, F32 gain, const Point &position,
-                                         const Point &velocity);
+   Wexor::RefPtr<SoundEffect> playEffect(SoundProfile profile, F32 gain, const Point &position, const Point &velocity);
    /// Puts the effect on the play list, unless sound is off, it has a source already, it is
    /// listed already, its number is not in the table (a number from a peer) or the list is full.
    void queueEffect(SoundEffect *effect);
@@ -138,6 +137,9 @@ private:
    bool queueVoiceBuffer(U32 source, const Wexor::ByteBuffer &samples);
 
    void updateMusic(F32 volume);
+   /// Streams the file of the music folder on the record's source (loops: -1 for ever); false,
+   /// logged, when it cannot be opened or played.
+   bool playStream(Music which, const std::string &fileName, S32 loops);
    void startMenuMusic();
    void startGameTrack();
    void stopMusic(Music which);

@@ -320,8 +320,8 @@ TEST(AudioSystemStart, AMissingSoundFileIsNamedAndLeavesSoundOff)
    AudioSystem audio;
    audio.init(SFX_SET_MODERN, sfx.file(""), sfx.file("nomusic"), 1);
    EXPECT_FALSE(audio.isInitialized());
-   EXPECT_TRUE(log.has("Failure (1) loading sound file '" + sfx.file("tink.wav") +
-                       "': Game will proceed without sound."))
+   EXPECT_TRUE(
+      log.has("Failure (1) loading sound file '" + sfx.file("tink.wav") + "': Game will proceed without sound."))
       << (log.lines.empty() ? "" : log.lines[0]);
    EXPECT_TRUE(audio.playEffect(SoundProfile::Boop, 1).isValid());
 
@@ -340,8 +340,7 @@ TEST(AudioSystemStart, AnEmptyMusicFolderIsSaid)
    AudioSystem audio;
    audio.init(SFX_SET_MODERN, SfxDir, music.file(""), 1);
    EXPECT_TRUE(audio.isInitialized());
-   EXPECT_TRUE(log.has("No music files found in folder \"" + music.file("") +
-                       "\".  Game will proceed without music"));
+   EXPECT_TRUE(log.has("No music files found in folder \"" + music.file("") + "\".  Game will proceed without music"));
    audio.update(1, 1, 1);
    EXPECT_EQ(audio.getMusicState(AudioSystem::Music::Menu), MusicState::Stopped);
 }

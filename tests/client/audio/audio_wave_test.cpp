@@ -34,7 +34,8 @@ protected:
    static void SetUpTestSuite()
    {
       gWaveDir = new TempDir;
-      TestSupport::writeFile(gWaveDir->file("alsoft.conf"), "[general]\ndrivers=wave\n[wave]\nfile=" + wavePath() + "\n");
+      TestSupport::writeFile(gWaveDir->file("alsoft.conf"),
+                             "[general]\ndrivers=wave\n[wave]\nfile=" + wavePath() + "\n");
       unsetenv("ALSOFT_DRIVERS");
       setenv("ALSOFT_CONF", gWaveDir->file("alsoft.conf").c_str(), 1);
    }
@@ -64,9 +65,9 @@ protected:
 // The RMS level of one channel (1 left, 2 right) over a stretch of the written mix.
 double rms(double start, double length, int channel)
 {
-   const std::string out = TestSupport::commandOutput("sox " + wavePath() + " -n trim " + std::to_string(start) + " " +
-                                                      std::to_string(length) + " remix " + std::to_string(channel) +
-                                                      " stat 2>&1");
+   const std::string out =
+      TestSupport::commandOutput("sox " + wavePath() + " -n trim " + std::to_string(start) + " " +
+                                 std::to_string(length) + " remix " + std::to_string(channel) + " stat 2>&1");
    const size_t at = out.find("RMS     amplitude:");
    return at == std::string::npos ? -1 : std::stod(out.substr(at + 18));
 }
@@ -86,7 +87,7 @@ TEST_F(WaveTest, EffectsSoundWhereTheyWerePlayedAndTheMenuMusicIsHeard)
    audio.playEffect(SoundProfile::Phaser, Point(1300, 1000));  // right
    runUntil(1.7, 1, 0);
    audio.playEffect(SoundProfile::FlagCapture, 1);  // at the listener
-   runUntil(3.4, 1, 0);  // the fanfare lasts 1.5 s
+   runUntil(3.4, 1, 0);                             // the fanfare lasts 1.5 s
    runUntil(4.4, 1, 0.8f);
    audio.shutdown();
 
@@ -94,8 +95,8 @@ TEST_F(WaveTest, EffectsSoundWhereTheyWerePlayedAndTheMenuMusicIsHeard)
    const double phaserLeft = rms(1.32, 0.12, 1), phaserRight = rms(1.32, 0.12, 2);
    const double fanfareLeft = rms(1.8, 0.6, 1), fanfareRight = rms(1.8, 0.6, 2);
    const double musicLeft = rms(3.6, 0.6, 1), musicRight = rms(3.6, 0.6, 2);
-   printf("explosion L %.4f R %.4f, phaser L %.4f R %.4f, fanfare L %.4f R %.4f, music L %.4f R %.4f\n",
-          explosionLeft, explosionRight, phaserLeft, phaserRight, fanfareLeft, fanfareRight, musicLeft, musicRight);
+   printf("explosion L %.4f R %.4f, phaser L %.4f R %.4f, fanfare L %.4f R %.4f, music L %.4f R %.4f\n", explosionLeft,
+          explosionRight, phaserLeft, phaserRight, fanfareLeft, fanfareRight, musicLeft, musicRight);
 
    EXPECT_GT(explosionLeft, 0.01);
    EXPECT_GT(explosionLeft, 2 * explosionRight);

@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -167,7 +167,8 @@ TEST_F(SoundFilesTest, TheMusicStreamsAndTheSetIsSmall)
       EXPECT_GT(soxStat(path, "RMS     amplitude:"), 0.05);
    }
 
-   const long bytes = std::stol(TestSupport::commandOutput("du -cb " + SfxDir + " " + MusicDir + " | tail -1 | cut -f1"));
+   const long bytes =
+      std::stol(TestSupport::commandOutput("du -cb " + SfxDir + " " + MusicDir + " | tail -1 | cut -f1"));
    EXPECT_LT(bytes, 4l * 1024 * 1024) << "the whole set, in bytes";
 }
 
@@ -225,7 +226,8 @@ TEST_F(SoundFilesTest, EachSoundsLikeItsName)
    EXPECT_LT(duration(path("boop.wav")), 0.1);
    EXPECT_GT(soxStat(path("tink.wav"), "Rough   frequency:"), 2500);
    // The loops hum on: they hold their level over the whole second.
-   for(const char *name : {"ship_turbo.wav", "ship_shield.wav", "ship_repair.wav", "ship_cloak.wav", "ship_sensor.wav"}) {
+   for(const char *name :
+       {"ship_turbo.wav", "ship_shield.wav", "ship_repair.wav", "ship_cloak.wav", "ship_sensor.wav"}) {
       SCOPED_TRACE(name);
       const double first = soxStat(path(name), "RMS     amplitude:", 0, 0.5);
       const double second = soxStat(path(name), "RMS     amplitude:", 0.5, 0.5);

@@ -335,9 +335,9 @@ TEST(VoiceMeter, BarsRunFromGreenThroughYellowTowardsRed)
       EXPECT_EQ(lines[0].color.b, 1);
    }
    const std::vector<VoiceCapture::MeterLine> full = VoiceCapture::getLevelMeterLines(32767);
-   EXPECT_EQ(full[2].x, 12);                        // bar 1
-   EXPECT_FLOAT_EQ(full[2].color.r, 0.04f);         // green
-   EXPECT_FLOAT_EQ(full[2 + 24].color.r, 1);        // bar 25: yellow
+   EXPECT_EQ(full[2].x, 12);                  // bar 1
+   EXPECT_FLOAT_EQ(full[2].color.r, 0.04f);   // green
+   EXPECT_FLOAT_EQ(full[2 + 24].color.r, 1);  // bar 25: yellow
    EXPECT_FLOAT_EQ(full[2 + 24].color.g, 1);
    EXPECT_FLOAT_EQ(full[2 + 48].color.g, 1 - 0.04f * 24);  // bar 49: towards red
    EXPECT_EQ(full[2 + 48].x, 10 + 2 * 49);
