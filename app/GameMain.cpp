@@ -1,5 +1,6 @@
 #include "app/GameMain.h"
 
+#include "app/ClientShell.h"
 #include "app/CommandHandlers.h"
 #include "app/Hosting.h"
 #include "app/LogSetup.h"
@@ -8,7 +9,6 @@
 #include "app/Updater.h"
 #include "config/SettingsFile.h"
 #include "config/SettingsUpgrades.h"
-#include "core/ClientServices.h"
 #include "core/FolderManager.h"
 #include "core/GameSettings.h"
 #include "core/IniFile.h"
@@ -65,8 +65,10 @@ void createClientGame(GameSettings *settings)
    seedRandomNumberGenerator(ini->lastName);
    gClientGame1->getClientId()->generate();
 
+   ClientShell &shell = getClientShell();
+   shell.attach(gClientGame1);
    bool needsName = settings->needsNameEntry();
-   getClientServices()->activateStartScreen(needsName, ini->lastEditorName);
+   shell.activateStartScreen(needsName, ini->lastEditorName);
    if(needsName)
       seedRandomNumberGenerator(ini->lastName);
    else {
@@ -122,8 +124,8 @@ int runProgram(int argc, char **argv)
 
    settingsIniFile.setPath(joinDirectory(folders->iniDir, "plaxor.ini"));
 
-   ClientServices *services = getClientServices();
-   services->fillInputCodeNames();
+   ClientShell &shell = getClientShell();
+   shell.fillInputCodeNames();
 
    readSettingsFile(gSettings);  // also applies the old-file corrections before it writes back
    IniSettings *ini = gSettings->getIniSettings();
@@ -139,7 +141,7 @@ int runProgram(int argc, char **argv)
    if(gSettings->runCmdLineInstruction())
       std::exit(0);
 
-   services->initAudio(ini->sfxSet, folders->sfxDir, folders->musicDir, ini->musicVolume);
+   shell.startAudio(ini->sfxSet, folders->sfxDir, folders->musicDir, ini->musicVolume);
 
    applySettingsUpgrades(gSettings);
 
@@ -149,17 +151,17 @@ int runProgram(int argc, char **argv)
    }
    else {
       createClientGame(gSettings);
-      services->clearKeyState();
-      services->startJoystick(gSettings);
-      if(!services->startVideo(gSettings)) {
+      shell.clearKeyState();
+      shell.startJoystick(gSettings);
+      if(!shell.startVideo(gSettings)) {
          logMessage(LogFatalError, "Could not start video; the game cannot run without a window.");
          shutdownGame(1);
       }
-      services->enableKeyRepeat(500, 30);
-      services->createCursors();
+      shell.enableKeyRepeat(500, 30);
+      shell.createCursors();
       ini->oldDisplayMode = DISPLAY_MODE_UNKNOWN;
-      services->applyDisplayMode(gSettings);
-      services->openConsole();
+      shell.applyDisplayMode(gSettings);
+      shell.openConsole();
       if(ini->useUpdater)
          launchUpdater(argc > 0 ? argv[0] : "", gSettings->isParamSpecified(ParamForceUpdate));
    }

@@ -2,12 +2,12 @@
 
 #include "app/GameMain.h"
 #include "app/Shutdown.h"
-#include "core/ClientServices.h"
 #include "core/FolderManager.h"
 #include "core/GameSettings.h"
 #include "core/StringUtils.h"
 #include "multiplayer/BanList.h"
 #include "multiplayer/ClientGame.h"
+#include "multiplayer/ScreenNavigator.h"
 #include "multiplayer/ServerGame.h"
 #include "net/Address.h"
 #include "net/Log.h"
@@ -78,7 +78,7 @@ void initHosting(GameSettings *settings, const std::vector<std::string> &levelLi
    gServerGame->setLevelList(levelList);
    gServerGame->resetLevelLoadIndex();
    if(gClientGame1)
-      getClientServices()->setHostingProgressShown(true);
+      gClientGame1->getNavigator()->setHostingProgressShown(true);
    gServerGame->setHostingModePhase(ServerGame::LoadingLevels);
 }
 
@@ -97,7 +97,7 @@ void finishHostingStartup()
       return;
    }
    if(gClientGame1) {
-      getClientServices()->setHostingProgressShown(false);
+      gClientGame1->getNavigator()->setHostingProgressShown(false);
       gClientGame1->setLocalServerGame(gServerGame);
       gClientGame1->joinGame(gServerGame->getNetInterface()->getBoundAddress(), false, true);
    }
@@ -129,8 +129,9 @@ void abortHostingNoLevels()
       logMessage(LogError | ServerFilter, "No levels found in folder %s.  Cannot host a game.", levelDir.c_str());
 
    if(gClientGame1) {
-      getClientServices()->showErrorMessage(NO_LEVELS_MESSAGE_TITLE, getNoLevelsMessageLines(levelDir));
-      getClientServices()->setHostingProgressShown(false);
+      ScreenNavigator *navigator = gClientGame1->getNavigator();
+      navigator->showMessageBox(NO_LEVELS_MESSAGE_TITLE, "", getNoLevelsMessageLines(levelDir));
+      navigator->setHostingProgressShown(false);
    }
 
    delete gServerGame;

@@ -1,6 +1,5 @@
 #include "app/LogSetup.h"
 
-#include "core/ClientServices.h"
 #include "core/IniSettings.h"
 #include "core/StringUtils.h"
 
@@ -15,7 +14,8 @@ OglConsoleLogConsumer gConsoleLog;
 
 void OglConsoleLogConsumer::output(const char *text)
 {
-   getClientServices()->printToMainConsole(text);
+   if(mPrinter)
+      mPrinter(text);
 }
 
 void setupLogging(const std::string &logDir)

@@ -5,16 +5,22 @@
 #include "net/Log.h"
 #include "net/Types.h"
 
+#include <functional>
 #include <string>
 
 namespace Orv {
 
 struct IniSettings;
 
-/// Writes each log line to the program's console, as plain text.
+/// Writes each log line to the program's console, as plain text (nothing until the console
+/// gives its printer).
 class OglConsoleLogConsumer : public Wexor::LogConsumer {
 public:
    void output(const char *text) override;
+   void setPrinter(std::function<void(const std::string &text)> printer) { mPrinter = std::move(printer); }
+
+private:
+   std::function<void(const std::string &text)> mPrinter;
 };
 
 extern Wexor::FileLogConsumer gMainLog;

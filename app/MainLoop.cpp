@@ -1,10 +1,10 @@
 #include "app/MainLoop.h"
 
+#include "app/ClientShell.h"
 #include "app/GameMain.h"
 #include "app/Hosting.h"
 #include "app/Shutdown.h"
 #include "app/Updater.h"
-#include "core/ClientServices.h"
 #include "core/GameSettings.h"
 #include "core/IniSettings.h"
 #include "multiplayer/ClientGame.h"
@@ -44,7 +44,7 @@ public:
       if(gServerGame->getHostingModePhase() == ServerGame::LoadingLevels) {
          gServerGame->loadNextLevelInfo();
          if(gClientGame1 && !gServerGame->getLastLoadedLevelName().empty())
-            getClientServices()->addLoadedLevelName(gServerGame->getLastLoadedLevelName());
+            gClientGame1->getNavigator()->addLoadedLevelName(gServerGame->getLastLoadedLevelName());
       }
       else if(gServerGame->getHostingModePhase() == ServerGame::DoneLoadingLevels)
          finishHostingStartup();
@@ -65,14 +65,14 @@ public:
 
    void tick(U32 timeDelta) override { tickGames(timeDelta); }
 
-   void render() override { getClientServices()->renderFrame(); }
+   void render() override { getClientShell().renderFrame(); }
 
    void processEvents() override
    {
       reapUpdater();
       if(wasQuitSignalled())
          shutdownGame();
-      if(getClientServices()->processEvents())
+      if(getClientShell().processEvents())
          shutdownGame();
    }
 
@@ -132,7 +132,7 @@ void mainLoopIteration()
 
 void tickGames(U32 timeDelta)
 {
-   getClientServices()->idleScreens(timeDelta);
+   getClientShell().idleScreens(timeDelta);
 
    // While the server reads its level headers nothing else runs.
    if(gServerGame && gServerGame->getHostingModePhase() == ServerGame::LoadingLevels)

@@ -1,9 +1,9 @@
 #include "app/Shutdown.h"
 
+#include "app/ClientShell.h"
 #include "app/GameMain.h"
 #include "app/LogSetup.h"
 #include "config/SettingsFile.h"
-#include "core/ClientServices.h"
 #include "core/GameSettings.h"
 #include "core/IniSettings.h"
 #include "multiplayer/ClientGame.h"
@@ -29,6 +29,7 @@ void shutdownGame(int exitCode)
    GameSettings *settings = getGameSettings();
    bool dedicated = settings ? settings->isDedicatedServer() : (gServerGame && gServerGame->isDedicated());
 
+   getClientShell().attach(nullptr);
    delete gClientGame1;
    gClientGame1 = nullptr;
    gClientGame = nullptr;
@@ -37,17 +38,17 @@ void shutdownGame(int exitCode)
    // Games that ended just before the stop are still written to the statistics database.
    InsertStatsToDatabaseThread::joinAll();
 
-   ClientServices *services = getClientServices();
-   services->shutdownAudio();
+   ClientShell &shell = getClientShell();
+   shell.stopAudio();
 
    if(!dedicated) {
-      services->shutdownJoystick();
+      shell.stopJoystick();
       if(settings && settings->getIniSettings()->displayMode == DISPLAY_MODE_WINDOWED) {
-         settings->getIniSettings()->windowXPos = services->getWindowEdge(true);
-         settings->getIniSettings()->windowYPos = services->getWindowEdge(false);
+         settings->getIniSettings()->windowXPos = shell.getWindowEdge(true);
+         settings->getIniSettings()->windowYPos = shell.getWindowEdge(false);
       }
-      services->closeConsoles();
-      services->shutdownVideo();
+      shell.closeConsoles();
+      shell.stopVideo();
    }
 
    gConsoleLog.setTypeMask(0);

@@ -9,6 +9,7 @@
 #include "gametypes/GameType.h"
 #include "multiplayer/ClientGame.h"
 #include "multiplayer/GameConnection.h"
+#include "multiplayer/GameScreenSink.h"
 #include "multiplayer/ServerGame.h"
 #include "objects/weapons/Projectile.h"
 
@@ -50,7 +51,7 @@ public:
 
 /// A player orbiting the middle of the spawn area at full thrust (so that all ships stay in one
 /// another's scope however the walls deflect them), aim along the flight.
-class Pilot : public ClientServices {
+class Pilot : public GameScreenSink {
 public:
    Pilot(ClientGame *game, Point centre, F32 radius) : mGame(game), mCentre(centre), mRadius(radius) {}
    void buildMove(Move &move) override
@@ -118,7 +119,7 @@ struct HostedLevel {
       for(S32 i = 0; i < players; i++) {
          ClientGame *client = new ClientGame(Address(IPProtocol, Address::Localhost, 0), &settings);
          pilots.emplace_back(new Pilot(client, centre, 200));
-         client->setServices(pilots.back().get());
+         client->setGameScreen(pilots.back().get());
          client->getNetInterface()->setTimeSource([this] { return now; });
          client->getLocalClientInfo()->setName(StringTableEntry("Player" + std::to_string(i)));
          client->getClientId()->generate();

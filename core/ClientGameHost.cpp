@@ -1,14 +1,8 @@
 #include "core/ClientGameHost.h"
 
-#include "core/ClientServices.h"
 #include "core/Game.h"
 
 namespace Orv {
-
-ClientServices *ClientGameHost::getServices() const
-{
-   return getClientServices();
-}
 
 ClientGameHost *getClientGameHost(Game *game)
 {

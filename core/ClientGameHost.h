@@ -1,8 +1,8 @@
-// What the client halves of the game type's remote calls ask of the client game and its in-game
-// screen: the player records and their messages, the mute lists, the level-loading state, the
-// loadout menu, the helper menus, voice and the HUD. The client game (multiplayer/) derives from
-// this class besides Game; the game type finds it with getClientGameHost. The base shows and plays
-// nothing and makes no records (a process without a client game).
+// What game types and objects ask of the client game they run in: the player records and their
+// messages, the mute lists, the level-loading state, the helper menus, voice, the team menus and
+// the view. The client game (multiplayer/) derives from this class besides Game and passes each
+// call on once, to the listener attached to it; the game type finds it with getClientGameHost.
+// The base shows and plays nothing and makes no records (a process without a client game).
 #pragma once
 
 #include "core/Color.h"
@@ -16,10 +16,8 @@
 namespace Orv {
 
 class ClientRecord;
-class ClientServices;
 class Game;
 class GameConnectionBase;
-class GameRules;
 
 class ClientGameHost {
 public:
@@ -91,10 +89,8 @@ public:
    /// Leaves the menus for the game.
    virtual void returnToGame() {}
 
-   // ---- HUD -----------------------------------------------------------------------------------
-   /// GameUserInterface::renderHudOverlay with the game type.
-   virtual void renderHudOverlay(GameRules *gameType) { (void)gameType; }
-   /// ClientGame::worldToScreenPoint for the current view (the canvas is 800 x 600).
+   // ---- the view ------------------------------------------------------------------------------
+   /// ClientGame::worldToScreenPoint for the current view, in the units of the game's canvas.
    virtual Point worldToScreenPoint(const Point &point) const { return point; }
    /// The commander's-map zoom fraction (0 normal view, 1 the whole map).
    virtual Wexor::F32 getCommanderZoomFraction() const { return 0; }
@@ -103,10 +99,6 @@ public:
    /// ClientGame::getConnectionToServer: none while the client is not connected (and in a process
    /// without a client game).
    virtual GameConnectionBase *getConnectionToServer() const { return nullptr; }
-
-   /// The client services this game calls (the LAN answers go to its server browser); the base
-   /// gives the installed ones.
-   virtual ClientServices *getServices() const;
 };
 
 /// The game's client services: the game itself when it derives from ClientGameHost, else an

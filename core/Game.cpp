@@ -1,11 +1,18 @@
 #include "core/Game.h"
 
+#include "core/BotZoneBuilder.h"
+#include "core/Canvas.h"
 #include "core/EditorObject.h"
+#include "core/EditorScreenState.h"
+#include "core/EffectsSink.h"
 #include "core/FolderManager.h"
 #include "core/GameObject.h"
 #include "core/GameSettings.h"
 #include "core/LevelGeneratorRunner.h"
 #include "core/PxObject.h"
+#include "core/RobotManager.h"
+#include "core/ScriptEvents.h"
+#include "core/SoundSink.h"
 #include "core/StringUtils.h"
 #include "net/Log.h"
 #include "net/platform/Platform.h"
@@ -93,6 +100,48 @@ Game::DeleteRef &Game::DeleteRef::operator=(const DeleteRef &other)
    object = other.object.getPointer();
    delay = other.delay;
    return *this;
+}
+
+// ---- what the game draws on, plays and shows; the seams of this game ----------------------------
+
+Canvas *Game::getCanvas() const
+{
+   return mCanvas ? mCanvas : getSilentCanvas();
+}
+
+SoundSink *Game::getSoundSink() const
+{
+   return mSoundSink ? mSoundSink : getSilentSoundSink();
+}
+
+EffectsSink *Game::getEffects() const
+{
+   return mEffects ? mEffects : getSilentEffects();
+}
+
+ScriptEvents *Game::getScriptEvents() const
+{
+   return mScriptEvents ? mScriptEvents : Orv::getScriptEvents();
+}
+
+RobotManager *Game::getRobotManager() const
+{
+   return mRobotManager ? mRobotManager : Orv::getRobotManager();
+}
+
+LevelGeneratorRunner *Game::getLevelGeneratorRunner() const
+{
+   return mLevelGeneratorRunner ? mLevelGeneratorRunner : Orv::getLevelGeneratorRunner();
+}
+
+BotZoneBuilder *Game::getBotZoneBuilder() const
+{
+   return mBotZoneBuilder ? mBotZoneBuilder : Orv::getBotZoneBuilder();
+}
+
+EditorScreenState *Game::getEditorScreenState() const
+{
+   return mEditorScreenState ? mEditorScreenState : Orv::getEditorScreenState();
 }
 
 Game::Game(const Address &bindAddress, GameSettings *settings)

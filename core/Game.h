@@ -29,8 +29,16 @@
 
 namespace Orv {
 
+class BotZoneBuilder;
+class Canvas;
 class EditorObject;
+class EditorScreenState;
+class EffectsSink;
 class GameObject;
+class LevelGeneratorRunner;
+class RobotManager;
+class ScriptEvents;
+class SoundSink;
 class GameSettings;
 class PxObject;
 struct FolderManager;
@@ -164,6 +172,33 @@ public:
 
    GameNetInterface *getNetInterface() const { return mNetInterface; }
 
+   // ---- what the game draws on, plays and shows -----------------------------------------------
+   /// Installed by the client on the games it shows and plays; a game without them draws, plays
+   /// and shows nothing. Never null; the caller of a setter keeps ownership, null restores the
+   /// silent base.
+   Canvas *getCanvas() const;
+   void setCanvas(Canvas *canvas) { mCanvas = canvas; }
+   SoundSink *getSoundSink() const;
+   void setSoundSink(SoundSink *sink) { mSoundSink = sink; }
+   EffectsSink *getEffects() const;
+   void setEffects(EffectsSink *effects) { mEffects = effects; }
+
+   // ---- the seams the game logic calls, per game ----------------------------------------------
+   /// Each is the one installed on this game, else the process's installed one (which is the
+   /// base until a higher library installs its own); never null. Setting one on a game keeps a
+   /// second game of the process (editor test play runs an editor, a server game and a client
+   /// game at once) apart from it; the caller keeps ownership, null returns to the process's.
+   ScriptEvents *getScriptEvents() const;
+   void setScriptEvents(ScriptEvents *events) { mScriptEvents = events; }
+   RobotManager *getRobotManager() const;
+   void setRobotManager(RobotManager *manager) { mRobotManager = manager; }
+   LevelGeneratorRunner *getLevelGeneratorRunner() const;
+   void setLevelGeneratorRunner(LevelGeneratorRunner *runner) { mLevelGeneratorRunner = runner; }
+   BotZoneBuilder *getBotZoneBuilder() const;
+   void setBotZoneBuilder(BotZoneBuilder *builder) { mBotZoneBuilder = builder; }
+   EditorScreenState *getEditorScreenState() const;
+   void setEditorScreenState(EditorScreenState *state) { mEditorScreenState = state; }
+
    // ---- game type ------------------------------------------------------------------------------
    /// The rules of the level: the game type, as the game base sees it.
    GameRules *getGameType() const { return mGameType; }
@@ -287,6 +322,16 @@ protected:
    S32 mObjectsLoaded = 0;
    U32 mTimeUnconnectedToMaster = 0;
    TeamList mOwnTeams;
+
+private:
+   Canvas *mCanvas = nullptr;
+   SoundSink *mSoundSink = nullptr;
+   EffectsSink *mEffects = nullptr;
+   ScriptEvents *mScriptEvents = nullptr;
+   RobotManager *mRobotManager = nullptr;
+   LevelGeneratorRunner *mLevelGeneratorRunner = nullptr;
+   BotZoneBuilder *mBotZoneBuilder = nullptr;
+   EditorScreenState *mEditorScreenState = nullptr;
 };
 
 }  // namespace Orv

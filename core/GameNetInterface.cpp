@@ -1,9 +1,8 @@
 #include "core/GameNetInterface.h"
 
-#include "core/ClientGameHost.h"
-#include "core/ClientServices.h"
 #include "core/Game.h"
 #include "core/GameSettings.h"
+#include "core/LanListener.h"
 #include "core/ServerGameHost.h"
 #include "net/Crypto.h"
 #include "net/Random.h"
@@ -161,8 +160,8 @@ void GameNetInterface::readPingResponse(const Address &address, BitStream *strea
 {
    Nonce nonce;
    U32 token;
-   if(readNonceAndWord(stream, nonce, token))
-      getClientGameHost(mGame)->getServices()->gotPingResponse(address, nonce, token);
+   if(readNonceAndWord(stream, nonce, token) && mLanListener)
+      mLanListener->gotPingResponse(address, nonce, token);
 }
 
 void GameNetInterface::readQueryResponse(const Address &address, BitStream *stream)
@@ -180,10 +179,10 @@ void GameNetInterface::readQueryResponse(const Address &address, BitStream *stre
    bool dedicated = stream->readFlag();
    bool test = stream->readFlag();
    bool password = stream->readFlag();
-   if(!stream->isValid())
+   if(!stream->isValid() || !mLanListener)
       return;
-   getClientGameHost(mGame)->getServices()->gotQueryResponse(address, nonce, name, description, players, maxPlayers,
-                                                              robots, dedicated, test, password);
+   mLanListener->gotQueryResponse(address, nonce, name, description, players, maxPlayers, robots, dedicated, test,
+                                  password);
 }
 
 }  // namespace Orv

@@ -10,7 +10,7 @@
 //                     characters), players, maximum players, robots (U32 each), dedicated, test
 //                     server, password required (flags)
 // A server game answers pings of version 35 and queries whose token is right; a client game hands
-// the answers to its server browser (ClientServices::gotPingResponse / gotQueryResponse). A
+// the answers to its LAN listener (the server browser, core/LanListener.h) when it has one. A
 // datagram for the other role, of another version or with a wrong token draws nothing.
 //
 // The identity token is a keyed digest (SHA-256 under a random secret of this process) over the
@@ -28,6 +28,7 @@
 namespace Orv {
 
 class Game;
+class LanListener;
 
 class GameNetInterface : public Wexor::NetInterface {
 public:
@@ -42,6 +43,11 @@ public:
    GameNetInterface(const Wexor::Address &bindAddress, Game *game);
 
    Game *getGame() const { return mGame; }
+
+   /// Where the answers to this interface's pings and queries go (null drops them); the caller
+   /// keeps ownership.
+   void setLanListener(LanListener *listener) { mLanListener = listener; }
+   LanListener *getLanListener() const { return mLanListener; }
 
    /// A Ping to the address (a broadcast address asks every server of the network).
    void sendPing(const Wexor::Address &address, const Wexor::Nonce &nonce);
@@ -62,6 +68,7 @@ private:
    void readQueryResponse(const Wexor::Address &address, Wexor::BitStream *stream);
 
    Game *mGame;
+   LanListener *mLanListener = nullptr;
 };
 
 }  // namespace Orv

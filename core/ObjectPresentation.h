@@ -7,7 +7,9 @@
 // them up, and returns nothing. Objects call them from their render operations.
 #pragma once
 
+#include "core/Canvas.h"
 #include "core/Color.h"
+#include "core/EffectsSink.h"
 #include "core/SoundEffect.h"
 #include "core/geom/Point.h"
 #include "net/Object.h"
@@ -19,21 +21,6 @@
 namespace Orv {
 
 class GameObject;
-
-/// How drawPointVector joins its points.
-enum class DrawMode {
-   Lines,
-   LineLoop,
-   LineStrip,
-   Triangles,
-   Polygon,
-};
-
-/// What particles look like: a point or a short line along its velocity.
-enum class ParticleKind {
-   Point = 0,
-   Line = 1,
-};
 
 /// How a vertex marker of the level editor is drawn.
 enum class VertexStyle {

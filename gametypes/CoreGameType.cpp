@@ -120,6 +120,19 @@ bool CoreGameType::isTeamCoreBeingAttacked(S32 team) const
    return false;
 }
 
+HudModel CoreGameType::getHudModel() const
+{
+   HudModel model = GameType::getHudModel();
+   model.scoreStyle = HudScoreStyle::CoreScores;
+   for(S32 i = 0; i < S32(model.teams.size()); i++) {
+      model.teams[i].coreUnderAttack = isTeamCoreBeingAttacked(i);
+      for(const SafePtr<GameObject> &core : mCores)
+         if(core && core->getTeam() == i)
+            model.teams[i].coreCount++;
+   }
+   return model;
+}
+
 void CoreGameType::renderHudOverlay()
 {
    Parent::renderHudOverlay();

@@ -33,6 +33,8 @@ public:
    void coreDestroyed(ClientRecord *player, Wexor::S32 coreTeam);
    /// A core of the team is under attack.
    bool isTeamCoreBeingAttacked(Wexor::S32 team) const;
+   /// The base's record with the core column: each team's cores and whether one is attacked.
+   HudModel getHudModel() const override;
    const std::vector<Wexor::SafePtr<GameObject>> &getCores() const { return mCores; }
 
    WEXOR_DECLARE_CLASS(CoreGameType)

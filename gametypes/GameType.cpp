@@ -448,7 +448,41 @@ void GameType::serverIdle(U32 deltaMs)
 
 void GameType::renderHudOverlay()
 {
-   getClientGameHost(mGame)->renderHudOverlay(this);
+   // The base type has no markers of its own; the in-game screen draws the HUD layer from
+   // getHudModel.
+}
+
+HudModel GameType::getHudModel() const
+{
+   HudModel model;
+   model.levelName = getLevelName().getString();
+   model.levelDescription = getLevelDescription().getString();
+   model.levelCredits = getLevelCredits().getString();
+   model.shortName = getShortName();
+   model.longName = getLongName(getGameTypeId()).getString();
+   model.instruction = getInstructionString();
+   const S32 teams = mGame ? mGame->getTeamCount() : 0;
+   model.teamPrefix = allowsIndividualPlay() && getGameTypeId() != GameTypeId::SoccerGame && teams >= 2;
+   model.winningScore = mWinningScore;
+
+   model.teamGame = isTeamGame();
+   model.scoreStyle = model.teamGame ? HudScoreStyle::TeamScores : HudScoreStyle::LeadingPlayers;
+   for(S32 i = 0; i < teams; i++) {
+      HudModel::Team team;
+      team.hasFlag = teamHasFlag(i);
+      model.teams.push_back(team);
+   }
+   model.digitsNeeded = mDigitsNeeded;
+   model.leadingPlayer = mLeadingPlayer;
+   model.leadingPlayerScore = mLeadingPlayerScore;
+   model.secondLeadingPlayer = mSecondLeadingPlayer;
+   model.secondLeadingPlayerScore = mSecondLeadingPlayerScore;
+   model.bottomMargin = getHudBottomMargin();
+
+   model.remainingMs = getRemainingGameTimeInMs();
+   model.timeUnlimited = isTimeUnlimited();
+   model.gameOver = mGameOver;
+   return model;
 }
 
 void GameType::onTouchdown(S32 team)

@@ -19,6 +19,7 @@
 #include "core/Timer.h"
 #include "core/geom/Rect.h"
 #include "gametypes/GameTimer.h"
+#include "gametypes/HudModel.h"
 #include "objects/walls/Barrier.h"
 #include "net/ByteBuffer.h"
 #include "net/NetObject.h"
@@ -356,8 +357,11 @@ public:
    Wexor::F32 getZoneFlashFraction() const override { return mZoneFlashTimer.getFraction(); }
    Wexor::S32 getGlowingZoneTeam() const override { return mZoneFlashTeam; }
    void restartZoneFlashTimer() { mZoneFlashTimer.reset(mZoneFlashTimer.getPeriod()); }
-   /// Client HUD: the in-game screen draws this game type's overlay.
+   /// Client HUD: the game type's own markers (objective arrows, its timers), drawn on the game's
+   /// canvas in canvas units after the view; the in-game screen calls it each frame.
    virtual void renderHudOverlay();
+   /// Client HUD: what the in-game screen's HUD layer shows of this game type this frame.
+   virtual HudModel getHudModel() const;
    void renderObjectiveArrow(GameObject *target, const Color &color, Wexor::F32 alphaMod = 1.0f);
    void renderObjectiveArrowToPoint(const Point &point, const Color &color, Wexor::F32 alphaMod = 1.0f);
    /// The in-game menu's team-switch lines: none unless a team game of more than one team is being

@@ -1,18 +1,25 @@
 #include "multiplayer/ClientGame.h"
 
+#include "core/Canvas.h"
 #include "core/EditorObject.h"
 #include "core/EditorScreenState.h"
+#include "core/EffectsSink.h"
 #include "core/GameObject.h"
 #include "core/GameSettings.h"
 #include "core/IniFile.h"
+#include "core/IniSettings.h"
+#include "core/LanListener.h"
 #include "core/Md5.h"
 #include "core/Move.h"
-#include "core/ObjectPresentation.h"
 #include "core/PxObject.h"
+#include "core/SoundSink.h"
 #include "core/StringUtils.h"
 #include "gametypes/GameType.h"
 #include "multiplayer/GameConnection.h"
+#include "multiplayer/GameScreenSink.h"
+#include "multiplayer/LobbyListener.h"
 #include "multiplayer/MasterServerConnection.h"
+#include "multiplayer/ScreenNavigator.h"
 #include "net/Log.h"
 #include "net/Random.h"
 #include "net/platform/Platform.h"
@@ -31,8 +38,6 @@ namespace Orv {
 using namespace Wexor;
 
 namespace {
-
-U32 gCarriedMoveTime = 0;
 
 /// The colour of player join, leave and team messages.
 const Color PlayerMessageColor(0.6f, 0.6f, 0.8f);
@@ -55,24 +60,10 @@ std::string peerText(const char *text)
 
 }  // namespace
 
-U32 ClientGame::getCarriedMoveTime()
-{
-   return gCarriedMoveTime;
-}
-
-void ClientGame::setCarriedMoveTime(U32 ms)
-{
-   gCarriedMoveTime = ms;
-}
-
 // ---- construction ------------------------------------------------------------------------------
 
 ClientGame::ClientGame(const Address &bindAddress, GameSettings *settings) : Game(bindAddress, settings)
 {
-   for(S32 i = 0; i < StarCount; i++) {
-      mStars[i].x = randomUnitFloat();
-      mStars[i].y = randomUnitFloat();
-   }
    mKeepAwakeTimer.reset(KeepAwakePeriod);
    mClientInfo = new FullClientInfo(this, nullptr, false);
 }
@@ -87,9 +78,34 @@ ClientGame::~ClientGame()
    mClientInfo = nullptr;
 }
 
-ClientServices *ClientGame::getServices() const
+GameScreenSink *ClientGame::getGameScreen() const
 {
-   return mServices ? mServices : getClientServices();
+   static GameScreenSink silent;
+   return mGameScreen ? mGameScreen : &silent;
+}
+
+ScreenNavigator *ClientGame::getNavigator() const
+{
+   static ScreenNavigator staying;
+   return mNavigator ? mNavigator : &staying;
+}
+
+LobbyListener *ClientGame::getLobbyListener() const
+{
+   static LobbyListener silent;
+   return mLobbyListener ? mLobbyListener : &silent;
+}
+
+LanListener *ClientGame::getLanListener() const
+{
+   static LanListener silent;
+   LanListener *listener = mNetInterface->getLanListener();
+   return listener ? listener : &silent;
+}
+
+void ClientGame::setLanListener(LanListener *listener)
+{
+   mNetInterface->setLanListener(listener);
 }
 
 MasterConnection *ClientGame::createMasterConnection()
@@ -105,11 +121,14 @@ void ClientGame::joinGame(const Address &address, bool viaMaster, bool local)
 {
    setActiveTeamList(nullptr);
    mSpawnDelayed = false;
+   // The name the player chose (name entry, options, command line) is the one the server hears.
+   if(getSettings())
+      mClientInfo->setName(StringTableEntry(getSettings()->getPlayerName()));
 
    MasterServerConnection *master = dynamic_cast<MasterServerConnection *>(getConnectionToMaster());
    if(viaMaster && master && master->getConnectionState() == NetConnection::Connected) {
       master->requestArrangedConnection(address);
-      getServices()->activateGameScreen();
+      getNavigator()->activateGameScreen();
       return;
    }
 
@@ -141,7 +160,7 @@ void ClientGame::joinGame(const Address &address, bool viaMaster, bool local)
       connection->connect(mNetInterface, address, false, false);
    }
 
-   getServices()->activateGameScreen();
+   getNavigator()->activateGameScreen();
 }
 
 void ClientGame::closeConnectionToGameServer()
@@ -150,7 +169,7 @@ void ClientGame::closeConnectionToGameServer()
       master->cancelArrangedConnectionAttempt();
    if(GameConnection *connection = mConnectionToServer)
       connection->disconnect(NetInterface::ReasonDuplicateConnection, "");
-   getServices()->setHostingProgressShown(false);
+   getNavigator()->setHostingProgressShown(false);
    clearClientList();
 }
 
@@ -212,58 +231,69 @@ void ClientGame::displayMessage(const Color &color, const char *format, ...)
    va_start(args, format);
    std::string text = formatText(MaxMessageLength, format, args);
    va_end(args);
-   getServices()->displayMessage(color, text);
+   getGameScreen()->displayMessage(color, text);
 }
 
 void ClientGame::displayMessage(const Color &color, const std::string &text)
 {
-   getServices()->displayMessage(color, text.substr(0, MaxMessageLength));
+   getGameScreen()->displayMessage(color, text.substr(0, MaxMessageLength));
 }
 
 void ClientGame::displayChatMessage(const Color &color, const std::string &text)
 {
-   getServices()->displayChatMessage(color, text);
+   getGameScreen()->displayChatMessage(color, text);
 }
 
 void ClientGame::displayStandardMessage(const std::string &text)
 {
-   getServices()->displayErrorMessage(text.substr(0, MaxErrorMessageLength));
+   getGameScreen()->displayErrorMessage(text.substr(0, MaxErrorMessageLength));
 }
 
 bool ClientGame::suppressesWeaponSelectedNotice() const
 {
-   return getServices()->suppressesWeaponSelectedNotice();
+   return getGameScreen()->suppressesWeaponSelectedNotice();
 }
 
 void ClientGame::onLevelInfoReceived(bool engineerAllowed)
 {
-   getServices()->onLevelInfoReceived(engineerAllowed);
+   getEffects()->clear();
+   getGameScreen()->onLevelInfoReceived(engineerAllowed);
 }
 
 void ClientGame::onSyncMessagesComplete()
 {
-   getServices()->onSyncMessagesComplete();
+   getGameScreen()->onSyncMessagesComplete();
 }
 
 void ClientGame::closeHelperOfKind(S32 kind)
 {
-   getServices()->closeHelperOfKind(kind);
+   getGameScreen()->closeHelperOfKind(kind);
 }
 
 bool ClientGame::isRemovingRobots() const
 {
-   return getServices()->isRemovingRobots();
+   return getGameScreen()->isRemovingRobots();
 }
 
 void ClientGame::playVoice(ClientRecord *player, const ByteBuffer &voice)
 {
    if(player && !isOnVoiceMuteList(player->getName()))
-      getServices()->playVoice(player, voice);
+      getGameScreen()->playVoice(player, voice);
 }
 
-void ClientGame::renderHudOverlay(GameRules *gameType)
+void ClientGame::openTeamMenu()
 {
-   getServices()->renderHudOverlay(gameType);
+   getNavigator()->openTeamMenu();
+}
+
+void ClientGame::openChangePlayerTeamMenu()
+{
+   getNavigator()->openChangePlayerTeamMenu();
+}
+
+void ClientGame::returnToGame()
+{
+   getNavigator()->returnToGame();
 }
 
 void ClientGame::displayErrorMessage(const char *format, ...)
@@ -272,7 +302,7 @@ void ClientGame::displayErrorMessage(const char *format, ...)
    va_start(args, format);
    std::string text = formatText(MaxErrorMessageLength, format, args);
    va_end(args);
-   getServices()->displayErrorMessage(text);
+   getGameScreen()->displayErrorMessage(text);
 }
 
 void ClientGame::displaySuccessMessage(const char *format, ...)
@@ -281,18 +311,18 @@ void ClientGame::displaySuccessMessage(const char *format, ...)
    va_start(args, format);
    std::string text = formatText(MaxErrorMessageLength, format, args);
    va_end(args);
-   getServices()->displaySuccessMessage(text);
+   getGameScreen()->displaySuccessMessage(text);
 }
 
 void ClientGame::displayMessageBox(const std::string &title, const std::string &instruction,
                                    const std::vector<std::string> &lines)
 {
-   getServices()->showMessageBox(title, instruction, lines);
+   getNavigator()->showMessageBox(title, instruction, lines);
 }
 
 void ClientGame::showErrorScreen(const std::string &title, const std::vector<std::string> &lines)
 {
-   getServices()->showMessageBox(title, "", lines);
+   getNavigator()->showMessageBox(title, "", lines);
 }
 
 void ClientGame::showErrorMessage(const std::string &title, const std::vector<std::string> &lines)
@@ -317,17 +347,17 @@ void ClientGame::onPlayerJoined(ClientRecord *clientInfo, bool isLocalClient, bo
 
    GameType *gameType = Orv::getGameType(this);
    if(isLocalClient) {
-      if(gameType && getServices()->isShowingScoreboard())
+      if(gameType && getGameScreen()->isShowingScoreboard())
          gameType->c2sRequestScoreboardUpdates(true);
       displayMessage(PlayerMessageColor, "%s", "Welcome to the game!");
    }
    else {
       displayMessage(PlayerMessageColor, "%s joined the game.", clientInfo->getName().getString());
       if(playAlert)
-         getObjectPresentation()->playEffect(SoundProfile::PlayerJoined, 1);
+         getSoundSink()->playEffect(SoundProfile::PlayerJoined, 1);
    }
-   if(getServices()->isShowingTeamShuffle())
-      getServices()->reshuffleTeams();
+   if(getGameScreen()->isShowingTeamShuffle())
+      getGameScreen()->reshuffleTeams();
    if(gameType)
       gameType->updateLeadingPlayers();
 }
@@ -337,9 +367,9 @@ void ClientGame::onPlayerQuit(const StringTableEntry &name)
    if(ClientRecord *record = findClientInfo(name))
       removeFromClientList(record);
    displayMessage(PlayerMessageColor, "%s left the game.", name.getString());
-   getObjectPresentation()->playEffect(SoundProfile::PlayerLeft, 1);
-   if(getServices()->isShowingTeamShuffle())
-      getServices()->reshuffleTeams();
+   getSoundSink()->playEffect(SoundProfile::PlayerLeft, 1);
+   if(getGameScreen()->isShowingTeamShuffle())
+      getGameScreen()->reshuffleTeams();
 }
 
 // ---- connection events -------------------------------------------------------------------------
@@ -347,11 +377,11 @@ void ClientGame::onPlayerQuit(const StringTableEntry &name)
 void ClientGame::onConnectionTerminated(U32 reason, const char *text)
 {
    clearClientList();
-   ClientServices *services = getServices();
-   if(services->isEditorOnScreenStack())
-      services->returnToEditor();
+   ScreenNavigator *navigator = getNavigator();
+   if(navigator->isEditorOnScreenStack())
+      navigator->returnToEditor();
    else
-      services->returnToMainMenu();
+      navigator->returnToMainMenu();
    setSuspended(false);
 
    const std::string title = "Connection Terminated";
@@ -364,14 +394,14 @@ void ClientGame::onConnectionTerminated(U32 reason, const char *text)
          break;
       case 2: break;  // the player left
       case 3:
-         services->activateNameEntryScreen();
+         navigator->activateNameEntryScreen();
          showErrorScreen(title,
                          {"", "You were kicked off the server by an admin.", "",
                           "You can try another server, host your own,",
                           "or try the server that kicked you again later."});
          break;
       case 4:
-         services->activateNameEntryScreen();
+         navigator->activateNameEntryScreen();
          showErrorScreen(title,
                          {"", "Your connection was rejected by the server",
                           "because you sent too many connection requests.", "",
@@ -402,37 +432,37 @@ void ClientGame::onConnectionTerminated(U32 reason, const char *text)
 
 void ClientGame::onConnectFailed(const Address &address, U32 reason, const char *text)
 {
-   ClientServices *services = getServices();
+   ScreenNavigator *navigator = getNavigator();
    const std::string title = "Connection Terminated";
    switch(reason) {
       case GameConnection::ReasonNeedServerPassword: {
          std::string server = getRequestedServerName();
          if(!server.empty())
             settingsIniFile.deleteValue("SavedServerPasswords", server);
-         services->activateServerPasswordScreen(address);
+         navigator->activateServerPasswordScreen(address);
          break;
       }
       case GameConnection::ReasonServerFull:
-         services->returnToMainMenu();
+         navigator->returnToMainMenu();
          showErrorScreen(title,
                          {"", "Could not connect to server", "because server is full.", "",
                           "Please try a different server, or try again later."});
          break;
       case GameConnection::ReasonKickedByAdmin:
-         services->returnToMainMenu();
+         navigator->returnToMainMenu();
          showErrorScreen(title,
                          {"", "You were kicked off the server by an admin.", "",
                           "You can try another server, host your own,",
                           "or try the server that kicked you again later."});
          break;
       case GameConnection::ReasonBanned:
-         services->returnToMainMenu();
+         navigator->returnToMainMenu();
          showErrorScreen(title,
                          {"", "You are banned from playing on this server", "",
                           "Contact the server administrator if you think", "this was in error."});
          break;
       default:
-         services->returnToMainMenu();
+         navigator->returnToMainMenu();
          showErrorScreen(
             title, {"", "Lost connection with the server.", "Unable to join game.  Please try again.", peerText(text)});
          break;
@@ -441,7 +471,7 @@ void ClientGame::onConnectFailed(const Address &address, U32 reason, const char 
 
 void ClientGame::onConnectionToMasterTerminated(U32 reason, const char *text)
 {
-   ClientServices *services = getServices();
+   ScreenNavigator *navigator = getNavigator();
    switch(reason) {
       case 0:
          if(mMasterFailureShown)
@@ -461,7 +491,7 @@ void ClientGame::onConnectionToMasterTerminated(U32 reason, const char *text)
                           "Please try a different game server, or try again later."});
          break;
       case 8:
-         services->activateNameEntryScreen();
+         navigator->activateNameEntryScreen();
          showErrorScreen("",
                          {"", "Unable to log you in with the username/password you",
                           "provided. If you have an account, please verify your",
@@ -478,7 +508,7 @@ void ClientGame::onConnectionToMasterTerminated(U32 reason, const char *text)
          mClientInfo->getId()->generate();
          break;
       case 10:
-         services->activateNameEntryScreen();
+         navigator->activateNameEntryScreen();
          showErrorScreen("",
                          {"", "Your connection was rejected by the server because",
                           "you sent an username that contained illegal characters.", "",
@@ -501,7 +531,7 @@ void ClientGame::onConnectToMasterFailed(U32 reason, const char *text)
 
 void ClientGame::onArrangedConnectionRejected(const std::string &text)
 {
-   getServices()->returnToMainMenu();
+   getNavigator()->returnToMainMenu();
    showErrorScreen(
       "Connection Terminated",
       {"", "Lost connection with the server.", "Unable to join game.  Please try again.", peerText(text.c_str())});
@@ -522,9 +552,9 @@ namespace {
 /// the message area.
 void showPermissionReply(ClientGame *game, const char *text)
 {
-   ClientServices *services = game->getServices();
-   if(services->isGameMenuCurrent())
-      services->setGameMenuStatus(text);
+   ScreenNavigator *navigator = game->getNavigator();
+   if(navigator->isGameMenuCurrent())
+      navigator->setGameMenuStatus(text);
    else
       game->displayErrorMessage("%s", text);
 }
@@ -658,8 +688,7 @@ void ClientGame::removeFromVoiceMuteList(const std::string &name)
 void ClientGame::toggleCommanderMap()
 {
    mInCommanderMap = !mInCommanderMap;
-   getObjectPresentation()->playEffect(
-      mInCommanderMap ? SoundProfile::CommanderMapOpen : SoundProfile::CommanderMapClose, 1);
+   getSoundSink()->playEffect(mInCommanderMap ? SoundProfile::CommanderMapOpen : SoundProfile::CommanderMapClose, 1);
    if(GameConnection *connection = mConnectionToServer) {
       if(mInCommanderMap)
          connection->c2sRequestCommanderMap();
@@ -678,11 +707,11 @@ void ClientGame::updateCommanderZoom(U32 timeDelta)
 {
    if(!mInCommanderMap && mCommanderZoomDelta > 0) {
       mCommanderZoomDelta = timeDelta > mCommanderZoomDelta ? 0 : mCommanderZoomDelta - timeDelta;
-      getServices()->onCommanderZoomChanged();
+      getGameScreen()->onCommanderZoomChanged();
    }
    else if(mInCommanderMap && mCommanderZoomDelta < CommanderMapZoomTime) {
       mCommanderZoomDelta = std::min<U32>(mCommanderZoomDelta + timeDelta, CommanderMapZoomTime);
-      getServices()->onCommanderZoomChanged();
+      getGameScreen()->onCommanderZoomChanged();
    }
 }
 
@@ -743,7 +772,7 @@ Point ClientGame::worldToScreenPoint(const Point &p) const
    Ship *ship = connection ? dynamic_cast<Ship *>(connection->getControlObject()) : nullptr;
    if(!ship)
       return Point(0, 0);
-   const F32 width = F32(CanvasWidth), height = F32(CanvasHeight);
+   const F32 width = getCanvas()->getWidth(), height = getCanvas()->getHeight();
    Point shipPos = ship->getRenderPos();
    Point vis = ship->computePlayerVisArea();
    if(mCommanderZoomDelta == 0)
@@ -781,10 +810,9 @@ void ClientGame::idle(U32 timeDelta)
       mConnectionToServer->disconnect(NetInterface::ReasonError, text.c_str());
    }
 
-   ClientServices *services = getServices();
    if(isSuspended()) {
       mNetInterface->serviceConnections();
-      services->updateAudio();
+      updateSound();
       if(mClockRunsWhileSuspended)
          if(GameType *gameType = Orv::getGameType(this))
             gameType->advanceGameTimer(timeDelta);
@@ -797,8 +825,8 @@ void ClientGame::idle(U32 timeDelta)
    idleMoves(timeDelta);
 
    processDeleteList(timeDelta);
-   services->idleEffects(timeDelta);
-   services->updateAudio();
+   getEffects()->idle(timeDelta);
+   updateSound();
    mNetInterface->serviceConnections();
 
    // The keep-awake key release has no Linux counterpart: the timer only runs.
@@ -806,13 +834,22 @@ void ClientGame::idle(U32 timeDelta)
       mKeepAwakeTimer.reset(KeepAwakePeriod);
 }
 
+void ClientGame::updateSound()
+{
+   const IniSettings *ini = getSettings() ? getSettings()->getIniSettings() : nullptr;
+   if(ini)
+      getSoundSink()->update(ini->effectsVolume, ini->musicVolume, ini->voiceChatVolume);
+   else
+      getSoundSink()->update(1, 1, 1);
+}
+
 void ClientGame::idleMoves(U32 timeDelta)
 {
-   ClientServices *services = getServices();
+   GameScreenSink *screen = getGameScreen();
    Move move;
-   services->buildMove(move);
+   screen->buildMove(move);
    F32 axes[8] = {};
-   if(services->getJoystickAim(axes))
+   if(screen->getJoystickAim(axes))
       applyJoystickAim(move, axes, getSettings() && getSettings()->getIniSettings()->enableExperimentalAimMode);
 
    GameConnection *connection = mConnectionToServer;
@@ -822,15 +859,15 @@ void ClientGame::idleMoves(U32 timeDelta)
    GameObject *controlObject = connection->getControlObject();
 
    // Ticks shorter than 6 ms are carried into the next move.
-   U32 moveTime = timeDelta + gCarriedMoveTime;
+   U32 moveTime = timeDelta + mCarriedMoveTime;
    if(moveTime >= MinMoveTime) {
       move.time = moveTime;
       if(connection->getPendingMoveCount() < ControlObjectConnection::MaxPendingMoves)
          connection->addPendingMove(move);
-      gCarriedMoveTime = 0;
+      mCarriedMoveTime = 0;
    }
    else
-      gCarriedMoveTime = moveTime;
+      mCarriedMoveTime = moveTime;
 
    move.time = timeDelta;
    move.prepare();
@@ -857,7 +894,7 @@ void ClientGame::idleMoves(U32 timeDelta)
 
    if(controlObject) {
       Point pos = controlObject->getPos();
-      getObjectPresentation()->setListenerPosition(pos, controlObject->getVel());
+      getSoundSink()->setListenerPosition(pos, controlObject->getVel());
    }
 }
 
@@ -936,12 +973,12 @@ bool ClientGame::processPseudoItem(S32 argc, const char **argv, const std::strin
 
 std::string ClientGame::getRequestedServerName()
 {
-   return getServices()->getRequestedServerName();
+   return getNavigator()->getRequestedServerName();
 }
 
 std::string ClientGame::getServerPassword()
 {
-   return getServices()->getServerPasswordText();
+   return getNavigator()->getServerPasswordText();
 }
 
 std::string ClientGame::getHashedServerPassword()
@@ -980,43 +1017,43 @@ void ClientGame::onAuthenticated(U32 status, U32 badges, const std::string &corr
 
 void ClientGame::onServerListFromMaster(const std::vector<Address> &servers)
 {
-   getServices()->gotServerListFromMaster(servers);
+   getLobbyListener()->gotServerListFromMaster(servers);
 }
 
 void ClientGame::setMessageOfTheDay(const std::string &message)
 {
-   getServices()->setMessageOfTheDay(message);
+   getLobbyListener()->setMessageOfTheDay(message);
 }
 
 void ClientGame::onGlobalChatMessage(const std::string &sender, bool isPrivate, const std::string &message)
 {
-   getServices()->onGlobalChatMessage(sender, isPrivate, message);
+   getLobbyListener()->onGlobalChatMessage(sender, isPrivate, message);
 }
 
 void ClientGame::onPlayersInGlobalChat(const std::vector<std::string> &names)
 {
-   getServices()->setPlayersInGlobalChat(names);
+   getLobbyListener()->setPlayersInGlobalChat(names);
 }
 
 void ClientGame::onPlayerJoinedGlobalChat(const std::string &name)
 {
-   getServices()->onPlayerJoinedGlobalChat(name);
+   getLobbyListener()->onPlayerJoinedGlobalChat(name);
 }
 
 void ClientGame::onPlayerLeftGlobalChat(const std::string &name)
 {
-   getServices()->onPlayerLeftGlobalChat(name);
+   getLobbyListener()->onPlayerLeftGlobalChat(name);
 }
 
 void ClientGame::onUpgradeStatus(bool needsUpgrade)
 {
-   getServices()->setNeedToUpgrade(needsUpgrade);
+   getLobbyListener()->setNeedToUpgrade(needsUpgrade);
 }
 
 void ClientGame::onHighScores(const std::vector<std::string> &groupNames, const std::vector<std::string> &names,
                               const std::vector<std::string> &scores)
 {
-   getServices()->gotHighScores(groupNames, names, scores);
+   getLobbyListener()->gotHighScores(groupNames, names, scores);
 }
 
 bool ClientGame::queryServersFromMaster()

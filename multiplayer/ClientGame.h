@@ -1,15 +1,15 @@
 // The game as one player's program sees it: the connection to a game server, the local player's
-// record, the player's view of the world, the star field and commander map, the messages that
-// connection events produce, and the level-file pseudo items as the level editor loads them.
+// record, the player's view of the world and the commander map, the messages that connection
+// events produce, and the level-file pseudo items as the level editor loads them.
 //
-// The client game draws, plays sounds and switches screens only through its client services
-// (core/ClientServices.h, the process's installed object unless one is set for this game) and the
-// object presentation: with the do-nothing services it runs without a window.
+// The client game tells the client what happened only through the listeners attached to it (the
+// in-game screen, the screen navigator, the lobby and the LAN listener) and draws, plays and shows
+// effects only through the canvas and sinks installed on it (Game::setCanvas, setSoundSink,
+// setEffects): without any it runs without a window, silent, as a test or a probe needs.
 #pragma once
 
 #include "core/BasicTypes.h"
 #include "core/ClientGameHost.h"
-#include "core/ClientServices.h"
 #include "core/Game.h"
 #include "core/Timer.h"
 #include "core/geom/Point.h"
@@ -26,8 +26,12 @@
 namespace Orv {
 
 class GameConnection;
+class GameScreenSink;
 class GameSettings;
+class LanListener;
+class LobbyListener;
 class MasterServerConnection;
+class ScreenNavigator;
 class Ship;
 
 class ClientGame : public Game, public ClientGameHost, public ClientMasterHandler {
@@ -36,14 +40,11 @@ public:
    using ClientInfo = Orv::ClientInfo;
 
    enum {
-      StarCount = 256,
       CommanderMapZoomTime = 350,  ///< ms of a full zoom between the normal view and the map
       KeepAwakePeriod = 59000,
       MinMoveTime = 6,  ///< shorter moves are merged into the next one
       MaxMessageLength = 2048,
       MaxErrorMessageLength = 255,
-      CanvasWidth = 800,  ///< the canvas the views are computed for
-      CanvasHeight = 600,
       HorizontalMargin = 15,  ///< the in-game screen's margins
       VerticalMargin = 15,
    };
@@ -59,14 +60,23 @@ public:
    void idle(U32 timeDelta) override;
    MasterConnection *createMasterConnection() override;
 
-   // ---- the client's services -----------------------------------------------------------------
-   /// The services this game calls (the installed ones unless set; null restores them).
-   ClientServices *getServices() const override;
-   void setServices(ClientServices *services) { mServices = services; }
+   // ---- the client's listeners ----------------------------------------------------------------
+   /// What this game tells the client goes to the listeners attached here; each is never null
+   /// (a silent one while none is attached). The caller keeps ownership; null detaches.
+   GameScreenSink *getGameScreen() const;
+   void setGameScreen(GameScreenSink *screen) { mGameScreen = screen; }
+   ScreenNavigator *getNavigator() const;
+   void setNavigator(ScreenNavigator *navigator) { mNavigator = navigator; }
+   LobbyListener *getLobbyListener() const;
+   void setLobbyListener(LobbyListener *listener) { mLobbyListener = listener; }
+   /// The LAN answers of this game's network interface (GameNetInterface::setLanListener).
+   LanListener *getLanListener() const;
+   void setLanListener(LanListener *listener);
 
    // ---- joining and leaving -------------------------------------------------------------------
    /// Via the master when asked and a master connection is up; else a direct connection, or an
-   /// in-process one to the server game of this process when local.
+   /// in-process one to the server game of this process when local. The local player's record
+   /// takes the settings' player name first.
    void joinGame(const Wexor::Address &address, bool viaMaster, bool local);
    /// The in-process server game the next joinGame (local) connects to; set by the program just
    /// before it joins its own server, forgotten by that join.
@@ -118,7 +128,9 @@ public:
    void closeHelperOfKind(S32 kind) override;
    bool isRemovingRobots() const override;
    void playVoice(ClientRecord *player, const Wexor::ByteBuffer &voice) override;
-   void renderHudOverlay(GameRules *gameType) override;
+   void openTeamMenu() override;
+   void openChangePlayerTeamMenu() override;
+   void returnToGame() override;
    void onConnectionTerminated(U32 reason, const char *text);
    void onConnectFailed(const Wexor::Address &address, U32 reason, const char *text);
    void onConnectionToMasterTerminated(U32 reason, const char *text);
@@ -147,7 +159,8 @@ public:
    void displayShipDesignChangedMessage(const std::vector<U8> &loadout, const char *unchangedText);
 
    // ---- the view ------------------------------------------------------------------------------
-   /// The screen point of a world point in the current view ((0, 0) without a ship).
+   /// The point of the game's canvas where a world point lies in the current view ((0, 0)
+   /// without a ship).
    Point worldToScreenPoint(const Point &point) const override;
    void toggleCommanderMap();
    bool isInCommanderMap() const { return mInCommanderMap; }
@@ -155,7 +168,6 @@ public:
    void resetCommanderMap();
    U32 getCommanderZoom() const { return mCommanderZoomDelta; }
    F32 getCommanderZoomFraction() const override { return F32(mCommanderZoomDelta) / F32(CommanderMapZoomTime); }
-   const Point &getStar(S32 index) const { return mStars[index]; }
 
    // ---- suspension ----------------------------------------------------------------------------
    bool isClockRunningWhileSuspended() const { return mClockRunsWhileSuspended; }
@@ -192,9 +204,9 @@ public:
    /// A lobby chat line through the master connection (false while it is not up).
    bool sendGlobalChat(const std::string &message);
 
-   /// The process-wide carried move time (shared by all client games).
-   static U32 getCarriedMoveTime();
-   static void setCarriedMoveTime(U32 ms);
+   /// Tick time not yet sent in a move (ticks shorter than MinMoveTime are carried over).
+   U32 getCarriedMoveTime() const { return mCarriedMoveTime; }
+   void setCarriedMoveTime(U32 ms) { mCarriedMoveTime = ms; }
 
    /// Joystick aim from the eight directional axis values (each 0..1): thrust from axes 1-0 and
    /// 3-2, aim from 5-4 and 7-6; fire above the threshold (0.95 with the experimental aim mode,
@@ -206,10 +218,14 @@ private:
    /// Numbered error screen lines (line n is lines[n - 1]); the title "" keeps the screen's own.
    void showErrorScreen(const std::string &title, const std::vector<std::string> &lines);
    void idleMoves(U32 timeDelta);
+   /// The sound sink's tick with the settings' volumes.
+   void updateSound();
    void updateCommanderZoom(U32 timeDelta);
 
-   ClientServices *mServices = nullptr;
-   Point mStars[StarCount];
+   GameScreenSink *mGameScreen = nullptr;
+   ScreenNavigator *mNavigator = nullptr;
+   LobbyListener *mLobbyListener = nullptr;
+   U32 mCarriedMoveTime = 0;
    Wexor::SafePtr<GameConnection> mConnectionToServer;
    Timer mKeepAwakeTimer;
    bool mInCommanderMap = false;

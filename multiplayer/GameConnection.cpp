@@ -13,6 +13,7 @@
 #include "core/StringUtils.h"
 #include "multiplayer/ClientGame.h"
 #include "multiplayer/ClientInfo.h"
+#include "multiplayer/GameScreenSink.h"
 #include "multiplayer/MasterServerConnection.h"
 #include "multiplayer/ServerGame.h"
 #include "net/Log.h"
@@ -327,7 +328,7 @@ void GameConnection::onGhostingEnded()
    Parent::onGhostingEnded();
    if(mClientGame) {
       mClientGame->clearClientList();
-      mClientGame->getServices()->closeHelper();
+      mClientGame->getGameScreen()->closeHelper();
    }
 }
 

@@ -13,6 +13,7 @@
 #include "core/StringUtils.h"
 #include "gametypes/GameType.h"
 #include "multiplayer/ClientGame.h"
+#include "multiplayer/GameScreenSink.h"
 #include "multiplayer/MasterServerConnection.h"
 #include "multiplayer/ServerGame.h"
 #include "net/Log.h"
@@ -446,14 +447,14 @@ ORV_GAME_RPC(s2cInitiateShutdown, (U16 seconds, StringTableEntry name, StringPtr
              (seconds, name, reason, originator), GuaranteedOrdered, DirServerToClient)
 {
    if(mClientGame)
-      mClientGame->getServices()->showShutdownNotice(name.getString(), reason.getString(), originator,
+      mClientGame->getGameScreen()->showShutdownNotice(name.getString(), reason.getString(), originator,
                                                      U32(seconds) * 1000);
 }
 
 ORV_GAME_RPC(s2cCancelShutdown, (), (), GuaranteedOrdered, DirServerToClient)
 {
    if(mClientGame)
-      mClientGame->getServices()->cancelShutdownNotice();
+      mClientGame->getGameScreen()->cancelShutdownNotice();
 }
 
 }  // namespace Orv

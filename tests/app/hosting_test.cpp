@@ -2,9 +2,9 @@
 // lines, the loading list hidden, and no server game left.
 #include "app/GameMain.h"
 #include "app/Hosting.h"
-#include "core/ClientServices.h"
 #include "core/GameSettings.h"
 #include "multiplayer/ClientGame.h"
+#include "multiplayer/ScreenNavigator.h"
 #include "multiplayer/ServerGame.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +17,11 @@ using namespace Wexor;
 
 namespace {
 
-struct RecordingServices : ClientServices {
+struct RecordingNavigator : ScreenNavigator {
    std::string title;
    std::vector<std::string> lines;
    std::vector<bool> progressShown;
-   void showErrorMessage(const std::string &t, const std::vector<std::string> &l) override
+   void showMessageBox(const std::string &t, const std::string &, const std::vector<std::string> &l) override
    {
       title = t;
       lines = l;
@@ -41,13 +41,13 @@ TEST(HostingWithoutLevels, ClientShowsTheErrorScreenAndKeepsRunning)
       {"/some/levels", "/some/levels"},
    };
    for(const Case &c : cases) {
-      RecordingServices services;
-      setClientServices(&services);
+      RecordingNavigator services;
       GameSettings settings;
       // A port of its own: the default port belongs to the tests of the plain command line.
       ASSERT_TRUE(settings.parseCmdLineParams({"-hostaddr", "IP:127.0.0.1:0"}).ok);
       settings.getFolderManager()->levelDir = c.levelDir;
       gClientGame1 = new ClientGame(Address(), &settings);
+      gClientGame1->setNavigator(&services);
       gClientGame = gClientGame1;
 
       initHosting(&settings, {}, true, false);
@@ -70,6 +70,5 @@ TEST(HostingWithoutLevels, ClientShowsTheErrorScreenAndKeepsRunning)
 
       delete gClientGame1;
       gClientGame1 = gClientGame = nullptr;
-      setClientServices(nullptr);
    }
 }

@@ -148,25 +148,16 @@ TEST(MainLoop, OrderWithinAPass)
 
 // One tick with the process's games: the screens always, the games only once the server has read
 // its level headers; a server whose shutdown is due is deleted when a client shares the process.
-#include "core/ClientServices.h"
+#include "app/ClientShell.h"
 #include "core/GameSettings.h"
 #include "multiplayer/ClientGame.h"
 #include "multiplayer/ServerGame.h"
 
-namespace {
-
-class CountingServices : public ClientServices {
-public:
-   std::vector<U32> screenIdles;
-   void idleScreens(U32 timeDelta) override { screenIdles.push_back(timeDelta); }
-};
-
-}  // namespace
-
 TEST(MainLoop, TickDuringHeaderLoadingAndServerShutdown)
 {
-   CountingServices services;
-   setClientServices(&services);
+   // The shell's screen counts the time it is idled (no window is opened).
+   const StartScreen &screen = getClientShell().getStartScreen();
+   const U32 before = screen.getElapsed();
    GameSettings settings;
 
    gClientGame1 = new ClientGame(Address(IPProtocol, Address::Localhost, 0), &settings);
@@ -180,19 +171,18 @@ TEST(MainLoop, TickDuringHeaderLoadingAndServerShutdown)
 
    // Reading level headers: only the screens run; the server is left alone.
    tickGames(12);
-   EXPECT_EQ(services.screenIdles, (std::vector<U32>{12}));
+   EXPECT_EQ(screen.getElapsed() - before, 12u);
    EXPECT_NE(gServerGame, nullptr);
    EXPECT_EQ(gClientGame, nullptr);
 
    // Hosting: the client game is ticked and the server, due to shut down, goes away.
    gServerGame->setHostingModePhase(ServerGame::Hosting);
    tickGames(1000);
-   EXPECT_EQ(services.screenIdles, (std::vector<U32>{12, 1000}));
+   EXPECT_EQ(screen.getElapsed() - before, 12u + 1000u);
    EXPECT_EQ(gClientGame, gClientGame1);
    EXPECT_EQ(gServerGame, nullptr);
    EXPECT_FALSE(gClientGame1->isConnectedToServer());
 
    delete gClientGame1;
    gClientGame1 = gClientGame = nullptr;
-   setClientServices(nullptr);
 }

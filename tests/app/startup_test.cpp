@@ -7,7 +7,6 @@
 #include "app/MainLoop.h"
 #include "app/Shutdown.h"
 #include "app/Updater.h"
-#include "core/ClientServices.h"
 #include "core/IniSettings.h"
 #include "net/Log.h"
 #include "support/ChildProcess.h"
@@ -203,9 +202,8 @@ TEST(Startup, MainLogSwitches)
 
 namespace {
 
-struct ConsoleRecorder : ClientServices {
+struct ConsoleRecorder {
    std::string text;
-   void printToMainConsole(const std::string &line) override { text += line; }
 };
 
 }  // namespace
@@ -216,7 +214,7 @@ TEST(Startup, EachLogGetsItsKindsOfLines)
 {
    TempDir dir;
    ConsoleRecorder console;
-   setClientServices(&console);
+   gConsoleLog.setPrinter([&console](const std::string &line) { console.text += line; });
    setupLogging(dir.path());
    struct Row {
       U32 type;
@@ -247,7 +245,7 @@ TEST(Startup, EachLogGetsItsKindsOfLines)
    gMainLog.close();
    gServerLog.close();
    gConsoleLog.setTypeMask(0);
-   setClientServices(nullptr);
+   gConsoleLog.setPrinter(nullptr);
 
    std::string mainLog = readFile(dir.file("plaxor.log"));
    std::string serverLog = readFile(dir.file("plaxor_server.log"));

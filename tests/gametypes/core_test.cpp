@@ -180,6 +180,29 @@ TEST_F(CoreWorld, PanelsByAngleRepairAndAttack)
    EXPECT_TRUE(c->getDirtyMask() & CoreItem::AttackedMask);
 }
 
+// The HUD's record of a Core game: the core column with each team's cores (the attack marks come
+// from the clients' copies of the cores), and the level and type texts of the mission overlay.
+TEST_F(CoreWorld, HudModelShowsTheCoreColumn)
+{
+   loadLevel("LevelName Reactor\nLevelDescription Hold it\nCoreItem 0 10 0 0\nCoreItem 0 10 0 100\n"
+             "CoreItem 1 10 100 0\n");
+   human("Ann");
+
+   HudModel model = coreRules->getHudModel();
+   EXPECT_EQ(model.scoreStyle, HudScoreStyle::CoreScores);
+   EXPECT_TRUE(model.teamGame);
+   ASSERT_EQ(model.teams.size(), 2u);
+   EXPECT_EQ(model.teams[0].coreCount, 2);
+   EXPECT_EQ(model.teams[1].coreCount, 1);
+   EXPECT_FALSE(model.teams[0].coreUnderAttack);
+   EXPECT_EQ(model.levelName, "Reactor");
+   EXPECT_EQ(model.levelDescription, "Hold it");
+   EXPECT_EQ(model.shortName, "Core");
+   EXPECT_EQ(model.longName, "Core");
+   EXPECT_EQ(model.instruction, "Destroy all the opposing team's Cores");
+   EXPECT_FALSE(model.teamPrefix);  // the Core game has no individual play
+}
+
 TEST(CoreItemPanels, AnAngleJustUnderAFullTurnIsTheLastPanel)
 {
    CoreItem core(Point(0, 0));  // no game: the panels do not turn

@@ -3,6 +3,7 @@
 // failing master connection, and the parameter commands.
 #include "support/HostedGames.h"
 
+#include "core/Canvas.h"
 #include "core/EditorScreenState.h"
 #include "objects/spawns/AbstractSpawn.h"
 #include "objects/walls/PolyWall.h"
@@ -206,4 +207,45 @@ TEST(ClientGame, ParameterCommands)
                                        "!!! Need to supply a description", "!!! Need to supply a password"}));
    game.changeServerParam({"nextlevel"}, 6);  // no connection: nothing to send, nothing shown
    EXPECT_EQ(client.services.errors.size(), 4u);
+}
+
+// The server hears the name the player chose in the settings, whatever the record held before the
+// join (a client used to connect as "Chump" unless its record was named by hand).
+TEST(ClientGame, TheServerHearsTheSettingsPlayerName)
+{
+   HostedGames games;
+   TestClient *client = games.addClient("Ann");
+   client->game->getLocalClientInfo()->setName(StringTableEntry(""));
+   client->settings.setPlayerName("Zed", false);
+   ASSERT_TRUE(games.join(client));
+   GameConnection *serverSide = games.serverConnectionOf(client);
+   ASSERT_NE(serverSide, nullptr);
+   ASSERT_NE(serverSide->getClientInfo(), nullptr);
+   EXPECT_STREQ(serverSide->getClientInfo()->getName().getString(), "Zed");
+   EXPECT_STREQ(client->game->getLocalClientInfo()->getName().getString(), "Zed");
+}
+
+// Two client games of one process keep their seams apart: the editor state installed on one
+// receives its robot lines, the other's go to the process's (silent) one; a canvas installed on
+// one is not the other's.
+TEST(ClientGame, SeamsBelongToTheirGame)
+{
+   class OwnRobotLines : public EditorScreenState {
+   public:
+      void addRobotLine(const std::string &line) override { lines.push_back(line); }
+      std::vector<std::string> lines;
+   } own;
+   TestClient editing("Editor"), other("Other");
+   editing.game->setEditorScreenState(&own);
+   Canvas canvas;
+   editing.game->setCanvas(&canvas);
+   for(TestClient *client : {&editing, &other})
+      client->game->parseLevelLines("GameType 10 8\nRobot 0 s_bot\n", client->game->getGameObjDatabase(), true,
+                                    "e.level");
+   EXPECT_EQ(own.lines, (std::vector<std::string>{"Robot 0 s_bot"}));
+   EXPECT_EQ(other.game->getEditorScreenState(), getEditorScreenState());
+   EXPECT_EQ(editing.game->getCanvas(), &canvas);
+   EXPECT_EQ(other.game->getCanvas(), getSilentCanvas());
+   editing.game->setCanvas(nullptr);
+   EXPECT_EQ(editing.game->getCanvas(), getSilentCanvas());
 }

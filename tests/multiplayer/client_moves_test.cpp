@@ -57,22 +57,22 @@ TEST(ClientMoves, ShortTicksMergeAndAFullListDrops)
    TestClient client("Bob");
    RefPtr<GameConnection> connection = new GameConnection(client.game.get());
    client.game->setConnectionToServer(connection);
-   ClientGame::setCarriedMoveTime(0);
+   client.game->setCarriedMoveTime(0);
 
    client.game->idle(4);
    EXPECT_EQ(connection->getPendingMoveCount(), 0);
-   EXPECT_EQ(ClientGame::getCarriedMoveTime(), 4u);
+   EXPECT_EQ(client.game->getCarriedMoveTime(), 4u);
    client.game->idle(3);
    ASSERT_EQ(connection->getPendingMoveCount(), 1);
    EXPECT_EQ(connection->getPendingMoves()[0].time, 7u);
-   EXPECT_EQ(ClientGame::getCarriedMoveTime(), 0u);
+   EXPECT_EQ(client.game->getCarriedMoveTime(), 0u);
 
    while(connection->getPendingMoveCount() < ControlObjectConnection::MaxPendingMoves)
       client.game->idle(10);
    client.game->idle(2);
    client.game->idle(10);  // 12 ms, and the list is full
    EXPECT_EQ(connection->getPendingMoveCount(), ControlObjectConnection::MaxPendingMoves);
-   EXPECT_EQ(ClientGame::getCarriedMoveTime(), 0u);
+   EXPECT_EQ(client.game->getCarriedMoveTime(), 0u);
    client.game->setConnectionToServer(nullptr);
 }
 

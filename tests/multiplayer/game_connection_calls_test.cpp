@@ -41,7 +41,7 @@ struct Session {
       }
    }
    GameConnection *server(int i = 0) { return games.serverConnectionOf(clients[size_t(i)]); }
-   RecordingClientServices &shown(int i = 0) { return clients[size_t(i)]->services; }
+   RecordingClientListeners &shown(int i = 0) { return clients[size_t(i)]->services; }
    /// Waits until client i has shown n messages.
    bool messages(size_t n, int i = 0)
    {

@@ -3,6 +3,7 @@
 // browser calls find a server game in this process and a dedicated server in another.
 #include "core/GameNetInterface.h"
 #include "core/GameSettings.h"
+#include "core/LanListener.h"
 #include "net/BitStream.h"
 #include "support/ChildProcess.h"
 #include "support/HostedGames.h"
@@ -17,9 +18,9 @@
 #include <vector>
 
 using Orv::GameNetInterface;
+using Orv::LanListener;
 using TestSupport::Child;
 using TestSupport::HostedGames;
-using TestSupport::RecordingClientServices;
 using TestSupport::TempDir;
 using TestSupport::TestClient;
 using Wexor::Address;
@@ -105,7 +106,7 @@ QueryAnswer readQueryAnswer(const std::vector<U8> &bytes)
 }
 
 /// What a client game's server browser heard.
-class BrowserServices : public RecordingClientServices {
+class BrowserServices : public LanListener {
 public:
    void gotPingResponse(const Address &address, const Nonce &nonce, U32 token) override
    {
@@ -251,7 +252,7 @@ TEST(LanDiscovery, TheBrowserFindsAServerOfThisProcess)
    BrowserServices browser;  // outlives the client game, which calls it until it is gone
    HostedGames games({"-hostname", "Same Process"});
    TestClient *client = games.addClient("Browser");
-   client->game->setServices(&browser);
+   client->game->setLanListener(&browser);
    GameNetInterface *netInterface = client->game->getNetInterface();
 
    netInterface->sendPing(games.serverAddress(), testNonce());
@@ -290,7 +291,7 @@ TEST(LanDiscovery, TheBrowserFindsALocalDedicatedServer)
 
    BrowserServices browser;  // outlives the client game
    TestClient client("Browser");
-   client.game->setServices(&browser);
+   client.game->setLanListener(&browser);
    auto pumpClient = [&](const std::function<bool()> &done) {
       for(int i = 0; i < 3000 && !done(); i++) {
          client.game->idle(10);

@@ -28,7 +28,7 @@ struct VoteSession {
       }
    }
    ClientInfo *record(int i) { return games.serverConnectionOf(clients[size_t(i)])->getClientInfo(); }
-   RecordingClientServices &shown(int i) { return clients[size_t(i)]->services; }
+   RecordingClientListeners &shown(int i) { return clients[size_t(i)]->services; }
    bool sees(int i, const std::string &text)
    {
       return games.pump([&] { return shown(i).hasMessage(text); }, 400, 50);

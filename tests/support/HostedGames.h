@@ -1,14 +1,15 @@
 // A server game and client games in one test process, joined over real UDP on 127.0.0.1 (or the
-// in-process pair), with client services that record what the client game showed, and a pump that
-// ticks every game until a condition holds.
+// in-process pair), with client listeners that record what the client game showed and where it
+// sent its screens, and a pump that ticks every game until a condition holds.
 #pragma once
 
-#include "core/ClientServices.h"
 #include "core/GameSettings.h"
 #include "core/Move.h"
 #include "multiplayer/ClientGame.h"
 #include "multiplayer/ClientInfo.h"
 #include "multiplayer/GameConnection.h"
+#include "multiplayer/GameScreenSink.h"
+#include "multiplayer/ScreenNavigator.h"
 #include "multiplayer/ServerGame.h"
 #include "net/Log.h"
 
@@ -23,15 +24,16 @@
 namespace TestSupport {
 
 using Orv::ClientGame;
-using Orv::ClientServices;
+using Orv::GameScreenSink;
+using Orv::ScreenNavigator;
 using Orv::Color;
 using Orv::GameConnection;
 using Orv::GameSettings;
 using Orv::Move;
 using Orv::ServerGame;
 
-/// What a client game showed and where its screens went.
-class RecordingClientServices : public ClientServices {
+/// What a client game showed (its in-game screen) and where its screens went (its navigator).
+class RecordingClientListeners : public GameScreenSink, public ScreenNavigator {
 public:
    struct MessageBox {
       std::string title;
@@ -60,8 +62,8 @@ public:
    {
       screens.push_back("password " + address.toString());
    }
-   std::string getRequestedServerName() override { return requestedServerName; }
-   std::string getServerPasswordText() override { return typedPassword; }
+   std::string getRequestedServerName() const override { return requestedServerName; }
+   std::string getServerPasswordText() const override { return typedPassword; }
    void buildMove(Move &move) override
    {
       if(moveSource)
@@ -132,18 +134,21 @@ public:
    std::vector<std::string> lines;
 };
 
-/// One client game with its own settings and recording services.
+/// One client game with its own settings and recording listeners.
 struct TestClient {
    GameSettings settings;
-   RecordingClientServices services;
+   RecordingClientListeners services;
    std::unique_ptr<ClientGame> game;
 
    explicit TestClient(const std::string &name, const std::vector<std::string> &commandLine = {})
    {
       EXPECT_TRUE(settings.parseCmdLineParams(commandLine).ok);
       settings.resolveSettings();
+      // The client game takes the settings' player name when it joins.
+      settings.setPlayerName(name, true);
       game.reset(new ClientGame(Wexor::Address(Wexor::IPProtocol, Wexor::Address::Localhost, 0), &settings));
-      game->setServices(&services);
+      game->setGameScreen(&services);
+      game->setNavigator(&services);
       game->getLocalClientInfo()->setName(Wexor::StringTableEntry(name));
       game->getClientId()->generate();
    }

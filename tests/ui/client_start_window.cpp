@@ -1,9 +1,10 @@
 // The client's start: an SDL 1.2 OpenGL window opens, frames are drawn, and a quit event ends the
 // program through the orderly shutdown. Needs an X display (the tests run under Xvfb).
+#include "client/platform/ClientWindow.h"
 #include "core/GameSettings.h"
 #include "support/ChildProcess.h"
 #include "support/LoopbackUdpPort.h"
-#include "ui/UiClientServices.h"
+#include "ui/StartScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -165,10 +166,11 @@ TEST(ClientWindow, OpensAnOpenGlWindowDrawsAndSeesQuit)
 
    WindowFinder guard;  // holds the X server up (see WindowFinder)
    GameSettings settings;
-   UiClientServices services;
-   ASSERT_TRUE(services.startVideo(&settings));
-   ASSERT_TRUE(services.isVideoStarted());
-   services.applyDisplayMode(&settings);
+   ClientWindow window;
+   StartScreen startScreen;
+   ASSERT_TRUE(window.startVideo(&settings));
+   ASSERT_TRUE(window.isVideoStarted());
+   window.applyDisplayMode(&settings);
 
    SDL_Surface *screen = SDL_GetVideoSurface();
    ASSERT_NE(screen, nullptr);
@@ -178,37 +180,37 @@ TEST(ClientWindow, OpensAnOpenGlWindowDrawsAndSeesQuit)
    EXPECT_NE(glGetString(GL_VERSION), nullptr);
 
    // One frame of the start screen, read back before the swap.
-   services.activateStartScreen(false, "");
-   services.getStartScreen().render();
+   startScreen.activate(StartScreen::MainMenu, "");
+   startScreen.render();
    unsigned char pixel[4] = {0, 0, 0, 0};
    glReadPixels(400, 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
    EXPECT_EQ(pixel[0], 0);
    EXPECT_EQ(pixel[1], 0);
    EXPECT_NEAR(pixel[2], 38, 2);
-   services.renderFrame();
+   window.endFrame();
 
-   services.enableKeyRepeat(500, 30);
+   window.enableKeyRepeat(500, 30);
    int delay = 0, interval = 0;
    SDL_GetKeyRepeat(&delay, &interval);
    EXPECT_EQ(delay, 500);
    EXPECT_EQ(interval, 30);
 
    // Other events go to the dispatcher; quit is reported.
-   EXPECT_FALSE(services.processEvents());  // what the window system sent on its own
-   U32 before = services.getEventsDispatched();
+   EXPECT_FALSE(window.processEvents());  // what the window system sent on its own
+   U32 before = window.getEventsDispatched();
    SDL_Event key;
    key.type = SDL_KEYDOWN;
    key.key.keysym.sym = SDLK_a;
    SDL_PushEvent(&key);
-   EXPECT_FALSE(services.processEvents());
-   EXPECT_GE(services.getEventsDispatched(), before + 1);
+   EXPECT_FALSE(window.processEvents());
+   EXPECT_GE(window.getEventsDispatched(), before + 1);
    SDL_Event quit;
    quit.type = SDL_QUIT;
    SDL_PushEvent(&quit);
-   EXPECT_TRUE(services.processEvents());
+   EXPECT_TRUE(window.processEvents());
 
-   services.shutdownVideo();
-   EXPECT_FALSE(services.isVideoStarted());
+   window.shutdownVideo();
+   EXPECT_FALSE(window.isVideoStarted());
    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 

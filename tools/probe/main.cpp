@@ -41,7 +41,6 @@
 //   --lobby-say T  says T in the lobby chat once the server list has arrived
 //   --seconds S  runs for S seconds (default 10), then leaves; exit code 0 when it stayed
 //                connected to the end, else 1
-#include "core/ClientServices.h"
 #include "core/GameSettings.h"
 #include "core/MasterConnection.h"
 #include "core/Move.h"
@@ -50,6 +49,9 @@
 #include "multiplayer/ClientGame.h"
 #include "multiplayer/ClientInfo.h"
 #include "multiplayer/GameConnection.h"
+#include "multiplayer/GameScreenSink.h"
+#include "multiplayer/LobbyListener.h"
+#include "multiplayer/ScreenNavigator.h"
 #include "net/Address.h"
 #include "net/Log.h"
 #include "net/platform/Platform.h"
@@ -166,7 +168,7 @@ std::string joinLines(const std::vector<std::string> &lines)
 }
 
 /// The probe's screens: every line the client game would show is printed.
-class ProbeServices : public ClientServices {
+class ProbeServices : public GameScreenSink, public ScreenNavigator, public LobbyListener {
 public:
    explicit ProbeServices(const Options &options) : mOptions(options) {}
 
@@ -185,7 +187,7 @@ public:
       print("password asked");
       passwordAsked = true;
    }
-   std::string getServerPasswordText() override { return mOptions.password; }
+   std::string getServerPasswordText() const override { return mOptions.password; }
 
    // The master's answers.
    void setMessageOfTheDay(const std::string &message) override { print("motd " + message); }
@@ -397,7 +399,9 @@ int main(int argc, char **argv)
 
    ProbeServices services(options);
    ClientGame game(Address(IPProtocol, Address::Any, 0), &settings);
-   game.setServices(&services);
+   game.setGameScreen(&services);
+   game.setNavigator(&services);
+   game.setLobbyListener(&services);
    game.getLocalClientInfo()->setName(StringTableEntry(options.name));
    game.getClientId()->generate();
    game.setReadyToConnectToMaster(!options.master.empty());

@@ -2,9 +2,9 @@
 // screen as the input codes of the code table, and a window pulled to another size takes the
 // canvas's shape. The test runs its own virtual X server, so that no
 // other window on a shared display can take the keyboard.
-#include "client/SdlClientServices.h"
 #include "client/input/InputReceiver.h"
 #include "client/input/KeyState.h"
+#include "client/platform/ClientWindow.h"
 #include "core/GameSettings.h"
 #include "core/IniFile.h"
 #include "core/IniSettings.h"
@@ -39,7 +39,7 @@ namespace {
 using Trace = std::vector<std::string>;
 
 // A screen that records what reaches it, in a client whose current screen it is.
-struct RecordingClient : SdlClientServices, InputReceiver {
+struct RecordingClient : ClientWindow, InputReceiver {
    Trace trace;
    bool onKeyDown(InputCode code, char ascii) override
    {

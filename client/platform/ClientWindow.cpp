@@ -1,4 +1,4 @@
-#include "client/SdlClientServices.h"
+#include "client/platform/ClientWindow.h"
 
 #include "client/gfx/ScreenInfo.h"
 #include "client/gfx/Screenshot.h"
@@ -22,32 +22,32 @@ namespace Orv {
 
 using namespace Wexor;
 
-SdlClientServices::SdlClientServices() = default;
+ClientWindow::ClientWindow() = default;
 
-SdlClientServices::~SdlClientServices()
+ClientWindow::~ClientWindow()
 {
    shutdownJoystick();
    shutdownVideo();
 }
 
-void SdlClientServices::makeDispatcher(GameSettings *settings)
+void ClientWindow::makeDispatcher(GameSettings *settings)
 {
    if(!mDispatcher || mSettings != settings)
       mDispatcher = std::make_unique<InputDispatcher>(*this, settings, getKeyState(), getControllerInput());
    mSettings = settings;
 }
 
-void SdlClientServices::fillInputCodeNames()
+void ClientWindow::fillInputCodeNames()
 {
    Orv::fillInputCodeNames();
 }
 
-void SdlClientServices::clearKeyState()
+void ClientWindow::clearKeyState()
 {
    getKeyState().clear();
 }
 
-void SdlClientServices::startJoystick(GameSettings *settings)
+void ClientWindow::startJoystick(GameSettings *settings)
 {
    makeDispatcher(settings);
    const std::string program = getExecutablePath();
@@ -62,12 +62,12 @@ void SdlClientServices::startJoystick(GameSettings *settings)
    controller.start(getSdlJoystickDriver(), settings);
 }
 
-void SdlClientServices::shutdownJoystick()
+void ClientWindow::shutdownJoystick()
 {
    getSdlJoystickDriver().shutdown();
 }
 
-bool SdlClientServices::getJoystickAim(F32 axes[8])
+bool ClientWindow::getJoystickAim(F32 axes[8])
 {
    if(!mDispatcher || !mSettings || mSettings->getKeyBindings()->inputMode != InputModeJoystick)
       return false;
@@ -76,7 +76,7 @@ bool SdlClientServices::getJoystickAim(F32 axes[8])
    return true;
 }
 
-bool SdlClientServices::startVideo(GameSettings *settings)
+bool ClientWindow::startVideo(GameSettings *settings)
 {
    if(mVideoStarted)
       return true;
@@ -87,7 +87,7 @@ bool SdlClientServices::startVideo(GameSettings *settings)
    return mVideoStarted;
 }
 
-void SdlClientServices::enableKeyRepeat(S32 delayMs, S32 intervalMs)
+void ClientWindow::enableKeyRepeat(S32 delayMs, S32 intervalMs)
 {
    if(!mVideoStarted)
       return;
@@ -95,19 +95,19 @@ void SdlClientServices::enableKeyRepeat(S32 delayMs, S32 intervalMs)
    SDL_EnableKeyRepeat(delayMs, intervalMs);
 }
 
-void SdlClientServices::createCursors()
+void ClientWindow::createCursors()
 {
    if(mVideoStarted)
       Orv::createCursors();
 }
 
-void SdlClientServices::applyDisplayMode(GameSettings *settings)
+void ClientWindow::applyDisplayMode(GameSettings *settings)
 {
    if(mVideoStarted)
       DisplaySetup::applyDisplayMode(settings, false);
 }
 
-S32 SdlClientServices::getWindowEdge(bool left)
+S32 ClientWindow::getWindowEdge(bool left) const
 {
    // Without a window its place stays where the settings had it.
    if(mVideoStarted && SDL_GetVideoSurface())
@@ -115,7 +115,7 @@ S32 SdlClientServices::getWindowEdge(bool left)
    return left ? mWindowX : mWindowY;
 }
 
-void SdlClientServices::shutdownVideo()
+void ClientWindow::shutdownVideo()
 {
    if(!mVideoStarted)
       return;
@@ -123,26 +123,24 @@ void SdlClientServices::shutdownVideo()
    mVideoStarted = false;
 }
 
-void SdlClientServices::renderFrame()
+void ClientWindow::endFrame()
 {
-   if(!mVideoStarted)
-      return;
-   renderScreens();
-   DisplaySetup::swapBuffers();
+   if(mVideoStarted)
+      DisplaySetup::swapBuffers();
 }
 
-void SdlClientServices::takeScreenshot()
+void ClientWindow::takeScreenshot()
 {
    if(mSettings)
       requestScreenshot(mSettings->getFolderManager()->screenshotDir);
 }
 
-void SdlClientServices::setMousePosition(S32 x, S32 y, S32 displayMode)
+void ClientWindow::setMousePosition(S32 x, S32 y, S32 displayMode)
 {
    gScreenInfo.setWindowMousePos(x, y, displayMode);
 }
 
-void SdlClientServices::restoreMousePosition(S32 displayMode)
+void ClientWindow::restoreMousePosition(S32 displayMode)
 {
    const Point canvas = gScreenInfo.getMousePos();
    gScreenInfo.setCanvasMousePos(S32(canvas.x), S32(canvas.y), displayMode);
@@ -151,23 +149,23 @@ void SdlClientServices::restoreMousePosition(S32 displayMode)
       SDL_WarpMouse(Uint16(window.x), Uint16(window.y));
 }
 
-S32 SdlClientServices::getCanvasWidth()
+S32 ClientWindow::getCanvasWidth()
 {
    return gScreenInfo.getGameCanvasWidth();
 }
 
-S32 SdlClientServices::getCanvasHeight()
+S32 ClientWindow::getCanvasHeight()
 {
    return gScreenInfo.getGameCanvasHeight();
 }
 
-void SdlClientServices::setWindowSize(S32 width, S32 height)
+void ClientWindow::setWindowSize(S32 width, S32 height)
 {
    if(mVideoStarted && SDL_GetVideoSurface())
       DisplaySetup::resizeWindow(width, height);
 }
 
-bool SdlClientServices::processEvents()
+bool ClientWindow::processEvents()
 {
    if(!mVideoStarted || !mDispatcher)
       return false;
