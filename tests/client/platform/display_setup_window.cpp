@@ -2,10 +2,10 @@
 // every display mode opens with the right size and frame, the letterbox of mode 2 keeps its bars
 // black and puts the canvas corners on the draw area's corners, the editor's larger canvas, the
 // window's position, resizing and the cursors.
-#include "client/SdlClientServices.h"
 #include "client/gfx/DrawPrimitives.h"
 #include "client/gfx/Screenshot.h"
 #include "client/gfx/ScreenInfo.h"
+#include "client/platform/ClientWindow.h"
 #include "client/platform/Cursor.h"
 #include "client/platform/DisplaySetup.h"
 #include "core/FolderManager.h"
@@ -284,16 +284,15 @@ TEST(DisplaySetupWindow, FourCursorsArrowFirst)
 
 namespace {
 
-class FrameDrawingServices : public SdlClientServices {
-protected:
-   void renderScreens() override
-   {
-      getDrawBackend()->setClearColor(0, 0, 0, 0);
-      getDrawBackend()->clear();
-      setColor(Colors::red);
-      drawSquare(Point(400, 300), 50, true);
-   }
-};
+/// A frame as a screen draws it, then ended by the window.
+void drawFrame(ClientWindow &window)
+{
+   getDrawBackend()->setClearColor(0, 0, 0, 0);
+   getDrawBackend()->clear();
+   setColor(Colors::red);
+   drawSquare(Point(400, 300), 50, true);
+   window.endFrame();
+}
 
 void pushKey(SDLKey key, bool down)
 {
@@ -313,22 +312,22 @@ TEST(DisplaySetupWindow, CtrlQSavesTheNextFrame)
    TestSupport::TempDir dir;
    GameSettings settings;
    settings.getFolderManager()->screenshotDir = dir.file("screenshots");
-   FrameDrawingServices services;
-   ASSERT_TRUE(services.startVideo(&settings));
-   services.applyDisplayMode(&settings);
-   services.renderFrame();
+   ClientWindow window;
+   ASSERT_TRUE(window.startVideo(&settings));
+   window.applyDisplayMode(&settings);
+   drawFrame(window);
    pushKey(SDLK_LCTRL, true);
    pushKey(SDLK_q, true);
    pushKey(SDLK_q, false);
    pushKey(SDLK_LCTRL, false);
-   EXPECT_FALSE(services.processEvents());
+   EXPECT_FALSE(window.processEvents());
    EXPECT_TRUE(isScreenshotRequested());
-   services.renderFrame();
+   drawFrame(window);
    EXPECT_FALSE(isScreenshotRequested());
    TestSupport::PngFile png(dir.file("screenshots/screenshot_0.png"));
    ASSERT_TRUE(png.ok()) << png.problem();
    EXPECT_EQ(png.width, 800);
    EXPECT_TRUE(png.isColorAt(400, 300, Colors::red));
    EXPECT_TRUE(png.isColorAt(10, 10, Colors::black));
-   services.shutdownVideo();
+   window.shutdownVideo();
 }
