@@ -74,8 +74,8 @@ public:
    int opens = 0, closes = 0;
 };
 
-/// A client whose services play the voice of the others through the sound system.
-class ListeningServices : public RecordingClientServices {
+/// A client whose in-game screen plays the voice of the others through the sound system.
+class ListeningServices : public RecordingClientListeners {
 public:
    explicit ListeningServices(AudioSystem *audio) : playback(audio) {}
    void playVoice(ClientRecord *player, const ByteBuffer &voice) override
@@ -124,7 +124,8 @@ protected:
    {
       TestClient *client = games->addClient(name);
       services.emplace_back(new ListeningServices(&audio));
-      client->game->setServices(services.back().get());
+      client->game->setGameScreen(services.back().get());
+      client->game->setNavigator(services.back().get());
       EXPECT_TRUE(games->join(client));
       EXPECT_TRUE(games->pump([&] {
          GameType *type = getGameType(client->game.get());
