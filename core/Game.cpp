@@ -182,6 +182,17 @@ void Game::setGridSize(F32 gridSize)
    mGridSize = gridSize;
 }
 
+Point Game::holdToWorld(const Point &p) const
+{
+   Rect bounds(Point(-MaxWireCoordinate, -MaxWireCoordinate), Point(MaxWireCoordinate, MaxWireCoordinate));
+   if(mWorldExtents != Rect()) {
+      bounds = mWorldExtents;
+      F32 grow = std::max(bounds.getWidth(), bounds.getHeight()) + WireMargin;
+      bounds.expand(Point(grow, grow));
+   }
+   return Point(std::clamp(p.x, bounds.min.x, bounds.max.x), std::clamp(p.y, bounds.min.y, bounds.max.y));
+}
+
 void Game::computeWorldObjectExtents()
 {
    mMeasuredObjectCount = 0;

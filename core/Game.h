@@ -161,6 +161,12 @@ public:
    void incrementObjectsLoaded() { mObjectsLoaded++; }
 
    const Rect &getWorldExtents() const { return mWorldExtents; }
+   /// A position a peer sent, held to what the game can produce: within the world's extents
+   /// grown on every side by their larger dimension plus WireMargin (within MaxWireCoordinate of
+   /// the origin while the world has no extents).
+   Point holdToWorld(const Point &p) const;
+   static constexpr F32 WireMargin = 10000;
+   static constexpr F32 MaxWireCoordinate = 1.0e6f;
    /// World extents := the database's extents (every object measured).
    void computeWorldObjectExtents();
    /// The world extents brought up to date as objects are added: only the objects added to the

@@ -1,5 +1,6 @@
 #include "core/GameConnectionBase.h"
 
+#include "core/Game.h"
 #include "core/GameNetInterface.h"
 #include "core/GameObject.h"
 
@@ -92,17 +93,15 @@ void GameConnectionBase::writeCompressedPoint(const Point &p, BitStream *stream)
 
 void GameConnectionBase::readCompressedPoint(Point &p, BitStream *stream) const
 {
-   if(!mCompressionReferenceValid) {
-      readRawPoint(p, stream);
-      return;
-   }
-   if(stream->readFlag()) {
+   if(mCompressionReferenceValid && stream->readFlag()) {
       S32 dx = S32(stream->readRangedU32(0, 2 * NearHalfWidth));
       S32 dy = S32(stream->readRangedU32(0, 2 * NearHalfHeight));
       p.set(mCompressionReference.x + F32(dx - NearHalfWidth), mCompressionReference.y + F32(dy - NearHalfHeight));
+      return;
    }
-   else
-      readRawPoint(p, stream);
+   readRawPoint(p, stream);
+   if(Game *game = getGame())
+      p = game->holdToWorld(p);
 }
 
 void writeCompressedPoint(GhostConnection *connection, const Point &p, BitStream *stream)

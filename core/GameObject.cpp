@@ -300,6 +300,15 @@ void GameObject::writeTeam(BitStream *stream)
    stream->writeInt(U32(mTeam + 2) & 0xF, 4);
 }
 
+Point holdToWireSpeed(const Point &velocity)
+{
+   F64 length = std::sqrt(F64(velocity.x) * velocity.x + F64(velocity.y) * velocity.y);
+   if(!(length > MaxWireSpeed))
+      return velocity;
+   F64 scale = MaxWireSpeed / length;
+   return Point(F32(velocity.x * scale), F32(velocity.y * scale));
+}
+
 void writeCompressedVelocity(const Point &velocity, U32 maxSpeed, BitStream *stream)
 {
    F32 length = velocity.len();
@@ -329,6 +338,7 @@ void readCompressedVelocity(Point &velocity, U32 maxSpeed, BitStream *stream)
          velocity.set(0, 0);  // no peer may send a velocity that poisons every later sum
          stream->setError();
       }
+      velocity = holdToWireSpeed(velocity);
       return;
    }
    F32 angle = stream->readSignedUnitFloat(10) * F32(2 * M_PI);

@@ -149,8 +149,15 @@ protected:
    Wexor::StringTableEntry mKillMessage;
 };
 
+/// The fastest anything in the game moves, with room to spare (a speed zone sends a ship at up to
+/// 5000 units a second): speeds read from a peer are held to it.
+constexpr F32 MaxWireSpeed = 20000;
+/// The velocity, shortened to MaxWireSpeed when it is longer.
+Point holdToWireSpeed(const Point &velocity);
+
 /// Velocity in the compressed wire form: a zero flag, a raw flag (length above maxSpeed: two raw
-/// floats), else the direction in 10 bits and the whole-number length.
+/// floats, read back held to MaxWireSpeed), else the direction in 10 bits and the whole-number
+/// length.
 void writeCompressedVelocity(const Point &velocity, U32 maxSpeed, Wexor::BitStream *stream);
 void readCompressedVelocity(Point &velocity, U32 maxSpeed, Wexor::BitStream *stream);
 

@@ -395,9 +395,10 @@ void MoveObject::bounceOffWall(U32 stateIndex, const Point &collisionPoint)
    if(!isGhost())
       return;
 
-   // On clients a hard bounce sounds and throws sparks.
-   F32 e = state.vel.dot(n) * 0.01f;
-   if(e <= 0.5f)
+   // On clients a hard bounce sounds and throws sparks; the fastest bounce throws no more than
+   // MaxBounceSparks of them.
+   F32 e = std::min(state.vel.dot(n) * 0.01f, MaxBounceEnergy);
+   if(!(e > 0.5f))
       return;
    ObjectPresentation *presentation = getObjectPresentation();
    presentation->playEffect(SoundProfile::BounceWall, std::min(e - 0.25f, 1.0f), collisionPoint, Point(0, 0));

@@ -107,7 +107,10 @@ public:
    // ---- movement ------------------------------------------------------------------------------
    void move(F32 seconds, U32 stateIndex, bool displacing, std::vector<MoveObject *> displacers);
    GameObject *findEarliestCollision(U32 stateIndex, F32 &collisionTime, Point &collisionPoint);
+   /// The velocity reflects off the wall; on a client a hard bounce plays its sound and throws
+   /// its sparks in at most 4 sqrt(MaxBounceEnergy) = 40 rounds.
    void bounceOffWall(U32 stateIndex, const Point &collisionPoint);
+   static constexpr F32 MaxBounceEnergy = 100;
    void resolveCollisionWith(MoveObject *other, U32 stateIndex);
    /// The time until the other object, moving on, no longer overlaps the target; -1 if never.
    F32 computeCollisionTime(const Point &targetEnd, U32 stateIndex, MoveObject *other);

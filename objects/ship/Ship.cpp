@@ -1170,8 +1170,11 @@ void Ship::readControlObjectState(BitStream *stream)
       vel.set(0, 0);
       stream->setError();
    }
+   // Held to what the game produces: a speed of 6e16 made every bounce off a wall take seconds.
+   if(Game *game = getGame())
+      pos = game->holdToWorld(pos);
    actual.pos = pos;
-   actual.vel = vel;
+   actual.vel = holdToWireSpeed(vel);
 
    mEnergy = S32(std::min(stream->readRangedU32(0, EnergyMax), U32(EnergyMax)));
    mCooldown = stream->readFlag();

@@ -95,6 +95,23 @@ TEST(ObjectPresentation, OnlyAClientsHardWallBounceSoundsAndSparks)
    }
 }
 
+// Whatever speed a peer sent, a bounce throws at most 40 rounds of sparks (two coin tosses each):
+// 1e13 units a second once took seven seconds a bounce, and past 3e19 the round counter overflowed.
+TEST(ObjectPresentation, TheFastestBounceThrowsABoundedNumberOfSparks)
+{
+   for(F32 speed : {2.0e4f, 1.0e13f, 6.0e16f, 3.0e20f}) {
+      SCOPED_TRACE(speed);
+      RecordingPresentation recording;
+      FixtureMover mover(Point(0, 0));
+      mover.markAsGhost();
+      mover.getState(MoveObject::ActualState).vel = Point(speed, 0);
+      mover.bounceOffWall(MoveObject::ActualState, Point(10, 0));
+      ASSERT_FALSE(recording.calls.empty());
+      EXPECT_EQ(recording.calls[0], "sound 23 gain 1 at 10 0");
+      EXPECT_LE(countStartingWith(recording.calls, "particle at 10 0"), 80);
+   }
+}
+
 TEST(ObjectPresentation, EditorVertexMarkers)
 {
    RecordingPresentation recording;

@@ -5,9 +5,12 @@
 
 #include "objects/ship/Ship.h"
 #include "objects/weapons/GrenadeProjectile.h"
+#include "objects/walls/Barrier.h"
 #include "objects/weapons/Projectile.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace Orv;
 using namespace Wexor;
@@ -366,6 +369,67 @@ TEST_F(ShipWire, AWeaponChangeInTheControlStateIsShown)
    EXPECT_FALSE(badIn.isValid());
    EXPECT_EQ(own->getActualPos(), Point(0, 0));
    EXPECT_EQ(own->getActiveWeaponIndex(), 1);
+}
+
+// A control state holding a motion no game produces: the hostile packet that hung clients (a
+// speed of 6e16 towards a wall), a speed past where the spark counter overflowed, and a position
+// far outside the level. The client holds speeds to MaxWireSpeed and positions to the level's
+// extents with their margin, and its next tick bounces off the wall with a bounded shower.
+TEST_F(ShipWire, ImpossibleMotionInTheControlStateIsHeldToWhatTheGameProduces)
+{
+   WallRec({-1000, -1000, 1000, -1000, 1000, 1000, -1000, 1000, -1000, -1000}, 40, false).constructWalls(&client);
+   client.computeWorldObjectExtents();
+   const Rect extents = client.getWorldExtents();
+   const F32 reach = extents.max.x + std::max(extents.getWidth(), extents.getHeight()) + Game::WireMargin;
+   struct Case {
+      const char *name;
+      Point pos, vel;
+      Point posRead, velRead;
+      bool bounces;  ///< within the tick
+   } cases[] = {
+      {"the hostile packet", Point(0, 900), Point(0, 6e16f), Point(0, 900), Point(0, MaxWireSpeed), true},
+      {"past the spark counter", Point(900, -900), Point(3e19f, -3e19f), Point(900, -900),
+       Point(MaxWireSpeed / std::sqrt(2.0f), -MaxWireSpeed / std::sqrt(2.0f)), true},
+      {"far outside the level", Point(1e30f, -1e30f), Point(0, 0), Point(reach, -reach), Point(0, 0), false},
+      {"a real motion", Point(5, -6), Point(3000, -4000), Point(5, -6), Point(3000, -4000), false},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.name);
+      U8 data[64] = {};
+      BitStream out(data, sizeof(data));
+      out.write(c.pos.x);
+      out.write(c.pos.y);
+      out.write(c.vel.x);
+      out.write(c.vel.y);
+      out.writeRangedU32(0, 0, U32(Ship::EnergyMax));
+      out.writeFlag(false);
+      out.writeRangedU32(0, 0, gMaxFireDelay + 123);
+      out.writeRangedU32(0, 0, 8);
+
+      Ship *own = client.add(new Ship(nullptr, 3, Point()));
+      own->markAsGhost();
+      BitStream in(data, sizeof(data));
+      in.setMaxBitSizes(out.getBitPosition(), sizeof(data) * 8);
+      own->readControlObjectState(&in);
+      EXPECT_TRUE(in.isValid());
+      EXPECT_NEAR(own->getActualPos().x, c.posRead.x, std::abs(c.posRead.x) * 1e-5f);
+      EXPECT_NEAR(own->getActualPos().y, c.posRead.y, std::abs(c.posRead.y) * 1e-5f);
+      EXPECT_NEAR(own->getActualVel().x, c.velRead.x, 1);
+      EXPECT_NEAR(own->getActualVel().y, c.velRead.y, 1);
+
+      // The client's next tick moves the ship into the wall and off it again.
+      RecordingPresentation recording;
+      Move move;
+      move.time = 10;
+      own->setCurrentMove(move);
+      own->idle(ClientIdleControlObject);
+      int bounces = recording.count("sound 23");
+      EXPECT_EQ(bounces > 0, c.bounces);
+      EXPECT_LE(recording.count("particle"), 80 * bounces);  // a corner takes two bounces
+      EXPECT_LE(own->getActualVel().len(), MaxWireSpeed);
+      own->removeFromGame();
+      delete own;
+   }
 }
 
 TEST(ShipReplication, AShipThatFliesFiresAndDiesEndsWhereTheServersDoes)
