@@ -11,6 +11,9 @@
 
 #include "script/lua/lua.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace Orv {
 
 using namespace Wexor;
@@ -82,32 +85,50 @@ void LuaLevelGenerator::setScriptGlobals()
    lua_setglobal(L, "levelgen");
 }
 
+namespace {
+
+// What the generator's methods charge against the bound on a call (instructions' worth): a
+// wall's point (its check and its text), an item or a line of level text (the object it makes).
+constexpr int StepsPerWallPoint = 128;
+constexpr int StepsPerLevelLine = 256;
+constexpr S32 PointsPerCharge = 256;
+
+}  // namespace
+
 S32 LuaLevelGenerator::addWall(lua_State *L)
 {
    static const char *const methodName = "LevelGeneratorEditor:addWall()";
    std::string line = "BarrierMaker";
+   S32 count = 0;
    try {
       F32 width = F32(readNumber(L, 1, methodName));
       line += " " + floatToString(width, 1);
       if(!lua_istable(L, 3))
          fail("%s expected table arg at position %d", methodName, 3);
-      S32 count = S32(lua_objlen(L, 3));
-      for(S32 i = 1; i <= count; i++) {
-         lua_rawgeti(L, 3, i);
-         Point point;
-         if(!lua_isnil(L, -1)) {
-            const float *v = lua_tovec(L, -1);
-            if(!v)
-               fail("%s expected a table of vectors -- invalid value at table element %d", methodName, i);
-            point.set(v[0], v[1]);
-         }
-         lua_pop(L, 1);
-         line += " " + floatToString(point.x, 2) + " " + floatToString(point.y, 2);
-      }
+      count = S32(lua_objlen(L, 3));
    } catch(const LuaException &e) {
       // A wall with a bad argument is not built at all.
       reportError("%s", e.what());
       return 0;
+   }
+   // The points are charged as they are read: a table of millions held the server for seconds in
+   // this one call (the bound's stop passes on as the script's failure).
+   for(S32 i = 1; i <= count; i++) {
+      if(i % PointsPerCharge == 0)
+         lua_chargesteps(L, PointsPerCharge * StepsPerWallPoint);
+      lua_rawgeti(L, 3, i);
+      Point point;
+      if(!lua_isnil(L, -1)) {
+         const float *v = lua_tovec(L, -1);
+         if(!v) {
+            lua_pop(L, 1);
+            reportError("%s expected a table of vectors -- invalid value at table element %d", methodName, i);
+            return 0;
+         }
+         point.set(v[0], v[1]);
+      }
+      lua_pop(L, 1);
+      line += " " + floatToString(point.x, 2) + " " + floatToString(point.y, 2);
    }
    if(mHandler)
       mHandler->parseLevelLines(line, mDatabase, false, getSource());
@@ -144,6 +165,7 @@ S32 LuaLevelGenerator::addItem(lua_State *L)
    if(!mHandler)
       return 0;
    std::string source = getSource();
+   lua_chargesteps(L, StepsPerLevelLine);
    try {
       mHandler->processLevelLoadLine(U32(count), 0, argv.data(), mDatabase, mLineFlag, source);
    } catch(const std::exception &e) {
@@ -159,6 +181,9 @@ S32 LuaLevelGenerator::addLevelLine(lua_State *L)
    static const char *const methodName = "LevelGenerator:addLevelLine()";
    requireArgCount(L, 1, methodName);
    std::string text = readString(L, 1, methodName);
+   // Every line of the text may make an object: charged as one each, and its bytes.
+   size_t lines = size_t(std::count(text.begin(), text.end(), '\n')) + 1;
+   lua_chargesteps(L, int(std::min<size_t>(lines * StepsPerLevelLine + text.size() / LUA_BYTESPERSTEP, INT_MAX)));
    if(mHandler)
       mHandler->parseLevelLines(text, mDatabase, mLineFlag, getSource());
    return 0;

@@ -215,6 +215,37 @@ TEST_F(LevelGeneratorTest, ARunawayPatternIsStopped)
    EXPECT_TRUE(log.has("script stopped: it ran past 500000 instructions")) << log.all();
 }
 
+// Walls of many points and long level texts are charged inside the one call that takes them: a
+// wall of 4 million points once held the server for 7.7 s there, out of the count hook's sight.
+TEST_F(LevelGeneratorTest, LongWallsAndLevelTextsAreStoppedInsideTheCall)
+{
+   const char *calls[] = {
+      "local p = {} for i = 1, 100000 do p[i] = vec.new(i, i) end\n"
+      "levelgen:addItem('Before')\nlevelgen:addWall(10, nil, p)\nlevelgen:addItem('After')\n",
+      "local text = ('ResourceItem 1 1\\n'):rep(100000)\n"
+      "levelgen:addItem('Before')\nlevelgen:addLevelLine(text)\nlevelgen:addItem('After')\n",
+   };
+   for(const char *call : calls) {
+      SCOPED_TRACE(call);
+      ShortBound bound(2000000);
+      CapturedLog log(Wexor::LogError);
+      loader.lines.clear();
+      EXPECT_FALSE(generate(call));
+      EXPECT_EQ(loader.words(), std::vector<std::string>{"Before"});
+      EXPECT_TRUE(log.has("script stopped: it ran past 2000000 instructions")) << log.all();
+   }
+}
+
+// With the real bound, a wall of a million points stops inside the call too.
+TEST_F(LevelGeneratorTest, TheDefaultBoundStopsAWallOfAMillionPoints)
+{
+   CapturedLog log(Wexor::LogError);
+   EXPECT_FALSE(generate("local p = {} for i = 1, 1000000 do p[i] = vec.new(i, i) end\n"
+                         "levelgen:addWall(10, nil, p)\nlevelgen:addItem('After')\n"));
+   EXPECT_TRUE(loader.words().empty());
+   EXPECT_TRUE(log.has("script stopped: it ran past")) << log.all();
+}
+
 // Through the game: Game::runLevelGenScript finds the script and the installed host runs it with
 // the game as handler, so the generated line builds the same object as the level line.
 TEST(LevelGeneratorInAGame, BuildsTheSameObjectsAsTheLevelLines)
