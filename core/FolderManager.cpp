@@ -253,6 +253,18 @@ std::string FolderManager::findLevelGenScript(const std::string &name) const
    return findFile({".levelgen", ".lua"}, name, {levelDir, luaDir});
 }
 
+std::string FolderManager::levelGeneratorFileName(const std::string &name)
+{
+   if(name.empty())
+      return std::string();
+   if(name.find('.') == std::string::npos)
+      return name + ".levelgen";
+   const std::string ending = ".levelgen";
+   if(name.size() > ending.size() && caseInsensitiveEquals(name.substr(name.size() - ending.size()), ending))
+      return name;
+   return std::string();
+}
+
 std::string FolderManager::findPlugin(const std::string &name) const
 {
    return findFile({".lua"}, name, {pluginDir});

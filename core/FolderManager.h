@@ -42,6 +42,11 @@ struct FolderManager {
    std::string findLevelGenScript(const std::string &name) const;
    std::string findPlugin(const std::string &name) const;
    std::string findBotFile(const std::string &name) const;
+
+   /// The file a level's Script line may run: NAME.levelgen for a name without a dot, the name
+   /// itself when it ends in ".levelgen" (any case); "" for any other name (a level file, an
+   /// uploaded level among them, or a module), which names no level generator.
+   static std::string levelGeneratorFileName(const std::string &name);
 };
 
 /// Fills the folders (all but the level folder) from the command line; called right after the

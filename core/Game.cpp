@@ -818,9 +818,11 @@ void Game::saveMasterServerList()
 // ---- level generators --------------------------------------------------------------------------
 
 bool Game::runLevelGenScript(const std::string &scriptName, FolderManager *folderManager,
-                             const std::vector<std::string> &arguments, F32 gridSize, GridDatabase *database)
+                             const std::vector<std::string> &arguments, F32 gridSize, GridDatabase *database,
+                             bool generatorsOnly)
 {
-   std::string path = folderManager ? folderManager->findLevelGenScript(scriptName) : std::string();
+   std::string lookup = generatorsOnly ? FolderManager::levelGeneratorFileName(scriptName) : scriptName;
+   std::string path = folderManager && !lookup.empty() ? folderManager->findLevelGenScript(lookup) : std::string();
    std::vector<StringTableEntry> messageArgs;
    messageArgs.emplace_back(scriptName);
    if(path.empty()) {

@@ -276,8 +276,11 @@ public:
    bool isMasterLookupRunning() const { return mNameToAddressThread != nullptr; }
 
    // ---- level generators and level text -------------------------------------------------------
+   /// Finds the script (with generatorsOnly, as a level's Script line may: a .levelgen file only,
+   /// FolderManager::levelGeneratorFileName) and runs it as a level generator.
    bool runLevelGenScript(const std::string &scriptName, FolderManager *folderManager,
-                          const std::vector<std::string> &arguments, F32 gridSize, GridDatabase *database);
+                          const std::vector<std::string> &arguments, F32 gridSize, GridDatabase *database,
+                          bool generatorsOnly = false);
    /// The level header: game type, names, grid size, teams, specials, script, player counts.
    std::string toLevelCode() const;
 

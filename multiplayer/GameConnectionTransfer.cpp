@@ -1,7 +1,7 @@
 // The game connection's file transfers: a level downloaded from the server (one line a tick from
 // this connection's own sender, written whole or not at all), a level uploaded to it (refused when
-// too big or when its Script line names a folder; it lands as upload_NAME.level and is played at
-// once), the sendable flags and the voice switch.
+// too big or when its Script line names a folder or anything but a level generator; it lands as
+// upload_NAME.level and is played at once), the sendable flags and the voice switch.
 #include "multiplayer/GameConnection.h"
 #include "multiplayer/GameConnectionRpc.h"
 
@@ -141,8 +141,9 @@ bool GameConnection::uploadLevel(const std::string &path)
 
 namespace {
 
-/// The level generator a level's "Script" line names, when it is not a bare file name; "" else.
-std::string scriptWithPath(const std::string &levelText)
+/// The first script a level's "Script" lines name that is not a bare file name, or (with
+/// generatorsOnly) that names no level generator; "" when there is none.
+std::string badScript(const std::string &levelText, bool generatorsOnly)
 {
    size_t pos = 0;
    while(pos < levelText.size()) {
@@ -151,7 +152,9 @@ std::string scriptWithPath(const std::string &levelText)
          end = levelText.size();
       std::vector<std::string> words = parseQuotedWords(levelText.substr(pos, end - pos));
       pos = end + 1;
-      if(words.size() >= 2 && words[0] == "Script" && !isBareFileName(words[1]))
+      if(words.size() < 2 || words[0] != "Script")
+         continue;
+      if(generatorsOnly ? FolderManager::levelGeneratorFileName(words[1]).empty() : !isBareFileName(words[1]))
          return words[1];
    }
    return std::string();
@@ -167,9 +170,16 @@ void GameConnection::processUploadedLevel()
    }
    // Level generators are looked up by name in the server's own folders: a level that names one
    // with a folder is refused.
-   if(!scriptWithPath(mTransferBuffer).empty()) {
+   if(!badScript(mTransferBuffer, false).empty()) {
       s2cDisplayErrorMessage(StringTableEntry("!!! Upload failed -- the level's Script line must name a file "
                                               "without a folder"));
+      return;
+   }
+   // Nor may it name anything but a level generator: an uploaded level naming itself (it lands as
+   // upload_NAME.level) would run as the server's own script.
+   if(!badScript(mTransferBuffer, true).empty()) {
+      s2cDisplayErrorMessage(StringTableEntry("!!! Upload failed -- the level's Script line must name a level "
+                                              "generator (.levelgen)"));
       return;
    }
 

@@ -381,9 +381,16 @@ bool ServerGame::loadLevel(const std::string &levelFileName)
    if(!gameType)
       return true;
 
-   if(!gameType->getScriptName().empty())
-      runLevelGenScript(gameType->getScriptName(), mSettings->getFolderManager(), gameType->getScriptArgs(),
-                        getGridSize(), getGameObjDatabase());
+   // A Script line runs a level generator only: naming a level (its own upload, say) runs nothing.
+   if(!gameType->getScriptName().empty()) {
+      if(FolderManager::levelGeneratorFileName(gameType->getScriptName()).empty())
+         logMessage(LogWarning, "Warning: The Script line of level \"%s\" names \"%s\", which is not a level "
+                                "generator (a .levelgen file); it is not run",
+                    levelFileName.c_str(), gameType->getScriptName().c_str());
+      else
+         runLevelGenScript(gameType->getScriptName(), mSettings->getFolderManager(), gameType->getScriptArgs(),
+                           getGridSize(), getGameObjDatabase(), true);
+   }
    const std::string &globalScript = mSettings->getIniSettings()->globalLevelScript;
    if(!globalScript.empty())
       runLevelGenScript(globalScript, mSettings->getFolderManager(), gameType->getScriptArgs(), getGridSize(),

@@ -139,6 +139,28 @@ TEST(FolderManager, ResolvesTheLevelFolder)
    EXPECT_EQ(f.resolveLevelDir("T"), "");
 }
 
+// What a level's Script line may run: a level generator, by its bare name or with its ending.
+TEST(FolderManager, LevelGeneratorFileNames)
+{
+   struct Case {
+      const char *name;
+      const char *file;
+   } cases[] = {
+      {"labyrinth", "labyrinth.levelgen"},
+      {"maze.levelgen", "maze.levelgen"},
+      {"Maze.LEVELGEN", "Maze.LEVELGEN"},
+      {"upload_Self.level", ""},
+      {"helper.lua", ""},
+      {"maze.v2", ""},
+      {".levelgen", ""},
+      {"", ""},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(FolderManager::levelGeneratorFileName(c.name), c.file);
+   }
+}
+
 TEST(FolderManager, LookupOrder)
 {
    TempDir tmp;

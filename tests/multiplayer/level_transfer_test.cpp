@@ -115,7 +115,8 @@ TEST(LevelTransfer, UploadBecomesALevel)
 }
 
 // Uploads are ignored without the setting (unless from an admin), and a level whose Script line
-// names a generator with a folder is refused with a message; nothing is written.
+// names a generator with a folder, or anything but a level generator, is refused with a message;
+// nothing is written.
 TEST(LevelTransfer, UploadsRefused)
 {
    HostedLevels host;
@@ -132,6 +133,27 @@ TEST(LevelTransfer, UploadsRefused)
    EXPECT_TRUE(showsError(host, bob, "!!! Upload failed -- the level's Script line must name a file without a folder"));
    EXPECT_FALSE(fileExists(host.dir.file("levels/upload_Gen.level")));
    EXPECT_EQ(host.games->server->getLevelCount(), 2);
+
+   // A level naming itself as its generator (it would land as upload_Self.level), or any other
+   // file that is no level generator.
+   for(const char *script : {"upload_Self.level", "upload_Self", "a.level", "helper.lua"}) {
+      SCOPED_TRACE(script);
+      bob->services.errors.clear();
+      writeFile(host.dir.file("self.level"), std::string("GameType 10 8\nLevelName Self\nScript ") + script + "\n");
+      ASSERT_TRUE(bob->connection()->uploadLevel(host.dir.file("self.level")));
+      bool refused = std::string(script) != "upload_Self";
+      if(refused) {
+         EXPECT_TRUE(showsError(host, bob, "!!! Upload failed -- the level's Script line must name a level generator "
+                                           "(.levelgen)"));
+         EXPECT_FALSE(fileExists(host.dir.file("levels/upload_Self.level")));
+      }
+      else {
+         // A bare name stands for upload_Self.levelgen, which no upload can make: it lands, and
+         // its Script line finds nothing to run.
+         EXPECT_TRUE(host.games->pump([&] { return fileExists(host.dir.file("levels/upload_Self.level")); }));
+         unlink(host.dir.file("levels/upload_Self.level").c_str());
+      }
+   }
 }
 
 // "getmap": refused while the server's setting is off; with it on the running level arrives whole

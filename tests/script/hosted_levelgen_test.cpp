@@ -112,6 +112,38 @@ TEST_F(HostedLevelGenerators, ARunawayGeneratorIsStoppedAndTheLevelGoesOn)
    EXPECT_EQ(objectsOf<TestItem>(*server).size(), 1u);  // what it made before it was stopped
 }
 
+// A level's Script line runs a level generator only: a level file (the level itself, as an upload
+// naming itself would) or a Lua module beside the levels is never run.
+TEST_F(HostedLevelGenerators, AScriptLineRunsOnlyALevelGenerator)
+{
+   TestSupport::writeFile(levels + "/helper.lua", "levelgen:addItem('TestItem', 1, 1)\n");
+   TestSupport::writeFile(levels + "/maker.levelgen", "levelgen:addItem('TestItem', 2, 2)\n");
+   struct Case {
+      const char *script;
+      const char *warning;  ///< the start of the line logged, or null when the generator runs
+   } cases[] = {
+      {"self.level", "Warning: The Script line of level \"self\" names \"self.level\", which is not a level generator"},
+      {"helper.lua", "Warning: The Script line of level \"self\" names \"helper.lua\", which is not a level generator"},
+      {"helper", "Warning: Could not find script \"helper\""},
+      {"maker", nullptr},
+      {"maker.levelgen", nullptr},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.script);
+      TestSupport::writeFile(levels + "/self.level", std::string("GameType 10 8\nLevelName Self\nScript ") + c.script +
+                                                        "\nResourceItem 1 1\n");
+      std::unique_ptr<ServerGame> server = makeServer();
+      CapturedLog log(Wexor::LogWarning);
+      ASSERT_TRUE(server->loadLevel("self"));
+      EXPECT_EQ(objectsOf<ResourceItem>(*server).size(), 1u);
+      EXPECT_EQ(objectsOf<TestItem>(*server).size(), c.warning ? 0u : 1u);
+      if(c.warning) {
+         EXPECT_TRUE(log.has(c.warning)) << log.all();
+      }
+      server->cleanUp();
+   }
+}
+
 // The real program: the script host is installed at start and finds the helper scripts.
 TEST_F(HostedLevelGenerators, TheDedicatedProgramRunsTheGenerator)
 {
