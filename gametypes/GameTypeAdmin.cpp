@@ -299,9 +299,15 @@ GAMETYPE_RPC_C2S(c2sBanPlayer, (StringTableEntry playerName, U32 duration), (pla
    GameConnectionBase *connection = target && !target->isRobot() ? target->getConnection() : nullptr;
    if(!connection || target->isAdmin())
       return;
+   const Address address = connection->getNetAddress();
+   // The ban is of the target's host: never the admin's own, as with a ban by address.
+   GameConnectionBase *own = sender->getConnection();
+   if(own && own->getNetAddress().sameHostAs(address)) {
+      sendMessageTo(sender, 1, 1, "Can't ban yourself");
+      return;
+   }
    ServerGameHost *host = getServerGameHost(mGame);
    U32 minutes = duration ? duration : host->getDefaultBanDuration();
-   const Address address = connection->getNetAddress();
    host->addBan(address, minutes);
    logMessage(ServerFilter, "%s was banned for %d minutes", address.toString().c_str(), S32(minutes));
    host->saveBanList();

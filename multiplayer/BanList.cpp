@@ -6,6 +6,7 @@
 #include "net/Log.h"
 #include "net/platform/Platform.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Orv {
@@ -105,7 +106,7 @@ bool BanList::parseIsoTime(const std::string &text, S64 &seconds)
 
 void BanList::addBan(const Address &address, U32 minutes)
 {
-   mBans.push_back({addressToText(address), mWildcard, nowText(), std::to_string(minutes)});
+   mBans.push_back({addressToText(address), mWildcard, nowText(), std::to_string(std::min(minutes, MaxBanMinutes))});
 }
 
 bool BanList::isBanned(const Address &address, const std::string &nickname, bool verifiedNameClaim) const

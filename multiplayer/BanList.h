@@ -42,12 +42,16 @@ public:
       DefaultBanDuration = 60,  ///< minutes
       KickDuration = 30000,     ///< ms
    };
+   /// The longest ban a line holds (nine digits of minutes, over 1900 years): longer ones are
+   /// stored as this, so that they are read back and kept.
+   static constexpr Wexor::U32 MaxBanMinutes = 999999999;
 
    /// The settings whose [ServerBanList] saveBanList rewrites (may be null: nothing is saved).
    explicit BanList(GameSettings *settings = nullptr);
    ~BanList() override;
 
-   /// Appends a ban of the address's host (any nickname) for the minutes, starting now.
+   /// Appends a ban of the address's host (any nickname) for the minutes (at most MaxBanMinutes),
+   /// starting now.
    void addBan(const Wexor::Address &address, Wexor::U32 minutes) override;
    /// The first entry whose address (its text or the wildcard) and nickname (exact, or the
    /// wildcard) match and whose time has not run out decides. The verified-name claim changes

@@ -25,7 +25,7 @@ struct AdminWorld : ::testing::Test {
    {
       setRobotManager(&robots);
       ann = world.joinClient("Ann");
-      bob = world.joinClient("Bob");
+      bob = world.joinClient("Bob", "IP:127.0.0.2:0");   // another host than Ann's
       cal = world.joinClient("Cal");
       addOfflinePlayer(world.server, "Robo", true);
       ASSERT_NE(world.serverConnection("Cal"), nullptr);
@@ -394,15 +394,22 @@ TEST_F(AdminWorld, BansAndKicks)
    EXPECT_EQ(world.server.kickedHosts.size(), 1u);
 
    // Ban by name: the player's address, the default time, the list saved, reason 17; nothing for
-   // an administrator, a robot, or a record without a connection.
+   // an administrator, a robot, or a record without a connection, and nothing for a player on the
+   // admin's own host (127.0.0.1; Bob is on 127.0.0.2).
    ghost(ann)->c2sBanPlayer(StringTableEntry("Robo"), 10);
    ghost(ann)->c2sBanPlayer(StringTableEntry("Away"), 10);
    world.flush();
    EXPECT_EQ(world.server.bans.size(), 1u);
+   S32 eve = world.joinClient("Eve");
+   ghost(ann)->c2sBanPlayer(StringTableEntry("Eve"), 0);
+   world.flush();
+   EXPECT_EQ(annMessages().back(), "Can't ban yourself");
+   EXPECT_EQ(world.server.bans.size(), 1u);
+   EXPECT_EQ(world.toServer[size_t(eve)]->endedReason, -1);
    ghost(ann)->c2sBanPlayer(StringTableEntry("Bob"), 0);
    ASSERT_TRUE(world.pumpUntil([&] { return world.toServer[size_t(bob)]->endedReason == 17; }));
    ASSERT_EQ(world.server.bans.size(), 2u);
-   EXPECT_EQ(world.server.bans[1].find("IP:127.0.0.1:"), 0u);
+   EXPECT_EQ(world.server.bans[1].find("IP:127.0.0.2:"), 0u);
    EXPECT_EQ(world.server.banListSaves, 2);
    EXPECT_EQ(annMessages().back(), "Player was banned");
 }

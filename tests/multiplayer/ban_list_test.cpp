@@ -190,6 +190,41 @@ TEST(BanList, SavingWritesTheSettingsFile)
    settingsIniFile.setPath(oldPath);
 }
 
+// A ban of a billion minutes or more is stored as the longest a line holds, and still bans after a
+// restart of the server (the list read back from the settings file).
+TEST(BanList, ALongBanOutlastsARestart)
+{
+   TempDir dir;
+   const std::string path = dir.file("plaxor.ini");
+   const std::string oldPath = settingsIniFile.getPath();
+   settingsIniFile.setPath(path);
+   {
+      Orv::GameSettings settings;
+      settings.resolveSettings();
+      BanList bans(&settings);
+      bans.addBan(Address("IP:1.2.3.4:28000"), 1000000000);
+      bans.addBan(Address("IP:1.2.3.5:28000"), 0xFFFFFFFFu);
+      bans.addBan(Address("IP:1.2.3.6:28000"), BanList::MaxBanMinutes);
+      bans.saveBanList();
+   }
+   Orv::IniFile reread(path);
+   reread.readFile();
+   std::vector<std::string> values;
+   reread.getAllValues("ServerBanList", values);
+   ASSERT_EQ(values.size(), 3u);
+   BanList restarted;
+   restarted.loadFromStrings(values);
+   ASSERT_EQ(restarted.toStrings().size(), 3u);
+   for(const std::string &line : restarted.toStrings())
+      EXPECT_EQ(line.substr(line.rfind('|')), "|999999999") << line;
+   for(const char *address : {"IP:1.2.3.4:1", "IP:1.2.3.5:1", "IP:1.2.3.6:1"})
+      EXPECT_TRUE(restarted.isBanned(Address(address), "Anyone", false)) << address;
+   EXPECT_FALSE(restarted.isBanned(Address("IP:1.2.3.7:1"), "Anyone", false));
+
+   settingsIniFile.deleteSection("ServerBanList");
+   settingsIniFile.setPath(oldPath);
+}
+
 // Over loopback: a name ban refuses that name only (reason 17); a kicked host is refused from any
 // port (reason 3) until its time runs out in the server's tick.
 TEST(BanList, TheConnectRequestConsultsTheLists)

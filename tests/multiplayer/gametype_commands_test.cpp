@@ -70,9 +70,10 @@ struct Hosted {
    }
    ~Hosted() { games->server->setBanChecks(nullptr); }
 
-   TestClient *join(const std::string &name)
+   /// A player from 127.0.0.1, or from the loopback address given (another host).
+   TestClient *join(const std::string &name, const char *from = "IP:127.0.0.1:0")
    {
-      TestClient *client = games->addClient(name);
+      TestClient *client = games->addClient(name, {}, Address(from));
       EXPECT_TRUE(games->join(client));
       EXPECT_TRUE(games->pump([&] { return gameTypeOf(client) && !gameTypeOf(client)->isNotPlaying(); }));
       return client;
@@ -93,27 +94,34 @@ struct Hosted {
 }  // namespace
 
 // A ban goes into the ban list under the player's address, the list is saved, the player is sent
-// away with reason 17 and refused when they come back.
+// away with reason 17 and refused when they come back. A player on the admin's own host is not
+// banned: that ban would be the admin's too.
 TEST(HostedCommands, BannedPlayerStaysOut)
 {
    Hosted host;
    TestClient *ann = host.join("Ann");
-   TestClient *bob = host.join("Bob");
+   TestClient *bob = host.join("Bob", "IP:127.0.0.2:0");
+   TestClient *cal = host.join("Cal");
    ASSERT_NE(host.recordOf(ann), nullptr);
    host.recordOf(ann)->setIsAdmin(true);
+
+   host.gameTypeOf(ann)->c2sBanPlayer(StringTableEntry("Cal"), 0);
+   EXPECT_TRUE(host.games->pump([&] { return ann->services.hasMessage("Can't ban yourself"); }));
+   EXPECT_TRUE(host.bans.banned.empty());
+   EXPECT_TRUE(cal->connection() && cal->connection()->isEstablished());
 
    host.gameTypeOf(ann)->c2sBanPlayer(StringTableEntry("Bob"), 0);
    ASSERT_TRUE(host.terminated(bob));
    EXPECT_EQ(bob->services.boxes.back().title, "Connection Terminated");
    EXPECT_EQ(bob->services.boxLine(2), "You are banned from playing on this server");
    ASSERT_EQ(host.bans.banned.size(), 1u);
-   EXPECT_TRUE(host.bans.banned[0].sameHostAs(Address(IPProtocol, Address::Localhost, 0)));
+   EXPECT_TRUE(host.bans.banned[0].sameHostAs(Address("IP:127.0.0.2:0")));
    EXPECT_EQ(host.bans.durations[0], 60u);
    EXPECT_EQ(host.bans.saves, 1);
    EXPECT_TRUE(host.games->pump([&] { return ann->services.hasMessage("Player was banned"); }));
 
    // Back again: refused with the ban's reason.
-   TestClient *again = host.games->addClient("Bob");
+   TestClient *again = host.games->addClient("Bob", {}, Address("IP:127.0.0.2:0"));
    EXPECT_FALSE(host.games->join(again));
    ASSERT_TRUE(host.terminated(again));
    EXPECT_EQ(again->services.boxLine(2), "You are banned from playing on this server");

@@ -399,9 +399,11 @@ public:
    }
 
    /// A new client game whose player of that name connects to the server; its index.
-   Wexor::S32 connectClient(const char *name)
+   /// A client game of that player name, from 127.0.0.1 or the loopback address given ("IP:127.0.0.2:0"
+   /// is another host), connecting to the server.
+   Wexor::S32 connectClient(const char *name, const char *from = "IP:127.0.0.1:0")
    {
-      clients.emplace_back(new FixtureGame(&settings, false));
+      clients.emplace_back(new FixtureGame(&settings, false, Wexor::Address(from)));
       FixtureGame *client = clients.back().get();
       client->localName = name;
       Wexor::RefPtr<FixtureConnection> connection = new FixtureConnection;
@@ -414,9 +416,9 @@ public:
       return Wexor::S32(clients.size()) - 1;
    }
    /// Connects and waits until the server has the player's join sync.
-   Wexor::S32 joinClient(const char *name)
+   Wexor::S32 joinClient(const char *name, const char *from = "IP:127.0.0.1:0")
    {
-      Wexor::S32 index = connectClient(name);
+      Wexor::S32 index = connectClient(name, from);
       pumpUntil([&] {
          FixtureConnection *c = serverConnection(name);
          return c && c->isJoinSyncComplete();

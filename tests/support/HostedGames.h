@@ -140,13 +140,15 @@ struct TestClient {
    RecordingClientListeners services;
    std::unique_ptr<ClientGame> game;
 
-   explicit TestClient(const std::string &name, const std::vector<std::string> &commandLine = {})
+   /// From a free port of 127.0.0.1, or of the loopback address given (another host).
+   explicit TestClient(const std::string &name, const std::vector<std::string> &commandLine = {},
+                       const Wexor::Address &bind = Wexor::Address(Wexor::IPProtocol, Wexor::Address::Localhost, 0))
    {
       EXPECT_TRUE(settings.parseCmdLineParams(commandLine).ok);
       settings.resolveSettings();
       // The client game takes the settings' player name when it joins.
       settings.setPlayerName(name, true);
-      game.reset(new ClientGame(Wexor::Address(Wexor::IPProtocol, Wexor::Address::Localhost, 0), &settings));
+      game.reset(new ClientGame(bind, &settings));
       game->setGameScreen(&services);
       game->setNavigator(&services);
       game->getLocalClientInfo()->setName(Wexor::StringTableEntry(name));
@@ -177,9 +179,10 @@ public:
 
    Wexor::Address serverAddress() const { return server->getNetInterface()->getBoundAddress(); }
 
-   TestClient *addClient(const std::string &name, const std::vector<std::string> &commandLine = {})
+   TestClient *addClient(const std::string &name, const std::vector<std::string> &commandLine = {},
+                         const Wexor::Address &bind = Wexor::Address(Wexor::IPProtocol, Wexor::Address::Localhost, 0))
    {
-      clients.emplace_back(new TestClient(name, commandLine));
+      clients.emplace_back(new TestClient(name, commandLine, bind));
       clients.back()->game->getNetInterface()->setTimeSource([this] { return now; });
       return clients.back().get();
    }

@@ -346,8 +346,11 @@ WEXOR_IMPLEMENT_CLASS(FixtureCarriable, Wexor::GameGroupMask, Wexor::ObjectType,
 
 class FixtureGame : public Game, public ClientGameHost, public ServerGameHost {
 public:
-   explicit FixtureGame(GameSettings *settings, bool server = true)
-      : Game(Wexor::Address(Wexor::IPProtocol, Wexor::Address::Localhost, 0), settings), mServer(server)
+   /// A game on a free port of 127.0.0.1 (or of the address given: another loopback address
+   /// stands for another host).
+   explicit FixtureGame(GameSettings *settings, bool server = true,
+                        const Wexor::Address &bind = Wexor::Address(Wexor::IPProtocol, Wexor::Address::Localhost, 0))
+      : Game(bind, settings), mServer(server)
    {
    }
    AbstractTeam *createTeam() override { return new Team; }
