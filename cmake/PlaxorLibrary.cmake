@@ -69,27 +69,31 @@ function(plaxor_allowed_libraries lib out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# plaxor_tests(DIR LIBS...): one test program per tests/DIR/*.cpp file, linked with the game
-# libraries it tests, each registered with CTest through GoogleTest's discovery. Files named
-# *_window.cpp get the "window" label (they need Xvfb); *_slow.cpp get "slow" and start first.
-# A line "// ctest-resource-lock: NAME" in a test file gives all of its tests the CTest resource
-# lock NAME (tests that need a fixed port, for example, never run side by side).
+# plaxor_tests(DIR LIBS... [SUPPORT LIB...]): one test program per tests/DIR/*.cpp file, linked with
+# the game libraries it tests (and with the test-support libraries named after SUPPORT, linked as
+# ordinary static libraries: a program takes from them only the fixtures it uses), each
+# registered with CTest through GoogleTest's discovery. Files named *_window.cpp get the "window"
+# label (they need Xvfb); *_slow.cpp get "slow" and start first. A line
+# "// ctest-resource-lock: NAME" in a test file gives all of its tests the CTest resource lock
+# NAME (tests that need a fixed port, for example, never run side by side).
 function(plaxor_tests dir)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SUPPORT")
+  set(libs ${arg_UNPARSED_ARGUMENTS})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   string(REPLACE "/" "_" prefix ${dir})
   foreach(src ${srcs})
     get_filename_component(base ${src} NAME_WE)
     set(target test_${prefix}_${base})
     add_executable(${target} ${src})
-    plaxor_link(${target} PRIVATE ${ARGN})
-    target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+    plaxor_link(${target} PRIVATE ${libs})
+    target_link_libraries(${target} PRIVATE ${arg_SUPPORT} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${target} PRIVATE
       PLAXOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PLAXOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
     # A program that links the real game types gets them under their level keywords: the test
     # fakes then leave those keywords alone (tests/core/fakes/FakeGameType.h).
     set(linked)
-    foreach(lib ${ARGN})
+    foreach(lib ${libs})
       plaxor_allowed_libraries(${lib} sub)
       list(APPEND linked ${sub})
     endforeach()

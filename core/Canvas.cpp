@@ -12,11 +12,26 @@ std::map<std::type_index, PainterRegistry::Painter> &painters()
    return table;
 }
 
+/// Draws nothing and runs no painter.
+class SilentCanvas : public Canvas {
+public:
+   void paintKind(std::type_index, const void *) override {}
+};
+
 }  // namespace
 
-void Canvas::paint(const Drawing &drawing)
+void Canvas::paintKind(std::type_index kind, const void *drawing)
 {
-   PainterRegistry::paint(*this, drawing);
+   runPainter(kind, drawing);
+}
+
+bool Canvas::runPainter(std::type_index kind, const void *drawing)
+{
+   const PainterRegistry::Painter *painter = PainterRegistry::find(kind);
+   if(!painter)
+      return false;
+   (*painter)(*this, drawing);
+   return true;
 }
 
 void PainterRegistry::add(std::type_index kind, Painter painter)
@@ -29,24 +44,15 @@ void PainterRegistry::remove(std::type_index kind)
    painters().erase(kind);
 }
 
-const PainterRegistry::Painter *PainterRegistry::find(const Drawing &drawing)
+const PainterRegistry::Painter *PainterRegistry::find(std::type_index kind)
 {
-   auto found = painters().find(std::type_index(typeid(drawing)));
+   auto found = painters().find(kind);
    return found == painters().end() ? nullptr : &found->second;
-}
-
-bool PainterRegistry::paint(Canvas &canvas, const Drawing &drawing)
-{
-   const Painter *painter = find(drawing);
-   if(!painter)
-      return false;
-   (*painter)(canvas, drawing);
-   return true;
 }
 
 Canvas *getSilentCanvas()
 {
-   static Canvas silent;
+   static SilentCanvas silent;
    return &silent;
 }
 

@@ -5,9 +5,10 @@
 // The canvas has two halves. The primitives draw lines, shapes and stroke text in the current
 // colour and transform, in the units the caller has set up (world units in the game view, canvas
 // units with the origin at the top left and y down on the HUD). paint draws the looks of an
-// object kind: each object family describes its looks in a Drawing beside its own code, and the
-// client draws each kind of Drawing with the painter registered for it (PainterRegistry), so the
-// game logic never names how a thing is drawn and the canvas never names the things.
+// object kind: each object family describes its looks in plain records beside its own code (a
+// ship's ShipDrawing, a mine's MineDrawing), and the client draws each kind of record with the
+// painter registered for it (PainterRegistry), so the game logic never names how a thing is drawn
+// and the canvas never names the things.
 #pragma once
 
 #include "core/Color.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 namespace Orv {
@@ -28,12 +30,6 @@ enum class DrawMode {
    LineStrip,
    Triangles,
    Polygon,
-};
-
-/// The looks of one kind of thing in one frame, as the thing describes them (a ship's
-/// ShipDrawing, a mine's MineDrawing). Derived records are plain values.
-struct Drawing {
-   virtual ~Drawing() = default;
 };
 
 class Canvas {
@@ -58,7 +54,7 @@ public:
    virtual void pushTransform() {}
    virtual void popTransform() {}
    virtual void translate(const Point &offset) { (void)offset; }
-   /// Turns what follows by the angle (radians, counter-clockwise in y-up terms).
+   /// Turns what follows by the angle in radians (from +x towards +y).
    virtual void rotate(Wexor::F32 radians) { (void)radians; }
    virtual void scale(Wexor::F32 factor) { (void)factor; }
 
@@ -95,36 +91,42 @@ public:
    }
 
    // ---- looks -------------------------------------------------------------------------------
-   /// Draws the looks with the painter registered for their kind; nothing when none is.
-   virtual void paint(const Drawing &drawing);
+   /// Draws the looks with the painter registered for their kind (the record's type); nothing
+   /// when none is registered.
+   template <class Kind> void paint(const Kind &drawing) { paintKind(std::type_index(typeid(Kind)), &drawing); }
+
+   /// What paint does with the record of that kind: the base runs its painter. A canvas that
+   /// records or filters looks overrides it and may still run the painter (runPainter).
+   virtual void paintKind(std::type_index kind, const void *drawing);
+
+protected:
+   /// Runs the painter of the kind on this canvas; false when there is none.
+   bool runPainter(std::type_index kind, const void *drawing);
 };
 
-/// The painters of the process, one per kind of Drawing. A painter is code, not state: the
+/// The painters of the process, one per kind of looks record. A painter is code, not state: the
 /// client's painters register themselves when the program starts (PainterRegistration), and
 /// every canvas of the process draws with them. A kind without a painter is not drawn.
 class PainterRegistry {
 public:
-   typedef std::function<void(Canvas &canvas, const Drawing &drawing)> Painter;
+   typedef std::function<void(Canvas &canvas, const void *drawing)> Painter;
 
    /// Registers the painter of a kind (a later one replaces an earlier one).
    static void add(std::type_index kind, Painter painter);
-   /// Takes the painter of a kind off the registry (tests that install their own).
    static void remove(std::type_index kind);
-   /// The painter of the drawing's kind, or null.
-   static const Painter *find(const Drawing &drawing);
-   /// Runs the painter of the drawing's kind on the canvas; false when there is none.
-   static bool paint(Canvas &canvas, const Drawing &drawing);
+   /// The painter of the kind, or null.
+   static const Painter *find(std::type_index kind);
 };
 
-/// Registers a painter for one kind of Drawing while the object lives (a static object in the
+/// Registers a painter for one kind of looks while the object lives (a static object in the
 /// painter's own file):
 ///    static PainterRegistration<MineDrawing> registration(&paintMine);
 template <class Kind> class PainterRegistration {
 public:
    explicit PainterRegistration(void (*paint)(Canvas &canvas, const Kind &drawing))
    {
-      PainterRegistry::add(std::type_index(typeid(Kind)), [paint](Canvas &canvas, const Drawing &drawing) {
-         paint(canvas, static_cast<const Kind &>(drawing));
+      PainterRegistry::add(std::type_index(typeid(Kind)), [paint](Canvas &canvas, const void *drawing) {
+         paint(canvas, *static_cast<const Kind *>(drawing));
       });
    }
    ~PainterRegistration() { PainterRegistry::remove(std::type_index(typeid(Kind))); }

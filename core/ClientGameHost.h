@@ -94,6 +94,9 @@ public:
    virtual Point worldToScreenPoint(const Point &point) const { return point; }
    /// The commander's-map zoom fraction (0 normal view, 1 the whole map).
    virtual Wexor::F32 getCommanderZoomFraction() const { return 0; }
+   /// Ships draw their coordinates under them; the local ship draws its aim line.
+   virtual bool showsShipCoordinates() const { return false; }
+   virtual bool showsAimLine() const { return false; }
 
    // ---- the connection ------------------------------------------------------------------------
    /// ClientGame::getConnectionToServer: none while the client is not connected (and in a process

@@ -1,8 +1,9 @@
 #include "core/EditorObject.h"
 
+#include "core/Canvas.h"
+#include "core/EditorMarkerDrawing.h"
 #include "core/EditorScreenState.h"
 #include "core/Game.h"
-#include "core/ObjectPresentation.h"
 
 namespace Orv {
 
@@ -268,19 +269,19 @@ void EditorObject::renderLinePolyVertices(F32 scale)
 {
    // Selected, highlighted and plain markers carry their number; the rest are tiny vertices, in
    // the snapping colour while the editor snaps to wall edges.
-   ObjectPresentation *presentation = getObjectPresentation();
+   Canvas *canvas = getCanvas();
    bool snapping = getEditorScreenState()->snapsToWallEdges();
    bool marked = mSelected || mLitUp || anyVertsSelected();
    for(S32 i = 0; i < getVertCount(); i++) {
       Point vertex = getVert(i);
       if(vertSelected(i))
-         presentation->renderVertex(VertexStyle::Selected, vertex, i, scale);
+         canvas->paint(VertexDrawing{VertexStyle::Selected, vertex, i, scale});
       else if(mLitUp && i == mHighlightedVert)
-         presentation->renderVertex(VertexStyle::Highlighted, vertex, i, scale);
+         canvas->paint(VertexDrawing{VertexStyle::Highlighted, vertex, i, scale});
       else if(marked)
-         presentation->renderVertex(VertexStyle::Plain, vertex, i, scale);
+         canvas->paint(VertexDrawing{VertexStyle::Plain, vertex, i, scale});
       else
-         presentation->renderTinyVertex(scale, vertex, snapping);
+         canvas->paint(TinyVertexDrawing{scale, vertex, snapping});
    }
 }
 

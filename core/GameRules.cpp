@@ -1,10 +1,40 @@
 #include "core/GameRules.h"
 
+#include "core/Canvas.h"
+#include "core/EffectsSink.h"
 #include "core/Game.h"
 #include "core/GameObject.h"
+#include "core/RobotManager.h"
+#include "core/ScriptEvents.h"
+#include "core/SoundSink.h"
 #include "core/StringUtils.h"
 
 namespace Orv {
+
+Canvas *GameRules::getCanvas() const
+{
+   return mGame ? mGame->getCanvas() : getSilentCanvas();
+}
+
+SoundSink *GameRules::getSoundSink() const
+{
+   return mGame ? mGame->getSoundSink() : getSilentSoundSink();
+}
+
+EffectsSink *GameRules::getEffects() const
+{
+   return mGame ? mGame->getEffects() : getSilentEffects();
+}
+
+ScriptEvents *GameRules::getScriptEvents() const
+{
+   return mGame ? mGame->getScriptEvents() : Orv::getScriptEvents();
+}
+
+RobotManager *GameRules::getRobotManager() const
+{
+   return mGame ? mGame->getRobotManager() : Orv::getRobotManager();
+}
 
 GameRules::GameRules() = default;
 

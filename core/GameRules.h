@@ -22,7 +22,12 @@
 
 namespace Orv {
 
+class Canvas;
 class ClientRecord;
+class EffectsSink;
+class RobotManager;
+class ScriptEvents;
+class SoundSink;
 class Game;
 class GameObject;
 class GridDatabase;
@@ -144,6 +149,15 @@ public:
    Wexor::S32 getMaxRecPlayers() const { return mMaxPlayers; }
 
    Game *getGame() const { return mGame; }
+   /// What the rules draw on (their HUD markers), play on and add effects to: the game's, else the
+   /// silent ones; never null.
+   Canvas *getCanvas() const;
+   SoundSink *getSoundSink() const;
+   EffectsSink *getEffects() const;
+   /// The seams of the rules' game (Game::getScriptEvents...), else the process's installed ones;
+   /// never null.
+   ScriptEvents *getScriptEvents() const;
+   RobotManager *getRobotManager() const;
 
 protected:
    Game *mGame = nullptr;

@@ -1,9 +1,11 @@
 #include "core/MoveObject.h"
 
+#include "core/Canvas.h"
+#include "core/EffectsSink.h"
 #include "core/Game.h"
 #include "core/GameConnectionBase.h"
 #include "core/ItemCarrier.h"
-#include "core/ObjectPresentation.h"
+#include "core/SoundSink.h"
 #include "core/SweptZone.h"
 #include "core/geom/GeomUtils.h"
 #include "net/BitStream.h"
@@ -42,9 +44,9 @@ void Item::setRadius(F32 radius)
 
 void Item::renderItem(const Point &pos)
 {
-   ObjectPresentation *presentation = getObjectPresentation();
-   presentation->setColor(Color(0, 1, 1), 1);
-   presentation->drawSquare(pos, 10, true);
+   Canvas *canvas = getCanvas();
+   canvas->setColor(Color(0, 1, 1), 1);
+   canvas->drawSquare(pos, 10, true);
 }
 
 void Item::setPos(const Point &pos)
@@ -145,7 +147,7 @@ void MoveObject::playCollisionSound(U32 stateIndex, MoveObject *other, F32 veloc
 {
    (void)other;
    if(velocity > 0.25f)
-      getObjectPresentation()->playEffect(SoundProfile::BounceObject, mMoveState[stateIndex].pos);
+      getSoundSink()->playEffect(SoundProfile::BounceObject, mMoveState[stateIndex].pos);
 }
 
 namespace {
@@ -400,8 +402,9 @@ void MoveObject::bounceOffWall(U32 stateIndex, const Point &collisionPoint)
    F32 e = std::min(state.vel.dot(n) * 0.01f, MaxBounceEnergy);
    if(!(e > 0.5f))
       return;
-   ObjectPresentation *presentation = getObjectPresentation();
-   presentation->playEffect(SoundProfile::BounceWall, std::min(e - 0.25f, 1.0f), collisionPoint, Point(0, 0));
+   SoundSink *sound = getSoundSink();
+   EffectsSink *effects = getEffects();
+   sound->playEffect(SoundProfile::BounceWall, std::min(e - 0.25f, 1.0f), collisionPoint, Point(0, 0));
    const Color color(e / 3, e / 3, e);
    for(S32 i = 0; F32(i) < 4 * std::sqrt(e); i++) {
       F32 a = randomUnitFloat();
@@ -411,7 +414,7 @@ void MoveObject::bounceOffWall(U32 stateIndex, const Point &collisionPoint)
       F32 c = std::sqrt(p * p + q * q);
       for(F32 side : {5.0f, -5.0f})
          if(randomBool())
-            presentation->addParticle(collisionPoint,
+            effects->addParticle(collisionPoint,
                                       Point(state.vel.x * 0.05f + p + n.y * e * side + c * n.x,
                                             state.vel.y * 0.05f + q - e * n.x * side + c * n.y),
                                       color, 0, ParticleKind::Point);

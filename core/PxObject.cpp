@@ -1,5 +1,12 @@
 #include "core/PxObject.h"
 
+#include "core/Canvas.h"
+#include "core/EditorScreenState.h"
+#include "core/EffectsSink.h"
+#include "core/Game.h"
+#include "core/ScriptEvents.h"
+#include "core/SoundSink.h"
+
 #include <cmath>
 
 namespace Orv {
@@ -7,6 +14,31 @@ namespace Orv {
 PxObject::PxObject(const PxObject &other)
    : DatabaseObject(other), mGeometry(cloneGeometry(other.mGeometry)), mGame(other.mGame), mTeam(other.mTeam)
 {
+}
+
+Canvas *PxObject::getCanvas() const
+{
+   return mGame ? mGame->getCanvas() : getSilentCanvas();
+}
+
+SoundSink *PxObject::getSoundSink() const
+{
+   return mGame ? mGame->getSoundSink() : getSilentSoundSink();
+}
+
+EffectsSink *PxObject::getEffects() const
+{
+   return mGame ? mGame->getEffects() : getSilentEffects();
+}
+
+ScriptEvents *PxObject::getScriptEvents() const
+{
+   return mGame ? mGame->getScriptEvents() : Orv::getScriptEvents();
+}
+
+EditorScreenState *PxObject::getEditorScreenState() const
+{
+   return mGame ? mGame->getEditorScreenState() : Orv::getEditorScreenState();
 }
 
 PxObject::~PxObject()

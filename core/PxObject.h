@@ -20,7 +20,12 @@ class GhostConnection;
 
 namespace Orv {
 
+class Canvas;
+class EditorScreenState;
+class EffectsSink;
 class Game;
+class ScriptEvents;
+class SoundSink;
 
 class PxObject : public DatabaseObject {
 public:
@@ -77,6 +82,15 @@ public:
    Game *getGame() const { return mGame; }
    /// Sets the game without touching any database.
    void setGame(Game *game) { mGame = game; }
+   /// What the object draws on, plays on and adds its effects to: its game's, else the silent
+   /// ones (an object of no game); never null.
+   Canvas *getCanvas() const;
+   SoundSink *getSoundSink() const;
+   EffectsSink *getEffects() const;
+   /// The seams of the object's game (Game::getScriptEvents...), else the process's installed
+   /// ones; never null.
+   ScriptEvents *getScriptEvents() const;
+   EditorScreenState *getEditorScreenState() const;
 
    S32 getTeam() const { return mTeam; }
    void setTeam(S32 team) { mTeam = team; }

@@ -1,7 +1,7 @@
 // A sound that plays or may play: its profile, gain, position and velocity, and what the client's
 // sound system (client/audio) keeps of it while it plays or waits: the voice samples waiting for
-// a source, the source it holds and its rank. Objects get them from ObjectPresentation::playEffect
-// and most drop them at once (fire and forget).
+// a source, the source it holds and its rank. Objects get them from their game's
+// SoundSink::playEffect and most drop them at once (fire and forget).
 #pragma once
 
 #include "core/geom/Point.h"
@@ -75,7 +75,7 @@ public:
    Wexor::F32 getGain() const { return mGain; }
    void setGain(Wexor::F32 gain) { mGain = gain; }
    /// A moving source writes its position and velocity here, then asks the sound system to
-   /// update it (ObjectPresentation::updateSourcePosition).
+   /// update it (SoundSink::updateSourcePosition).
    const Point &getPosition() const { return mPosition; }
    const Point &getVelocity() const { return mVelocity; }
    void setMovement(const Point &position, const Point &velocity)

@@ -1,10 +1,13 @@
 #include "gametypes/CoreItem.h"
 
+#include "core/Canvas.h"
 #include "core/ClientRecord.h"
+#include "core/EffectsSink.h"
 #include "core/Game.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
+#include "core/SoundSink.h"
 #include "core/StringUtils.h"
+#include "gametypes/CoreDrawing.h"
 #include "gametypes/CoreGameType.h"
 #include "net/BitStream.h"
 #include "net/Random.h"
@@ -271,7 +274,7 @@ void CoreItem::idle(IdleCallPath path)
    if(mHeartbeatTimer.getCurrent() > 0)
       mHeartbeatTimer.update(ms);
    else {
-      getObjectPresentation()->playEffect(SoundProfile(44), getPos());
+      getSoundSink()->playEffect(SoundProfile(44), getPos());
       F32 h = getHealth();
       mHeartbeatTimer.reset(U32(HeartbeatMinMs + S32(1500 * h * h)));
    }
@@ -290,7 +293,7 @@ void CoreItem::emitSmoke()
       Point d = scaledTo(geometry.midpoints[i] - p, 100);
       F32 r1 = randomUnitFloat(), r2 = randomUnitFloat(), r3 = randomUnitFloat();
       Point vel = d * (2 + 3 * r1) + Point(d.y, -d.x) * (r2 - 0.2f);
-      getObjectPresentation()->addParticle(p, vel, SmokeColor, 0.5f + r3, ParticleKind::Point);
+      getEffects()->addParticle(p, vel, SmokeColor, 0.5f + r3, ParticleKind::Point);
    }
 }
 
@@ -302,14 +305,15 @@ void CoreItem::doExplosion()
       F32 s1 = randomBool() ? 1.0f : -1.0f, s2 = randomBool() ? 1.0f : -1.0f;
       pos += Point(s1 * randomUnitFloat() * 71, s2 * randomUnitFloat() * 71);
    }
-   ObjectPresentation *presentation = getObjectPresentation();
-   presentation->playEffect(SoundProfile(45), 1 - F32(n) * 0.25f, pos, Point(0, 0));
+   SoundSink *sound = getSoundSink();
+   EffectsSink *effects = getEffects();
+   sound->playEffect(SoundProfile(45), 1 - F32(n) * 0.25f, pos, Point(0, 0));
    Color team = getTeamColor(mTeam);
    const Color white(1, 1, 1);
    std::vector<Color> colors = {Color(1, 0, 0), team, white,          team, Color(0, 0, 1), team,
                                 white,          team, Color(1, 1, 0), team, white,          team};
-   presentation->addBlast(pos, F32(6 - n) * 100);
-   presentation->addExplosion(pos, F32(4 - n), colors);
+   effects->addBlast(pos, F32(6 - n) * 100);
+   effects->addExplosion(pos, F32(4 - n), colors);
    mExplosionCount = n + 1;
 }
 
@@ -319,13 +323,14 @@ void CoreItem::doPanelDebris(S32 panel)
    const Point p = getPos();
    Point n = scaledTo(geometry.midpoints[panel] - p, 100);
    Point t(n.y, -n.x);
-   ObjectPresentation *presentation = getObjectPresentation();
+   SoundSink *sound = getSoundSink();
+   EffectsSink *effects = getEffects();
    auto r = [] { return randomUnitFloat(); };
    auto piece = [&](const Color &color, const Point &pos, const Point &vel) {
       std::vector<Point> outline = {Point(0, 0), Point(0, 10 * r())};
       F32 life = 250 + 50 * r();
       F32 angle = r() * TwoPi;
-      presentation->addDebrisPiece(outline, color, pos, vel, life, angle, 4 * r() - 2);
+      effects->addDebrisPiece(outline, color, pos, vel, life, angle, 4 * r() - 2);
    };
 
    const Point &a = geometry.vertices[panel];
@@ -340,7 +345,7 @@ void CoreItem::doPanelDebris(S32 panel)
       const Point &towards = j < U32(PanelCount) ? geometry.midpoints[j] : geometry.repairPoints[j - PanelCount];
       piece(SmokeColor, (p + towards) * 0.5f, n * 0.2f * (2 * r() - 0.5f) + t * 0.05f * (20 * r() - 10));
    }
-   presentation->playEffect(SoundProfile(46), geometry.midpoints[panel]);
+   sound->playEffect(SoundProfile(46), geometry.midpoints[panel]);
 }
 
 // ---- replication -------------------------------------------------------------------------------
@@ -401,18 +406,18 @@ void CoreItem::renderItem(const Point &pos)
    drawing.panelGeometry.assign(geometry.vertices, geometry.vertices + PanelCount);
    std::copy(mPanelHealth, mPanelHealth + PanelCount, drawing.panelHealth);
    drawing.fullPanelHealth = mPanelFullHealth;
-   getObjectPresentation()->renderCore(drawing);
+   getCanvas()->paint(drawing);
 }
 
 void CoreItem::renderDockIcon()
 {
-   getObjectPresentation()->renderCoreSimple(getPos(), Color(1, 1, 1), 10);
+   getCanvas()->paint(CoreSimpleDrawing{getPos(), Color(1, 1, 1), 10});
 }
 
 void CoreItem::renderEditor(F32 scale)
 {
    (void)scale;
-   getObjectPresentation()->renderCoreSimple(getPos(), getTeamColor(mTeam), 200);
+   getCanvas()->paint(CoreSimpleDrawing{getPos(), getTeamColor(mTeam), 200});
 }
 
 F32 CoreItem::getEditorRadius(F32 scale)

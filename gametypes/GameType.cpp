@@ -2,20 +2,20 @@
 // line, the clock, the rules tick, the names and the rules listing.
 #include "gametypes/GameType.h"
 
+#include "core/Canvas.h"
 #include "core/ClientGameHost.h"
 #include "core/ClientRecord.h"
 #include "core/Game.h"
 #include "core/GameConnectionBase.h"
 #include "core/GameObject.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
 #include "core/ScriptEvents.h"
-#include "gametypes/GameTypeObjects.h"
-#include "objects/spawns/AbstractSpawn.h"
 #include "core/StringUtils.h"
+#include "gametypes/GameTypeObjects.h"
 #include "net/Log.h"
 #include "net/NetClassRep.h"
 #include "net/platform/Platform.h"
+#include "objects/spawns/AbstractSpawn.h"
 
 #include <cfloat>
 #include <cmath>
@@ -518,9 +518,12 @@ void GameType::renderObjectiveArrowToPoint(const Point &point, const Color &colo
    if(!clientControlObject(this))
       return;
    ClientGameHost *host = getClientGameHost(mGame);
-   const Point centre(400, 300);
+   Canvas *canvas = getCanvas();
+   // The arrow sits on an ellipse 50 units inside the canvas's edges.
+   const Point centre(canvas->getWidth() / 2, canvas->getHeight() / 2);
+   const F32 rx = centre.x - 50, ry = centre.y - 50;
    Point offset = host->worldToScreenPoint(point) - centre;
-   F32 e = (offset.x / 350) * (offset.x / 350) + (offset.y / 250) * (offset.y / 250);
+   F32 e = (offset.x / rx) * (offset.x / rx) + (offset.y / ry) * (offset.y / ry);
    if(e < 1)
       return;   // on screen, inside the central ellipse
    Point tip = centre + offset * (1 / std::sqrt(e));
@@ -534,11 +537,10 @@ void GameType::renderObjectiveArrowToPoint(const Point &point, const Color &colo
       alpha *= distance * 0.02f;
    Point normal(-dir.y, dir.x);
    std::vector<Point> arrow = {tip, tip - dir * 23 + normal * 8, tip - dir * 23 - normal * 8};
-   ObjectPresentation *presentation = getObjectPresentation();
-   presentation->setColor(color, alpha);
-   presentation->drawPointVector(arrow, DrawMode::LineLoop);
-   presentation->setColor(Color(color.r * 0.7f, color.g * 0.7f, color.b * 0.7f), alpha);
-   presentation->drawPointVector(arrow, DrawMode::Polygon);
+   canvas->setColor(color, alpha);
+   canvas->drawPointVector(arrow, DrawMode::LineLoop);
+   canvas->setColor(Color(color.r * 0.7f, color.g * 0.7f, color.b * 0.7f), alpha);
+   canvas->drawPointVector(arrow, DrawMode::Polygon);
 }
 
 // ---- the in-game menu's team items ----------------------------------------------------------------

@@ -8,13 +8,14 @@
 
 #include "core/ClientGameHost.h"
 #include "core/ClientRecord.h"
+#include "core/EffectsSink.h"
 #include "core/Game.h"
 #include "core/GameConnectionBase.h"
 #include "core/GameObject.h"
 #include "core/GridDatabase.h"
 #include "core/ItemCarrier.h"
-#include "core/ObjectPresentation.h"
 #include "core/ObjectTypes.h"
+#include "core/SoundSink.h"
 #include "core/Team.h"
 #include "core/geom/OutlineComplexity.h"
 #include "objects/weapons/GrenadeProjectile.h"
@@ -354,10 +355,10 @@ GAMETYPE_RPC_S2C(s2cAchievementMessage, (U32 achievement, StringTableEntry clien
       return;
    getClientGameHost(mGame)->displayMessage(
       YellowColor, gameTypeText("%s has earned the TWENTY FIVE FLAGS badge!", clientName.getString()));
-   getObjectPresentation()->playEffect(SoundProfile(47), 1.0f);
+   getSoundSink()->playEffect(SoundProfile(47), 1.0f);
    ClientRecord *player = mGame->findClientInfo(clientName);
    if(ItemCarrier *ship = player ? player->getShip() : nullptr)
-      getObjectPresentation()->addTextEffect("25 FLAGS BADGE", YellowColor, ship->getPos() + Point(0, 150));
+      getEffects()->addTextEffect("25 FLAGS BADGE", YellowColor, ship->getPos() + Point(0, 150));
 }
 
 GAMETYPE_RPC_S2C(s2cSetTeamScore, (RangedU32<0, 9> teamIndex, U32 score), (teamIndex, score), GuaranteedOrdered)

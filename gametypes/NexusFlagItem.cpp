@@ -1,8 +1,8 @@
 #include "gametypes/NexusFlagItem.h"
 
+#include "core/Canvas.h"
 #include "core/ClientRecord.h"
 #include "core/Game.h"
-#include "core/ObjectPresentation.h"
 #include "gametypes/FlagRules.h"
 #include "gametypes/NexusGameType.h"
 #include "net/BitStream.h"
@@ -97,9 +97,9 @@ void NexusFlagItem::renderItem(const Point &pos)
       color = Color(1, 1, 0);
    else if(mFlagCount >= 10)
       color = Color(0, 1, 0);
-   ObjectPresentation *presentation = getObjectPresentation();
-   presentation->setColor(color, 1);
-   presentation->drawString(pos.x + 10, pos.y - 46, 12, std::to_string(mFlagCount));
+   Canvas *canvas = getCanvas();
+   canvas->setColor(color, 1);
+   canvas->drawString(pos.x + 10, pos.y - 46, 12, std::to_string(mFlagCount));
 }
 
 }  // namespace Orv

@@ -1,12 +1,14 @@
 #include "gametypes/NexusGameType.h"
 
+#include "core/Canvas.h"
 #include "core/ClientGameHost.h"
 #include "core/ClientRecord.h"
+#include "core/EffectsSink.h"
 #include "core/Game.h"
 #include "core/LevelClassRegistry.h"
 #include "core/MasterConnection.h"
-#include "core/ObjectPresentation.h"
 #include "core/ScriptEvents.h"
+#include "core/SoundSink.h"
 #include "core/StringUtils.h"
 #include "gametypes/FlagRules.h"
 #include "gametypes/GameTypeRpc.h"
@@ -230,7 +232,7 @@ bool NexusGameType::switchIfDue(bool server)
          getScriptEvents()->fireNexusEvent(ScriptEventType::NexusClosedEvent);
       else if(!mGameOver) {
          getClientGameHost(mGame)->displayMessage(MessageColor, "The Nexus is now CLOSED!");
-         getObjectPresentation()->playEffect(SoundProfile(31), 1.0f);
+         getSoundSink()->playEffect(SoundProfile(31), 1.0f);
       }
       return true;
    }
@@ -250,7 +252,7 @@ bool NexusGameType::switchIfDue(bool server)
    }
    else if(!mGameOver) {
       getClientGameHost(mGame)->displayMessage(MessageColor, "The Nexus is now OPEN!");
-      getObjectPresentation()->playEffect(SoundProfile(33), 1.0f);
+      getSoundSink()->playEffect(SoundProfile(33), 1.0f);
    }
    return true;
 }
@@ -433,9 +435,9 @@ void NexusGameType::onGhostConfirmed(GhostConnection *connection)
 void NexusGameType::renderHudOverlay()
 {
    Parent::renderHudOverlay();
-   ObjectPresentation *presentation = getObjectPresentation();
-   const F32 right = 800 - 15, y = 600 - 60, size = 20;
-   presentation->setColor(mOpen ? OpenColor : ClosedColor, 1);
+   Canvas *canvas = getCanvas();
+   const F32 right = canvas->getWidth() - 15, y = canvas->getHeight() - 60, size = 20;
+   canvas->setColor(mOpen ? OpenColor : ClosedColor, 1);
    std::string fixed;
    if(mOpen && mOpenTime == 0)
       fixed = "Nexus never closes";
@@ -444,13 +446,13 @@ void NexusGameType::renderHudOverlay()
    else if(!mOpen && mChangeTime < 1)
       fixed = "Nexus closed until end of game";
    if(!fixed.empty())
-      presentation->drawString(right - presentation->getStringWidth(size, fixed), y, size, fixed);
+      canvas->drawString(right - canvas->getStringWidth(size, fixed), y, size, fixed);
    else if(!mGameOver) {
       std::string label = mOpen ? "Nexus closes: " : "Nexus opens: ";
       S64 remaining = mGameTimer.getCurrent();
       S64 shown = std::clamp<S64>(std::min<S64>(remaining, (remaining / 1000 - mChangeTime) * 1000), 0, remaining);
       std::string time = gameTypeText("%02d:%02d", S32(shown / 60000), S32((shown / 1000) % 60));
-      presentation->drawString(right - presentation->getStringWidth(size, label + "00:00"), y, size, label + time);
+      canvas->drawString(right - canvas->getStringWidth(size, label + "00:00"), y, size, label + time);
    }
 
    for(const YardSaleWaypoint &waypoint : mYardSaleWaypoints)
@@ -493,30 +495,31 @@ WEXOR_IMPLEMENT_NETOBJECT_RPC(NexusGameType, s2cNexusMessage,
    if(!mGame)
       return;
    Ship *ship = findPlayerShip(mGame, clientName);
-   ObjectPresentation *presentation = getObjectPresentation();
+   SoundSink *sound = getSoundSink();
+   EffectsSink *effects = getEffects();
    ClientGameHost *host = getClientGameHost(mGame);
    switch(NexusMessage(messageIndex)) {
       case NexusMessage::FlagsReturned:
          host->displayMessage(MessageColor,
                               gameTypeText("%s returned %u flag%s to the Nexus for %u points!", clientName.getString(),
                                            flagCount, flagCount > 1 ? "s" : "", points));
-         presentation->playEffect(SoundProfile(30), 1.0f);
+         sound->playEffect(SoundProfile(30), 1.0f);
          if(points > 99 && ship)
-            presentation->addTextEffect(std::to_string(points) + " POINTS!", TextEffectColor, ship->getRenderPos());
+            effects->addTextEffect(std::to_string(points) + " POINTS!", TextEffectColor, ship->getRenderPos());
          break;
       case NexusMessage::YardSale:
          host->displayMessage(MessageColor, gameTypeText("%s is having a YARD SALE!", clientName.getString()));
-         presentation->playEffect(SoundProfile(33), 1.0f);
+         sound->playEffect(SoundProfile(33), 1.0f);
          if(ship)
-            presentation->addTextEffect("YARD SALE!", TextEffectColor, ship->getRenderPos());
+            effects->addTextEffect("YARD SALE!", TextEffectColor, ship->getRenderPos());
          break;
       case NexusMessage::PlayerWins:
          host->displayMessage(MessageColor, gameTypeText("Player %s wins the game!", clientName.getString()));
-         presentation->playEffect(SoundProfile(30), 1.0f);
+         sound->playEffect(SoundProfile(30), 1.0f);
          break;
       case NexusMessage::Tie:
          host->displayMessage(MessageColor, "The game ended in a tie.");
-         presentation->playEffect(SoundProfile(31), 1.0f);
+         sound->playEffect(SoundProfile(31), 1.0f);
          break;
       default: break;
    }

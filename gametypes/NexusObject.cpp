@@ -1,8 +1,9 @@
 #include "gametypes/NexusObject.h"
 
+#include "core/Canvas.h"
 #include "core/Game.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
+#include "gametypes/NexusDrawing.h"
 #include "gametypes/NexusGameType.h"
 #include "objects/LevelWords.h"
 #include "objects/ship/Ship.h"
@@ -108,17 +109,17 @@ void NexusObject::render()
    const std::vector<Point> *outline = mGeometry->getOutline();
    const std::vector<Point> *fill = mGeometry->getFill();
    NexusGameType *nexus = dynamic_cast<NexusGameType *>(gameType);
-   getObjectPresentation()->renderNexus(outline ? *outline : std::vector<Point>(), fill ? *fill : std::vector<Point>(),
-                                        mGeometry->getCentroid(), mGeometry->getLabelAngle(),
-                                        nexus && nexus->isNexusOpen(), gameType ? gameType->getZoneFlashFraction() : 0);
+   getCanvas()->paint(NexusDrawing{outline ? *outline : std::vector<Point>(), fill ? *fill : std::vector<Point>(),
+                                   mGeometry->getCentroid(), mGeometry->getLabelAngle(), nexus && nexus->isNexusOpen(),
+                                   gameType ? gameType->getZoneFlashFraction() : 0, true});
 }
 
 void NexusObject::renderDockIcon()
 {
    const std::vector<Point> *outline = mGeometry->getOutline();
    const std::vector<Point> *fill = mGeometry->getFill();
-   getObjectPresentation()->renderNexusShape(outline ? *outline : std::vector<Point>(),
-                                             fill ? *fill : std::vector<Point>(), false, 0);
+   getCanvas()->paint(NexusDrawing{outline ? *outline : std::vector<Point>(), fill ? *fill : std::vector<Point>(),
+                                   Point(), 0, false, 0, false});
 }
 
 const char *NexusObject::getEditorHelpString()

@@ -4,7 +4,7 @@
 #include "core/ClientRecord.h"
 #include "core/Game.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
+#include "core/SoundSink.h"
 #include "core/StringUtils.h"
 #include "gametypes/FlagRules.h"
 #include "gametypes/GameTypeRpc.h"
@@ -297,7 +297,7 @@ WEXOR_IMPLEMENT_NETOBJECT_RPC(RabbitGameType, s2cRabbitMessage, (U32 messageInde
    std::string text = gameTypeText(line.format, clientName.getString());
    getClientGameHost(mGame)->displayMessage(line.color, text);
    if(line.sound >= 0)
-      getObjectPresentation()->playEffect(SoundProfile(line.sound), 1.0f);
+      getSoundSink()->playEffect(SoundProfile(line.sound), 1.0f);
 }
 
 }  // namespace Orv

@@ -1,9 +1,10 @@
 #include "gametypes/SoccerBallItem.h"
 
+#include "core/Canvas.h"
 #include "core/ClientRecord.h"
 #include "core/Game.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
+#include "gametypes/SoccerBallDrawing.h"
 #include "gametypes/SoccerGameType.h"
 #include "net/Random.h"
 #include "objects/LevelWords.h"
@@ -161,12 +162,12 @@ void SoccerBallItem::resetBall()
 
 void SoccerBallItem::renderItem(const Point &pos)
 {
-   getObjectPresentation()->renderSoccerBall(pos, BallRadius);
+   getCanvas()->paint(SoccerBallDrawing{pos, F32(BallRadius)});
 }
 
 void SoccerBallItem::renderDockIcon()
 {
-   getObjectPresentation()->renderSoccerBall(getPos(), 7);
+   getCanvas()->paint(SoccerBallDrawing{getPos(), 7});
 }
 
 const char *SoccerBallItem::getEditorHelpString()

@@ -3,7 +3,7 @@
 #include "core/ClientGameHost.h"
 #include "core/Game.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
+#include "core/SoundSink.h"
 #include "gametypes/SoccerBallItem.h"
 #include "objects/ship/Ship.h"
 #include "objects/zones/GoalZone.h"
@@ -126,7 +126,7 @@ WEXOR_IMPLEMENT_NETOBJECT_RPC(SoccerGameType, s2cSoccerScoreMessage,
                               (U32 messageIndex, StringTableEntry clientName, RangedU32<0, 11> teamIndex),
                               (messageIndex, clientName, teamIndex), GameGroupMask, GuaranteedOrdered, RPCToGhost, 0)
 {
-   getObjectPresentation()->playEffect(SoundProfile(30), 1.0f);
+   getSoundSink()->playEffect(SoundProfile(30), 1.0f);
    if(!mGame)
       return;
    S32 team = S32(U32(teamIndex)) - 2;

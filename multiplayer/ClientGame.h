@@ -168,6 +168,11 @@ public:
    void resetCommanderMap();
    U32 getCommanderZoom() const { return mCommanderZoomDelta; }
    F32 getCommanderZoomFraction() const override { return F32(mCommanderZoomDelta) / F32(CommanderMapZoomTime); }
+   /// The show-ship-coordinates flag (the showcoords command) and the aim-line flag.
+   bool showsShipCoordinates() const override { return mShowsShipCoordinates; }
+   void setShowsShipCoordinates(bool shown) { mShowsShipCoordinates = shown; }
+   bool showsAimLine() const override { return mShowsAimLine; }
+   void setShowsAimLine(bool shown) { mShowsAimLine = shown; }
 
    // ---- suspension ----------------------------------------------------------------------------
    bool isClockRunningWhileSuspended() const { return mClockRunsWhileSuspended; }
@@ -226,6 +231,8 @@ private:
    ScreenNavigator *mNavigator = nullptr;
    LobbyListener *mLobbyListener = nullptr;
    U32 mCarriedMoveTime = 0;
+   bool mShowsShipCoordinates = false;
+   bool mShowsAimLine = false;
    Wexor::SafePtr<GameConnection> mConnectionToServer;
    Timer mKeepAwakeTimer;
    bool mInCommanderMap = false;

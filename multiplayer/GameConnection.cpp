@@ -285,7 +285,7 @@ void GameConnection::onConnected()
    s2cSetServerName(StringTableEntry(mSettings ? mSettings->getHostName() : std::string()));
    mJoinTime = std::time(nullptr);
    mAcheivedConnection = true;
-   getScriptEvents()->firePlayerEvent(ScriptEventType::PlayerJoinedEvent, record);
+   mServerGame->getScriptEvents()->firePlayerEvent(ScriptEventType::PlayerJoinedEvent, record);
 
    if(mSettings && mSettings->getLevelChangePassword().empty()) {
       record->setIsLevelChanger(true);
@@ -311,7 +311,7 @@ void GameConnection::onConnectionEnded(U32 reason, const char *text)
       return;
    }
    if(mServerGame && mClientInfo) {
-      getScriptEvents()->firePlayerEvent(ScriptEventType::PlayerLeftEvent, mClientInfo);
+      mServerGame->getScriptEvents()->firePlayerEvent(ScriptEventType::PlayerLeftEvent, mClientInfo);
       mServerGame->removeClient(mClientInfo);
    }
 }

@@ -4,7 +4,7 @@
 #include "multiplayer/GameConnection.h"
 #include "multiplayer/GameConnectionRpc.h"
 
-#include "core/ObjectPresentation.h"
+#include "core/SoundSink.h"
 #include "core/StringUtils.h"
 #include "gametypes/GameType.h"
 #include "multiplayer/ClientGame.h"
@@ -106,7 +106,7 @@ void GameConnection::displayReceivedMessage(U32 color, U32 sound, const std::str
       return;
    mClientGame->displayMessage(messageColor(color), "%s", text.c_str());
    if(sound != U32(SoundProfile::None) && sound < U32(SoundProfile::Count))
-      getObjectPresentation()->playEffect(SoundProfile(sound), 1);
+      mClientGame->getSoundSink()->playEffect(SoundProfile(sound), 1);
 }
 
 // ---- message calls -----------------------------------------------------------------------------

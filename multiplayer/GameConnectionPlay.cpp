@@ -4,7 +4,7 @@
 #include "multiplayer/GameConnection.h"
 #include "multiplayer/GameConnectionRpc.h"
 
-#include "core/ObjectPresentation.h"
+#include "core/SoundSink.h"
 #include "gametypes/GameType.h"
 #include "multiplayer/ClientGame.h"
 #include "multiplayer/ServerGame.h"
@@ -41,7 +41,7 @@ ORV_GAME_RPC(s2cUnsuspend, (), (), GuaranteedOrdered, DirServerToClient)
    if(!mClientGame)
       return;
    mClientGame->setSuspended(false);
-   getObjectPresentation()->playEffect(SoundProfile::PlayerJoined, 1);
+   mClientGame->getSoundSink()->playEffect(SoundProfile::PlayerJoined, 1);
 }
 
 // ---- respawn delay -----------------------------------------------------------------------------

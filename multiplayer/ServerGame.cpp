@@ -5,9 +5,9 @@
 #include "core/GameObject.h"
 #include "core/GameSettings.h"
 #include "core/Md5.h"
-#include "core/ObjectPresentation.h"
 #include "core/RobotManager.h"
 #include "core/ScriptEvents.h"
+#include "core/SoundSink.h"
 #include "core/StringUtils.h"
 #include "gametypes/GameType.h"
 #include "multiplayer/ClientInfo.h"
@@ -565,7 +565,7 @@ void ServerGame::addClient(ClientInfo *clientInfo)
 
    unsuspendGame(false);
    if(mDedicated)
-      getObjectPresentation()->playEffect(SoundProfile::PlayerJoined, 1);
+      getSoundSink()->playEffect(SoundProfile::PlayerJoined, 1);
 }
 
 void ServerGame::removeClient(ClientInfo *clientInfo)
@@ -577,7 +577,7 @@ void ServerGame::removeClient(ClientInfo *clientInfo)
       getClientInfoByIndex(findClientIndex(clientInfo->getName())) == clientInfo)
       removeFromClientList(clientInfo);
    if(mDedicated)
-      getObjectPresentation()->playEffect(SoundProfile::PlayerLeft, 1);
+      getSoundSink()->playEffect(SoundProfile::PlayerLeft, 1);
 }
 
 bool ServerGame::isOnlyHumanClient(ClientInfo *clientInfo) const

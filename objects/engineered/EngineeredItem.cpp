@@ -1,10 +1,11 @@
 #include "objects/engineered/EngineeredItem.h"
 
 #include "core/ClientRecord.h"
-#include "core/GameConnectionBase.h"
+#include "core/EffectsSink.h"
 #include "core/Game.h"
+#include "core/GameConnectionBase.h"
 #include "core/GameRules.h"
-#include "core/ObjectPresentation.h"
+#include "core/SoundSink.h"
 #include "core/StringUtils.h"
 #include "core/geom/GeomUtils.h"
 #include "net/BitStream.h"
@@ -374,12 +375,13 @@ void EngineeredItem::readUpdate(GhostConnection *connection, BitStream *stream, 
 
 void EngineeredItem::emitDestructionEffect()
 {
-   ObjectPresentation *presentation = getObjectPresentation();
+   SoundSink *sound = getSoundSink();
+   EffectsSink *effects = getEffects();
    const Point pos = getPos();
-   presentation->playEffect(SoundProfile::ShipExplode, pos);
+   sound->playEffect(SoundProfile::ShipExplode, pos);
    const Color color = getDrawColor();
-   presentation->addExplosion(pos, 0.6f, {color, Color(1, 1, 1), Color(1, 0.5f, 0)});
-   presentation->addBurst(pos, Point(40, 40), color, Color(1, 1, 1));
+   effects->addExplosion(pos, 0.6f, {color, Color(1, 1, 1), Color(1, 0.5f, 0)});
+   effects->addBurst(pos, Point(40, 40), color, Color(1, 1, 1));
 }
 
 Color EngineeredItem::getDrawColor()

@@ -1,10 +1,12 @@
 #include "objects/engineered/ForceFieldProjector.h"
 
+#include "core/Canvas.h"
 #include "core/Game.h"
 #include "core/GameRules.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
+#include "core/SoundSink.h"
 #include "net/BitStream.h"
+#include "objects/engineered/ForceFieldDrawing.h"
 #include "objects/walls/WallSegmentManager.h"
 
 namespace Orv {
@@ -139,7 +141,7 @@ void ForceFieldProjector::idle(IdleCallPath path)
 void ForceFieldProjector::renderItem(const Point &pos)
 {
    (void)pos;
-   getObjectPresentation()->renderForceFieldProjector(mOutline, getDrawColor(), isEnabled());
+   getCanvas()->paint(ForceFieldProjectorDrawing{mOutline, getDrawColor(), isEnabled()});
 }
 
 const char *ForceFieldProjector::getEditorHelpString()
@@ -270,7 +272,7 @@ void ForceField::readUpdate(GhostConnection *connection, BitStream *stream, Ghos
    const bool wasUp = mIsUp;
    mIsUp = stream->readFlag();
    if(stream->isValid() && (initial || wasUp != mIsUp))
-      getObjectPresentation()->playEffect(mIsUp ? SoundProfile::ForceFieldUp : SoundProfile::ForceFieldDown, mStart);
+      getSoundSink()->playEffect(mIsUp ? SoundProfile::ForceFieldUp : SoundProfile::ForceFieldDown, mStart);
 }
 
 S32 ForceField::getDrawOrder()
@@ -283,7 +285,7 @@ void ForceField::render()
    Game *game = getGame();
    Color color = game && game->getGameType() ? game->getGameType()->getObjectTeamColor(this)
                                              : (game ? game->getTeamColor(getTeam()) : Color(1, 1, 1));
-   getObjectPresentation()->renderForceField(mStart, mEnd, color, mIsUp);
+   getCanvas()->paint(ForceFieldDrawing{mStart, mEnd, color, mIsUp});
 }
 
 }  // namespace Orv

@@ -1,12 +1,13 @@
 #include "objects/engineered/Turret.h"
 
+#include "core/Canvas.h"
 #include "core/Game.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
 #include "core/StringUtils.h"
 #include "core/geom/GeomUtils.h"
 #include "net/BitStream.h"
 #include "net/platform/Platform.h"
+#include "objects/engineered/TurretDrawing.h"
 #include "objects/ship/Ship.h"
 
 #include <algorithm>
@@ -267,7 +268,7 @@ void Turret::readUpdate(GhostConnection *connection, BitStream *stream, GhostUpd
 
 void Turret::renderItem(const Point &pos)
 {
-   getObjectPresentation()->renderTurret(getDrawColor(), pos, mAnchorNormal, isEnabled(), mHealth, mAimAngle);
+   getCanvas()->paint(TurretDrawing{getDrawColor(), pos, mAnchorNormal, isEnabled(), mHealth, mAimAngle});
 }
 
 const char *Turret::getEditorHelpString()

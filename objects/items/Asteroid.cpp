@@ -1,12 +1,14 @@
 #include "objects/items/Asteroid.h"
 
+#include "core/Canvas.h"
 #include "core/Game.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
+#include "core/SoundSink.h"
 #include "core/StringUtils.h"
 #include "net/BitStream.h"
 #include "net/Random.h"
 #include "net/platform/Platform.h"
+#include "objects/items/AsteroidDrawing.h"
 #include "objects/ship/Ship.h"
 
 #include <algorithm>
@@ -178,25 +180,25 @@ void Asteroid::readUpdate(GhostConnection *connection, BitStream *stream, GhostU
       setSizeLeft(S32(stream->readInt(3)));
       mDesign = S32(stream->readEnum(DesignCount));
       if(!update.initialPart)
-         getObjectPresentation()->playEffect(SoundProfile::AsteroidExplode, getRenderPos());
+         getSoundSink()->playEffect(SoundProfile::AsteroidExplode, getRenderPos());
    }
    bool exploded = stream->readFlag();
    if(exploded && !mHasExploded) {
       disableCollision();
       mHasExploded = true;
-      getObjectPresentation()->playEffect(SoundProfile::AsteroidExplode, getRenderPos());
+      getSoundSink()->playEffect(SoundProfile::AsteroidExplode, getRenderPos());
    }
 }
 
 void Asteroid::renderItem(const Point &pos)
 {
    if(!mHasExploded)
-      getObjectPresentation()->renderAsteroid(mDesign, pos, mRadius * 0.011235955f);
+      getCanvas()->paint(AsteroidDrawing{mDesign, pos, mRadius * 0.011235955f});
 }
 
 void Asteroid::renderDockIcon()
 {
-   getObjectPresentation()->renderAsteroid(2, getPos(), 0.1f);
+   getCanvas()->paint(AsteroidDrawing{2, getPos(), 0.1f});
 }
 
 const char *Asteroid::getEditorHelpString() { return "Shootable asteroid object."; }

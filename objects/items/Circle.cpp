@@ -1,7 +1,8 @@
 #include "objects/items/Circle.h"
 
+#include "core/Canvas.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
+#include "core/SoundSink.h"
 #include "net/BitStream.h"
 #include "objects/items/Asteroid.h"
 
@@ -96,7 +97,7 @@ void Circle::readUpdate(GhostConnection *connection, BitStream *stream, GhostUpd
    if(exploded && !mHasExploded) {
       disableCollision();
       mHasExploded = true;
-      getObjectPresentation()->playEffect(SoundProfile::AsteroidExplode, getRenderPos());
+      getSoundSink()->playEffect(SoundProfile::AsteroidExplode, getRenderPos());
    }
 }
 
@@ -104,16 +105,16 @@ void Circle::renderItem(const Point &pos)
 {
    if(mHasExploded)
       return;
-   ObjectPresentation *presentation = getObjectPresentation();
-   presentation->setColor(Color(1, 0, 0), 1);
-   presentation->drawCircle(pos, CircleRadius);
+   Canvas *canvas = getCanvas();
+   canvas->setColor(Color(1, 0, 0), 1);
+   canvas->drawCircle(pos, CircleRadius);
 }
 
 void Circle::renderDockIcon()
 {
-   ObjectPresentation *presentation = getObjectPresentation();
-   presentation->setColor(Color(1, 0, 0), 1);
-   presentation->drawCircle(getPos(), 2);
+   Canvas *canvas = getCanvas();
+   canvas->setColor(Color(1, 0, 0), 1);
+   canvas->drawCircle(getPos(), 2);
 }
 
 const char *Circle::getEditorHelpString() { return "Shootable circle object.  Scary."; }

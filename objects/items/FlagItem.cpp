@@ -1,16 +1,17 @@
 #include "objects/items/FlagItem.h"
 
+#include "core/Canvas.h"
 #include "core/ClientRecord.h"
 #include "core/Game.h"
 #include "core/GameRules.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
 #include "core/StringUtils.h"
 #include "core/Team.h"
 #include "net/BitStream.h"
 #include "net/GhostConnection.h"
 #include "net/Log.h"
 #include "net/Random.h"
+#include "objects/items/FlagDrawing.h"
 #include "objects/ship/Ship.h"
 
 #include <cstdlib>
@@ -259,12 +260,12 @@ void FlagItem::readUpdate(GhostConnection *connection, BitStream *stream, GhostU
 void FlagItem::renderItem(const Point &pos)
 {
    Point at = isMounted() ? pos + Point(15, -15) : pos;
-   getObjectPresentation()->renderFlag(at, getTeamColor(mTeam));
+   getCanvas()->paint(FlagDrawing{at, getTeamColor(mTeam)});
 }
 
 void FlagItem::renderDockIcon()
 {
-   getObjectPresentation()->renderFlag(getPos(), getTeamColor(mTeam));
+   getCanvas()->paint(FlagDrawing{getPos(), getTeamColor(mTeam)});
 }
 
 F32 FlagItem::getEditorRadius(F32 scale)

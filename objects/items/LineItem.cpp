@@ -1,10 +1,10 @@
 #include "objects/items/LineItem.h"
 
+#include "core/Canvas.h"
 #include "core/ClientGameHost.h"
 #include "core/Game.h"
 #include "core/GameConnectionBase.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
 #include "core/StringUtils.h"
 
 #include <algorithm>
@@ -79,18 +79,18 @@ void LineItem::render()
 {
    if(!isDecorationVisible(getGame(), mTeam, false))
       return;
-   ObjectPresentation *presentation = getObjectPresentation();
-   presentation->setColor(getTeamColor(mTeam), 1);
+   Canvas *canvas = getCanvas();
+   canvas->setColor(getTeamColor(mTeam), 1);
    if(const std::vector<Point> *points = mGeometry->getOutline())
-      presentation->drawPointVector(*points, DrawMode::LineStrip);
+      canvas->drawPointVector(*points, DrawMode::LineStrip);
 }
 
 void LineItem::renderEditor(F32 scale)
 {
-   ObjectPresentation *presentation = getObjectPresentation();
-   presentation->setColor(getTeamColor(mTeam), 1);
+   Canvas *canvas = getCanvas();
+   canvas->setColor(getTeamColor(mTeam), 1);
    if(const std::vector<Point> *points = mGeometry->getOutline())
-      presentation->drawPointVector(*points, DrawMode::LineStrip);
+      canvas->drawPointVector(*points, DrawMode::LineStrip);
    renderLinePolyVertices(scale);
 }
 

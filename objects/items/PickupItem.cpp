@@ -1,11 +1,13 @@
 #include "objects/items/PickupItem.h"
 
+#include "core/Canvas.h"
 #include "core/ClientRecord.h"
 #include "core/Game.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
+#include "core/SoundSink.h"
 #include "core/StringUtils.h"
 #include "net/BitStream.h"
+#include "objects/items/PickupItemDrawing.h"
 #include "objects/ship/Ship.h"
 
 #include <algorithm>
@@ -32,7 +34,7 @@ PickupItem::PickupItem(const PickupItem &other)
 
 void PickupItem::onClientPickup()
 {
-   getObjectPresentation()->playEffect(SoundProfile::ShipHeal, getPos());
+   getSoundSink()->playEffect(SoundProfile::ShipHeal, getPos());
 }
 
 bool PickupItem::collide(GameObject *other)
@@ -147,12 +149,12 @@ bool RepairItem::pickup(Ship *ship)
 void RepairItem::renderItem(const Point &pos)
 {
    if(mIsVisible)
-      getObjectPresentation()->renderRepairItem(pos, false);
+      getCanvas()->paint(RepairItemDrawing{pos, false});
 }
 
 void RepairItem::renderDockIcon()
 {
-   getObjectPresentation()->renderRepairItem(getPos(), true);
+   getCanvas()->paint(RepairItemDrawing{getPos(), true});
 }
 
 F32 RepairItem::getEditorRadius(F32 scale)
@@ -207,12 +209,12 @@ bool EnergyItem::pickup(Ship *ship)
 void EnergyItem::renderItem(const Point &pos)
 {
    if(mIsVisible)
-      getObjectPresentation()->renderEnergyItem(pos);
+      getCanvas()->paint(EnergyItemDrawing{pos});
 }
 
 void EnergyItem::renderDockIcon()
 {
-   getObjectPresentation()->renderEnergyItem(getPos());
+   getCanvas()->paint(EnergyItemDrawing{getPos()});
 }
 
 const char *EnergyItem::getEditorHelpString()

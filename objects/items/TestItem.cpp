@@ -1,8 +1,9 @@
 #include "objects/items/TestItem.h"
 
+#include "core/Canvas.h"
 #include "core/ItemCarrier.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
+#include "objects/items/TestItemDrawing.h"
 #include "objects/ship/Ship.h"
 
 namespace Orv {
@@ -34,12 +35,12 @@ void TestItem::damageObject(DamageInfo *info)
 
 void TestItem::renderItem(const Point &pos)
 {
-   getObjectPresentation()->renderTestItem(pos, TestItemRadius);
+   getCanvas()->paint(TestItemDrawing{pos, F32(TestItemRadius)});
 }
 
 void TestItem::renderDockIcon()
 {
-   getObjectPresentation()->renderTestItem(getPos(), 8);
+   getCanvas()->paint(TestItemDrawing{getPos(), 8});
 }
 
 F32 TestItem::getEditorRadius(F32 scale)
@@ -107,12 +108,12 @@ void ResourceItem::onItemDropped()
 
 void ResourceItem::renderItem(const Point &pos)
 {
-   getObjectPresentation()->renderResourceItem(pos, 1);
+   getCanvas()->paint(ResourceItemDrawing{pos, 1});
 }
 
 void ResourceItem::renderDockIcon()
 {
-   getObjectPresentation()->renderResourceItem(getPos(), 0.4f);
+   getCanvas()->paint(ResourceItemDrawing{getPos(), 0.4f});
 }
 
 const char *ResourceItem::getEditorHelpString()

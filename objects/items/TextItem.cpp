@@ -1,12 +1,13 @@
 #include "objects/items/TextItem.h"
 
+#include "core/Canvas.h"
 #include "core/Game.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
 #include "core/StringUtils.h"
 #include "core/StrokeFont.h"
 #include "net/BitStream.h"
 #include "objects/items/LineItem.h"
+#include "objects/items/TextItemDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,7 +138,7 @@ void TextItem::onAddedToGame(Game *game)
 void TextItem::render()
 {
    if(isDecorationVisible(getGame(), mTeam, true))
-      getObjectPresentation()->renderTextItem(getVert(0), getVert(1), mSize, mText, getTeamColor(mTeam));
+      getCanvas()->paint(TextItemDrawing{getVert(0), getVert(1), mSize, mText, getTeamColor(mTeam)});
 }
 
 void TextItem::onGeomChanged()
@@ -159,7 +160,7 @@ Color TextItem::getEditorRenderColor()
 
 void TextItem::renderEditorItem()
 {
-   getObjectPresentation()->renderTextItem(getVert(0), getVert(1), mSize, mText, getTeamColor(mTeam));
+   getCanvas()->paint(TextItemDrawing{getVert(0), getVert(1), mSize, mText, getTeamColor(mTeam)});
 }
 
 const char *TextItem::getEditorHelpString()

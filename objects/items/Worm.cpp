@@ -1,10 +1,11 @@
 #include "objects/items/Worm.h"
 
+#include "core/Canvas.h"
 #include "core/Game.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
 #include "net/BitStream.h"
 #include "net/Random.h"
+#include "objects/items/WormDrawing.h"
 
 #include <cmath>
 
@@ -150,7 +151,7 @@ void Worm::render()
 {
    if(mHasExploded)
       return;
-   ObjectPresentation *presentation = getObjectPresentation();
+   Canvas *canvas = getCanvas();
    if(mLength > 1) {
       std::vector<Point> strip;
       S32 index = mHeadIndex;
@@ -158,11 +159,11 @@ void Worm::render()
          strip.push_back(mPoints[index]);
          index = index == 0 ? TrailSize - 1 : index - 1;
       }
-      presentation->setColor(Color(1, 1, 1), 1);
-      presentation->drawPointVector(strip, DrawMode::LineStrip);
+      canvas->setColor(Color(1, 1, 1), 1);
+      canvas->drawPointVector(strip, DrawMode::LineStrip);
    }
    else
-      presentation->renderWormSpot(mPoints[mHeadIndex]);
+      canvas->paint(WormSpotDrawing{mPoints[mHeadIndex]});
 }
 
 const char *Worm::getOnScreenName() { return "Worm"; }

@@ -1,12 +1,14 @@
 #include "objects/ship/Ship.h"
 
+#include "core/Canvas.h"
 #include "core/ClientGameHost.h"
 #include "core/ClientRecord.h"
+#include "core/EffectsSink.h"
 #include "core/Game.h"
 #include "core/GameConnectionBase.h"
 #include "core/GameRules.h"
-#include "core/ObjectPresentation.h"
 #include "core/ScriptEvents.h"
+#include "core/SoundSink.h"
 #include "core/Statistics.h"
 #include "core/StringUtils.h"
 #include "core/SweptZone.h"
@@ -16,6 +18,7 @@
 #include "net/Log.h"
 #include "net/Random.h"
 #include "net/platform/Platform.h"
+#include "objects/ship/ShipDrawing.h"
 #include "objects/weapons/GrenadeProjectile.h"
 #include "objects/weapons/Mine.h"
 #include "objects/weapons/Projectile.h"
@@ -114,10 +117,10 @@ Ship::Ship(ClientRecord *clientInfo, S32 team, const Point &pos, bool isRobot)
 
 Ship::~Ship()
 {
-   ObjectPresentation *presentation = getObjectPresentation();
+   SoundSink *sink = getSoundSink();
    for(RefPtr<SoundEffect> &sound : mModuleSound)
       if(sound) {
-         presentation->stopEffect(sound.getPointer());
+         sink->stopEffect(sound.getPointer());
          sound = nullptr;
       }
 }
@@ -1136,8 +1139,8 @@ void Ship::readUpdate(GhostConnection *connection, BitStream *stream, GhostUpdat
 
    if(respawned) {
       mWarpInTimer.reset(WarpInTime);
-      getObjectPresentation()->addTeleportInEffect(getActualPos(), 1);
-      getObjectPresentation()->playEffect(SoundProfile::TeleportIn, getActualPos());
+      getEffects()->addTeleportInEffect(getActualPos(), 1);
+      getSoundSink()->playEffect(SoundProfile::TeleportIn, getActualPos());
    }
 }
 
@@ -1228,21 +1231,21 @@ Point Ship::outlinePoint(const Point &corner, const Point &pos, F32 angle, F32 s
 
 void Ship::updateModuleSounds()
 {
-   ObjectPresentation *presentation = getObjectPresentation();
+   SoundSink *sound = getSoundSink();
    const Point pos = getRenderPos();
    const Point vel = getRenderVel();
    for(S32 k = 0; k < ModuleCount; k++) {
       SoundProfile profile;
       if(mModulePrimaryActive[k] && moduleSoundProfile(k, profile)) {
          if(!mModuleSound[k])
-            mModuleSound[k] = presentation->playEffect(profile, 1, pos, vel);
+            mModuleSound[k] = sound->playEffect(profile, 1, pos, vel);
          else {
             mModuleSound[k]->setMovement(pos, vel);
-            presentation->updateSourcePosition(mModuleSound[k].getPointer());
+            sound->updateSourcePosition(mModuleSound[k].getPointer());
          }
       }
       else if(mModuleSound[k]) {
-         presentation->stopEffect(mModuleSound[k].getPointer());
+         sound->stopEffect(mModuleSound[k].getPointer());
          mModuleSound[k] = nullptr;
       }
    }
@@ -1308,7 +1311,7 @@ void Ship::emitEngineEffects()
    Point forward(std::cos(angle), std::sin(angle));
    Point left(forward.y, -forward.x);
    const Point directions[4] = {forward, -forward, left, -left};
-   ObjectPresentation *presentation = getObjectPresentation();
+   EffectsSink *effects = getEffects();
    for(const Point &direction : directions) {
       F32 component = direction.dot(thrust);
       if(component <= 0.1f || component < 0.2f * std::min(length, 1.0f))
@@ -1316,22 +1319,23 @@ void Ship::emitEngineEffects()
       // Sparks leave behind the ship, against the direction of thrust.
       Point sparkPos = pos - direction * 13;
       Point sparkVel = getRenderVel() - direction * (100 + randomUnitFloat() * 5);
-      presentation->addParticle(sparkPos, sparkVel, Color(1, randomUnitFloat() * 0.5f + 0.5f, 0),
+      effects->addParticle(sparkPos, sparkVel, Color(1, randomUnitFloat() * 0.5f + 0.5f, 0),
                                 randomUnitFloat() * 1.5f, ParticleKind::Point);
    }
 }
 
 void Ship::emitExplosion(const Point &pos)
 {
-   ObjectPresentation *presentation = getObjectPresentation();
-   presentation->playEffect(SoundProfile::ShipExplode, pos);
+   SoundSink *sound = getSoundSink();
+   EffectsSink *effects = getEffects();
+   sound->playEffect(SoundProfile::ShipExplode, pos);
 
    const F32 size = 0.9f + randomUnitFloat() * 0.2f;
    const std::vector<Color> colors = {Color(1, 0, 0), Color(0.9f, 0.5f, 0), Color(1, 1, 1), Color(1, 1, 0)};
-   presentation->addExplosion(pos, size, colors);
-   presentation->addBurst(pos, Point(randomUnitFloat() * 40 + 10, randomUnitFloat() * 40 + 10), Color(1, 1, 0.25f),
+   effects->addExplosion(pos, size, colors);
+   effects->addBurst(pos, Point(randomUnitFloat() * 40 + 10, randomUnitFloat() * 40 + 10), Color(1, 1, 0.25f),
                           Color(1, 0, 0));
-   presentation->addBurst(pos, Point(randomUnitFloat() * 60 + 20, randomUnitFloat() * 60 + 20), Color(1, 0.5f, 0),
+   effects->addBurst(pos, Point(randomUnitFloat() * 60 + 20, randomUnitFloat() * 60 + 20), Color(1, 0.5f, 0),
                           Color(1, 1, 1));
 }
 
@@ -1340,17 +1344,17 @@ void Ship::render(S32 layerIndex)
    if(layerIndex == 0 || mHasExploded)
       return;
 
-   ObjectPresentation *presentation = getObjectPresentation();
+   Canvas *canvas = getCanvas();
    Game *game = getGame();
    GameRules *rules = game ? game->getGameType() : nullptr;
    const Point pos = getRenderPos();
    const F32 angle = mMoveState[RenderState].angle;
 
    if(layerIndex == -1) {  // the commander's map
-      presentation->setColor(Color(0.5f, 0.5f, 0.5f), 1);
-      presentation->drawFilledPolygon({outlinePoint(Point(-20, -15), pos, angle, 1),
-                                       outlinePoint(Point(0, 25), pos, angle, 1),
-                                       outlinePoint(Point(20, -15), pos, angle, 1)});
+      canvas->setColor(Color(0.5f, 0.5f, 0.5f), 1);
+      canvas->drawFilledPolygon({outlinePoint(Point(-20, -15), pos, angle, 1),
+                                 outlinePoint(Point(0, 25), pos, angle, 1),
+                                 outlinePoint(Point(20, -15), pos, angle, 1)});
       return;
    }
    if(layerIndex != 1)
@@ -1374,17 +1378,18 @@ void Ship::render(S32 layerIndex)
          name = "<<" + name + ">>";
       const F32 size = 14;
       const Point namePos = pos + Point(0, 44);
-      presentation->setColor(Color(1, 1, 1), alpha * 0.5f);
-      presentation->drawCenteredString(namePos.x, namePos.y, size, name);
+      canvas->setColor(Color(1, 1, 1), alpha * 0.5f);
+      canvas->drawCenteredString(namePos.x, namePos.y, size, name);
       if(mClientInfo->isAuthenticated()) {
-         F32 halfWidth = presentation->getStringWidth(size, name) / 2;
-         presentation->drawPointVector(
+         F32 halfWidth = canvas->getStringWidth(size, name) / 2;
+         canvas->drawPointVector(
             {Point(namePos.x - halfWidth, namePos.y + size + 2), Point(namePos.x + halfWidth, namePos.y + size + 2)},
             DrawMode::Lines);
       }
    }
-   if(presentation->showsCoordinates())
-      presentation->renderShipCoords(getActualPos());
+   ClientGameHost *host = getClientGameHost(game);
+   if(host->showsShipCoordinates())
+      canvas->paint(ShipCoordinatesDrawing{getActualPos(), isLocal, alpha});
 
    ShipDrawing drawing;
    computeThrusterAmounts(drawing.thrust);
@@ -1400,24 +1405,24 @@ void Ship::render(S32 layerIndex)
    drawing.pos = pos;
    drawing.angle = angle + spinDegrees * Pi / 180;
    drawing.scale = warpInScale;
-   presentation->renderShip(drawing);
+   canvas->paint(drawing);
 
-   if(isLocal && presentation->showsAimLine())
-      presentation->renderAimLine();
+   if(isLocal && host->showsAimLine())
+      canvas->paint(AimLineDrawing{pos, angle});
 
    if(U32 shieldLeft = mSpawnShieldTimer.getCurrent()) {
       const Color green(0, 0.65f, 0), yellow(0.4f, 0.4f, 0);
       Color color = shieldLeft > 1500 || shieldLeft % 300 > 150 ? green : yellow;
-      presentation->setColor(color, 1);
-      presentation->renderSpawnShield(pos, Pi / 12, getRealMilliseconds() % 21988);
+      canvas->paint(SpawnShieldDrawing{pos, color, Pi / 12, getRealMilliseconds() % 21988});
    }
 
    if(drawing.repairActive && alpha != 0) {
-      std::vector<GameObject *> targets;
+      RepairBeamsDrawing beams{pos, {}, alpha};
       for(const SafePtr<GameObject> &target : mRepairTargets)
-         if(target)
-            targets.push_back(target.getPointer());
-      presentation->renderShipRepairBeams(targets, pos, this, alpha);
+         if(target && target.getPointer() != this)
+            for(const Point &end : target->getRepairLocations(pos))
+               beams.ends.push_back(end);
+      canvas->paint(beams);
    }
 
    for(const SafePtr<MoveItem> &item : mMountedItems)

@@ -9,7 +9,8 @@
 //
 // What the ship asks of higher floors goes through core's seams: the game type (GameRules), the
 // player record (ClientRecord), the player's connection (GameConnectionBase), scripts
-// (ScriptEvents), and drawing, effects and sound (ObjectPresentation).
+// (ScriptEvents), and its game's canvas, sound sink and effects sink; its looks are the records of
+// objects/ship/ShipDrawing.h.
 #pragma once
 
 #include "core/ItemCarrier.h"

@@ -1,10 +1,13 @@
 #include "objects/spawns/AbstractSpawn.h"
 
+#include "core/Canvas.h"
+#include "core/EditorMarkerDrawing.h"
 #include "core/Game.h"
-#include "core/ObjectPresentation.h"
 #include "core/StringUtils.h"
 #include "objects/items/Asteroid.h"
+#include "objects/items/AsteroidDrawing.h"
 #include "objects/items/Circle.h"
+#include "objects/items/FlagDrawing.h"
 
 #include <cstdlib>
 
@@ -104,7 +107,7 @@ std::string Spawn::toLevelCode(F32 gridSize) const
 
 void Spawn::renderDockIcon()
 {
-   getObjectPresentation()->renderLetterSquare(getTeamColor(mTeam), getPos(), Color(1, 1, 1), 'S');
+   getCanvas()->paint(LetterSquareDrawing{getTeamColor(mTeam), getPos(), Color(1, 1, 1), 'S'});
 }
 
 const char *Spawn::getEditorHelpString()
@@ -147,10 +150,10 @@ std::string FlagSpawn::toLevelCode(F32 gridSize) const
 
 void FlagSpawn::renderDockIcon()
 {
-   ObjectPresentation *presentation = getObjectPresentation();
-   presentation->renderFlag(getPos(), getTeamColor(mTeam));
-   presentation->setColor(Color(1, 1, 1), 1);
-   presentation->drawCircle(getPos(), 13);
+   Canvas *canvas = getCanvas();
+   canvas->paint(FlagDrawing{getPos(), getTeamColor(mTeam)});
+   canvas->setColor(Color(1, 1, 1), 1);
+   canvas->drawCircle(getPos(), 13);
 }
 
 const char *FlagSpawn::getEditorHelpString()
@@ -192,10 +195,10 @@ std::string AsteroidSpawn::toLevelCode(F32 gridSize) const
 
 void AsteroidSpawn::renderDockIcon()
 {
-   ObjectPresentation *presentation = getObjectPresentation();
-   presentation->renderAsteroid(2, getPos(), 0.8f * 0.1f);
-   presentation->setColor(Color(1, 1, 1), 1);
-   presentation->drawCircle(getPos(), 13);
+   Canvas *canvas = getCanvas();
+   canvas->paint(AsteroidDrawing{2, getPos(), 0.8f * 0.1f});
+   canvas->setColor(Color(1, 1, 1), 1);
+   canvas->drawCircle(getPos(), 13);
 }
 
 const char *AsteroidSpawn::getEditorHelpString() { return "Periodically spawns a new asteroid."; }
@@ -236,11 +239,11 @@ std::string CircleSpawn::toLevelCode(F32 gridSize) const
 
 void CircleSpawn::renderDockIcon()
 {
-   ObjectPresentation *presentation = getObjectPresentation();
-   presentation->setColor(Color(1, 0, 0), 1);
-   presentation->drawCircle(getPos(), 8 * 0.8f);
-   presentation->setColor(Color(1, 1, 1), 1);
-   presentation->drawCircle(getPos(), 13);
+   Canvas *canvas = getCanvas();
+   canvas->setColor(Color(1, 0, 0), 1);
+   canvas->drawCircle(getPos(), 8 * 0.8f);
+   canvas->setColor(Color(1, 1, 1), 1);
+   canvas->drawCircle(getPos(), 13);
 }
 
 const char *CircleSpawn::getEditorHelpString() { return "Periodically spawns a new circle."; }

@@ -1,8 +1,8 @@
 #include "objects/walls/Barrier.h"
 
+#include "core/Canvas.h"
 #include "core/Game.h"
 #include "core/GameSettings.h"
-#include "core/ObjectPresentation.h"
 #include "core/geom/GeomUtils.h"
 #include "core/geom/OutlineComplexity.h"
 #include "net/Log.h"
@@ -223,13 +223,13 @@ void Barrier::render(S32 layerIndex)
 {
    if(layerIndex != 0)
       return;
-   ObjectPresentation *presentation = getObjectPresentation();
+   Canvas *canvas = getCanvas();
    Color fill = IniSettings().wallFillColor;
    if(Game *game = getGame())
       if(GameSettings *settings = game->getSettings())
          fill = settings->getIniSettings()->wallFillColor;
-   presentation->setColor(fill, 1);
-   presentation->drawPointVector(mRenderFillGeometry, mSolid ? DrawMode::Triangles : DrawMode::Polygon);
+   canvas->setColor(fill, 1);
+   canvas->drawPointVector(mRenderFillGeometry, mSolid ? DrawMode::Triangles : DrawMode::Polygon);
 }
 
 namespace {

@@ -1,10 +1,10 @@
 #include "objects/walls/PolyWall.h"
 
+#include "core/Canvas.h"
 #include "core/EditorScreenState.h"
 #include "core/Game.h"
 #include "core/GameSettings.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
 #include "net/Log.h"
 #include "objects/walls/WallSegmentManager.h"
 
@@ -68,17 +68,17 @@ void PolyWall::setSelected(bool selected)
 
 void PolyWall::renderDockIcon()
 {
-   ObjectPresentation *presentation = getObjectPresentation();
-   presentation->setColor(Color(0.5f, 0.5f, 1.0f), 1);
+   Canvas *canvas = getCanvas();
+   canvas->setColor(Color(0.5f, 0.5f, 1.0f), 1);
    if(const std::vector<Point> *fill = mGeometry->getFill())
-      presentation->drawPointVector(*fill, DrawMode::Triangles);
+      canvas->drawPointVector(*fill, DrawMode::Triangles);
    Color outline = IniSettings().wallOutlineColor;
    if(Game *game = getGame())
       if(GameSettings *settings = game->getSettings())
          outline = settings->getIniSettings()->wallOutlineColor;
-   presentation->setColor(outline, 1);
+   canvas->setColor(outline, 1);
    if(const std::vector<Point> *points = mGeometry->getOutline())
-      presentation->drawPointVector(*points, DrawMode::LineLoop);
+      canvas->drawPointVector(*points, DrawMode::LineLoop);
 }
 
 const char *PolyWall::getEditorHelpString()

@@ -1,9 +1,10 @@
 #include "objects/walls/WallSegmentManager.h"
 
+#include "core/Canvas.h"
+#include "core/EditorMarkerDrawing.h"
 #include "core/EditorObject.h"
 #include "core/EditorScreenState.h"
 #include "core/GameSettings.h"
-#include "core/ObjectPresentation.h"
 #include "core/ObjectTypes.h"
 #include "core/geom/GeomUtils.h"
 #include "core/geom/OutlineComplexity.h"
@@ -106,12 +107,12 @@ bool WallSegment::getCollisionPoly(std::vector<Point> &polyPoints) const
    return true;
 }
 
-void WallSegment::renderFill(const Point &offset) const
+void WallSegment::renderFill(Canvas &canvas, const Point &offset) const
 {
    if(mSelected && (offset.x != 0 || offset.y != 0))
-      getObjectPresentation()->drawOffsetPointVector(offset, mFill, DrawMode::Triangles);
+      canvas.drawOffsetPointVector(offset, mFill, DrawMode::Triangles);
    else
-      getObjectPresentation()->drawPointVector(mFill, DrawMode::Triangles);
+      canvas.drawPointVector(mFill, DrawMode::Triangles);
 }
 
 // ---- WallEdge ------------------------------------------------------------------------------------
@@ -322,10 +323,9 @@ void WallSegmentManager::deleteSegments(S32 owner)
    }
 }
 
-void WallSegmentManager::renderWalls(GameSettings *settings, F32 scale, bool snap, bool draggedPass,
-                                     bool useSettingsFill, bool showVertices, F32 alpha)
+void WallSegmentManager::renderWalls(Canvas &canvas, GameSettings *settings, F32 scale, bool snap,
+                                     bool draggedPass, bool useSettingsFill, bool showVertices, F32 alpha)
 {
-   ObjectPresentation *presentation = getObjectPresentation();
    EditorScreenState *editor = getEditorScreenState();
    IniSettings defaults;
    const IniSettings *ini = settings ? settings->getIniSettings() : &defaults;
@@ -335,34 +335,34 @@ void WallSegmentManager::renderWalls(GameSettings *settings, F32 scale, bool sna
    bool dragging = offset.x != 0 || offset.y != 0;
 
    if(draggedPass) {
-      presentation->setColor(Color(fill.r * alpha, fill.g * alpha, fill.b * alpha), 1);
+      canvas.setColor(Color(fill.r * alpha, fill.g * alpha, fill.b * alpha), 1);
       for(WallSegment *segment : mWallSegments)
          if(segment->isSelected())
-            segment->renderFill(offset);
-      presentation->setColor(ini->wallOutlineColor, 1);
-      presentation->drawOffsetPointVector(offset, mSelectedWallEdgePoints, DrawMode::Lines);
+            segment->renderFill(canvas, offset);
+      canvas.setColor(ini->wallOutlineColor, 1);
+      canvas.drawOffsetPointVector(offset, mSelectedWallEdgePoints, DrawMode::Lines);
    }
    else {
       if(dragging) {
-         presentation->setColor(Color(0.1f, 0.1f, 0.1f), 1);
+         canvas.setColor(Color(0.1f, 0.1f, 0.1f), 1);
          for(WallSegment *segment : mWallSegments)
             if(segment->isSelected())
-               segment->renderFill(Point(0, 0));
+               segment->renderFill(canvas, Point(0, 0));
       }
       if(alpha < 1)
-         presentation->setColor(Color(0.67f, 0.67f, 0.67f), 1);
+         canvas.setColor(Color(0.67f, 0.67f, 0.67f), 1);
       else
-         presentation->setColor(Color(fill.r * alpha, fill.g * alpha, fill.b * alpha), 1);
+         canvas.setColor(Color(fill.r * alpha, fill.g * alpha, fill.b * alpha), 1);
       for(WallSegment *segment : mWallSegments)
          if(!dragging || !segment->isSelected())
-            segment->renderFill(Point(0, 0));
-      presentation->setColor(ini->wallOutlineColor, 1);
-      presentation->drawPointVector(mWallEdgePoints, DrawMode::Lines);
+            segment->renderFill(canvas, Point(0, 0));
+      canvas.setColor(ini->wallOutlineColor, 1);
+      canvas.drawPointVector(mWallEdgePoints, DrawMode::Lines);
    }
 
    if(showVertices) {
       for(const Point &p : mWallEdgePoints)
-         presentation->renderTinyVertex(scale, p, snap);
+         canvas.paint(TinyVertexDrawing{scale, p, snap});
    }
 }
 

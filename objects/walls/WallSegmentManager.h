@@ -15,6 +15,7 @@
 
 namespace Orv {
 
+class Canvas;
 class EditorObject;
 class GameSettings;
 
@@ -32,8 +33,9 @@ public:
    /// The edge list (two points per edge).
    bool getCollisionPoly(std::vector<Point> &polyPoints) const override;
 
-   /// Draws the fill triangles; a selected segment moved by the offset (the drag offset).
-   void renderFill(const Point &offset) const;
+   /// Draws the fill triangles on the canvas; a selected segment moved by the offset (the drag
+   /// offset).
+   void renderFill(Canvas &canvas, const Point &offset) const;
 
    S32 getOwner() const { return mOwner; }
    bool isSelected() const { return mSelected; }
@@ -99,9 +101,9 @@ public:
    void rebuildSelectedOutline();
    void deleteSegments(S32 owner);
 
-   /// The editor's drawing of all walls.
-   void renderWalls(GameSettings *settings, F32 scale, bool snap, bool draggedPass, bool useSettingsFill,
-                    bool showVertices, F32 alpha);
+   /// The editor's drawing of all walls on the canvas.
+   void renderWalls(Canvas &canvas, GameSettings *settings, F32 scale, bool snap, bool draggedPass,
+                    bool useSettingsFill, bool showVertices, F32 alpha);
 
    /// Empties both databases and every list.
    void clear() override;

@@ -1,11 +1,14 @@
 #include "objects/weapons/GrenadeProjectile.h"
 
+#include "core/Canvas.h"
 #include "core/ClientRecord.h"
+#include "core/EffectsSink.h"
 #include "core/Game.h"
 #include "core/GameConnectionBase.h"
-#include "core/ObjectPresentation.h"
+#include "core/SoundSink.h"
 #include "core/Statistics.h"
 #include "net/BitStream.h"
+#include "objects/weapons/GrenadeDrawing.h"
 
 namespace Orv {
 
@@ -67,8 +70,8 @@ void GrenadeProjectile::explode(WeaponType weapon, const Point &pos)
       return;
 
    if(isGhost()) {
-      getObjectPresentation()->addBlast(pos, BlastRadius);
-      getObjectPresentation()->playEffect(SoundProfile::MineExplode, pos);
+      getEffects()->addBlast(pos, BlastRadius);
+      getSoundSink()->playEffect(SoundProfile::MineExplode, pos);
    }
 
    disableCollision();
@@ -131,7 +134,7 @@ void GrenadeProjectile::readUpdate(GhostConnection *connection, BitStream *strea
    if(exploded)
       explode(WeaponType::WeaponBurst, getActualPos());
    if(launched)
-      getObjectPresentation()->playEffect(SoundProfile::Grenade, 1, getActualPos(), getActualVel());
+      getSoundSink()->playEffect(SoundProfile::Grenade, 1, getActualPos(), getActualVel());
 }
 
 void GrenadeProjectile::renderItem(const Point &pos)
@@ -141,7 +144,7 @@ void GrenadeProjectile::renderItem(const Point &pos)
    Game *game = getGame();
    U32 age = game ? game->getCurrentTime() - getCreationTime() : 0;
    const F32 lifeTime = F32(getWeaponInfo(WeaponType::WeaponBurst).projLiveTime);
-   getObjectPresentation()->renderGrenade(pos, (lifeTime - F32(age)) / lifeTime);
+   getCanvas()->paint(GrenadeDrawing{pos, (lifeTime - F32(age)) / lifeTime});
 }
 
 }  // namespace Orv

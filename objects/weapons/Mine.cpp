@@ -1,14 +1,16 @@
 #include "objects/weapons/Mine.h"
 
+#include "core/Canvas.h"
 #include "core/ClientGameHost.h"
 #include "core/ClientRecord.h"
 #include "core/Game.h"
 #include "core/GameConnectionBase.h"
 #include "core/GameRules.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
+#include "core/SoundSink.h"
 #include "net/BitStream.h"
 #include "objects/ship/Ship.h"
+#include "objects/weapons/MineDrawing.h"
 
 namespace Orv {
 
@@ -149,10 +151,10 @@ void Mine::readUpdate(GhostConnection *connection, BitStream *stream, GhostUpdat
       return;
    if(initial) {
       if(!mArmed)
-         getObjectPresentation()->playEffect(SoundProfile::MineDeploy, getActualPos());
+         getSoundSink()->playEffect(SoundProfile::MineDeploy, getActualPos());
    }
    else if(mArmed && !wasArmed)
-      getObjectPresentation()->playEffect(SoundProfile::MineArm, getActualPos());
+      getSoundSink()->playEffect(SoundProfile::MineArm, getActualPos());
 }
 
 void Mine::renderItem(const Point &pos)
@@ -168,15 +170,15 @@ void Mine::renderItem(const Point &pos)
       visible = isVisibleTo(viewer.ship->getTeam(), viewer.localName, viewer.teamGame,
                             viewer.ship->isModulePrimaryActive(ShipModule::ModuleSensor));
    }
-   getObjectPresentation()->renderMine(pos, armed, visible);
+   getCanvas()->paint(MineDrawing{pos, armed, visible});
 }
 
 void Mine::renderDockIcon()
 {
-   ObjectPresentation *presentation = getObjectPresentation();
-   presentation->setColor(Color(0.7f, 0.7f, 0.7f), 1);
-   presentation->drawCircle(getPos(), 9);
-   presentation->drawCenteredString(getPos().x, getPos().y - 4, 8, "M");
+   Canvas *canvas = getCanvas();
+   canvas->setColor(Color(0.7f, 0.7f, 0.7f), 1);
+   canvas->drawCircle(getPos(), 9);
+   canvas->drawCenteredString(getPos().x, getPos().y - 4, 8, "M");
 }
 
 const char *Mine::getEditorHelpString()

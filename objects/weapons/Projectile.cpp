@@ -1,14 +1,17 @@
 #include "objects/weapons/Projectile.h"
 
+#include "core/Canvas.h"
 #include "core/ClientRecord.h"
+#include "core/EffectsSink.h"
 #include "core/Game.h"
 #include "core/GameConnectionBase.h"
 #include "core/MoveObject.h"
-#include "core/ObjectPresentation.h"
+#include "core/SoundSink.h"
 #include "core/Statistics.h"
 #include "net/BitStream.h"
 #include "net/GhostConnection.h"
 #include "objects/ship/Ship.h"
+#include "objects/weapons/ProjectileDrawing.h"
 
 #include <vector>
 
@@ -110,7 +113,7 @@ void Projectile::idle(IdleCallPath path)
                }
             }
             if(isGhost())
-               getObjectPresentation()->playEffect(SoundProfile::BounceShield, collisionPoint);
+               getSoundSink()->playEffect(SoundProfile::BounceShield, collisionPoint);
          }
       }
    }
@@ -161,8 +164,7 @@ void Projectile::emitExplosion(GameObject *hit, const Point &pos)
    if(!isGhost())
       return;
    const ProjectileInfo &style = gProjInfo[mProjectileType];
-   ObjectPresentation *presentation = getObjectPresentation();
-   presentation->addExplosion(pos, 0.3f, std::vector<Color>(style.sparkColors, style.sparkColors + 4));
+   getEffects()->addExplosion(pos, 0.3f, std::vector<Color>(style.sparkColors, style.sparkColors + 4));
 
    Ship *ship = dynamic_cast<Ship *>(hit);
    SoundProfile sound = SoundProfile(style.impactSound);
@@ -170,7 +172,7 @@ void Projectile::emitExplosion(GameObject *hit, const Point &pos)
       sound = SoundProfile::BounceShield;
    else if(mHitShip || ship)
       sound = SoundProfile::ShipHit;
-   presentation->playEffect(sound, 1, pos, mVelocity);
+   getSoundSink()->playEffect(sound, 1, pos, mVelocity);
 }
 
 void Projectile::damageObject(DamageInfo *info)
@@ -231,7 +233,7 @@ void Projectile::readUpdate(GhostConnection *connection, BitStream *stream, Ghos
       return;  // a cut update neither sounds nor explodes
 
    if(initial)
-      getObjectPresentation()->playEffect(SoundProfile(gProjInfo[mProjectileType].fireSound), 1, getPos(), mVelocity);
+      getSoundSink()->playEffect(SoundProfile(gProjInfo[mProjectileType].fireSound), 1, getPos(), mVelocity);
    if(!wasCollided && mCollided)
       emitExplosion(nullptr, getPos());
    if(initial && !mCollided)
@@ -244,7 +246,7 @@ void Projectile::render()
       return;
    Game *game = getGame();
    U32 age = game ? game->getCurrentTime() - getCreationTime() : 0;
-   getObjectPresentation()->renderProjectile(getPos(), U32(mProjectileType), age);
+   getCanvas()->paint(ProjectileDrawing{getPos(), U32(mProjectileType), age});
 }
 
 }  // namespace Orv

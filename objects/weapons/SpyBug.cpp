@@ -1,13 +1,15 @@
 #include "objects/weapons/SpyBug.h"
 
+#include "core/Canvas.h"
 #include "core/Game.h"
 #include "core/GameRules.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
+#include "core/SoundSink.h"
 #include "core/StringUtils.h"
 #include "net/BitStream.h"
 #include "objects/ship/Ship.h"
 #include "objects/weapons/Mine.h"
+#include "objects/weapons/SpyBugDrawing.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -117,7 +119,7 @@ void SpyBug::readUpdate(GhostConnection *connection, BitStream *stream, GhostUpd
       readTeam(stream);
       mOwnerName = stream->readStringTableEntry();
       if(stream->isValid())
-         getObjectPresentation()->playEffect(SoundProfile::SpyBugDeploy, getActualPos());
+         getSoundSink()->playEffect(SoundProfile::SpyBugDeploy, getActualPos());
    }
 }
 
@@ -135,25 +137,25 @@ void SpyBug::renderItem(const Point &pos)
          viewer.ship->isModulePrimaryActive(ShipModule::ModuleSensor);
    }
    Color color = game && game->getGameType() ? game->getGameType()->getObjectTeamColor(this) : getTeamColor(getTeam());
-   getObjectPresentation()->renderSpyBug(pos, color, visible);
+   getCanvas()->paint(SpyBugDrawing{pos, color, visible});
 }
 
 void SpyBug::renderDockIcon()
 {
-   ObjectPresentation *presentation = getObjectPresentation();
+   Canvas *canvas = getCanvas();
    const Point pos = getPos();
-   presentation->setColor(getTeamColor(getTeam()), 1);
+   canvas->setColor(getTeamColor(getTeam()), 1);
    std::vector<Point> disc;
    for(S32 i = 0; i < 32; i++) {
       const F32 angle = F32(i) * 2 * Pi / 32;
       disc.push_back(pos + Point(std::cos(angle), std::sin(angle)) * 9);
    }
-   presentation->drawFilledPolygon(disc);
-   presentation->setColor(Color(0.7f, 0.7f, 0.7f), 1);
-   presentation->drawCircle(pos, 9);
+   canvas->drawFilledPolygon(disc);
+   canvas->setColor(Color(0.7f, 0.7f, 0.7f), 1);
+   canvas->drawCircle(pos, 9);
    const F32 grey = getTeam() < 0 ? 0.5f : 0.7f;
-   presentation->setColor(Color(grey, grey, grey), 1);
-   presentation->drawCenteredString(pos.x, pos.y - 4, 8, "S");
+   canvas->setColor(Color(grey, grey, grey), 1);
+   canvas->drawCenteredString(pos.x, pos.y - 4, 8, "S");
 }
 
 const char *SpyBug::getEditorHelpString()

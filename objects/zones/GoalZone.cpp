@@ -1,14 +1,15 @@
 #include "objects/zones/GoalZone.h"
 
+#include "core/Canvas.h"
 #include "core/Game.h"
 #include "core/GameRules.h"
 #include "core/GameSettings.h"
 #include "core/ItemCarrier.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
 #include "core/StringUtils.h"
 #include "net/BitStream.h"
 #include "objects/LevelWords.h"
+#include "objects/zones/GoalZoneDrawing.h"
 
 #include <cstdlib>
 
@@ -155,7 +156,7 @@ void GoalZone::render()
    }
    drawing.flashing = (mFlashCount & 1) != 0;
    drawing.flashLevel = mFlashCount > 0 ? F32(mFlashTimer.getCurrent()) * 0.002f : 0;
-   getObjectPresentation()->renderGoalZone(drawing);
+   getCanvas()->paint(drawing);
 }
 
 const char *GoalZone::getEditorHelpString() { return "Target area used in a variety of games."; }

@@ -1,15 +1,16 @@
 #include "objects/zones/LoadoutZone.h"
 
+#include "core/Canvas.h"
 #include "core/ClientRecord.h"
 #include "core/Game.h"
 #include "core/GameRules.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
 #include "core/StringUtils.h"
 #include "net/BitStream.h"
 #include "objects/LevelWords.h"
 #include "objects/ship/Ship.h"
 #include "objects/zones/GoalZone.h"
+#include "objects/zones/LoadoutZoneDrawing.h"
 
 #include <cstdlib>
 
@@ -111,13 +112,14 @@ void LoadoutZone::readUpdate(GhostConnection *connection, BitStream *stream, Gho
 
 void LoadoutZone::render()
 {
-   getObjectPresentation()->renderLoadoutZone(getTeamColor(mTeam), outlineOf(mGeometry), fillOf(mGeometry),
-                                              mGeometry->getCentroid(), mGeometry->getLabelAngle());
+   getCanvas()->paint(LoadoutZoneDrawing{getTeamColor(mTeam), outlineOf(mGeometry), fillOf(mGeometry),
+                                         mGeometry->getCentroid(), mGeometry->getLabelAngle(), true});
 }
 
 void LoadoutZone::renderDockIcon()
 {
-   getObjectPresentation()->renderLoadoutZoneShape(getTeamColor(mTeam), outlineOf(mGeometry), fillOf(mGeometry));
+   getCanvas()->paint(
+      LoadoutZoneDrawing{getTeamColor(mTeam), outlineOf(mGeometry), fillOf(mGeometry), Point(), 0, false});
 }
 
 const char *LoadoutZone::getEditorHelpString()
@@ -207,7 +209,7 @@ void SlipZone::readUpdate(GhostConnection *connection, BitStream *stream, GhostU
 
 void SlipZone::render()
 {
-   getObjectPresentation()->renderSlipZone(fillOf(mGeometry), outlineOf(mGeometry), mGeometry->getCentroid());
+   getCanvas()->paint(SlipZoneDrawing{fillOf(mGeometry), outlineOf(mGeometry), mGeometry->getCentroid()});
 }
 
 const char *SlipZone::getEditorHelpString() { return "Areas of higher than normal inertia."; }

@@ -1,15 +1,17 @@
 #include "objects/zones/SpeedZone.h"
 
+#include "core/Canvas.h"
 #include "core/ClientGameHost.h"
 #include "core/Game.h"
 #include "core/GameConnectionBase.h"
 #include "core/LevelClassRegistry.h"
 #include "core/MoveObject.h"
-#include "core/ObjectPresentation.h"
+#include "core/SoundSink.h"
 #include "core/StringUtils.h"
 #include "net/BitStream.h"
 #include "net/platform/Platform.h"
 #include "objects/LevelWords.h"
+#include "objects/zones/SpeedZoneDrawing.h"
 
 #include <algorithm>
 #include <cctype>
@@ -234,12 +236,12 @@ void SpeedZone::readUpdate(GhostConnection *connection, BitStream *stream, Ghost
       generatePoints();
    }
    else
-      getObjectPresentation()->playEffect(SoundProfile::GoFast, getVert(0));
+      getSoundSink()->playEffect(SoundProfile::GoFast, getVert(0));
 }
 
 void SpeedZone::render()
 {
-   getObjectPresentation()->renderSpeedZone(mPolyBounds);
+   getCanvas()->paint(SpeedZoneDrawing{mPolyBounds});
 }
 
 void SpeedZone::onGeomChanged()

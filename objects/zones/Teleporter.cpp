@@ -1,16 +1,19 @@
 #include "objects/zones/Teleporter.h"
 
+#include "core/Canvas.h"
 #include "core/ClientGameHost.h"
 #include "core/ClientRecord.h"
+#include "core/EffectsSink.h"
 #include "core/Game.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
+#include "core/SoundSink.h"
 #include "core/StringUtils.h"
 #include "net/BitStream.h"
 #include "net/Random.h"
 #include "net/platform/Platform.h"
 #include "objects/LevelWords.h"
 #include "objects/ship/Ship.h"
+#include "objects/zones/TeleporterDrawing.h"
 
 #include <cctype>
 #include <cmath>
@@ -207,10 +210,11 @@ void Teleporter::readUpdate(GhostConnection *connection, BitStream *stream, Ghos
          return;
       }
       mLastDest = S32(index);
-      ObjectPresentation *presentation = getObjectPresentation();
-      presentation->addTeleportInEffect(mDests[index], 0);
-      presentation->playEffect(SoundProfile::TeleportIn, mDests[index]);
-      presentation->playEffect(SoundProfile::TeleportOut, getVert(0));
+      SoundSink *sound = getSoundSink();
+      EffectsSink *effects = getEffects();
+      effects->addTeleportInEffect(mDests[index], 0);
+      sound->playEffect(SoundProfile::TeleportIn, mDests[index]);
+      sound->playEffect(SoundProfile::TeleportOut, getVert(0));
       mTeleportCooldown = mTeleporterDelay;
    }
 }
@@ -241,7 +245,7 @@ void Teleporter::render()
    drawing.commanderZoomFraction = getGame() ? getClientGameHost(getGame())->getCommanderZoomFraction() : 0;
    drawing.radius = F32(IntakeRadius);
    drawing.destinations = mDests;
-   getObjectPresentation()->renderTeleporter(drawing);
+   getCanvas()->paint(drawing);
 }
 
 Color Teleporter::getEditorRenderColor()
@@ -251,9 +255,9 @@ Color Teleporter::getEditorRenderColor()
 
 void Teleporter::renderEditorItem()
 {
-   ObjectPresentation *presentation = getObjectPresentation();
-   presentation->setColor(Color(0, 1, 0), 1);
-   presentation->drawCircle(getVert(0), F32(IntakeRadius));
+   Canvas *canvas = getCanvas();
+   canvas->setColor(Color(0, 1, 0), 1);
+   canvas->drawCircle(getVert(0), F32(IntakeRadius));
 }
 
 const char *Teleporter::getEditorHelpString() { return "Teleports ships from one place to another. [T]"; }

@@ -1,14 +1,15 @@
 #include "script/nav/BotNavMeshZone.h"
 
 #include "core/BotZoneBuilder.h"
+#include "core/Canvas.h"
 #include "core/Game.h"
-#include "core/ObjectPresentation.h"
 #include "core/geom/GeomUtils.h"
 #include "core/geom/OutlineComplexity.h"
 #include "core/geom/PolyMesh.h"
 #include "net/Log.h"
 #include "objects/walls/Barrier.h"
 #include "objects/zones/Teleporter.h"
+#include "script/nav/NavMeshZoneDrawing.h"
 #include "script/nav/ZoneRouteSearch.h"
 
 #include <algorithm>
@@ -158,19 +159,19 @@ U32 BotNavMeshZone::writeUpdate(GhostConnection *connection, U32 updateMask, Bit
 
 void BotNavMeshZone::render(S32 layerIndex)
 {
-   ObjectPresentation *presentation = getObjectPresentation();
+   Canvas *canvas = getCanvas();
    if(layerIndex == 0) {
       const std::vector<Point> *fill = getGeometry()->getFill();
-      presentation->renderNavMeshZone(getCentroid(), getOutline(), fill ? *fill : NoPoints, S32(mZoneId));
+      canvas->paint(NavMeshZoneDrawing{getCentroid(), getOutline(), fill ? *fill : NoPoints, S32(mZoneId)});
    }
    else if(layerIndex == 1) {
-      std::vector<Point> borders;
-      borders.reserve(mNeighbors.size() * 2);
+      NavMeshBordersDrawing borders;
+      borders.borders.reserve(mNeighbors.size() * 2);
       for(const NeighboringZone &neighbor : mNeighbors) {
-         borders.push_back(neighbor.borderStart);
-         borders.push_back(neighbor.borderEnd);
+         borders.borders.push_back(neighbor.borderStart);
+         borders.borders.push_back(neighbor.borderEnd);
       }
-      presentation->renderNavMeshBorders(borders);
+      canvas->paint(borders);
    }
 }
 

@@ -9,11 +9,11 @@
 #include "script/robots/LuaRobot.h"
 #include "script/robots/RobotPlayerInfo.h"
 
+#include "core/Canvas.h"
 #include "core/FolderManager.h"
 #include "core/GameSettings.h"
 #include "core/IniSettings.h"
 #include "core/LevelClassRegistry.h"
-#include "core/ObjectPresentation.h"
 #include "core/ScriptEvents.h"
 #include "core/StringUtils.h"
 #include "gametypes/GameType.h"
@@ -439,9 +439,9 @@ void Robot::render(S32 layerIndex)
    strip.push_back(getActualPos());
    for(size_t i = mFlightPlan.size(); i-- > 0;)
       strip.push_back(mFlightPlan[i]);
-   ObjectPresentation *presentation = getObjectPresentation();
-   presentation->setColor(Color(1, 1, 0), 1);
-   presentation->drawPointVector(strip, DrawMode::LineStrip);
+   Canvas *canvas = getCanvas();
+   canvas->setColor(Color(1, 1, 0), 1);
+   canvas->drawPointVector(strip, DrawMode::LineStrip);
 }
 
 // ================================================================================================

@@ -13,6 +13,7 @@
 
 using namespace Orv;
 using namespace Wexor;
+using TestSupport::RecordedGame;
 
 namespace {
 
@@ -263,9 +264,9 @@ TEST(CoreLevelLines, CoreItemAndCoreGameType)
 // The panels on the wire: a round trip, every cut read ends bad, a destroyed core.
 TEST(CoreReplication, PanelsDestructionAndCutReads)
 {
-   RecordingPresentation presentation;
    GameSettings settings;
    FixtureGame server(&settings, true), client(&settings, false);
+   RecordedGame &presentation = client.output;
    CoreItem *core = server.add(new CoreItem(Point(0, 0)));
    core->setTeam(1);
    core->setStartingHealth(0.01f);
@@ -328,9 +329,9 @@ TEST(CoreReplication, PanelsDestructionAndCutReads)
 
 TEST(CoreClient, HeartbeatByHealth)
 {
-   RecordingPresentation presentation;
    GameSettings settings;
    FixtureGame client(&settings, false);
+   RecordedGame &presentation = client.output;
    CoreItem *ghost = client.makeGhost<CoreItem>();
    ghost->setStartingHealth(0.01f);
    auto run = [&](int ms) {

@@ -3,6 +3,7 @@
 // clock change), the twenty-five flags achievement reported to the master, and what clients see.
 #include "support/GameTypeFixture.h"
 
+#include "gametypes/NexusDrawing.h"
 #include "gametypes/NexusFlagItem.h"
 #include "gametypes/NexusGameType.h"
 #include "gametypes/NexusObject.h"
@@ -12,6 +13,7 @@
 
 using namespace Orv;
 using namespace Wexor;
+using TestSupport::RecordedGame;
 
 namespace {
 
@@ -338,7 +340,7 @@ TEST_F(NexusWorld, ZeroTimesKeepTheNexusAsItIs)
 {
    // Closed time 0: never opens.
    loadLevel("NexusGameType 2 0 15 1000\nGridSize 10\nTeam Blue 0 0 1\n");
-   RecordingPresentation presentation;
+   RecordedGame &presentation = game.output;
    runSeconds(130);
    EXPECT_FALSE(nexus->isNexusOpen());
    nexus->renderHudOverlay();
@@ -355,15 +357,14 @@ TEST_F(NexusWorld, ZeroTimesKeepTheNexusAsItIs)
          states.push_back(always->isNexusOpen());
    }
    EXPECT_EQ(states, (std::vector<bool>{false, true, true}));
-   presentation.clear();
    always->renderHudOverlay();
-   EXPECT_EQ(presentation.count("string Nexus never closes"), 1);
+   EXPECT_EQ(other.game.output.count("string Nexus never closes"), 1);
 }
 
 TEST_F(NexusWorld, TheHudShowsTheTimeToTheNextChange)
 {
    loadLevel();
-   RecordingPresentation presentation;
+   RecordedGame &presentation = game.output;
    runSeconds(10);  // 590 s left, the Nexus opens below 540 s: 50 s to go
    nexus->renderHudOverlay();
    // "Nexus opens: 00:00" is 18 characters, 10 units each at size 20 in the recorder's metric.
@@ -468,8 +469,8 @@ TEST(NexusFlagReplication, CountRoundTripAndCutReads)
 // of returned flags and of a yard sale, with their text effects.
 TEST(NexusClients, JoinRhythmAndMessages)
 {
-   RecordingPresentation presentation;
    GameTypeWorld world(Level);
+   RecordedGame &presentation = world.recording;
    NexusGameType *server = dynamic_cast<NexusGameType *>(world.gameType());
    for(int i = 0; i < 20; i++)
       world.serverTick(1000);
@@ -509,10 +510,14 @@ TEST(NexusClients, JoinRhythmAndMessages)
    EXPECT_TRUE(world.pumpUntil([&] { return client->getZoneFlashFraction() > 0; })) << "every Nexus glows";
    ASSERT_EQ(world.client(index).objectsOf<NexusObject>().size(), 1u);
    presentation.clear();
+   presentation.canvas.capture<NexusDrawing>();
    world.client(index).objectsOf<NexusObject>()[0]->render();
    // (This client ran its own clock ahead above: its Nexus may be shut while the server's is open.)
-   std::string state = client->isNexusOpen() ? "open" : "closed";
-   EXPECT_EQ(presentation.count("nexus 4 " + state + " glow 1"), 1) << "the client's state, glowing from full";
+   std::vector<NexusDrawing> drawn = presentation.canvas.painted<NexusDrawing>();
+   ASSERT_EQ(drawn.size(), 1u);
+   EXPECT_EQ(drawn[0].outline.size(), 4u);
+   EXPECT_EQ(drawn[0].open, client->isNexusOpen()) << "the client's state";
+   EXPECT_FLOAT_EQ(drawn[0].glowFraction, 1) << "glowing from full";
 
    NexusGameType::findFlagCounter(ann)->setFlagCount(8);
    DamageInfo info;

@@ -15,6 +15,7 @@
 
 using namespace Orv;
 using namespace Wexor;
+using TestSupport::RecordedGame;
 
 namespace {
 
@@ -38,7 +39,7 @@ Ship *centreShip(FakeClientInfo *player)
 }
 
 /// The colour and alpha of every arrow drawn (an arrow is its colour, then its outline).
-Texts arrowsDrawn(const RecordingPresentation &presentation)
+Texts arrowsDrawn(const TestSupport::RecordingLog &presentation)
 {
    Texts arrows;
    const std::string outline = "points 3 mode " + std::to_string(int(DrawMode::LineLoop));
@@ -52,7 +53,7 @@ Texts arrowsDrawn(const RecordingPresentation &presentation)
 /// arrows (ghosts and their state arrive over a few packets); the arrows it drew last.
 Texts clientArrows(GameTypeWorld &world, S32 index, const Texts &expected)
 {
-   RecordingPresentation presentation;
+   RecordedGame &presentation = world.recording;
    Texts last;
    world.pumpUntil([&] {
       GameType *rules = world.clientRules(index);
@@ -190,7 +191,8 @@ TEST(ObjectiveArrows, FlashingZonesAndYardSales)
       for(const Flash &f : flashes) {
          SCOPED_TRACE(f.count);
          taken->setFlashCount(f.count);
-         RecordingPresentation presentation;
+         RecordedGame &presentation = world.recording;
+         presentation.clear();
          world.clientRules(index)->renderHudOverlay();
          EXPECT_EQ(arrowsDrawn(presentation), f.arrows);
       }
@@ -237,7 +239,8 @@ TEST(NexusFlagCounter, CountColours)
       if(c.mounted)
          counter->mountToShip(ship);
       counter->setFlagCount(c.count);
-      RecordingPresentation presentation;
+      RecordedGame &presentation = game.output;
+      presentation.clear();
       counter->renderItem(Point(100, 200));
       const std::string number = "string " + std::to_string(c.count) + " size 12 at 110 154";
       if(!c.color) {

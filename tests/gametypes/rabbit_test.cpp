@@ -10,6 +10,7 @@
 
 using namespace Orv;
 using namespace Wexor;
+using TestSupport::RecordedGame;
 
 namespace {
 
@@ -230,8 +231,8 @@ TEST_F(RabbitWorld, TwoTeamsFollowTheBaseRules)
 // Over UDP: what clients show of the rabbit's messages, and the colours a client sees.
 TEST(RabbitClients, MessagesAndColours)
 {
-   RecordingPresentation presentation;
    GameTypeWorld world("RabbitGameType 10 100 30 12\nGridSize 10\nTeam Blue 0 0 1\nFlagItem -1 0 0\n");
+   RecordedGame &presentation = world.recording;
    S32 annIndex = world.joinClient("Ann");
    S32 bobIndex = world.joinClient("Bob");
    FakeClientInfo *a = world.serverPlayer("Ann"), *b = world.serverPlayer("Bob");

@@ -11,6 +11,7 @@
 
 using namespace Orv;
 using namespace Wexor;
+using TestSupport::RecordedGame;
 
 namespace {
 
@@ -226,8 +227,8 @@ TEST(SoccerBallLine, ReadWrittenAndSpawned)
 // The goal texts a client shows, for each scorer, message and goal team.
 TEST(SoccerClients, GoalTexts)
 {
-   RecordingPresentation presentation;
    GameTypeWorld world(std::string(TwoTeams) + "SoccerBallItem 0 0\n" + goalZoneLine(1, 50, 0));
+   RecordedGame &presentation = world.recording;
    S32 index = world.joinClient("Ann");
    FakeClientInfo *a = world.serverPlayer("Ann");
    ASSERT_NE(a, nullptr);

@@ -2,9 +2,13 @@
 // commander map's zoom, player names, mute lists, joystick aim, the messages of joining and of a
 // failing master connection, and the parameter commands.
 #include "support/HostedGames.h"
+#include "support/HostedLevels.h"
+#include "support/RecordedGame.h"
 
 #include "core/Canvas.h"
 #include "core/EditorScreenState.h"
+#include "objects/ship/Ship.h"
+#include "objects/ship/ShipDrawing.h"
 #include "objects/spawns/AbstractSpawn.h"
 #include "objects/walls/PolyWall.h"
 #include "objects/walls/WallItem.h"
@@ -248,4 +252,44 @@ TEST(ClientGame, SeamsBelongToTheirGame)
    EXPECT_EQ(other.game->getCanvas(), getSilentCanvas());
    editing.game->setCanvas(nullptr);
    EXPECT_EQ(editing.game->getCanvas(), getSilentCanvas());
+}
+
+// Two client games in one process, joined to one server: one with its own listeners, canvas and
+// sinks, the other with none. Each game's messages, drawing and sounds reach only its own
+// listeners; the silent one plays on without any.
+TEST(ClientGame, TwoClientGamesKeepTheirListenersAndCanvasApart)
+{
+   RecordedGame recorded;  // outlives the games it is installed on
+   HostedLevels hosted;
+   HostedGames &games = *hosted.games;
+   TestClient *shown = games.addClient("Ann");
+   recorded.installOn(shown->game.get());
+   TestClient *silent = games.addClient("Bob");
+   silent->game->setGameScreen(nullptr);
+   silent->game->setNavigator(nullptr);
+   ASSERT_TRUE(games.join(shown));
+   ASSERT_TRUE(games.join(silent));
+   ASSERT_TRUE(games.pump([&] { return shown->services.hasMessage("Bob joined the game."); }));
+   EXPECT_TRUE(silent->services.messages.empty()) << "nothing reaches listeners it does not have";
+   EXPECT_GE(recorded.count("sound " + std::to_string(U32(SoundProfile::PlayerJoined))), 1);
+   EXPECT_EQ(silent->game->getCanvas(), getSilentCanvas());
+   EXPECT_EQ(silent->game->getSoundSink(), getSilentSoundSink());
+
+   // Each game draws the ships it holds on its own canvas.
+   auto renderAll = [](ClientGame &game) {
+      GridDatabase *database = game.getGameObjDatabase();
+      for(S32 i = 0; i < database->getObjectCount(); i++)
+         if(GameObject *object = database->getObjectByIndex(i)->asGameObject())
+            object->render(1);
+   };
+   ASSERT_TRUE(games.pump([&] {
+      return !objectsOf<Ship>(*shown->game).empty() && !objectsOf<Ship>(*silent->game).empty();
+   }));
+   recorded.canvas.capture<ShipDrawing>();
+   recorded.clear();
+   renderAll(*silent->game);
+   EXPECT_TRUE(recorded.calls.empty()) << "the silent game draws on no one's canvas";
+   renderAll(*shown->game);
+   EXPECT_EQ(recorded.canvas.painted<ShipDrawing>().size(), objectsOf<Ship>(*shown->game).size());
+   EXPECT_TRUE(silent->game->isConnectedToServer());
 }

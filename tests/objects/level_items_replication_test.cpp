@@ -3,19 +3,20 @@
 // and effects the updates bring, and what a client shows of team texts and lines.
 #include "support/ObjectFixture.h"
 
+#include "net/BitStream.h"
 #include "objects/items/Asteroid.h"
 #include "objects/items/Circle.h"
 #include "objects/items/FlagItem.h"
 #include "objects/items/LineItem.h"
 #include "objects/items/TestItem.h"
 #include "objects/items/TextItem.h"
+#include "objects/items/TextItemDrawing.h"
 #include "objects/items/Worm.h"
 #include "objects/ship/Ship.h"
 #include "objects/zones/GoalZone.h"
 #include "objects/zones/LoadoutZone.h"
 #include "objects/zones/SpeedZone.h"
 #include "objects/zones/Teleporter.h"
-#include "net/BitStream.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 
 using namespace Orv;
 using namespace Wexor;
+using TestSupport::RecordedGame;
 
 namespace {
 
@@ -185,8 +187,8 @@ TEST(LevelItemsWire, BadCountsAndIndexesFromAPeerMarkTheStreamBad)
 
 TEST(LevelItemsReplication, GhostsHoldTheServersValuesAndPlayTheirSounds)
 {
-   RecordingPresentation presentation;
    ReplicationPair pair;
+   RecordedGame &presentation = pair.recording;
    ASSERT_TRUE(pair.connected);
 
    Asteroid *asteroid = pair.server.add(new Asteroid);
@@ -239,8 +241,8 @@ TEST(LevelItemsReplication, GhostsHoldTheServersValuesAndPlayTheirSounds)
 
 TEST(LevelItemsReplication, TeamTextsShowOnlyToTheirTeam)
 {
-   RecordingPresentation presentation;
    ReplicationPair pair;
+   RecordedGame &presentation = pair.recording;
    TextItem *teamText = pair.server.add(new TextItem);
    teamText->setTeam(0);
    teamText->setText("Blue only");
@@ -255,26 +257,36 @@ TEST(LevelItemsReplication, TeamTextsShowOnlyToTheirTeam)
    ASSERT_TRUE(teamGhost && allGhost && shipGhost);
    pair.toServer->setControlObject(shipGhost);
 
+   presentation.canvas.capture<TextItemDrawing>();
+   // The texts drawn since the last call.
+   auto texts = [&] {
+      std::vector<std::string> drawn;
+      for(const TextItemDrawing &d : presentation.canvas.painted<TextItemDrawing>())
+         drawn.push_back(d.text);
+      presentation.clear();
+      return drawn;
+   };
    presentation.clear();
    teamGhost->render();
    allGhost->render();
-   EXPECT_EQ(presentation.count("text Blue only"), 0) << "a team-1 player does not see a team-0 text";
-   EXPECT_EQ(presentation.count("text Everyone"), 1);
+   EXPECT_EQ(texts(), (std::vector<std::string>{"Everyone"})) << "a team-1 player does not see a team-0 text";
 
    ship->setTeam(0);
    shipGhost->setTeam(0);
    teamGhost->render();
-   EXPECT_EQ(presentation.count("text Blue only"), 1);
+   EXPECT_EQ(texts(), (std::vector<std::string>{"Blue only"}));
 
    // Without a connection no text is drawn, but lines are.
    pair.toServer->setControlObject(nullptr);
    pair.client.setConnectionToServer(nullptr);
    presentation.clear();
    allGhost->render();
-   EXPECT_EQ(presentation.count("text"), 0);
+   EXPECT_TRUE(texts().empty());
    LineItem line;
+   line.setGame(&pair.client);
    line.getGeometry()->addVert(Point(0, 0));
    line.getGeometry()->addVert(Point(1, 1));
    line.render();
    EXPECT_EQ(presentation.count("color"), 1);
+   line.setGame(nullptr);
 }

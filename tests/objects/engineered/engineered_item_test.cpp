@@ -19,6 +19,7 @@
 
 using namespace Orv;
 using namespace Wexor;
+using TestSupport::RecordedGame;
 
 namespace {
 
@@ -475,10 +476,10 @@ TEST_F(Engineering, AnItemHoldingItsResourceFreesItWhenTheLevelEnds)
 TEST(EngineeredWire, EveryMaskRoundTripsAndDisabledHealthReadsBelowAQuarter)
 {
    NetClassRep::initialize();
-   RecordingPresentation recording;
    GameSettings settings;
    FixtureGame server(&settings, true);
    FixtureGame client(&settings, false);
+   RecordedGame &recording = client.output;
    server.installRules();
    client.installRules();
    Turret *turret = server.add(new Turret(3, Point(12.25f, -7.5f), Point(0, -1)));
@@ -554,10 +555,10 @@ TEST(EngineeredWire, EveryMaskRoundTripsAndDisabledHealthReadsBelowAQuarter)
 
 TEST(EngineeredWire, ADestroyedItemExplodesOnClientsUnlessItArrivesDestroyed)
 {
-   RecordingPresentation recording;
    GameSettings settings;
    FixtureGame server(&settings, true);
    FixtureGame client(&settings, false);
+   RecordedGame &recording = client.output;
    server.installRules();
    client.installRules();
    // Built (it holds a resource), so health 0 destroys it.

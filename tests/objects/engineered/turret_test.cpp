@@ -5,6 +5,7 @@
 
 #include "objects/engineered/ForceFieldProjector.h"
 #include "objects/engineered/Turret.h"
+#include "objects/engineered/TurretDrawing.h"
 #include "objects/items/TestItem.h"
 #include "objects/ship/Ship.h"
 #include "objects/weapons/Projectile.h"
@@ -16,6 +17,7 @@
 
 using namespace Orv;
 using namespace Wexor;
+using TestSupport::RecordedGame;
 
 namespace {
 
@@ -364,10 +366,10 @@ TEST_F(Turrets, ADisabledProjectorForgetsItsFieldAtOnceAndRaisesANewOneWhenRepai
 TEST(ForceFieldWire, EveryMaskRoundTripsAndSoundsOnArrivalAndChange)
 {
    NetClassRep::initialize();
-   RecordingPresentation recording;
    GameSettings settings;
    FixtureGame server(&settings, true);
    FixtureGame client(&settings, false);
+   RecordedGame &recording = client.output;
    server.installRules();
    client.installRules();
    ForceField *field = server.add(new ForceField(1, Point(15.5f, -3), Point(900.25f, -3)));
@@ -417,8 +419,8 @@ TEST(ForceFieldWire, EveryMaskRoundTripsAndSoundsOnArrivalAndChange)
 
 TEST(TurretGhosts, AClientsTurretShowsTheServersAim)
 {
-   RecordingPresentation recording;
    ReplicationPair pair;
+   RecordedGame &recording = pair.recording;
    ASSERT_TRUE(pair.connected);
    Turret *turret = pair.server.add(new Turret(0, Point(0, 0), Point(1, 0)));
    Ship *target = pair.server.add(new Ship(nullptr, 1, Point(300, -200)));
@@ -445,7 +447,12 @@ TEST(TurretGhosts, AClientsTurretShowsTheServersAim)
    EXPECT_EQ(ghost->getPos(), turret->getPos());
    EXPECT_EQ(ghost->getAnchorNormal(), Point(1, 0));
    recording.clear();
+   recording.canvas.capture<TurretDrawing>();
    ghost->renderItem(ghost->getPos());
-   ASSERT_EQ(recording.calls.size(), 1u);
-   EXPECT_EQ(recording.calls[0].rfind("turret at 0 0 enabled health 1 aim ", 0), 0u) << recording.calls[0];
+   ASSERT_EQ(recording.canvas.painted<TurretDrawing>().size(), 1u);
+   const TurretDrawing drawn = recording.canvas.painted<TurretDrawing>()[0];
+   EXPECT_EQ(drawn.anchor, Point(0, 0));
+   EXPECT_TRUE(drawn.enabled);
+   EXPECT_FLOAT_EQ(drawn.health, 1);
+   EXPECT_FLOAT_EQ(drawn.aimAngle, turret->getAimAngle()) << "the server's aim";
 }

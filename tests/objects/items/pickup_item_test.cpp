@@ -3,12 +3,14 @@
 #include "support/ObjectFixture.h"
 
 #include "objects/items/PickupItem.h"
+#include "objects/items/PickupItemDrawing.h"
 #include "objects/ship/Ship.h"
 
 #include <gtest/gtest.h>
 
 using namespace Orv;
 using namespace Wexor;
+using TestSupport::RecordedGame;
 
 namespace {
 
@@ -208,8 +210,8 @@ TEST_F(Pickups, LevelLinesKeepTheirRegenerationTime)
 TEST_F(Pickups, EveryMaskRoundTripsAndOnlyAPickupUpdateSounds)
 {
    NetClassRep::initialize();
-   RecordingPresentation recording;
    FixtureGame client(&settings, false);
+   RecordedGame &recording = client.output;
    EnergyItem *item = game.add(new EnergyItem(Point(40, -20)));
    for(bool visible : {true, false}) {
       if(!visible) {
@@ -259,8 +261,8 @@ TEST_F(Pickups, EveryMaskRoundTripsAndOnlyAPickupUpdateSounds)
 
 TEST_F(Pickups, GhostsShowWhatTheServerDecides)
 {
-   RecordingPresentation recording;
    ReplicationPair pair;
+   RecordedGame &recording = pair.recording;
    ASSERT_TRUE(pair.connected);
    RepairItem *item = pair.server.add(new RepairItem(Point(0, 0)));
    RepairItem *ghost = pair.tickUntilGhosted<RepairItem>(item);
@@ -283,6 +285,9 @@ TEST_F(Pickups, GhostsShowWhatTheServerDecides)
    EXPECT_TRUE(ghost->isVisible());
    EXPECT_EQ(recording.count("sound 20"), 0) << "coming back is silent";
    recording.clear();
+   recording.canvas.capture<RepairItemDrawing>();
    ghost->renderItem(ghost->getPos());
-   EXPECT_EQ(recording.calls, (std::vector<std::string>{"repair item at 0 0"}));
+   ASSERT_EQ(recording.canvas.painted<RepairItemDrawing>().size(), 1u);
+   EXPECT_EQ(recording.canvas.painted<RepairItemDrawing>()[0].pos, Point(0, 0));
+   EXPECT_FALSE(recording.canvas.painted<RepairItemDrawing>()[0].small);
 }

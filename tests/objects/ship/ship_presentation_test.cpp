@@ -2,12 +2,15 @@
 // ship is, the looping module sounds, the engine trails, and the correction after replayed moves.
 #include "support/ObjectFixture.h"
 
+#include "core/StringUtils.h"
 #include "objects/ship/Ship.h"
+#include "objects/ship/ShipDrawing.h"
 
 #include <gtest/gtest.h>
 
 using namespace Orv;
 using namespace Wexor;
+using TestSupport::RecordedGame;
 
 namespace {
 
@@ -46,35 +49,46 @@ protected:
 
 TEST_F(ShipPresentation, LayersAndTheSpawnShield)
 {
-   RecordingPresentation recording;
+   RecordedGame &recording = client.output;
+   recording.canvas.capture<ShipDrawing>();
+   recording.canvas.capture<SpawnShieldDrawing>();
    local->render(0);
    local->render(2);
-   EXPECT_EQ(recording.count("ship"), 0);
+   EXPECT_TRUE(recording.calls.empty());
    local->render(1);
-   EXPECT_EQ(recording.count("ship at 0 0 alpha 1"), 1);
-   EXPECT_EQ(recording.count("spawn shield at 0 0"), 1);
-   EXPECT_EQ(recording.count("color 0 0.65 0 1"), 1);  // green while more than 1500 ms remain
+   ASSERT_EQ(recording.canvas.painted<ShipDrawing>().size(), 1u);
+   EXPECT_EQ(recording.canvas.painted<ShipDrawing>()[0].pos, Point(0, 0));
+   EXPECT_FLOAT_EQ(recording.canvas.painted<ShipDrawing>()[0].alpha, 1);
+   ASSERT_EQ(recording.canvas.painted<SpawnShieldDrawing>().size(), 1u);
+   EXPECT_EQ(recording.canvas.painted<SpawnShieldDrawing>()[0].pos, Point(0, 0));
+   const Color green(0, 0.65f, 0), yellow(0.4f, 0.4f, 0);
+   EXPECT_EQ(recording.canvas.painted<SpawnShieldDrawing>()[0].color, green);  // while more than 1500 ms remain
 
    // Below 1500 ms it blinks: yellow when the remaining time modulo 300 is 150 or less.
-   recording.clear();
-   local->getSpawnShieldTimer().reset(5000, 1350);
-   local->render(1);
-   EXPECT_EQ(recording.count("color 0.4 0.4 0 1"), 1);
-   recording.clear();
-   local->getSpawnShieldTimer().reset(5000, 1351);
-   local->render(1);
-   EXPECT_EQ(recording.count("color 0 0.65 0 1"), 1);
+   const struct {
+      U32 remaining;
+      Color color;
+   } blinks[] = {{1350, yellow}, {1351, green}};
+   for(const auto &b : blinks) {
+      SCOPED_TRACE(b.remaining);
+      recording.clear();
+      local->getSpawnShieldTimer().reset(5000, b.remaining);
+      local->render(1);
+      ASSERT_EQ(recording.canvas.painted<SpawnShieldDrawing>().size(), 1u);
+      EXPECT_EQ(recording.canvas.painted<SpawnShieldDrawing>()[0].color, b.color);
+   }
 
    recording.clear();
    local->getSpawnShieldTimer().clear();
    local->render(1);
-   EXPECT_EQ(recording.count("spawn shield"), 0);
+   EXPECT_EQ(recording.canvas.countPainted<SpawnShieldDrawing>(), 0);
 
-   // The commander's map draws the outline, and an exploded ship nothing at all.
+   // The commander's map draws the grey outline, and an exploded ship nothing at all.
    recording.clear();
    local->render(-1);
-   EXPECT_EQ(recording.count("ship"), 0);
+   EXPECT_EQ(recording.canvas.countPainted<ShipDrawing>(), 0);
    EXPECT_EQ(recording.count("color 0.5 0.5 0.5 1"), 1);
+   EXPECT_EQ(recording.count("polygon 3"), 1);
    recording.clear();
    local->kill();
    local->render(1);
@@ -84,7 +98,7 @@ TEST_F(ShipPresentation, LayersAndTheSpawnShield)
 
 TEST_F(ShipPresentation, CloakedShipsFadeButTheOwnShipAndTeammatesStayFaint)
 {
-   RecordingPresentation recording;
+   RecordedGame &recording = client.output;
    Ship *teammate = addGhost(0, Point(200, 0));
    Ship *enemy = addGhost(1, Point(-200, 0));
    ASSERT_TRUE(local->setLoadout({5, 2, 0, 5, 3}, true));  // Cloak and Sensor, silently
@@ -100,13 +114,19 @@ TEST_F(ShipPresentation, CloakedShipsFadeButTheOwnShipAndTeammatesStayFaint)
    }
 
    rules->teamGame = true;
+   recording.canvas.capture<ShipDrawing>();
+   // Each ship's position and alpha as drawn, in drawing order.
+   auto drawn = [&] {
+      std::vector<std::string> ships;
+      for(const ShipDrawing &d : recording.canvas.painted<ShipDrawing>())
+         ships.push_back(d.pos.toString() + " alpha " + floatToString(d.alpha));
+      return ships;
+   };
    recording.clear();
    local->render(1);
    teammate->render(1);
    enemy->render(1);
-   EXPECT_EQ(recording.count("ship at 0 0 alpha 0.25"), 1);
-   EXPECT_EQ(recording.count("ship at 200 0 alpha 0.25"), 1);
-   EXPECT_EQ(recording.count("ship at -200 0 alpha 0"), 1);
+   EXPECT_EQ(drawn(), (std::vector<std::string>{"0 0 alpha 0.25", "200 0 alpha 0.25", "-200 0 alpha 0"}));
 
    // Through the local ship's active Sensor every ship shows at half strength.
    cloak.modulePrimary[1] = true;
@@ -114,12 +134,12 @@ TEST_F(ShipPresentation, CloakedShipsFadeButTheOwnShipAndTeammatesStayFaint)
    ASSERT_TRUE(local->isModulePrimaryActive(ShipModule::ModuleSensor));
    recording.clear();
    enemy->render(1);
-   EXPECT_EQ(recording.count("ship at -200 0 alpha 0.5"), 1);
+   EXPECT_EQ(drawn(), (std::vector<std::string>{"-200 0 alpha 0.5"}));
 }
 
 TEST_F(ShipPresentation, ModuleSoundsLoopWhileTheModuleRuns)
 {
-   RecordingPresentation recording;
+   RecordedGame &recording = client.output;
    local->getSpawnShieldTimer().clear();
    Move shield;
    shield.modulePrimary[1] = true;
@@ -142,7 +162,7 @@ TEST_F(ShipPresentation, ModuleSoundsLoopWhileTheModuleRuns)
 
 TEST_F(ShipPresentation, EngineTrailsAndThrustSparks)
 {
-   RecordingPresentation recording;
+   RecordedGame &recording = client.output;
    Move thrust;
    thrust.x = 1;
    run(local, thrust, 5);
@@ -159,13 +179,12 @@ TEST_F(ShipPresentation, EngineTrailsAndThrustSparks)
    FixtureGame server(&settings, true);
    server.installRules();
    Ship *serverShip = server.add(new Ship(nullptr, 0, Point()));
-   recording.clear();
    Move m = thrust;
    m.time = 10;
    serverShip->setCurrentMove(m);
    serverShip->idle(ServerProcessingClientMove);
    EXPECT_TRUE(serverShip->getEngineTrail(0).isEmpty());
-   EXPECT_EQ(recording.count("particle"), 0);
+   EXPECT_EQ(server.output.count("particle"), 0);
 }
 
 TEST_F(ShipPresentation, ReplayedMovesSnapGlideOrJump)

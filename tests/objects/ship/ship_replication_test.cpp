@@ -14,6 +14,7 @@
 
 using namespace Orv;
 using namespace Wexor;
+using TestSupport::RecordedGame;
 
 namespace {
 
@@ -83,7 +84,7 @@ protected:
 
 TEST_F(ShipWire, EveryMaskRoundTrips)
 {
-   RecordingPresentation recording;
+   RecordedGame &recording = client.output;
    for(bool exploded : {false, true}) {
       if(exploded)
          ship->kill();
@@ -144,7 +145,7 @@ TEST_F(ShipWire, EveryMaskRoundTrips)
 
 TEST_F(ShipWire, TheInitialUpdateNamesThePlayerAndWarps)
 {
-   RecordingPresentation recording;
+   RecordedGame &recording = client.output;
    server.addToCurrentTime(1000);
    EncodedUpdate encoded = encodeUpdate(ship, nullptr, 0xFFFFFFFFu, true);
    Ship *ghost = newGhost();
@@ -172,7 +173,7 @@ TEST_F(ShipWire, TheInitialUpdateNamesThePlayerAndWarps)
 
 TEST_F(ShipWire, AnExplodedShipArrivesExplodedWithoutTheExplosion)
 {
-   RecordingPresentation recording;
+   RecordedGame &recording = client.output;
    ship->kill();
    EncodedUpdate encoded = encodeUpdate(ship, nullptr, 0xFFFFFFFFu, true);
    Ship *ghost = newGhost();
@@ -418,7 +419,8 @@ TEST_F(ShipWire, ImpossibleMotionInTheControlStateIsHeldToWhatTheGameProduces)
       EXPECT_NEAR(own->getActualVel().y, c.velRead.y, 1);
 
       // The client's next tick moves the ship into the wall and off it again.
-      RecordingPresentation recording;
+      RecordedGame &recording = client.output;
+      recording.clear();
       Move move;
       move.time = 10;
       own->setCurrentMove(move);
@@ -434,8 +436,8 @@ TEST_F(ShipWire, ImpossibleMotionInTheControlStateIsHeldToWhatTheGameProduces)
 
 TEST(ShipReplication, AShipThatFliesFiresAndDiesEndsWhereTheServersDoes)
 {
-   RecordingPresentation recording;
    ReplicationPair pair;
+   RecordedGame &recording = pair.recording;
    ASSERT_TRUE(pair.connected);
    ASSERT_NE(pair.toClient, nullptr);
 

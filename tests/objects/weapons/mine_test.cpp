@@ -4,8 +4,10 @@
 
 #include "objects/ship/Ship.h"
 #include "objects/weapons/Mine.h"
+#include "objects/weapons/MineDrawing.h"
 #include "objects/weapons/Projectile.h"
 #include "objects/weapons/SpyBug.h"
+#include "objects/weapons/SpyBugDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 
 using namespace Orv;
 using namespace Wexor;
+using TestSupport::RecordedGame;
 
 namespace {
 
@@ -250,9 +253,20 @@ TEST(PlantedVisibility, WhoSeesThem)
 // shows armed and visible; with a connection but no ship, nothing.
 TEST(PlantedVisibility, ClientDrawingFollowsTheControlShip)
 {
-   RecordingPresentation recording;
    GameSettings settings;
    FixtureGame client(&settings, false);
+   RecordedGame &recording = client.output;
+   recording.canvas.capture<MineDrawing>();
+   recording.canvas.capture<SpyBugDrawing>();
+   // What the two items drew: "mine at P[ armed][ visible]", "spy bug at P[ visible]".
+   auto drawn = [&] {
+      std::vector<std::string> lines;
+      for(const MineDrawing &d : recording.canvas.painted<MineDrawing>())
+         lines.push_back("mine at " + d.pos.toString() + (d.armed ? " armed" : "") + (d.visible ? " visible" : ""));
+      for(const SpyBugDrawing &d : recording.canvas.painted<SpyBugDrawing>())
+         lines.push_back("spy bug at " + d.pos.toString() + (d.visible ? " visible" : ""));
+      return lines;
+   };
    SwitchableGameType *rules = client.installRules();
    rules->teamGame = true;
    client.localName = "Planter";
@@ -266,7 +280,7 @@ TEST(PlantedVisibility, ClientDrawingFollowsTheControlShip)
 
    mine->renderItem(mine->getPos());
    bug->renderItem(bug->getPos());
-   EXPECT_EQ(recording.calls, (std::vector<std::string>{"mine at 5 5 armed visible", "spy bug at 6 6 visible"}));
+   EXPECT_EQ(drawn(), (std::vector<std::string>{"mine at 5 5 armed visible", "spy bug at 6 6 visible"}));
 
    RefPtr<FixtureConnection> connection = new FixtureConnection;
    client.setConnectionToServer(connection.getPointer());
@@ -296,7 +310,7 @@ TEST(PlantedVisibility, ClientDrawingFollowsTheControlShip)
       recording.clear();
       mine->renderItem(mine->getPos());
       bug->renderItem(bug->getPos());
-      EXPECT_EQ(recording.calls, (std::vector<std::string>{c.mineLine, c.bugLine}));
+      EXPECT_EQ(drawn(), (std::vector<std::string>{c.mineLine, c.bugLine}));
    }
    client.setConnectionToServer(nullptr);
    connection->setControlObject(nullptr);
@@ -308,10 +322,10 @@ TEST(PlantedVisibility, ClientDrawingFollowsTheControlShip)
 TEST(PlantedWire, EveryMaskRoundTripsAndOnlyTheRightUpdatesSound)
 {
    NetClassRep::initialize();
-   RecordingPresentation recording;
    GameSettings settings;
    FixtureGame server(&settings, true);
    FixtureGame client(&settings, false);
+   RecordedGame &recording = client.output;
    server.installRules();
    client.installRules();
    RefPtr<FakeClientInfo> player = new FakeClientInfo("Pilot");
@@ -396,8 +410,8 @@ TEST(PlantedWire, EveryMaskRoundTripsAndOnlyTheRightUpdatesSound)
 
 TEST(PlantedWire, GhostsOverAPairSoundOnDeployAndArmingOnly)
 {
-   RecordingPresentation recording;
    ReplicationPair pair;
+   RecordedGame &recording = pair.recording;
    ASSERT_TRUE(pair.connected);
    Ship *ship = pair.server.add(new Ship(nullptr, 0, Point(0, 0)));
    Mine *mine = pair.server.add(new Mine(Point(10, 0), ship));

@@ -10,6 +10,7 @@
 
 using namespace Orv;
 using namespace Wexor;
+using TestSupport::RecordedGame;
 
 namespace {
 
@@ -45,7 +46,7 @@ public:
 
 TEST_F(WeaponWire, ProjectileEveryMaskRoundTrips)
 {
-   RecordingPresentation recording;
+   RecordedGame &recording = client.output;
    TestProjectile *bullet =
       server.add(new TestProjectile(WeaponType::WeaponTriple, nullptr, Point(12.5f, -3), Point(550, -40)));
    const struct {
@@ -88,7 +89,7 @@ TEST_F(WeaponWire, ProjectileEveryMaskRoundTrips)
 
 TEST_F(WeaponWire, GrenadeEveryMaskRoundTrips)
 {
-   RecordingPresentation recording;
+   RecordedGame &recording = client.output;
    GrenadeProjectile *grenade = server.add(new GrenadeProjectile(Point(40, 50), Point(300, 400)));
    const U32 bits[] = {MoveItem::InitialMask, MoveItem::PositionMask, MoveItem::WarpPositionMask, MoveItem::MountMask};
    for(bool exploded : {false, true}) {
@@ -133,7 +134,7 @@ TEST_F(WeaponWire, GrenadeEveryMaskRoundTrips)
 
 TEST_F(WeaponWire, ReadsCutAtAnyBitEndBad)
 {
-   RecordingPresentation recording;
+   RecordedGame &recording = client.output;
    Projectile *bullet = server.add(new Projectile(WeaponType::WeaponPhaser, nullptr, Point(1, 2), Point(3000, 4)));
    GrenadeProjectile *grenade = server.add(new GrenadeProjectile(Point(5, 6), Point(700, 8)));
    for(NetObject *object : {(NetObject *)bullet, (NetObject *)grenade}) {
@@ -151,8 +152,8 @@ TEST_F(WeaponWire, ReadsCutAtAnyBitEndBad)
 
 TEST(WeaponReplication, BulletsAndGrenadesReachTheClientAndEnd)
 {
-   RecordingPresentation recording;
    ReplicationPair pair;
+   RecordedGame &recording = pair.recording;
    ASSERT_TRUE(pair.connected);
    Ship *ship = pair.server.add(new Ship(nullptr, 0, Point(0, 0)));
    Ship *shipGhost = pair.tickUntilGhosted<Ship>(ship);

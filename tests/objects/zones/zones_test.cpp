@@ -15,6 +15,7 @@
 
 using namespace Orv;
 using namespace Wexor;
+using TestSupport::RecordedGame;
 
 namespace {
 
@@ -230,8 +231,8 @@ TEST_F(ZonesTest, SnappingZoneLeavesAShipWhereItIsWhenAWallIsInTheWay)
 
 TEST(SpeedZoneReplication, GeometryAndTheBoostSound)
 {
-   RecordingPresentation presentation;
    ReplicationPair pair;
+   RecordedGame &presentation = pair.recording;
    const char *words[] = {"0", "0", "0", "1", "900", "Rotate=1"};
    SpeedZone *zone = new SpeedZone;
    ASSERT_TRUE(zone->processArguments(6, words, &pair.server));

@@ -12,6 +12,7 @@
 #include "objects/walls/Barrier.h"
 #include "objects/zones/Teleporter.h"
 #include "script/nav/BotNavMeshZone.h"
+#include "script/nav/NavMeshZoneDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -660,14 +661,20 @@ TEST_F(ZoneBuildTest, ZonesDrawThemselvesAndTheirBordersAndTellRobotsWhereTheyAr
    BotNavMeshZone *zone = gBotNavMeshZones[0];
    ASSERT_FALSE(zone->getNeighbors().empty());
 
-   RecordingPresentation drawing;
+   TestSupport::RecordedGame &drawing = game.output;
+   drawing.canvas.capture<NavMeshZoneDrawing>();
+   drawing.canvas.capture<NavMeshBordersDrawing>();
    zone->render(0);
    zone->render(1);
    zone->render(2);
-   ASSERT_EQ(drawing.calls.size(), 2u);
-   EXPECT_EQ(drawing.calls[0].rfind("nav zone 0 corners " + std::to_string(zone->getOutline().size()), 0), 0u)
-      << drawing.calls[0];
-   EXPECT_EQ(drawing.calls[1], "nav borders " + std::to_string(zone->getNeighbors().size()));
+   EXPECT_EQ(drawing.calls, (std::vector<std::string>{"paint NavMeshZoneDrawing", "paint NavMeshBordersDrawing"}));
+   ASSERT_EQ(drawing.canvas.painted<NavMeshZoneDrawing>().size(), 1u);
+   const NavMeshZoneDrawing drawn = drawing.canvas.painted<NavMeshZoneDrawing>()[0];
+   EXPECT_EQ(drawn.zoneId, 0);
+   EXPECT_EQ(drawn.outline, zone->getOutline());
+   ASSERT_EQ(drawing.canvas.painted<NavMeshBordersDrawing>().size(), 1u);
+   EXPECT_EQ(drawing.canvas.painted<NavMeshBordersDrawing>()[0].borders.size(), zone->getNeighbors().size() * 2)
+      << "two end points a border";
    EXPECT_EQ(zone->getDrawOrder(), -2);
 
    FixtureTraveller robot;

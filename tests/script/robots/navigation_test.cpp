@@ -9,8 +9,8 @@
 #include "script/robots/RobotNavigator.h"
 
 #include "objects/ship/Ship.h"
+#include "support/RecordedGame.h"
 
-#include "core/fakes/RecordingPresentation.h"
 
 #include <gtest/gtest.h>
 
@@ -259,7 +259,8 @@ TEST_F(Navigation, APointOutsideEveryZoneUsesTheZoneTheRayMeets)
 
 TEST_F(Navigation, TheServersRobotDrawsItsFlightPlan)
 {
-   RecordingPresentation presentation;
+   TestSupport::RecordedGame presentation;
+   presentation.installOn(world.server.get());
    first->render(1);
    EXPECT_TRUE(presentation.calls.empty()) << "no plan, nothing drawn";
    ASSERT_NE(waypoint(first, FarInRoomB), "nil");
@@ -272,4 +273,7 @@ TEST_F(Navigation, TheServersRobotDrawsItsFlightPlan)
    EXPECT_EQ(presentation.calls[1],
              "points " + std::to_string(waypoints + 1) + " mode " + std::to_string(int(DrawMode::LineStrip)))
       << "from the ship through every waypoint";
+   world.server->setCanvas(nullptr);
+   world.server->setSoundSink(nullptr);
+   world.server->setEffects(nullptr);
 }
