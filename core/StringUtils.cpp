@@ -317,8 +317,14 @@ std::string cleanPlayerName(const std::string &name)
 
 bool isBareFileName(const std::string &name)
 {
-   return !name.empty() && name != "." && name.find_first_of("/\\:") == std::string::npos &&
-          name.find("..") == std::string::npos;
+   if(name.empty() || name == "." || name.find_first_of("/\\:") != std::string::npos ||
+      name.find("..") != std::string::npos)
+      return false;
+   // Control characters (a line feed in a resource name made a file "a\nb.level") name no file.
+   for(char c : name)
+      if(U8(c) < 32)
+         return false;
+   return true;
 }
 
 bool getFilesFromFolder(const std::string &folder, std::vector<std::string> &out,

@@ -99,9 +99,9 @@ std::string cleanPlayerName(const std::string &name);
 /// True when the path names an existing file or folder.
 bool fileExists(const std::string &path);
 
-/// True when the name is a bare file name: not empty, not ".", no '/', '\' or ':', and no "..".
-/// Names that come from level files, peers, scripts or settings must pass this before they become
-/// paths.
+/// True when the name is a bare file name: not empty, not ".", no '/', '\' or ':', no "..", and
+/// no control character (a byte below 32). Names that come from level files, peers, scripts or
+/// settings must pass this before they become paths.
 bool isBareFileName(const std::string &name);
 
 /// Appends the entries of the folder (files and sub-folders alike) in the order the system lists

@@ -363,6 +363,31 @@ void GameConnection::setConnectionSpeed(S32 speed)
 // Each line adds 2000 to the counter and passes while it is at most 6000; the line past that
 // adds 5000 more (7000 in all) and mutes the player until the tick has run the counter down to 0.
 // A repeated global or team line is refused while the counter is not 0.
+namespace {
+
+/// One more line on a flood counter: it passes while the counter is at most 6000 and mutes past it.
+bool countAgainstFlood(U32 &counter, bool &mute)
+{
+   counter += 2000;
+   if(counter <= 6000)
+      return true;
+   counter += 5000;
+   mute = true;
+   return false;
+}
+
+void runFloodCounterDown(U32 &counter, bool &mute, U32 ms)
+{
+   if(ms >= counter) {
+      counter = 0;
+      mute = false;
+   }
+   else
+      counter -= ms;
+}
+
+}  // namespace
+
 bool GameConnection::checkMessage(const char *text, U32 k)
 {
    if(mChatMute)
@@ -372,22 +397,25 @@ bool GameConnection::checkMessage(const char *text, U32 k)
       return false;
    mChatLastKind = k;
    mChatLastMessage = line;
-   mChatTimer += 2000;
-   if(mChatTimer <= 6000)
-      return true;
-   mChatTimer += 5000;
-   mChatMute = true;
-   return false;
+   return countAgainstFlood(mChatTimer, mChatMute);
+}
+
+// 3,000 renames in one burst once wrote 3,000 log lines and sent 3,000 broadcasts.
+bool GameConnection::checkStatusChange()
+{
+   return !mStatusMute && countAgainstFlood(mStatusTimer, mStatusMute);
 }
 
 void GameConnection::decreaseChatCounter(U32 ms)
 {
-   if(ms >= mChatTimer) {
-      mChatTimer = 0;
-      mChatMute = false;
+   runFloodCounterDown(mChatTimer, mChatMute, ms);
+   runFloodCounterDown(mStatusTimer, mStatusMute, ms);
+   // The last busy flag held back is the player's state: it goes out once the counter allows.
+   if(mHeldBusy >= 0 && !mStatusMute && checkStatusChange()) {
+      bool busy = mHeldBusy == 1;
+      mHeldBusy = -1;
+      applyBusy(busy);
    }
-   else
-      mChatTimer -= ms;
 }
 
 void GameConnection::requestAuthenticationVerification()

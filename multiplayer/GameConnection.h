@@ -221,8 +221,12 @@ public:
    void setVoteRetryTime(Wexor::U32 ms) { mVoteTime = ms; }
    void decreaseVoteRetryTime(Wexor::U32 ms) { mVoteTime = mVoteTime > ms ? mVoteTime - ms : 0; }
 
-   /// The server tick lowers the flood counter; reaching 0 lifts the mute.
+   /// The server tick lowers the flood counters; reaching 0 lifts a mute (and applies a busy
+   /// flag held back by the status counter).
    void decreaseChatCounter(Wexor::U32 ms);
+   /// Renames and busy changes are limited as chat lines are, on a counter of their own (they
+   /// never mute the player's chat): false while that counter holds them back.
+   bool checkStatusChange();
    Wexor::U32 getChatCounter() const { return mChatTimer; }
 
    /// The levels the server announced (client side: name and game-type number only).
@@ -276,6 +280,11 @@ private:
    bool mChatMute = false;
    std::string mChatLastMessage;
    Wexor::U32 mChatLastKind = 0;
+   Wexor::U32 mStatusTimer = 0;
+   bool mStatusMute = false;
+   Wexor::S32 mHeldBusy = -1;  ///< a busy flag held back by the status counter (0 or 1), or -1
+   /// Tells every player of the sender's busy flag and sets it.
+   void applyBusy(bool busy);
    Wexor::U32 mWrongPasswordCount = 0;
    std::vector<LevelInfo> mLevelInfos;
    Wexor::U8 mSendableFlags = 0;

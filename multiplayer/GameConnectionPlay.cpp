@@ -106,6 +106,23 @@ ORV_GAME_RPC(s2cSetIsBusy, (StringTableEntry name, bool busy), (name, busy), Gua
 ORV_GAME_RPC(c2sSetIsBusy, (bool busy), (busy), GuaranteedOrdered, DirClientToServer)
 {
    ClientInfo *record = mClientInfo;
+   if(!mServerGame || !record)
+      return;
+   if(busy == record->isBusy()) {
+      mHeldBusy = -1;  // back where the players know it to be
+      return;
+   }
+   if(!checkStatusChange()) {
+      mHeldBusy = busy ? 1 : 0;
+      return;
+   }
+   mHeldBusy = -1;
+   applyBusy(busy);
+}
+
+void GameConnection::applyBusy(bool busy)
+{
+   ClientInfo *record = mClientInfo;
    if(!mServerGame || !record || busy == record->isBusy())
       return;
    for(S32 k = 0; k < mServerGame->getClientCount(); k++) {
@@ -126,7 +143,7 @@ ORV_GAME_RPC(c2sSetServerAlertVolume, (S8 volume), (volume), GuaranteedOrdered, 
 ORV_GAME_RPC(c2sRenameClient, (StringTableEntry newName), (newName), GuaranteedOrdered, DirClientToServer)
 {
    ClientInfo *record = mClientInfo;
-   if(!mServerGame || !record)
+   if(!mServerGame || !record || !checkStatusChange())
       return;
    StringTableEntry oldName = record->getName();
    // A renamed player's name is cleaned as a connect name is (it reaches logs and clients).

@@ -140,7 +140,7 @@ TEST(StringUtils, Paths)
    EXPECT_EQ(joinDirectory("r", "levels", "t"), "r/levels/t");
    EXPECT_EQ(joinDirectory("", "", "t"), "t");
 
-   for(const char *bad : {"", ".", "../x", "a/b", "a\\b", "c:x", "..", "a..b"})
+   for(const char *bad : {"", ".", "../x", "a/b", "a\\b", "c:x", "..", "a..b", "a\nb.level", "\tx", "x\x1f", "\r"})
       EXPECT_FALSE(isBareFileName(bad)) << bad;
    for(const char *good : {"a.level", "x", "s_bot.bot"})
       EXPECT_TRUE(isBareFileName(good)) << good;

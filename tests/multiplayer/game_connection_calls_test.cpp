@@ -230,6 +230,63 @@ TEST(GameConnectionCalls, Renaming)
    EXPECT_STREQ(bob->getName().getString(), "Ann1.0");
 }
 
+// Renames and busy changes are limited as chat lines are: of a burst of 3,000 renames three pass
+// (three log lines and broadcasts) and the rest are dropped until the counter has run down; of a
+// burst of busy changes three go out and the last one is the player's state once the counter
+// allows. The player's chat is not held back by them.
+TEST(GameConnectionCalls, RenamesAndBusyChangesAreLimitedAsChatIs)
+{
+   LogLines log(LogConnection);
+   HostedGames games;
+   games.server->parseLevelLines("GameType 10 8\nTeam Blue 0 0 1\n", games.server->getGameObjDatabase(), false,
+                                 "t.level");
+   TestClient *bobClient = games.addClient("Bob");
+   TestClient *annClient = games.addClient("Ann");
+   ASSERT_TRUE(games.join(bobClient));
+   ASSERT_TRUE(games.join(annClient));
+   GameConnection *bob = bobClient->connection();
+   ClientInfo *record = games.serverConnectionOf(bobClient)->getClientInfo();
+   auto renames = [&] {
+      int n = 0;
+      for(const std::string &line : log.lines)
+         n += line.rfind("Name changed from", 0) == 0;
+      return n;
+   };
+
+   for(int i = 0; i < 3000; i++)
+      bob->c2sRenameClient(StringTableEntry(("Bob" + std::to_string(i)).c_str()));
+   ASSERT_TRUE(games.pump([&] { return !strcmp(record->getName().getString(), "Bob2"); }));
+   games.run(100);
+   EXPECT_EQ(renames(), 3);
+   EXPECT_STREQ(record->getName().getString(), "Bob2");
+
+   // The chat counter is a separate one.
+   EXPECT_TRUE(games.serverConnectionOf(bobClient)->checkMessage("hello", GameConnection::GlobalChat));
+
+   // Once the counter has run down (13 s: the burst's fourth rename added 7000), one passes again.
+   games.run(130, 100);
+   bob->c2sRenameClient(StringTableEntry("Robert"));
+   ASSERT_TRUE(games.pump([&] { return !strcmp(record->getName().getString(), "Robert"); }));
+   EXPECT_EQ(renames(), 4);
+
+   games.run(130, 100);
+   for(int i = 0; i < 1001; i++)
+      bob->c2sSetIsBusy(i % 2 == 0);
+   ASSERT_TRUE(games.pump([&] { return record->isBusy(); }));
+   games.run(50);
+   // True, false, true went out; the rest were held back, and the last (true) is where it stands.
+   EXPECT_TRUE(record->isBusy());
+   bob->c2sSetIsBusy(false);
+   games.run(50);
+   EXPECT_TRUE(record->isBusy()) << "held back";
+   ASSERT_TRUE(games.pump([&] { return !record->isBusy(); }, 200, 100));
+   games.run(130, 100);
+   bob->c2sSetIsBusy(true);
+   bob->c2sSetIsBusy(false);
+   games.run(50);
+   EXPECT_FALSE(record->isBusy()) << "two changes within the limit both go out";
+}
+
 // The commander-map flag and the sendable flags follow their calls.
 TEST(GameConnectionCalls, CommanderMapAndFlags)
 {

@@ -126,6 +126,7 @@ TEST(ResourceTransfer, RefusalsPrintWhyAndExitWithOne)
    writeFile(t.client + "/levels/big.level", textOfSize(262141));
    writeFile(t.client + "/levels/keep.level", "my own level\n");
    writeFile(t.dir.file("x.level"), "outside\n");  // what ../x.level names from the client's folder
+   writeFile(t.client + "/levels/a\nb.level", "a line feed in its name\n");
    ASSERT_EQ(symlink(t.dir.file("x.level").c_str(), (t.client + "/levels/one.level").c_str()), 0);
    struct Case {
       const char *command;
@@ -136,6 +137,7 @@ TEST(ResourceTransfer, RefusalsPrintWhyAndExitWithOne)
       {"-sendres", "big.level", "pw", "File big.level is too big to send"},
       {"-sendres", "missing.level", "pw", "Could not open file missing.level"},
       {"-sendres", "../x.level", "pw", "Error sending file: Problem writing to file"},
+      {"-sendres", "a\nb.level", "pw", "Error sending file: Problem writing to file"},
       {"-getres", "keep.level", "wrong", "Incorrect pasword"},
       {"-getres", "keep.level", "pw", "Error sending file: Could not find file keep.level"},
       {"-getres", "../one.level", "pw", "Invalid resource name ../one.level"},
@@ -149,6 +151,7 @@ TEST(ResourceTransfer, RefusalsPrintWhyAndExitWithOne)
    }
    EXPECT_FALSE(fileExists(t.serverRoot + "/levels/big.level"));
    EXPECT_FALSE(fileExists(t.serverRoot + "/x.level"));
+   EXPECT_FALSE(fileExists(t.serverRoot + "/levels/a\nb.level"));
    EXPECT_EQ(readFile(t.client + "/levels/keep.level"), "my own level\n");
    EXPECT_EQ(readFile(t.dir.file("x.level")), "outside\n");
 }
