@@ -7,6 +7,7 @@
 #include "core/IniSettings.h"
 #include "core/Md5.h"
 #include "core/StringUtils.h"
+#include "multiplayer/ServerGame.h"
 #include "net/Log.h"
 #include "net/NetInterface.h"
 #include "net/platform/FileSystem.h"
@@ -172,8 +173,19 @@ ORV_DATA_RPC(c2sSendOrRequestFile, (StringPtr password, TypeCode type, bool requ
       disconnect(ReasonDisallowed, "");
       return;
    }
+   // Wrong passwords count by host with those of its game connections.
+   GameNetInterface *netInterface = dynamic_cast<GameNetInterface *>(getInterface());
+   ServerGame *server = netInterface ? dynamic_cast<ServerGame *>(netInterface->getGame()) : nullptr;
+   if(server && !server->getPasswordThrottle().allows(getNetAddress(), server->getPasswordClock())) {
+      logMessage(LogConnection, "Password attempt from a held host refused.");
+      disconnect(ReasonBadPassword, "Too many wrong passwords from your address; try again later");
+      return;
+   }
    const std::string admin = settings->getAdminPassword();
-   if(admin.empty() || admin != password.getString()) {
+   bool right = !admin.empty() && admin == password.getString();
+   if(server && !admin.empty())
+      server->notePasswordResult(getNetAddress(), right, "admin password of a data connection");
+   if(!right) {
       logMessage(LogConnection, "Incorrect password!");
       disconnect(ReasonBadPassword, "Incorrect pasword");
       return;

@@ -191,9 +191,21 @@ bool GameConnection::readConnectRequest(BitStream *stream, U32 &reason)
    if(!stream->isValid())
       return false;
    std::string serverPassword = mSettings ? mSettings->getServerPassword() : std::string();
-   if(!serverPassword.empty() && compareIgnoringCase(buffer, serverPassword.c_str())) {
-      reason = ReasonNeedServerPassword;
-      return false;
+   if(!serverPassword.empty()) {
+      // Counted by host over every connection: a guesser gains nothing by connecting again.
+      PasswordThrottle &throttle = serverGame->getPasswordThrottle();
+      if(!throttle.allows(getNetAddress(), serverGame->getPasswordClock())) {
+         reason = ReasonNeedServerPassword;
+         return false;
+      }
+      bool right = !compareIgnoringCase(buffer, serverPassword.c_str());
+      // A request with the empty password is the first step of a player who has yet to type it.
+      if(right || compareIgnoringCase(buffer, md5SaltedHash("").c_str()))
+         serverGame->notePasswordResult(getNetAddress(), right, "server password");
+      if(!right) {
+         reason = ReasonNeedServerPassword;
+         return false;
+      }
    }
 
    stream->readString(buffer);

@@ -70,6 +70,20 @@ ORV_GAME_RPC(c2sSubmitPassword, (StringPtr digest), (digest), GuaranteedOrdered,
    const char *submitted = digest.getString();
    GameType *gameType = getGameType(mServerGame);
 
+   // Wrong tries count by host over all its connections too: a guesser gains nothing by
+   // connecting again. While the host is held its tries are not even looked at.
+   const Address host = getNetAddress();
+   if(!mServerGame->getPasswordThrottle().allows(host, mServerGame->getPasswordClock())) {
+      s2cWrongPassword();
+      logMessage(LogConnection, "%s - client \"%s\" provided a password while its host is held; refused.",
+                 getNetAddressString().c_str(), record->getName().getString());
+      if(++mWrongPasswordCount > MaxWrongPasswords)
+         disconnect(ReasonTooManyWrongPasswords, "Too many wrong password");
+      return;
+   }
+   bool known = (!admin.empty() && admin == submitted) || (!levelChange.empty() && levelChange == submitted);
+   mServerGame->notePasswordResult(host, known, "admin or level-change password");
+
    if(!record->isAdmin() && !admin.empty() && admin == submitted) {
       logMessage(ServerFilter, "User [%s] granted admin permissions", record->getName().getString());
       mWrongPasswordCount = 0;

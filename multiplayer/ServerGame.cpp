@@ -10,6 +10,7 @@
 #include "core/SoundSink.h"
 #include "core/StringUtils.h"
 #include "gametypes/GameType.h"
+#include "multiplayer/BanList.h"
 #include "multiplayer/ClientInfo.h"
 #include "multiplayer/DataSendable.h"
 #include "multiplayer/FileSender.h"
@@ -616,6 +617,24 @@ void ServerGame::suspendIfNoPlayers()
          if(GameConnection *connection = client->getGameConnection())
             connection->s2cSuspendGame(false);
    }
+}
+
+U32 ServerGame::getPasswordClock() const
+{
+   return mNetInterface->getCurrentTime();
+}
+
+void ServerGame::notePasswordResult(const Address &host, bool passed, const char *what)
+{
+   if(passed) {
+      mPasswordThrottle.recordSuccess(host);
+      return;
+   }
+   U32 hold = mPasswordThrottle.recordFailure(host, getPasswordClock());
+   if(hold > 0)
+      logMessage(LogConnection | ServerFilter,
+                 "%s - %u wrong passwords (the last one the %s): its password attempts are refused for %u seconds",
+                 BanList::addressToText(host).c_str(), mPasswordThrottle.getFailures(host), what, (hold + 999) / 1000);
 }
 
 void ServerGame::cycleOwedLevel()

@@ -17,6 +17,7 @@
 #include "core/Timer.h"
 #include "multiplayer/BanChecks.h"
 #include "multiplayer/MasterConnectionHandlers.h"
+#include "multiplayer/PasswordThrottle.h"
 #include "net/Address.h"
 #include "net/EventConnection.h"
 #include "net/Object.h"
@@ -181,6 +182,12 @@ public:
    void saveBanList() override { mBanChecks->saveBanList(); }
    void addKickedHost(const Wexor::Address &address) override { mBanChecks->addKickedHost(address); }
    BanChecks *getBanChecks() const { return mBanChecks; }
+   /// The failed password attempts of every host, and the network clock they are timed by.
+   PasswordThrottle &getPasswordThrottle() { return mPasswordThrottle; }
+   Wexor::U32 getPasswordClock() const;
+   /// Counts a password check from the host: true when it passed. A wrong one is counted and, when
+   /// it starts a hold, logged; what names the password goes into the log line.
+   void notePasswordResult(const Wexor::Address &host, bool passed, const char *what);
    /// Null restores the lists that ban and kick nobody; the caller keeps ownership.
    void setBanChecks(BanChecks *checks) { mBanChecks = checks ? checks : &mNoBans; }
 
@@ -256,6 +263,7 @@ private:
    bool mLevelCycleOwed = false;
    bool mNoLevelToHost = false;
    bool mCyclingLevel = false;
+   PasswordThrottle mPasswordThrottle;
    BanChecks mNoBans;
    BanChecks *mBanChecks = &mNoBans;
 };

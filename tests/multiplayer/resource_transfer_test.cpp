@@ -156,6 +156,28 @@ TEST(ResourceTransfer, RefusalsPrintWhyAndExitWithOne)
    EXPECT_EQ(readFile(t.dir.file("x.level")), "outside\n");
 }
 
+// Wrong passwords are counted by host over its connections: after the third, the right one is
+// refused too, for a while, and the server logs the hold.
+TEST(ResourceTransfer, WrongPasswordsAreHeldAcrossConnections)
+{
+   Transfers t;
+   writeFile(t.serverRoot + "/levels/keep.level", "kept\n");
+   for(int i = 0; i < 3; i++) {
+      ChildResult r = t.run("-getres", "keep.level", "LEVEL", "guess" + std::to_string(i));
+      EXPECT_EQ(r.exitCode, 1) << r.out;
+      EXPECT_NE(r.out.find("Incorrect pasword"), std::string::npos) << r.out;
+   }
+   ChildResult held = t.run("-getres", "keep.level", "LEVEL", "pw");
+   EXPECT_EQ(held.exitCode, 1) << held.out;
+   EXPECT_NE(held.out.find("Too many wrong passwords from your address; try again later"), std::string::npos)
+      << held.out;
+   EXPECT_FALSE(fileExists(t.client + "/levels/keep.level"));
+   EXPECT_NE(readFile(t.serverRoot + "/plaxor_server.log")
+                .find("127.0.0.1 - 3 wrong passwords (the last one the admin password of a data connection): its "
+                      "password attempts are refused for 5 seconds"),
+             std::string::npos);
+}
+
 // A server without data connections, or without an admin password, refuses every request.
 TEST(ResourceTransfer, ServersThatRefuse)
 {
