@@ -23,6 +23,7 @@
 #include "script/ScriptHost.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace Orv {
 
@@ -115,7 +116,10 @@ int runProgram(int argc, char **argv)
    std::vector<std::string> words;
    for(int i = 1; i < argc; i++)
       words.push_back(argv[i]);
-   gSettings->readCmdLineParams(words);
+   // Every local user can read a process's arguments: the passwords in them are blanked now that
+   // they are read (the settings file, readable by its owner only, is the place for them).
+   for(std::size_t index : gSettings->readCmdLineParams(words))
+      std::memset(argv[index + 1], 0, std::strlen(argv[index + 1]));
 
    resolveFolders(gSettings);
    FolderManager *folders = gSettings->getFolderManager();

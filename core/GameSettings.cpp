@@ -354,6 +354,10 @@ CmdLineResult GameSettings::parseCmdLineParams(const std::vector<std::string> &w
          }
       if(kind == AllRemainingArguments)
          needed = words.size() - i;
+      if(id == ParamServerPassword || id == ParamAdminPassword || id == ParamLevelChangePassword)
+         result.passwordWords.push_back(i);
+      else if(id == ParamGetRes || id == ParamSendRes)
+         result.passwordWords.push_back(i + 1);  // after the server's address
       for(std::size_t k = 0; k < needed; k++)
          mParamVals[id].push_back(words[i + k]);
       i += needed;
@@ -361,7 +365,7 @@ CmdLineResult GameSettings::parseCmdLineParams(const std::vector<std::string> &w
    return result;
 }
 
-void GameSettings::readCmdLineParams(const std::vector<std::string> &words)
+std::vector<std::size_t> GameSettings::readCmdLineParams(const std::vector<std::string> &words)
 {
    CmdLineResult result = parseCmdLineParams(words);
    if(!result.ok) {
@@ -369,6 +373,7 @@ void GameSettings::readCmdLineParams(const std::vector<std::string> &words)
       std::fflush(stdout);
       std::exit(1);
    }
+   return result.passwordWords;
 }
 
 bool GameSettings::runCmdLineInstruction()

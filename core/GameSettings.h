@@ -106,6 +106,9 @@ const std::vector<CmdLineInstruction> &getCmdLineInstructions();
 struct CmdLineResult {
    bool ok = true;
    std::string message;  ///< what is printed on failure, with its line end
+   /// The indices of the words that are passwords: the argument of -serverpassword,
+   /// -adminpassword and -levelchangepassword, and the password of -getres and -sendres.
+   std::vector<std::size_t> passwordWords;
 };
 
 class GameSettings {
@@ -116,8 +119,9 @@ public:
    GameSettings &operator=(const GameSettings &) = delete;
 
    /// Parses the command-line words (program path excluded). On an unknown word or a missing
-   /// argument prints the message to standard output and exits with code 1.
-   void readCmdLineParams(const std::vector<std::string> &words);
+   /// argument prints the message to standard output and exits with code 1. Returns the indices of
+   /// the password words (see CmdLineResult), which the program blanks in its own arguments.
+   std::vector<std::size_t> readCmdLineParams(const std::vector<std::string> &words);
    /// The same without exiting: the caller gets the outcome.
    CmdLineResult parseCmdLineParams(const std::vector<std::string> &words);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,4 +163,44 @@ TEST(Operator, PipesAndLinksWhereTheProgramWritesAreRefused)
          EXPECT_TRUE(fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
          EXPECT_EQ(readFile(target), "keep me\n");
       }
+}
+
+// Passwords given on the command line are blanked in the program's own arguments once read, since
+// every local user can read /proc/PID/cmdline; the other arguments stay.
+TEST(Operator, PasswordsLeaveTheCommandLine)
+{
+   auto argumentsOf = [](pid_t pid) {
+      std::string raw = readFile("/proc/" + std::to_string(pid) + "/cmdline");
+      for(char &c : raw)
+         if(c == '\0')
+            c = ' ';
+      return raw;
+   };
+   TempDir dir;
+   makeLevelFolder(dir);
+   LoopbackUdpPort master;
+   Child server(TestSupport::plaxorExecutable(),
+                {"-dedicated", "-rootdatadir", dir.path(), "-hostaddr", "IP:127.0.0.1:0", "-master", master.address(),
+                 "-serverpassword", "Sesame1", "-adminpassword", "Sesame2", "-levelchangepassword", "Sesame3"},
+                dir.path());
+   ASSERT_TRUE(server.waitUntil([&] { return !listeningAddress(server.currentOut()).empty(); })) << server.currentOut();
+   std::string arguments = argumentsOf(server.pid());
+   for(const char *secret : {"Sesame1", "Sesame2", "Sesame3"})
+      EXPECT_FALSE(contains(arguments, secret)) << arguments;
+   EXPECT_TRUE(contains(arguments, "-dedicated")) << arguments;
+   EXPECT_TRUE(contains(arguments, "-serverpassword")) << arguments;
+   server.signal(SIGTERM);
+   server.wait();
+
+   // The one-shot resource commands: the password is their second word. Nothing answers at the
+   // address, so the command waits long enough to be looked at.
+   Child getres(TestSupport::plaxorExecutable(),
+                {"-rootdatadir", dir.path(), "-getres", master.address(), "Sesame4", "one.level", "LEVEL"}, dir.path());
+   std::string getresArguments;
+   EXPECT_TRUE(getres.waitUntil([&] {
+      getresArguments = argumentsOf(getres.pid());
+      return contains(getresArguments, "one.level") && !contains(getresArguments, "Sesame4");
+   })) << getresArguments << getres.currentOut();
+   getres.signal(SIGTERM);
+   getres.wait();
 }

@@ -74,6 +74,32 @@ TEST(CommandLine, ParsesOptionsByKind)
    EXPECT_EQ(t.getParamString(ParamHostName), "");
 }
 
+// The words the program blanks in its own arguments: exactly the passwords, wherever they stand,
+// and never a word that another option took as its own (a level named like an option).
+TEST(CommandLine, FindsThePasswordWords)
+{
+   struct Case {
+      std::vector<std::string> words;
+      std::vector<std::size_t> passwords;
+   } cases[] = {
+      {{"-dedicated", "-serverpassword", "s", "-name", "n"}, {2}},
+      {{"-adminpassword", "a", "-levelchangepassword", "l", "-serverpassword", "s"}, {1, 3, 5}},
+      {{"-serverpassword", "a", "-serverpassword", "b"}, {1, 3}},
+      {{"-getres", "IP:127.0.0.1:9", "secret", "x.level", "LEVEL"}, {2}},
+      {{"-name", "n", "-sendres", "IP:127.0.0.1:9", "secret", "x.level", "LEVEL"}, {4}},
+      {{"-noadminpassword", "-nolevelchangepassword", "-name", "serverpassword"}, {}},
+      {{"-levels", "a", "-serverpassword", "s"}, {}},
+      {{"-winpos", "1", "2", "-adminpassword", "a", "-levels", "x"}, {4}},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(joinWords(c.words, 0));
+      GameSettings settings;
+      CmdLineResult r = settings.parseCmdLineParams(c.words);
+      ASSERT_TRUE(r.ok) << r.message;
+      EXPECT_EQ(r.passwordWords, c.passwords);
+   }
+}
+
 TEST(CommandLine, TablesAreComplete)
 {
    std::vector<bool> seen(ParamCount, false);
