@@ -11,11 +11,13 @@ void ClientShell::attach(ClientGame *game)
    if(mGame) {
       mGame->setNavigator(nullptr);
       mGame->setGameScreen(nullptr);
+      mGame->setCanvas(nullptr);
    }
    mGame = game;
    if(mGame) {
       mGame->setNavigator(this);
       mGame->setGameScreen(this);
+      mGame->setCanvas(&mCanvas);
    }
 }
 

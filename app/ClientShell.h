@@ -9,6 +9,7 @@
 // is not built yet (sound, the console) do nothing.
 #pragma once
 
+#include "client/gfx/GfxCanvas.h"
 #include "client/platform/ClientWindow.h"
 #include "multiplayer/GameScreenSink.h"
 #include "multiplayer/ScreenNavigator.h"
@@ -78,6 +79,7 @@ public:
 
 private:
    ClientWindow mWindow;
+   GfxCanvas mCanvas;  ///< what the attached game draws on: the window's drawing layer
    StartScreen mStartScreen;
    ClientGame *mGame = nullptr;
 };
