@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The layering checks catch what they are for: a small tree with an upward include, a sibling the
 # library may not use, a window header in the game logic, an operating-system header outside the
-# platform layer and a stale pending entry fails the include check with a line for each; two small
+# platform layer, a stale pending entry, and a client subfolder reaching the one above it (the
+# screen framework into the in-game screen, the drawing floor into the screens) fails the include
+# check with a line for each; two small
 # archives where the lower one calls up fail the symbol check. The same trees without the faults
 # pass.
 #
@@ -27,11 +29,12 @@ expect() {   # expect NAME WANTED_RC OUTPUT_FILE LINE...
    done
 }
 
-layers=(net=n:n core=c:c,n ui=u:u,c,n editor=e:e,u,c,n app=a:a,e,u,c,n script/lua=l:l script=s:s,l,c,n)
+layers=(net=n:n core=c:c,n ui=u:u,c,n editor=e:e,u,c,n app=a:a,e,u,c,n script/lua=l:l script=s:s,l,c,n
+        client=k:k,c,n client/screen=ks:ks,k,c,n client/game=kg:kg,ks,k,c,n)
 
 # ---- includes ----------------------------------------------------------------------------------
 tree=$work/tree
-mkdir -p "$tree"/{net/platform,core,ui,editor,app,script/lua}
+mkdir -p "$tree"/{net/platform,core,ui,editor,app,script/lua,client/gfx,client/screen,client/game}
 touch "$tree"/core/Low.h "$tree"/editor/Editor.h "$tree"/net/Net.h "$tree"/script/lua/lua.h
 printf '#include "core/Low.h"\n' > "$tree/net/Up.cpp"                       # upward
 printf '#include "editor/Editor.h"\n#include "Low.h"\n' > "$tree/ui/Screen.cpp"   # sibling; "Low.h" is no file beside it
@@ -45,6 +48,10 @@ printf '#include <unistd.h>\n#include "lua.h"\n' > "$tree/script/lua/lib_os.cpp"
 printf '#include <fcntl.h>\n' > "$tree/core/Pending.cpp"
 printf '# pending\ncore/Pending.cpp\ncore/Done.cpp   # moved already\n' > "$work/pending.txt"
 touch "$tree/core/Done.cpp"
+touch "$tree"/client/gfx/Canvas.h "$tree"/client/screen/Menu.h "$tree"/client/game/GameScreen.h
+printf '#include "client/game/GameScreen.h"\n' > "$tree/client/screen/Menu.cpp"   # the screens into the game screen
+printf '#include "client/screen/Menu.h"\n#include <GL/gl.h>\n' > "$tree/client/gfx/Canvas.cpp"  # the floor into the screens
+printf '#include "client/screen/Menu.h"\n#include "client/gfx/Canvas.h"\n' > "$tree/client/game/Hud.cpp"  # may
 
 PLAXOR_POSIX_PENDING=$work/pending.txt bash "$checks/check_includes.sh" "$tree" "${layers[@]}" > "$work/out" 2>&1
 expect "include faults" 1 "$work/out" $? \
@@ -54,9 +61,12 @@ expect "include faults" 1 "$work/out" $? \
    "core/Os.cpp:1: includes <sys/stat.h>: operating-system calls belong in net/platform/" \
    "core/Os.cpp:2: includes <unistd.h>: operating-system calls belong in net/platform/" \
    "posix_pending.txt: core/Done.cpp includes no operating-system header: take it off the list" \
-   "6 include(s) break the layering (see ENGINEERING.md's layout)."
+   "client/screen/Menu.cpp:1: includes client/game/GameScreen.h of kg, which ks may not use" \
+   "client/gfx/Canvas.cpp:1: includes client/screen/Menu.h of ks, which k may not use" \
+   "8 include(s) break the layering (see ENGINEERING.md's layout)."
 
-rm "$tree/net/Up.cpp" "$tree/ui/Screen.cpp" "$tree/core/Draw.cpp" "$tree/core/Os.cpp"
+rm "$tree/net/Up.cpp" "$tree/ui/Screen.cpp" "$tree/core/Draw.cpp" "$tree/core/Os.cpp" "$tree/client/screen/Menu.cpp"
+printf '#include "client/gfx/Canvas.h"\n#include <GL/gl.h>\n' > "$tree/client/gfx/Canvas.cpp"
 printf 'core/Pending.cpp\n' > "$work/pending.txt"
 PLAXOR_POSIX_PENDING=$work/pending.txt bash "$checks/check_includes.sh" "$tree" "${layers[@]}" > "$work/out" 2>&1
 expect "includes clean" 0 "$work/out" $? "Includes follow the layering."
