@@ -75,6 +75,15 @@ ServerGame::ServerGame(const Address &address, GameSettings *settings, bool test
      mInfoFlags(testMode ? 1 : 0)
 {
    mNetInterface->setAllowsConnections(true);
+   Socket &socket = mNetInterface->getSocket();
+   if(socket.isValid()) {
+      U32 granted = socket.setReceiveBufferSize(ReceiveBufferBytes);
+      if(granted < U32(ReceiveBufferBytes))
+         logMessage(LogWarning,
+                    "The system gives the server's socket a receive buffer of %u bytes, not %u: a flood of "
+                    "datagrams can crowd out the players' packets (raise net.core.rmem_max).",
+                    granted, U32(ReceiveBufferBytes));
+   }
    mMasterUpdateTimer.reset(MasterUpdatePeriod);
    setSuspended(true);
 

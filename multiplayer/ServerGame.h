@@ -56,6 +56,9 @@ public:
       LevelInfoReportDelay = 6000,
       HeaderBytes = 4096,  ///< the header pass reads this much of each file
       LongTickMs = 2000,   ///< a longer tick counts as 100 ms after the vote step
+      /// The socket's receive buffer: a flood of datagrams between two ticks must not fill it,
+      /// or the system drops the players' packets with the flood's.
+      ReceiveBufferBytes = 1 << 20,
    };
    /// Vote types.
    enum class VoteType : S32 {

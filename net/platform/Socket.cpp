@@ -2,6 +2,7 @@
 
 #include "net/Log.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -211,7 +212,10 @@ SocketResult Socket::recvfrom(Address *address, U8 *buffer, U32 bufferSize, U32 
       return SocketResult::WouldBlock;
    sockaddr_in sa{};
    socklen_t len = sizeof(sa);
-   ssize_t n = ::recvfrom(mHandle, buffer, bufferSize, 0, reinterpret_cast<sockaddr *>(&sa), &len);
+   ssize_t n;
+   do
+      n = ::recvfrom(mHandle, buffer, bufferSize, 0, reinterpret_cast<sockaddr *>(&sa), &len);
+   while(n < 0 && errno == EINTR);
    if(n < 0 || sa.sin_family != AF_INET)
       return SocketResult::WouldBlock;
    if(address)
@@ -219,6 +223,35 @@ SocketResult Socket::recvfrom(Address *address, U8 *buffer, U32 bufferSize, U32 
    if(length)
       *length = U32(n);
    return SocketResult::Ok;
+}
+
+U32 Socket::getReceiveBufferSize() const
+{
+   if(mHandle < 0)
+      return 0;
+   int size = 0;
+   socklen_t len = sizeof(size);
+   if(getsockopt(mHandle, SOL_SOCKET, SO_RCVBUF, &size, &len) != 0 || size < 0)
+      return 0;
+   // The system books twice the asked size, for its own records beside the datagrams.
+   return U32(size) / 2;
+}
+
+U32 Socket::setReceiveBufferSize(U32 bytes)
+{
+   if(mHandle < 0)
+      return 0;
+   int size = int(std::min<U32>(bytes, 0x3fffffff));
+   setsockopt(mHandle, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
+#ifdef SO_RCVBUFFORCE
+   // The ordinary request is cut at the system's limit (net.core.rmem_max); a process with the
+   // right to go past it gets the full size.
+   if(getReceiveBufferSize() < bytes)
+      setsockopt(mHandle, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof(size));
+#endif
+   U32 granted = getReceiveBufferSize();
+   WEXOR_LOG(LogUDP, "%s socket receive buffer size set to %u.", transportLabel(mTransport), granted);
+   return granted;
 }
 
 Address Socket::getBoundAddress()

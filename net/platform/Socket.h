@@ -37,6 +37,13 @@ public:
    SocketResult recvfrom(Address *address, U8 *buffer, U32 bufferSize, U32 *length);
    Address getBoundAddress();
 
+   /// Asks for a receive buffer of at least the given bytes (past the system's limit for ordinary
+   /// users where the process may go past it) and returns the bytes the system granted for the
+   /// datagrams themselves; 0 without a socket.
+   U32 setReceiveBufferSize(U32 bytes);
+   /// The receive buffer the system grants the datagrams (half of what it books for them).
+   U32 getReceiveBufferSize() const;
+
 private:
    int mHandle = -1;
    U16 mTransport = IPProtocol;
