@@ -10,6 +10,17 @@
 
 #include <fstream>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PLAXOR_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLAXOR_UNDER_ASAN 1
+#endif
+#endif
+#ifdef PLAXOR_UNDER_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
 using namespace Orv;
 using namespace Orv::RobotTest;
 using Wexor::LogError;
@@ -32,29 +43,41 @@ size_t residentBytes()
 
 bool underSanitizer()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef PLAXOR_UNDER_ASAN
    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-   return true;
-#endif
-#endif
+#else
    return false;
+#endif
+}
+
+/// The memory this process holds for its own data: its resident memory, or under the address
+/// sanitizer the bytes allocated and not freed (the sanitizer keeps freed blocks resident for a
+/// while to catch late uses, and books room of its own beside each one).
+size_t heldBytes()
+{
+#ifdef PLAXOR_UNDER_ASAN
+   return __sanitizer_get_current_allocated_bytes();
+#else
+   return residentBytes();
+#endif
 }
 
 }  // namespace
 
-// A robot that keeps 1 MiB more on every tick, openly, behind pcall or in an event handler, is
-// stopped at its budget; its interpreter goes with it and the server's memory stays bounded.
+// A robot that keeps 4 MiB more on every tick, openly, behind pcall or in an event handler, is
+// stopped at its budget; its interpreter goes with it and the server's memory stays bounded. (Its
+// share of the tick is widened here: under the sanitizers and on a busy machine copying megabytes
+// and the collector's full cycles near the budget take more than 4 ms, and the robot would be
+// shut down for its time before it reached the budget.)
 TEST(RobotLimits, ARobotThatKeepsMemoryIsStoppedAtItsBudget)
 {
    const char *hoarders[] = {
-      "keep = {}\nfunction getMove() keep[#keep + 1] = ('x'):rep(2^20) .. #keep end\n",
-      "keep = {}\nfunction getMove() pcall(function() keep[#keep + 1] = ('x'):rep(2^20) .. #keep end) end\n",
-      "keep = {}\nfunction onTick() keep[#keep + 1] = ('x'):rep(2^20) .. #keep end\n"
+      "keep = {}\nfunction getMove() keep[#keep + 1] = ('x'):rep(2^22) .. #keep end\n",
+      "keep = {}\nfunction getMove() pcall(function() keep[#keep + 1] = ('x'):rep(2^22) .. #keep end) end\n",
+      "keep = {}\nfunction onTick() keep[#keep + 1] = ('x'):rep(2^22) .. #keep end\n"
       "function main() bot:subscribe(TickEvent) end\n",
    };
-   size_t before = residentBytes();
+   size_t before = heldBytes();
    for(const char *hoarder : hoarders) {
       SCOPED_TRACE(hoarder);
       RobotWorld world;
@@ -67,7 +90,9 @@ TEST(RobotLimits, ARobotThatKeepsMemoryIsStoppedAtItsBudget)
       Robot *hoarderBot = world.robot(0);
       ASSERT_EQ(RobotWorld::nameOf(hoarderBot), "Hoarder");
       EXPECT_EQ(hoarderBot->getInterpreterState()->getMemoryBudget(), LuaInterpreterState::RobotMemoryBudget);
+      hoarderBot->getInterpreterState()->setTickAllowance(500000);
 
+      // The budget holds 16 such strings: the robot is gone well before the hundredth tick.
       for(int tick = 0; tick < 100 && Robot::robots.size() == 2; tick++) {
          world.run(20);
          if(Robot::robots.size() == 2) {
@@ -78,12 +103,13 @@ TEST(RobotLimits, ARobotThatKeepsMemoryIsStoppedAtItsBudget)
       ASSERT_EQ(Robot::robots.size(), 1u) << log.all();
       EXPECT_EQ(RobotWorld::nameOf(world.robot(0)), "Steady");
       EXPECT_TRUE(log.has("not enough memory")) << log.all();
+      EXPECT_FALSE(log.has("ran past its")) << log.all();
       EXPECT_EQ(log.count("Shutting robot down.") + log.count("Shutting bot down."), 1) << log.all();
       world.run(200);
       EXPECT_EQ(Robot::robots.size(), 1u);
    }
    // Three robots each stopped at 64 MiB: what they held went with them.
-   EXPECT_LT(residentBytes(), before + (size_t(160) << 20));
+   EXPECT_LT(heldBytes(), before + (size_t(160) << 20));
 }
 
 // A robot that asks for a 2 GiB string while the process itself may hold little more than it
