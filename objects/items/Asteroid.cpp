@@ -111,7 +111,8 @@ std::string Asteroid::toLevelCode(F32 gridSize) const
 
 void Asteroid::damageObject(DamageInfo *info)
 {
-   if(mHasExploded || !(info->amount > 0))
+   (void)info;
+   if(mHasExploded || isGhost())
       return;
 
    mSizeLeft--;
@@ -131,9 +132,8 @@ void Asteroid::damageObject(DamageInfo *info)
          b = randomDirectionAngle();
       } while(fabsf(remainderf(b - a, TwoPi)) < MinSplitAngle);
 
-      Asteroid *half = new Asteroid;
+      Asteroid *half = new Asteroid;   // with a random design of its own
       half->setSizeLeft(mSizeLeft);
-      half->mDesign = mDesign;
       half->setMovement(pos, b);
       if(Game *game = getGame())
          half->addToGame(game, getDatabase());
@@ -201,7 +201,7 @@ void Asteroid::renderDockIcon()
    getCanvas()->paint(AsteroidDrawing{2, getPos(), 0.1f});
 }
 
-const char *Asteroid::getEditorHelpString() { return "Shootable asteroid object."; }
+const char *Asteroid::getEditorHelpString() { return "Shootable asteroid object.  Just like the arcade game."; }
 const char *Asteroid::getPrettyNamePlural() { return "Asteroids"; }
 const char *Asteroid::getOnDockName() { return "Ast."; }
 const char *Asteroid::getOnScreenName() { return "Asteroid"; }

@@ -13,8 +13,8 @@ class Asteroid : public MoveItem {
 public:
    enum {
       InitialSize = 3,
-      MinSize = 1,
-      MaxSize = 5,   ///< the wire carries the size in 3 bits; the radius grows as 2^size
+      MinSize = 0,
+      MaxSize = 7,   ///< what the wire's 3 bits carry; the radius grows as 2^size
       DesignCount = 4,
       ItemChangedMask = 1 << 6,   ///< size and design
       ExplodedMask = 1 << 2,
@@ -32,14 +32,14 @@ public:
    Asteroid(const Asteroid &other);
    EditorObject *clone() const override;
 
-   /// The words that begin with a letter are options ("Size=" and an integer, clamped to 1..5);
+   /// The words that begin with a letter are options ("Size=" and an integer, held to 0..7);
    /// the others (the first eight) are the position.
    bool processArguments(S32 argc, const char **argv, Game *game) override;
    /// The item line, plus " Size=" and the size when it is not 3.
    std::string toLevelCode(F32 gridSize) const override;
 
-   /// Server: splits into two of the next smaller size, or explodes at size 1. Only an amount
-   /// above 0 does anything (a zero-damage blast only pushes).
+   /// Server: any hit (a zero-damage blast too) splits it into two of the next smaller size, the
+   /// new half with a design of its own, or explodes it at size 1. A ghost waits for the server.
    void damageObject(DamageInfo *info) override;
    bool collide(GameObject *other) override;
    TestFunc getCollisionTest() override;
@@ -50,7 +50,7 @@ public:
    void renderDockIcon() override;
 
    S32 getSizeLeft() const { return mSizeLeft; }
-   /// Clamped to 1..5; radius and mass follow.
+   /// Held to 0..7; radius and mass follow.
    void setSizeLeft(S32 size);
    S32 getDesign() const { return mDesign; }
    bool hasExploded() const { return mHasExploded; }

@@ -71,7 +71,8 @@ bool Circle::collide(GameObject *other)
 
 void Circle::damageObject(DamageInfo *info)
 {
-   if(!(info->amount > 0))
+   (void)info;
+   if(isGhost() || mHasExploded)
       return;
    mHasExploded = true;
    deleteObject(ExplodeDelay);

@@ -25,7 +25,7 @@ public:
    /// Steers toward the nearest ship, then moves as any item.
    void idle(IdleCallPath path) override;
    bool collide(GameObject *other) override;
-   /// Explodes on any hit above 0.
+   /// Server: explodes on any hit, a zero-damage blast too.
    void damageObject(DamageInfo *info) override;
    void playCollisionSound(U32 stateIndex, MoveObject *other, F32 velocity) override;
 

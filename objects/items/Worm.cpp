@@ -106,7 +106,8 @@ bool Worm::collide(GameObject *other)
 
 void Worm::damageObject(DamageInfo *info)
 {
-   if(!(info->amount > 0))
+   (void)info;
+   if(isGhost() || mHasExploded)
       return;
    mHasExploded = true;
    deleteObject(ExplodeDelay);

@@ -8,6 +8,7 @@
 #include "objects/items/Worm.h"
 #include "objects/ship/Ship.h"
 #include "objects/spawns/AbstractSpawn.h"
+#include "objects/weapons/SpyBug.h"
 
 #include <gtest/gtest.h>
 
@@ -93,29 +94,88 @@ TEST_F(MovingItemsTest, AsteroidSplitsIntoTwoSmallerOnesThenExplodes)
    EXPECT_EQ(asteroids().size(), 2u) << "a size-2 and a size-1 half are left";
 }
 
-TEST_F(MovingItemsTest, SizeOneAsteroidExplodesOnItsFirstHitAndBlastsOfZeroOnlyPush)
+// Any hit counts, a zero-damage one (a spy bug's blast) as much as a shot: a size-3 asteroid
+// splits, a size-1 one, a circle and a worm explode.
+TEST_F(MovingItemsTest, AnyHitSplitsAnAsteroidAndExplodesCirclesAndWorms)
+{
+   struct Case {
+      const char *name;
+      F32 amount;
+   } cases[] = {{"a zero-damage blast", 0}, {"half a unit", 0.5f}, {"a whole unit", 1}};
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.name);
+      DamageInfo info = hit(c.amount);
+      Asteroid *big = game.add(new Asteroid);
+      big->damageObject(&info);
+      EXPECT_EQ(big->getSizeLeft(), 2);
+      EXPECT_EQ(asteroids().size(), 2u);
+      for(Asteroid *a : asteroids())
+         Game::destroyObject(a);
+
+      Asteroid *small = game.add(new Asteroid);
+      small->setSizeLeft(1);
+      small->damageObject(&info);
+      EXPECT_TRUE(small->hasExploded());
+      EXPECT_EQ(asteroids().size(), 0u) << "no half is made";
+
+      Circle *circle = game.add(new Circle);
+      circle->damageObject(&info);
+      EXPECT_TRUE(circle->hasExploded());
+
+      Worm *worm = game.add(new Worm);
+      worm->damageObject(&info);
+      EXPECT_TRUE(worm->hasExploded());
+   }
+}
+
+// A real spy bug going off beside them: its blast does no damage, yet it hits.
+TEST_F(MovingItemsTest, ASpyBugsBlastSplitsAndExplodes)
 {
    Asteroid *asteroid = game.add(new Asteroid);
-   asteroid->setSizeLeft(1);
-   DamageInfo push = hit(0);
-   asteroid->damageObject(&push);
-   EXPECT_FALSE(asteroid->hasExploded()) << "a blast of 0 (the spy bug's) does not split or kill";
-   DamageInfo info = hit(0.5f);
-   asteroid->damageObject(&info);
-   EXPECT_TRUE(asteroid->hasExploded());
-   EXPECT_TRUE(asteroids().empty()) << "no half is made";
-
+   asteroid->setMovement(Point(100, 0), 0);
+   asteroid->updateExtentInDatabase();
    Circle *circle = game.add(new Circle);
-   circle->damageObject(&push);
-   EXPECT_FALSE(circle->hasExploded());
-   circle->damageObject(&info);
+   circle->setMovement(Point(-100, 0), 0);
+   circle->updateExtentInDatabase();
+   SpyBug *bug = game.add(new SpyBug(Point(0, 0)));
+   bug->explode(WeaponType::WeaponSpyBug, Point(0, 0));
+   EXPECT_EQ(asteroids().size(), 2u);
    EXPECT_TRUE(circle->hasExploded());
+}
 
+// The halves of a split draw their designs on their own: over many splits both halves do not
+// always share one.
+TEST_F(MovingItemsTest, TheNewHalfOfASplitGetsADesignOfItsOwn)
+{
+   bool differed = false;
+   for(int i = 0; i < 200 && !differed; i++) {
+      Asteroid *asteroid = game.add(new Asteroid);
+      DamageInfo info = hit(1);
+      asteroid->damageObject(&info);
+      std::vector<Asteroid *> list = asteroids();
+      ASSERT_EQ(list.size(), 2u);
+      differed = list[0]->getDesign() != list[1]->getDesign();
+      for(Asteroid *a : list)
+         Game::destroyObject(a);
+   }
+   EXPECT_TRUE(differed);
+}
+
+// On a client a hit waits for the server's word: a ghost neither splits nor explodes.
+TEST_F(MovingItemsTest, GhostsWaitForTheServer)
+{
+   DamageInfo info = hit(1);
+   Asteroid *asteroid = game.add(new Asteroid);
+   Circle *circle = game.add(new Circle);
    Worm *worm = game.add(new Worm);
-   worm->damageObject(&push);
+   for(GameObject *object : std::vector<GameObject *>{asteroid, circle, worm}) {
+      object->markAsGhost();
+      object->damageObject(&info);
+   }
+   EXPECT_EQ(asteroid->getSizeLeft(), 3);
+   EXPECT_EQ(asteroids().size(), 1u);
+   EXPECT_FALSE(circle->hasExploded());
    EXPECT_FALSE(worm->hasExploded());
-   worm->damageObject(&info);
-   EXPECT_TRUE(worm->hasExploded());
 }
 
 TEST_F(MovingItemsTest, SplitHalvesNeverLeaveCloseTogether)
