@@ -12,6 +12,8 @@
 #include "objects/zones/GoalZone.h"
 #include "objects/zones/LoadoutZoneDrawing.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace Orv {
@@ -146,13 +148,14 @@ EditorObject *SlipZone::clone() const
    return new SlipZone(*this);
 }
 
-void SlipZone::setSlipFactor(F32 factor)
+bool SlipZone::setSlipFactor(F32 factor)
 {
-   if(!(factor >= MinSlipFactor))   // also a NaN
-      factor = MinSlipFactor;
-   if(factor > 1)
-      factor = 1;
-   mSlipFactor = factor;
+   // 0, a negative factor or one that is not a finite number would stop or wreck a ship's
+   // movement; a tiny one would be written back as 0.
+   if(!(factor > 0) || !std::isfinite(factor))
+      return false;
+   mSlipFactor = std::max(factor, MinSlipFactor);
+   return true;
 }
 
 bool SlipZone::processArguments(S32 argc, const char **argv, Game *game)
@@ -162,7 +165,8 @@ bool SlipZone::processArguments(S32 argc, const char **argv, Game *game)
       return false;
    S32 first = 0;
    if(words.size() % 2 == 1) {
-      setSlipFactor(F32(atof(words[0])));
+      if(!setSlipFactor(F32(atof(words[0]))))
+         return false;
       first = 1;
    }
    readGeom(S32(words.size()), words.data(), first, game->getGridSize());

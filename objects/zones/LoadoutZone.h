@@ -48,14 +48,15 @@ class SlipZone : public EditorPolygon {
 
 public:
    static constexpr F32 DefaultSlipFactor = 0.1f;
-   static constexpr F32 MinSlipFactor = 0.01f;
+   /// The least factor the level line writes back with its three decimals.
+   static constexpr F32 MinSlipFactor = 0.001f;
 
    SlipZone();
    SlipZone(const SlipZone &other);
    EditorObject *clone() const override;
 
-   /// At least 6 numbers: with an odd count the first is the slip factor (held in 0.01..1), the
-   /// points follow; with an even count all are points.
+   /// At least 6 numbers: with an odd count the first is the slip factor (a line whose factor is
+   /// not positive is refused), the points follow; with an even count all are points.
    bool processArguments(S32 argc, const char **argv, Game *game) override;
    /// The class name, the slip factor (at most three decimals) and the points.
    std::string toLevelCode(F32 gridSize) const override;
@@ -72,8 +73,9 @@ public:
    void render() override;
 
    F32 getSlipFactor() const { return mSlipFactor; }
-   /// Held in 0.01..1 (a factor of 0 or less would stop or reverse a ship's control).
-   void setSlipFactor(F32 factor);
+   /// Below 1 ships answer their thrust more slowly, above 1 faster. False (nothing changes) for
+   /// a factor that is not a positive finite number; a positive one below 0.001 is held to 0.001.
+   bool setSlipFactor(F32 factor);
 
    const char *getEditorHelpString() override;
    const char *getPrettyNamePlural() override;

@@ -64,7 +64,7 @@ bool SpeedZone::processArguments(S32 argc, const char **argv, Game *game)
    setVert(0, start);
    setVert(1, start + dir);
    if(numbers.size() >= 5)
-      setSpeed(atoi(numbers[4]));
+      setSpeed(U16(strtol(numbers[4], nullptr, 10)));   // the speed word is an unsigned 16-bit value
 
    for(S32 i = 0; i < argc; i++) {
       const char *word = argv[i];
@@ -72,7 +72,7 @@ bool SpeedZone::processArguments(S32 argc, const char **argv, Game *game)
          continue;
       if(!compareIgnoringCase(word, "Rotate=", 7))
          mRotateSpeed = F32(atof(word + 7));
-      else if(word[0] == 'R' || word[0] == 'r')
+      else if(word[0] == 'R')
          mRotateSpeed = F32(atof(word + 1));
       else if(!compareIgnoringCase(word, "SnapEnabled"))
          mSnapLocation = true;

@@ -28,8 +28,9 @@ public:
    SpeedZone(const SpeedZone &other);
    EditorObject *clone() const override;
 
-   /// x1 y1 x2 y2 [speed] (grid units; the speed held in 500..5000) and the options "Rotate="
-   /// (or any other word beginning with "R") and "SnapEnabled". At least four numbers.
+   /// x1 y1 x2 y2 [speed] (grid units; the speed word read as an unsigned 16-bit value, then held
+   /// in 500..5000) and the options "Rotate=" (or any other word beginning with a capital "R")
+   /// and "SnapEnabled". At least four numbers.
    bool processArguments(S32 argc, const char **argv, Game *game) override;
    /// The class name, the two vertices, the speed, then " SnapEnabled" and " Rotate=".
    std::string toLevelCode(F32 gridSize) const override;

@@ -135,22 +135,45 @@ TEST(LevelItems, ReadersHoldLevelValuesInTheirRanges)
           EXPECT_NEAR(a->getRadius(), 71.2f, 0.0001f);
           EXPECT_EQ(a->getMass(), 4);
        }},
-      {"Asteroid 1 1 size=0", [](EditorGame &g) { EXPECT_EQ(g.only<Asteroid>(AsteroidType)->getSizeLeft(), 1); }},
-      {"Asteroid 1 1 SIZE=9", [](EditorGame &g) { EXPECT_EQ(g.only<Asteroid>(AsteroidType)->getSizeLeft(), 5); }},
+      // Size= takes what the size's 3 bits on the wire carry, 0..7.
+      {"Asteroid 1 1 size=0", [](EditorGame &g) { EXPECT_EQ(g.only<Asteroid>(AsteroidType)->getSizeLeft(), 0); }},
+      {"Asteroid 1 1 Size=7", [](EditorGame &g) {
+          Asteroid *a = g.only<Asteroid>(AsteroidType);
+          EXPECT_EQ(a->getSizeLeft(), 7);
+          EXPECT_NEAR(a->getRadius(), 128 * 8.900001f, 0.001f);
+          EXPECT_EQ(a->toLevelCode(100), "Asteroid 1 1 Size=7");
+       }},
+      {"Asteroid 1 1 SIZE=9", [](EditorGame &g) { EXPECT_EQ(g.only<Asteroid>(AsteroidType)->getSizeLeft(), 7); }},
+      {"Asteroid 1 1 Size=-2", [](EditorGame &g) { EXPECT_EQ(g.only<Asteroid>(AsteroidType)->getSizeLeft(), 0); }},
       {"Asteroid Size=1 Foo=3 2 3", [](EditorGame &g) {
           Asteroid *a = g.only<Asteroid>(AsteroidType);
           EXPECT_EQ(a->getSizeLeft(), 1);
           EXPECT_EQ(a->getPos(), Point(200, 300));
        }},
-      {"SlipZone -2 0 0 1 0 1 1", [](EditorGame &g) { EXPECT_EQ(g.only<SlipZone>(SlipZoneType)->getSlipFactor(), 0.01f); }},
-      {"SlipZone 7 0 0 1 0 1 1", [](EditorGame &g) { EXPECT_EQ(g.only<SlipZone>(SlipZoneType)->getSlipFactor(), 1.0f); }},
+      // Above 1 a slip zone makes ships answer faster; it keeps that.
+      {"SlipZone 7 0 0 1 0 1 1", [](EditorGame &g) {
+          SlipZone *zone = g.only<SlipZone>(SlipZoneType);
+          EXPECT_EQ(zone->getSlipFactor(), 7.0f);
+          EXPECT_EQ(zone->toLevelCode(100), "SlipZone 7 0 0 1 0 1 1");
+       }},
+      {"SlipZone 0.0001 0 0 1 0 1 1", [](EditorGame &g) {
+          SlipZone *zone = g.only<SlipZone>(SlipZoneType);
+          EXPECT_EQ(zone->getSlipFactor(), 0.001f) << "held to the least factor the line writes back";
+          EXPECT_EQ(zone->toLevelCode(100), "SlipZone 0.001 0 0 1 0 1 1");
+       }},
       {"SlipZone 0.25 0 0 1 0 1 1", [](EditorGame &g) { EXPECT_EQ(g.only<SlipZone>(SlipZoneType)->getSlipFactor(), 0.25f); }},
       {"SpeedZone 0 0 1 0 100", [](EditorGame &g) { EXPECT_EQ(g.only<SpeedZone>(SpeedZoneType)->getSpeed(), 500); }},
       {"SpeedZone 0 0 1 0 9000", [](EditorGame &g) { EXPECT_EQ(g.only<SpeedZone>(SpeedZoneType)->getSpeed(), 5000); }},
-      {"SpeedZone 0 0 1 0 70000", [](EditorGame &g) { EXPECT_EQ(g.only<SpeedZone>(SpeedZoneType)->getSpeed(), 5000); }},
+      // The speed word is an unsigned 16-bit value before it is held to 500..5000.
+      {"SpeedZone 0 0 1 0 70000", [](EditorGame &g) { EXPECT_EQ(g.only<SpeedZone>(SpeedZoneType)->getSpeed(), 4464); }},
+      {"SpeedZone 0 0 1 0 65936", [](EditorGame &g) { EXPECT_EQ(g.only<SpeedZone>(SpeedZoneType)->getSpeed(), 500); }},
+      {"SpeedZone 0 0 1 0 -1", [](EditorGame &g) { EXPECT_EQ(g.only<SpeedZone>(SpeedZoneType)->getSpeed(), 5000); }},
       {"SpeedZone 0 0 1 0", [](EditorGame &g) { EXPECT_EQ(g.only<SpeedZone>(SpeedZoneType)->getSpeed(), 2000); }},
       {"SpeedZone 0 0 1 0 R45", [](EditorGame &g) { EXPECT_EQ(g.only<SpeedZone>(SpeedZoneType)->getRotation(), 45); }},
       {"SpeedZone 0 0 1 0 rotate=90", [](EditorGame &g) { EXPECT_EQ(g.only<SpeedZone>(SpeedZoneType)->getRotation(), 90); }},
+      // Only a capital R starts the short rotation option; other words are skipped.
+      {"SpeedZone 0 0 1 0 r45", [](EditorGame &g) { EXPECT_EQ(g.only<SpeedZone>(SpeedZoneType)->getRotation(), 0); }},
+      {"SpeedZone 0 0 1 0 Q45", [](EditorGame &g) { EXPECT_EQ(g.only<SpeedZone>(SpeedZoneType)->getRotation(), 0); }},
       {"TextItem 0 0 0 1 0 5 hi", [](EditorGame &g) { EXPECT_EQ(g.only<TextItem>(TextItemType)->getSize(), 10); }},
       {"TextItem 0 0 0 1 0 300 hi", [](EditorGame &g) { EXPECT_EQ(g.only<TextItem>(TextItemType)->getSize(), 255); }},
       {longTextLine.c_str(), [](EditorGame &g) { EXPECT_EQ(g.only<TextItem>(TextItemType)->getText().size(), 255u); }},
@@ -200,13 +223,16 @@ TEST(LevelItems, ReadersHoldLevelValuesInTheirRanges)
    }
 }
 
-TEST(LevelItems, ShortLinesAreRefused)
+TEST(LevelItems, ShortOrUnusableLinesAreRefused)
 {
    const char *lines[] = {
       "FlagItem 0 10",             // team and x only
       "GoalZone 0 0 0 1 0",        // team and two points
       "LoadoutZone 0 0 0 1 0",
       "SlipZone 0 0 1 0 1",        // five numbers
+      "SlipZone 0 0 0 1 0 1 1",    // a slip factor that is not positive
+      "SlipZone -2 0 0 1 0 1 1",
+      "SlipZone 1e39 0 0 1 0 1 1",   // no finite factor
       "SpeedZone 0 0 1",
       "Teleporter 0 0 1",
       "Teleporter 0 0 1 1 2",      // exactly four numbers
@@ -267,7 +293,7 @@ TEST(LevelItems, EditorNamesAndHelp)
    AsteroidSpawn asteroidSpawn;
    CircleSpawn circleSpawn;
    Case cases[] = {
-      {&asteroid, "Shootable asteroid object.", "Asteroids", "Ast.", "Asteroid"},
+      {&asteroid, "Shootable asteroid object.  Just like the arcade game.", "Asteroids", "Ast.", "Asteroid"},
       {&circle, "Shootable circle object.  Scary.", "Circles", "Circ.", "Circle"},
       {&testItem, "Bouncy object that floats around and gets in the way.", "TestItems", "Test", "TestItem"},
       {&resource, "Small bouncy object; capture one to activate Engineer module", "Resource Items", "Res.", "ResourceItem"},
