@@ -77,26 +77,24 @@ S32 RabbitGameType::getEventScore(ScoreGroup group, ScoringEvent event, S32 data
 
 // ---- points a minute, level line, editor ---------------------------------------------------------
 
-S32 RabbitGameType::getPointsPerMinute() const
-{
-   return mTimePerPoint ? S32(60000 / mTimePerPoint) : MaxPointsPerMinute;
-}
-
 void RabbitGameType::setPointsPerMinute(S32 points)
 {
    // 0 has no time per point, and above 60000 the time per point would be 0 ms.
-   points = std::clamp(points, S32(MinPointsPerMinute), S32(MaxPointsPerMinute));
-   mTimePerPoint = U32(60000 / points);
+   mPointsPerMinute = std::clamp(points, S32(MinPointsPerMinute), S32(MaxPointsPerMinute));
+   mTimePerPoint = U32(60000 / mPointsPerMinute);
 }
 
 bool RabbitGameType::processLevelArgs(S32 argc, const char **argv)
 {
-   if(argc != 4 || !Parent::processLevelArgs(2, argv))
+   if(argc != 4)
       return false;
+   S32 points = stringToInt(argv[3]);
+   if(points < MinPointsPerMinute || !Parent::processLevelArgs(2, argv))
+      return false;   // 0 points a minute leave no time per point
    // Whole seconds, held to what the timer's milliseconds hold.
    S64 seconds = std::clamp<S64>(stringToInt(argv[2]), 0, 0xFFFFFFFFu / 1000);
    mFlagReturnTime = U32(seconds * 1000);
-   setPointsPerMinute(stringToInt(argv[3]));
+   setPointsPerMinute(points);
    return true;
 }
 
@@ -124,7 +122,7 @@ bool RabbitGameType::makeParameterMenuItem(const std::string &key, GameParameter
       item = makeCounterItem(GameParameterItem::Kind::Counter, key, "Flag Return Timer:", S32(mFlagReturnTime / 1000),
                              1, 1, 99, "secs", "", "Time it takes for an uncaptured flag to return home");
    else if(key == "Point Earn Rate")
-      item = makeCounterItem(GameParameterItem::Kind::Counter, key, "Point Earn Rate:", getPointsPerMinute(), 1, 1, 99,
+      item = makeCounterItem(GameParameterItem::Kind::Counter, key, "Point Earn Rate:", getPointsPerMinute(), 1, 1, EditorMaxPointsPerMinute,
                              "points per minute", "", "Rate player holding the flag accrues points");
    else
       return Parent::makeParameterMenuItem(key, item);

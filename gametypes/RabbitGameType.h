@@ -16,8 +16,10 @@ public:
       DefaultFlagReturnTimeMs = 30000,
       DefaultTimePerPointMs = 5000,  ///< 12 points a minute
       DefaultRabbitWinningScore = 100,
-      MinPointsPerMinute = 1,  ///< the editor's range, which level lines are held to
-      MaxPointsPerMinute = 99,
+      DefaultPointsPerMinute = 12,
+      MinPointsPerMinute = 1,       ///< 0 would divide by zero
+      MaxPointsPerMinute = 60000,   ///< above it a point would take 0 ms
+      EditorMaxPointsPerMinute = 99,
    };
    /// The messages of s2cRabbitMessage.
    enum class RabbitMessage : Wexor::U32 {
@@ -39,7 +41,8 @@ public:
    bool isFlagGame() const override;
    bool appliesLoadoutOnRespawn() const override;
    Wexor::S32 getEventScore(ScoreGroup group, ScoringEvent event, Wexor::S32 data) override;
-   /// Exactly four words: minutes, winning score, flag return time in seconds, points per minute.
+   /// Exactly four words: minutes, winning score, flag return time in seconds, points per minute
+   /// (a line with 0 or fewer points a minute is refused).
    bool processLevelArgs(Wexor::S32 argc, const char **argv) override;
    std::string toLevelLine() const override;
    std::vector<std::string> getGameParameterKeys() const override;
@@ -59,9 +62,10 @@ public:
 
    /// The object is a ship that carries a flag.
    static bool isRabbit(GameObject *object);
-   /// 60000 / time per point.
-   Wexor::S32 getPointsPerMinute() const;
-   /// Held to 1..99 points a minute; stores 60000 / points ms a point.
+   /// The points a minute as last set (the level line writes back what it read); the time per
+   /// point is 60000 / points ms.
+   Wexor::S32 getPointsPerMinute() const { return mPointsPerMinute; }
+   /// Held to 1..60000 points a minute; stores 60000 / points ms a point.
    void setPointsPerMinute(Wexor::S32 points);
    Wexor::U32 getTimePerPoint() const { return mTimePerPoint; }
    Wexor::U32 getFlagReturnTime() const { return mFlagReturnTime; }
@@ -74,6 +78,7 @@ private:
 
    Wexor::U32 mFlagReturnTime = DefaultFlagReturnTimeMs;
    Wexor::U32 mTimePerPoint = DefaultTimePerPointMs;
+   Wexor::S32 mPointsPerMinute = DefaultPointsPerMinute;
 };
 
 }  // namespace Orv

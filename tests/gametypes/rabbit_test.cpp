@@ -53,8 +53,13 @@ TEST(RabbitLevelLine, WordsPointsAMinuteAndWritingBack)
    } cases[] = {
       {"RabbitGameType 10 100 30 12", true, 30000, 5000, "RabbitGameType 10 100 30 12"},
       {"RabbitGameType 5 50 20 7", true, 20000, 8571, "RabbitGameType 5 50 20 7"},
-      {"RabbitGameType 5 50 20 0", true, 20000, 60000, "RabbitGameType 5 50 20 1"},      // held to 1
-      {"RabbitGameType 5 50 20 100000", true, 20000, 606, "RabbitGameType 5 50 20 99"},  // held to 99
+      {"RabbitGameType 5 50 20 600", true, 20000, 100, "RabbitGameType 5 50 20 600"},   // 100 ms a point
+      {"RabbitGameType 5 50 20 7000", true, 20000, 8, "RabbitGameType 5 50 20 7000"},   // written as read
+      {"RabbitGameType 5 50 20 60000", true, 20000, 1, "RabbitGameType 5 50 20 60000"},
+      {"RabbitGameType 5 50 20 100000", true, 20000, 1, "RabbitGameType 5 50 20 60000"},  // held to 60000
+      {"RabbitGameType 5 50 20 0", false, 30000, 5000, nullptr},    // no time per point
+      {"RabbitGameType 5 50 20 -3", false, 30000, 5000, nullptr},
+      {"RabbitGameType 5 50 20 abc", false, 30000, 5000, nullptr},
       {"RabbitGameType 5 50 -4 5", true, 0, 12000, "RabbitGameType 5 50 0 5"},
       {"RabbitGameType 5 50 99999999 5", true, 4294967000u, 12000, "RabbitGameType 5 50 4294967 5"},
       {"RabbitGameType 5 50 20", false, 30000, 5000, nullptr},
@@ -69,8 +74,10 @@ TEST(RabbitLevelLine, WordsPointsAMinuteAndWritingBack)
       for(size_t i = 1; i < words.size(); i++)
          argv.push_back(words[i].c_str());
       EXPECT_EQ(fresh.processLevelArgs(S32(argv.size()), argv.data()), c.accepted);
-      if(!c.accepted)
+      if(!c.accepted) {
+         EXPECT_EQ(fresh.toLevelLine(), "RabbitGameType 10 100 30 12") << "a refused line changes nothing";
          continue;
+      }
       EXPECT_EQ(fresh.getFlagReturnTime(), c.returnMs);
       EXPECT_EQ(fresh.getTimePerPoint(), c.timePerPoint);
       EXPECT_EQ(fresh.toLevelLine(), c.written);
