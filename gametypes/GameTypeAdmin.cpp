@@ -142,10 +142,9 @@ GAMETYPE_RPC_C2S(c2sResetScore, (), (), GuaranteedOrdered)
    ClientRecord *sender = getRpcSender();
    if(!sender || !sender->isLevelChanger() || getGameTypeId() == GameTypeId::CoreGame || !mGame)
       return;
-   for(S32 i = 0; i < mGame->getClientCount(); i++) {
+   // The players' scores reach the clients with the scoreboard; the teams' are sent.
+   for(S32 i = 0; i < mGame->getClientCount(); i++)
       mGame->getClientInfoByIndex(i)->setScore(0);
-      s2cSetPlayerScore(U16(i), 0);
-   }
    for(S32 i = 0; i < mGame->getTeamCount(); i++) {
       if(Team *team = dynamic_cast<Team *>(mGame->getTeam(i)))
          team->setScore(0);
@@ -264,9 +263,9 @@ GAMETYPE_RPC_C2S(c2sKickBots, (), (), GuaranteedOrdered)
 
 GAMETYPE_RPC_C2S(c2sShowBots, (), (), GuaranteedOrdered)
 {
-   // Showing every robot to everyone is a level changer's or an administrator's choice.
+   // Any player may show (or hide again) every robot to everyone.
    ClientRecord *sender = getRpcSender();
-   if(!sender || !(sender->isLevelChanger() || sender->isAdmin()))
+   if(!sender)
       return;
    mShowAllBots = !mShowAllBots;
    if(getRobotManager()->getRobotCount() == 0) {

@@ -110,7 +110,7 @@ TEST_F(AdminWorld, RightsMatrix)
          SCOPED_TRACE(call.name);
          bool allowed = call.needsAdmin ? r.admin : r.levelChanger;
          if(std::string(call.name) == "c2sShowBots")
-            allowed = r.levelChanger || r.admin;
+            allowed = true;   // anyone may show the robots
          bool before = call.acted();
          size_t messages = toAnn()->messages.size();
          call.send();
@@ -235,7 +235,7 @@ TEST_F(AdminWorld, VoteRule)
    EXPECT_EQ(world.server.votes.size(), 3u);
 }
 
-TEST_F(AdminWorld, ResetScoreTellsEveryone)
+TEST_F(AdminWorld, ResetScoreTellsEveryoneOnce)
 {
    rights(true, false);
    player("Bob")->setScore(3);
@@ -246,8 +246,8 @@ TEST_F(AdminWorld, ResetScoreTellsEveryone)
    EXPECT_EQ(player("Bob")->getScore(), 0);
    EXPECT_EQ(player("Cal")->getScore(), 0);
    EXPECT_EQ(static_cast<Team *>(world.server.getTeam(1))->getScore(), 0);
-   ASSERT_TRUE(world.pumpUntil([&] { return ghost(cal)->countCalls("s2cSetPlayerScore") == 4; }));
-   EXPECT_EQ(ghost(cal)->countCalls("s2cSetTeamScore"), 2);
+   ASSERT_TRUE(world.pumpUntil([&] { return ghost(cal)->countCalls("s2cSetTeamScore") == 2; }));
+   EXPECT_EQ(ghost(cal)->countCalls("s2cSetPlayerScore"), 0) << "the players' scores travel with the scoreboard";
    int announcements = 0;
    for(const FixtureConnection::Message &m : world.serverConnection("Cal")->messages)
       announcements += m.text == "%e0 has reset the score of the game";
