@@ -18,7 +18,7 @@ public:
 
    explicit NexusFlagItem(const Point &pos = Point(), const Point &vel = Point());
 
-   U32 getFlagCount() const { return mFlagCount; }
+   U32 getFlagCount() const override { return mFlagCount; }
    void setFlagCount(U32 count);
    /// Server, while mounted: throws that many flags from the carrier; the count becomes 0.
    void dropFlags(U32 count);

@@ -41,6 +41,9 @@ public:
 
    /// Server: back to a free flag spawn of its kind (logged when none is free).
    virtual void sendHome();
+   /// How many flags its carrier holds through it: one for a flag; the Nexus counter holds the
+   /// flags it has collected.
+   virtual U32 getFlagCount() const { return 1; }
 
    void setZone(GoalZone *zone);
    GoalZone *getZone() const;

@@ -18,6 +18,7 @@
 #include "net/Log.h"
 #include "net/Random.h"
 #include "net/platform/Platform.h"
+#include "objects/items/FlagItem.h"
 #include "objects/ship/ShipDrawing.h"
 #include "objects/weapons/GrenadeProjectile.h"
 #include "objects/weapons/Mine.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Orv {
 
@@ -607,13 +609,14 @@ S32 Ship::carryingFlag() const
 
 S32 Ship::getFlagCount() const
 {
-   // Each flag counts 1. The Nexus flag, which counts the flags it holds, comes with the Nexus
-   // game type: its count is asked for here once that class exists.
-   S32 count = 0;
+   // A flag counts 1; the Nexus counter every ship carries counts the flags it holds.
+   S64 count = 0;
    for(const SafePtr<MoveItem> &item : mMountedItems)
-      if(item && item->getObjectTypeNumber() == FlagType)
-         count++;
-   return count;
+      if(item && item->getObjectTypeNumber() == FlagType) {
+         const FlagItem *flag = dynamic_cast<const FlagItem *>(item.getPointer());
+         count += flag ? flag->getFlagCount() : 1;
+      }
+   return S32(std::min<S64>(count, INT32_MAX));
 }
 
 MoveItem *Ship::unmountItem(U8 typeNumber)

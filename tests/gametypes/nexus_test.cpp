@@ -186,6 +186,7 @@ TEST_F(NexusWorld, FlagsCollectedAndReturnedInAnOpenNexus)
    ASSERT_NE(counter, nullptr);
    EXPECT_EQ(counter->getMount(), ann);
    EXPECT_FALSE(nexus->isCarryingItems(ann));
+   EXPECT_EQ(ann->getFlagCount(), 0) << "the counter from spawn holds no flag";
 
    // Three loose flags collected: each disappears.
    for(int i = 0; i < 3; i++) {
@@ -196,6 +197,7 @@ TEST_F(NexusWorld, FlagsCollectedAndReturnedInAnOpenNexus)
    }
    EXPECT_EQ(looseFlags(), 0u);
    EXPECT_EQ(counter->getFlagCount(), 3u);
+   EXPECT_EQ(ann->getFlagCount(), 3);
    EXPECT_TRUE(nexus->isCarryingItems(ann));
 
    // A closed Nexus does nothing.
@@ -211,6 +213,7 @@ TEST_F(NexusWorld, FlagsCollectedAndReturnedInAnOpenNexus)
    nexusZone()->collide(ann);
    EXPECT_EQ(a->getScore(), 60);
    EXPECT_EQ(counter->getFlagCount(), 0u);
+   EXPECT_EQ(ann->getFlagCount(), 0);
    EXPECT_TRUE(counter->getDirtyMask() & NexusFlagItem::FlagCountMask);
 
    // Inside the open Nexus, a flag picked up goes in at once.
