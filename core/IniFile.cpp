@@ -217,7 +217,26 @@ std::string IniFile::toText() const
    if(!mHeaderComments.empty())
       out += "\n";
 
+   // Keys before any section (the unnamed section) have no header line that reads back ("[]"
+   // is too short to be read): they come first, after the header comments. The reader takes a
+   // comment for a header comment until the first key, so the first key goes before the
+   // section's comments.
    for(size_t i = 0; i < mSections.size(); i++) {
+      if(!mSectionNames[i].empty())
+         continue;
+      const Section &section = mSections[i];
+      if(!section.keys.empty())
+         out += section.keys[0] + "=" + section.values[0] + "\n";
+      for(const std::string &comment : section.comments)
+         out += ";" + comment + "\n";
+      for(size_t k = 1; k < section.keys.size(); k++)
+         out += section.keys[k] + "=" + section.values[k] + "\n";
+      out += "\n";
+   }
+
+   for(size_t i = 0; i < mSections.size(); i++) {
+      if(mSectionNames[i].empty())
+         continue;
       out += "[" + mSectionNames[i] + "]\n";
       const Section &section = mSections[i];
       for(const std::string &comment : section.comments)

@@ -236,6 +236,37 @@ TEST(IniFileWrite, FormatAndRoundTrip)
    EXPECT_EQ(readText(dir.file("out.ini")), text);
 }
 
+// Keys before any section are written where they read back as they were: first, with no header
+// line, their comments where the reader puts them back in their section.
+TEST(IniFileWrite, KeysBeforeAnySectionReadBackAsTheyWere)
+{
+   TempDir dir;
+   writeText(dir.file("in.ini"), ";intro\nTop=1\n;about the second\nSecond=2\n[S]\nk=v\n");
+   IniFile ini(dir.file("in.ini"));
+   ini.readFile();
+   const std::string written = ";intro\n\nTop=1\n;about the second\nSecond=2\n\n[S]\nk=v\n\n";
+   EXPECT_EQ(ini.toText(), written);
+   ini.setPath(dir.file("out.ini"));
+   ASSERT_TRUE(ini.writeFile());
+
+   IniFile again(dir.file("out.ini"));
+   again.readFile();
+   EXPECT_EQ(again.toText(), written);
+   ASSERT_EQ(again.getHeaderCommentCount(), 1);
+   EXPECT_EQ(again.getHeaderComments()[0], "intro");
+   ASSERT_EQ(again.getSectionCommentCount(""), 1);
+   EXPECT_EQ(again.getSectionComment("", 0), "about the second");
+   EXPECT_EQ(again.getValue("", "Top"), "1");
+   EXPECT_EQ(again.getValue("", "Second"), "2");
+   EXPECT_EQ(again.getValue("S", "k"), "v");
+
+   // Set in memory after the named sections, they are still written first.
+   IniFile late("unused");
+   late.setValue("S", "k", "v");
+   late.setValue("", "Top", "1");
+   EXPECT_EQ(late.toText(), "Top=1\n\n[S]\nk=v\n\n");
+}
+
 TEST(IniFileWrite, NoHeaderMeansNoLeadingEmptyLine)
 {
    IniFile ini("unused");
