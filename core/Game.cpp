@@ -246,6 +246,43 @@ std::string joinArgs(S32 argc, const char **argv, S32 start)
    return text;
 }
 
+enum class LevelParam {
+   None,
+   Team,
+   TeamChange,
+   Specials,
+   Script,
+   LevelName,
+   LevelDescription,
+   LevelCredits,
+   MinPlayers,
+   MaxPlayers
+};
+
+// The header keywords compare without case, except "Script".
+LevelParam levelParamOf(const char *keyword)
+{
+   static const struct {
+      const char *word;
+      LevelParam param;
+   } words[] = {
+      {"Team", LevelParam::Team},
+      {"TeamChange", LevelParam::TeamChange},
+      {"Specials", LevelParam::Specials},
+      {"LevelName", LevelParam::LevelName},
+      {"LevelDescription", LevelParam::LevelDescription},
+      {"LevelCredits", LevelParam::LevelCredits},
+      {"MinPlayers", LevelParam::MinPlayers},
+      {"MaxPlayers", LevelParam::MaxPlayers},
+   };
+   if(!strcmp(keyword, "Script"))
+      return LevelParam::Script;
+   for(const auto &w : words)
+      if(!compareIgnoringCase(keyword, w.word))
+         return w.param;
+   return LevelParam::None;
+}
+
 }  // namespace
 
 void Game::processLevelLoadLine(U32 argc, S32 id, const char **argv, GridDatabase *database, bool inEditor,
@@ -283,6 +320,22 @@ void Game::processLevelLoadLine(U32 argc, S32 id, const char **argv, GridDatabas
       return;
    }
 
+   if(!mGameType) {
+      // A header line describes the game type, which is still to come: it is logged and left,
+      // never taken for an object (nor allowed to make the default game type, which would refuse
+      // the level's own game-type line).
+      if(levelParamOf(keyword) != LevelParam::None) {
+         logMessage(LogLevelError, "Line \"%s\" before the GameType line in level \"%s\" ignored", keyword,
+                    levelFileName.c_str());
+         return;
+      }
+      // Anything else is an object line: it gets the default game type, then is read as it would
+      // be with one (a wall or spawn line is still a wall or a spawn).
+      logMessage(LogLevelError, "First line of level is missing GameType in level \"%s\"", levelFileName.c_str());
+      if(GameRules *gameType = GameRulesClasses::create(nullptr))
+         gameType->addToGame(this, database);
+   }
+
    if(mGameType && processLevelParam(S32(argc), argv))
       return;
    if(mGameType && processPseudoItem(S32(argc), argv, levelFileName, database))
@@ -290,12 +343,6 @@ void Game::processLevelLoadLine(U32 argc, S32 id, const char **argv, GridDatabas
 
    // An object line
    std::string className = LevelObjectClasses::resolveKeyword(keyword);
-
-   if(!mGameType) {
-      logMessage(LogLevelError, "First line of level is missing GameType in level \"%s\"", levelFileName.c_str());
-      if(GameRules *gameType = GameRulesClasses::create(nullptr))
-         gameType->addToGame(this, database);
-   }
 
    PxObject *object = createLevelObject(className.c_str());
    if(!object) {
@@ -347,31 +394,24 @@ PxObject *Game::createLevelObject(const char *className)
 
 bool Game::processLevelParam(S32 argc, const char **argv)
 {
-   const char *keyword = argv[0];
-   if(!compareIgnoringCase(keyword, "Team"))
-      onReadTeamParam(argc, argv);
-   else if(!compareIgnoringCase(keyword, "TeamChange"))
-      onReadTeamChangeParam(argc, argv);
-   else if(!compareIgnoringCase(keyword, "Specials"))
-      onReadSpecialsParam(argc, argv);
-   else if(!strcmp(keyword, "Script"))
-      onReadScriptParam(argc, argv);
-   else if(!compareIgnoringCase(keyword, "LevelName"))
-      onReadLevelTextParam(argc, argv, 0);
-   else if(!compareIgnoringCase(keyword, "LevelDescription"))
-      onReadLevelTextParam(argc, argv, 1);
-   else if(!compareIgnoringCase(keyword, "LevelCredits"))
-      onReadLevelTextParam(argc, argv, 2);
-   else if(!compareIgnoringCase(keyword, "MinPlayers")) {
-      if(argc >= 2)
-         mGameType->setMinRecPlayers(atoi(argv[1]));
+   switch(levelParamOf(argv[0])) {
+      case LevelParam::Team: onReadTeamParam(argc, argv); break;
+      case LevelParam::TeamChange: onReadTeamChangeParam(argc, argv); break;
+      case LevelParam::Specials: onReadSpecialsParam(argc, argv); break;
+      case LevelParam::Script: onReadScriptParam(argc, argv); break;
+      case LevelParam::LevelName: onReadLevelTextParam(argc, argv, 0); break;
+      case LevelParam::LevelDescription: onReadLevelTextParam(argc, argv, 1); break;
+      case LevelParam::LevelCredits: onReadLevelTextParam(argc, argv, 2); break;
+      case LevelParam::MinPlayers:
+         if(argc >= 2)
+            mGameType->setMinRecPlayers(atoi(argv[1]));
+         break;
+      case LevelParam::MaxPlayers:
+         if(argc >= 2)
+            mGameType->setMaxRecPlayers(atoi(argv[1]));
+         break;
+      case LevelParam::None: return false;
    }
-   else if(!compareIgnoringCase(keyword, "MaxPlayers")) {
-      if(argc >= 2)
-         mGameType->setMaxRecPlayers(atoi(argv[1]));
-   }
-   else
-      return false;
    return true;
 }
 

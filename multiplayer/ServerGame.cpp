@@ -479,7 +479,7 @@ std::string ServerGame::getCurrentLevelFileName() const
 bool ServerGame::processPseudoItem(S32 argc, const char **argv, const std::string &levelFileName,
                                    GridDatabase *database)
 {
-   (void)levelFileName, (void)database;
+   (void)database;
    const char *keyword = argv[0];
    F32 grid = getGridSize();
 
@@ -495,9 +495,13 @@ bool ServerGame::processPseudoItem(S32 argc, const char **argv, const std::strin
                if(Team *t = dynamic_cast<Team *>(getTeam(i)))
                   t->addSpawnPoint(p);
          }
-         else if(isTeamIndex(team))
+         else if(isTeamIndex(team)) {
             if(Team *t = dynamic_cast<Team *>(getTeam(team)))
                t->addSpawnPoint(p);
+         }
+         else   // a Spawn before its Team line, or for a team the level has not
+            logMessage(LogLevelError, "Spawn for team %d, which no Team line before it defines, in level \"%s\" ignored",
+                       team, levelFileName.c_str());
       }
       return true;
    }

@@ -182,8 +182,10 @@ TEST(ServerGameLevels, SpawnPseudoItems)
                        "Spawn 5 1 1\nSpawn -1 2 3\nSpawn 1 4 4\nSpawn 0\n"
                        "FlagSpawn 0 3 3\nFlagSpawn 1 5 5 12\n";
    GameSettings settings;
+   LogLines log(LogLevelError);
    ServerGame game(Address(IPProtocol, Address::Localhost, 0), &settings, false, true);
    game.parseLevelLines(std::string("GameType 10 8\n") + lines, game.getGameObjDatabase(), false, "t.level");
+   EXPECT_TRUE(log.has("Spawn for team 5, which no Team line before it defines, in level \"t.level\" ignored"));
    ASSERT_EQ(game.getTeamCount(), 2);
    Team *blue = dynamic_cast<Team *>(game.getTeam(0));
    Team *red = dynamic_cast<Team *>(game.getTeam(1));
@@ -223,6 +225,42 @@ TEST(ServerGameLevels, WallAndItemSpawnPseudoItems)
    EXPECT_TRUE(log.has("BarrierMakerS has been deprecated.  Please use PolyWall instead."));
    ASSERT_EQ(gameType->getItemSpawns().size(), 2u);
    EXPECT_EQ(gameType->getItemSpawns()[0]->getRespawnTime(), 7);
+}
+
+// Lines before the game-type line: a header line is logged and left (the level's own game type
+// still comes), a wall or spawn line makes the default game type and is read as a wall or a
+// spawn, and a spawn for a team not yet defined is logged, never dropped without a word.
+TEST(ServerGameLevels, LinesBeforeTheGameTypeLine)
+{
+   LogLines log(LogLevelError);
+   GameSettings settings;
+   ServerGame game(Address(IPProtocol, Address::Localhost, 0), &settings, false, true);
+   game.parseLevelLines("LevelName Early\nTeam Blue 0 0 1\nCTFGameType 8 5\nSpawn 0 1 1\nTeam Blue 0 0 1\n"
+                        "Spawn 0 2 2\n",
+                        game.getGameObjDatabase(), false, "header.level");
+   EXPECT_TRUE(log.has("Line \"LevelName\" before the GameType line in level \"header.level\" ignored"));
+   EXPECT_TRUE(log.has("Line \"Team\" before the GameType line in level \"header.level\" ignored"));
+   EXPECT_TRUE(log.has("Spawn for team 0, which no Team line before it defines, in level \"header.level\" ignored"));
+   GameType *ctf = getGameType(&game);
+   ASSERT_NE(ctf, nullptr);
+   EXPECT_EQ(ctf->getGameTypeId(), GameTypeId::CTFGame) << "the level's own game type";
+   EXPECT_STREQ(ctf->getLevelName().getString(), "");
+   ASSERT_EQ(game.getTeamCount(), 1);
+   EXPECT_EQ(dynamic_cast<Team *>(game.getTeam(0))->getSpawnPoints().size(), 1u);
+
+   LogLines second(LogLevelError);
+   ServerGame walls(Address(IPProtocol, Address::Localhost, 0), &settings, false, true);
+   walls.parseLevelLines("GridSize 10\nPolyWall 20 20 30 20 30 30\nBarrierMaker 20 0 0 10 0\nGameType 10 8\n",
+                         walls.getGameObjDatabase(), false, "walls.level");
+   EXPECT_EQ(second.lines.size(), 2u) << "the missing game type once, the late game-type line once";
+   EXPECT_TRUE(second.has("First line of level is missing GameType in level \"walls.level\""));
+   EXPECT_TRUE(second.has("Duplicate GameType is not allowed"));
+   GameType *defaults = getGameType(&walls);
+   ASSERT_NE(defaults, nullptr);
+   EXPECT_EQ(defaults->getWallRecords().size(), 2u);
+   Vector<DatabaseObject *> found;
+   walls.getGameObjDatabase()->findObjects(PolyWallType, found);
+   EXPECT_TRUE(found.empty()) << "no PolyWall object: the line became a wall";
 }
 
 // An uploaded level joins the list once; its file name names it when it has no level name.
