@@ -446,6 +446,24 @@ void GameConnection::requestAuthenticationVerification()
    master->s2mRequestAuthentication(id, mClientNameNonUnique);
 }
 
+void GameConnection::retryAuthenticationLater()
+{
+   mAuthenticationRetryTime = AuthenticationRetryMs;
+   mAuthenticationAttempts++;
+}
+
+void GameConnection::updateAuthenticationTimer(U32 ms)
+{
+   if(mAuthenticationRetryTime == 0)
+      return;
+   if(ms < mAuthenticationRetryTime) {
+      mAuthenticationRetryTime -= ms;
+      return;
+   }
+   mAuthenticationRetryTime = 0;
+   requestAuthenticationVerification();
+}
+
 void GameConnection::sendLevelList()
 {
    s2cAddLevel(StringTableEntry(""), LevelType(9));

@@ -47,6 +47,7 @@ public:
       MaxMessageTextLength = 255,  ///< an expanded server message
       MaxPeerTextShown = 127,      ///< peer texts on the error screen
       LostContactMs = 2000,
+      AuthenticationRetryMs = 11000,   ///< the master was not sure: ask again after this
    };
    /// Admission reason codes (NetInterface's own codes are 0, 2, 5, 6 and 7).
    enum {
@@ -174,6 +175,11 @@ public:
    bool isFloodMuted() const override { return mChatMute; }
    /// Asks the master server to confirm the player's name (server side).
    void requestAuthenticationVerification();
+   /// The master was not sure yet (status 2): ask again in 11000 ms, one more attempt counted.
+   void retryAuthenticationLater();
+   Wexor::U32 getAuthenticationAttempts() const { return mAuthenticationAttempts; }
+   /// The server tick: a retry that falls due asks the master again.
+   void updateAuthenticationTimer(Wexor::U32 ms);
    /// s2cAddLevel ("", 9), then every level of the server game's list in order.
    void sendLevelList();
    /// Client: sends the level file in parts of 512 bytes (the last one shorter, marked 1; an empty
@@ -243,6 +249,8 @@ public:
    /// 255 characters.
    static std::string expandMessage(const char *format, const std::vector<StringTableEntry> &e,
                                     const std::vector<StringPtr> &s, const std::vector<Wexor::S32> &i);
+   /// The same with the e list only: "%e" and a digit is replaced, any other "%" copied.
+   static std::string expandMessage(const char *format, const std::vector<StringTableEntry> &e);
 
    /// The address text of the log lines: "Local Connection" for the in-process pair.
    std::string getAddressForLog() const;
@@ -260,6 +268,9 @@ private:
    void collectTransferPiece(const char *data, size_t size);
    /// The client game's message for a received server message.
    void displayReceivedMessage(Wexor::U32 color, Wexor::U32 sound, const std::string &text);
+   /// Both expansions; without s and i lists only "%e" places are replaced.
+   static std::string expand(const char *format, const std::vector<StringTableEntry> &e,
+                             const std::vector<StringPtr> *s, const std::vector<Wexor::S32> *i);
    /// The server game's human player count (robots excluded).
    Wexor::S32 serverHumanCount() const;
 
@@ -286,6 +297,8 @@ private:
    /// Tells every player of the sender's busy flag and sets it.
    void applyBusy(bool busy);
    Wexor::U32 mWrongPasswordCount = 0;
+   Wexor::U32 mAuthenticationRetryTime = 0;   ///< ms to the next request to the master; 0: none due
+   Wexor::U32 mAuthenticationAttempts = 0;
    std::vector<LevelInfo> mLevelInfos;
    Wexor::U8 mSendableFlags = 0;
    /// A level download (client) or upload (server) being collected.

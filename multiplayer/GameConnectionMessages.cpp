@@ -74,6 +74,19 @@ void GameConnection::sendDisplayErrorMessage(const StringTableEntry &message)
 std::string GameConnection::expandMessage(const char *format, const std::vector<StringTableEntry> &e,
                                           const std::vector<StringPtr> &s, const std::vector<S32> &i)
 {
+   return expand(format, e, &s, &i);
+}
+
+std::string GameConnection::expandMessage(const char *format, const std::vector<StringTableEntry> &e)
+{
+   return expand(format, e, nullptr, nullptr);
+}
+
+// Without the s and i lists (the E form) only "%e" and a digit is a place holder: "%s0" and "%i0"
+// are copied as they stand.
+std::string GameConnection::expand(const char *format, const std::vector<StringTableEntry> &e,
+                                   const std::vector<StringPtr> *s, const std::vector<S32> *i)
+{
    std::string out;
    const size_t limit = MaxMessageTextLength;
    auto append = [&](const std::string &text) {
@@ -84,14 +97,15 @@ std::string GameConnection::expandMessage(const char *format, const std::vector<
       }
    };
    for(const char *p = format ? format : ""; *p && out.size() < limit; p++) {
-      if(p[0] == '%' && (p[1] == 'e' || p[1] == 's' || p[1] == 'i') && p[2] >= '0' && p[2] <= '9') {
+      bool placeHolder = p[1] == 'e' || (s && p[1] == 's') || (i && p[1] == 'i');
+      if(p[0] == '%' && placeHolder && p[2] >= '0' && p[2] <= '9') {
          size_t n = size_t(p[2] - '0');
          if(p[1] == 'e' && n < e.size())
             append(e[n].getString());
-         else if(p[1] == 's' && n < s.size())
-            append(s[n].getString());
-         else if(p[1] == 'i' && n < i.size())
-            append(intToString(i[n]));
+         else if(p[1] == 's' && n < s->size())
+            append((*s)[n].getString());
+         else if(p[1] == 'i' && n < i->size())
+            append(intToString((*i)[n]));
          p += 2;
          continue;
       }
@@ -129,13 +143,13 @@ ORV_GAME_RPC(s2cDisplayMessageE,
              (ColorIndex color, SoundIndex sound, StringTableEntry format, Vector<StringTableEntry> e),
              (color, sound, format, e), GuaranteedOrdered, DirServerToClient)
 {
-   displayReceivedMessage(color, sound, expandMessage(format.getString(), toList(e), {}, {}));
+   displayReceivedMessage(color, sound, expandMessage(format.getString(), toList(e)));
 }
 
 ORV_GAME_RPC(s2cTouchdownScored, (U32 sound, S32 team, StringTableEntry format, Vector<StringTableEntry> e),
              (sound, team, format, e), GuaranteedOrdered, DirServerToClient)
 {
-   displayReceivedMessage(6, sound, expandMessage(format.getString(), toList(e), {}, {}));
+   displayReceivedMessage(6, sound, expandMessage(format.getString(), toList(e)));
    if(GameType *gameType = getGameType(mClientGame))
       gameType->onTouchdown(team);
 }

@@ -1009,9 +1009,14 @@ void ServerGame::idle(U32 timeDelta)
       buildLevelInfoReport();
    mBanChecks->updateKickList(timeDelta);
    updateMasterStatus(timeDelta);
-   sendFileLines();
    mNetInterface->serviceConnections();
    cycleOwedLevel();
+   sendFileLines();
+   // Name checks the master was not sure of are asked again, also while nobody plays.
+   for(S32 i = 0; i < getClientCount(); i++)
+      if(ClientInfo *client = clientAt(this, i))
+         if(GameConnection *connection = client->isRobot() ? nullptr : client->getGameConnection())
+            connection->updateAuthenticationTimer(timeDelta);
 
    if(isSuspended())
       return;
@@ -1258,7 +1263,15 @@ void ServerGame::onClientAuthenticated(const Nonce &clientId, const StringTableE
       client->setAuthenticated(true, badges);
    }
    else if(status == 1) {
-      client->setAuthenticated(false, 0);
+      // A refusal counts only once the connection has asked more than once.
+      GameConnection *connection = client->getGameConnection();
+      if(connection && connection->getAuthenticationAttempts() > 1)
+         client->setAuthenticated(false, 0);
+   }
+   else if(status == 2) {
+      // The master is not sure yet: ask again later.
+      if(GameConnection *connection = client->getGameConnection())
+         connection->retryAuthenticationLater();
    }
 }
 

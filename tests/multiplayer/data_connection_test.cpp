@@ -135,3 +135,43 @@ TEST(DataConnection, TheClientWritesOnlyAWholeFile)
       EXPECT_EQ(readFile(dir.file("one.level")), c.failure[0] ? "keep me\n" : sent);
    }
 }
+
+// A download from a hosted server: each tick services the connections before it gives the file
+// sender its next line, so the line posted in a tick waits, queued, for the next tick's packet.
+TEST(DataConnection, TheServerTickSendsAFileLineAfterServicingItsConnections)
+{
+   TempDir dir;
+   mkdir(dir.file("levels").c_str(), 0755);
+   std::string text;
+   for(int i = 0; i < 12; i++)
+      text += line255(i);
+   writeFile(dir.file("levels/long.level"), text);
+   HostedGames games({"-leveldir", dir.file("levels"), "-adminpassword", "pw"});
+   games.settings.getIniSettings()->allowDataConnections = true;
+   TempDir mine;
+   GameSettings clientSettings;
+   clientSettings.resolveSettings();
+   clientSettings.getFolderManager()->levelDir = mine.path();
+
+   NetInterface client(Address(IPProtocol, Address::Localhost, 0));
+   RefPtr<DataConnection> download = new DataConnection(&clientSettings, DataConnection::Action::RequestFile,
+                                                        ResourceType::Level, "long.level", md5SaltedHash("pw"));
+   download->connect(&client, games.serverAddress());
+   auto serverSide = [&]() -> DataConnection * {
+      for(const RefPtr<NetConnection> &c : games.server->getNetInterface()->getConnectionList())
+         if(DataConnection *d = dynamic_cast<DataConnection *>(c.getPointer()))
+            return d;
+      return nullptr;
+   };
+   auto server = [&] { games.tickAll(10); };
+   ASSERT_TRUE(pump(client, server, [&] { return serverSide() && !serverSide()->getFileSender().isDone(); }));
+   DataConnection *sender = serverSide();
+   for(int i = 0; i < 5; i++) {
+      SCOPED_TRACE(i);
+      games.tickAll(100);   // a packet is due at every tick
+      EXPECT_EQ(sender->getPendingEventCount(), 1u);
+   }
+   ASSERT_TRUE(pump(client, server, [&] { return download->getConnectionState() == NetConnection::Disconnected; }));
+   EXPECT_TRUE(download->succeeded());
+   EXPECT_EQ(readFile(mine.file("long.level")), text);
+}

@@ -73,6 +73,23 @@ TEST(GameConnectionCalls, MessageExpansion)
       SCOPED_TRACE(c.format);
       EXPECT_EQ(GameConnection::expandMessage(c.format, c.e, s, i), c.expected);
    }
+   // The E form (s2cDisplayMessageE, s2cTouchdownScored) replaces "%e" and a digit only: every
+   // other "%" is copied, "%s0" and "%i1" too.
+   struct ECase {
+      const char *format;
+      std::vector<StringTableEntry> e;
+      const char *expected;
+   } eCases[] = {
+      {"%e0 joined", entries({"Bob"}), "Bob joined"},
+      {"%i0/%i1 %s0 %e0", entries({"x"}), "%i0/%i1 %s0 x"},
+      {"50% off %e9%", entries({"a"}), "50% off %"},
+      {"%%e0", entries({"b"}), "%b"},
+      {"%e", {}, "%e"},
+   };
+   for(const ECase &c : eCases) {
+      SCOPED_TRACE(c.format);
+      EXPECT_EQ(GameConnection::expandMessage(c.format, c.e), c.expected);
+   }
    // Cut at 255 characters, an argument included.
    std::string longArg(300, 'a');
    EXPECT_EQ(GameConnection::expandMessage("x%e0", entries({longArg.c_str()}), {}, {}).size(), 255u);
@@ -87,7 +104,7 @@ TEST(GameConnectionCalls, MessagesReachTheClient)
    GameConnection *server = session.server();
    ASSERT_NE(server, nullptr);
    server->s2cDisplayMessageE(GameConnection::ColorIndex(4), GameConnection::SoundIndex(1),
-                              StringTableEntry("%e0 and [%e1]"), entryVector({"one"}));
+                              StringTableEntry("%e0 and [%e1] %s0 100%"), entryVector({"one"}));
    Vector<StringPtr> texts;
    texts.push_back(StringPtr("two"));
    Vector<S32> numbers;
@@ -101,7 +118,7 @@ TEST(GameConnectionCalls, MessagesReachTheClient)
    ASSERT_TRUE(session.messages(3));
    ASSERT_TRUE(session.games.pump([&] { return !session.shown().errors.empty(); }));
    EXPECT_EQ(session.shown().messages,
-             (std::vector<std::string>{"one and []", "/YES or /NO : 42 : two three", "plain %s"}));
+             (std::vector<std::string>{"one and [] %s0 100%", "/YES or /NO : 42 : two three", "plain %s"}));
    EXPECT_EQ(session.shown().colors[0], Color(0, 1, 1));
    EXPECT_EQ(session.shown().colors[1], Color(0, 1, 0));
    EXPECT_EQ(session.shown().colors[2], Color(1, 0, 0));
@@ -109,10 +126,10 @@ TEST(GameConnectionCalls, MessagesReachTheClient)
 
    // A touchdown as the game rules send it: the format expanded in the touchdown colour.
    GameConnectionBase *rulesView = server;
-   rulesView->sendTouchdownScored(1, 0, StringTableEntry("%e0 retrieved the %e1 flags!"),
+   rulesView->sendTouchdownScored(1, 0, StringTableEntry("%e0 retrieved the %e1 flags (%i0%)!"),
                                   entries({"Team Blue", "enemy"}));
    ASSERT_TRUE(session.messages(4));
-   EXPECT_EQ(session.shown().messages[3], "Team Blue retrieved the enemy flags!");
+   EXPECT_EQ(session.shown().messages[3], "Team Blue retrieved the enemy flags (%i0%)!");
    EXPECT_EQ(session.shown().colors[3], Color(0.6f, 1, 0.8f));
 }
 
