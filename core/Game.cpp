@@ -793,6 +793,23 @@ void Game::checkConnectionToMaster(U32 timeDelta)
    else if(mReadyToConnectToMaster)
       mTimeUnconnectedToMaster += timeDelta;
 
+   // An unanswered master is retried for good; the log says once that it failed (not at every
+   // attempt), and once that it works again.
+   const char *side = isServer() ? "Server" : "Client";
+   if(!mMasterAttemptAddress.empty() && master && master->isEstablished()) {
+      if(mMasterFailureLogged)
+         logMessage(LogConnection, "%s connected to master [%s]", side, mMasterAttemptAddress.c_str());
+      mMasterFailureLogged = false;
+      mMasterAttemptAddress.clear();
+   }
+   else if(!mMasterAttemptAddress.empty() && !master) {
+      if(!mMasterFailureLogged)
+         logMessage(LogConnection, "%s could not connect to master [%s]; still trying", side,
+                    mMasterAttemptAddress.c_str());
+      mMasterFailureLogged = true;
+      mMasterAttemptAddress.clear();
+   }
+
    if(master)
       return;
    if(!mSettings || mSettings->getMasterServerList().empty())
@@ -817,12 +834,16 @@ void Game::checkConnectionToMaster(U32 timeDelta)
       if(address.isValid()) {
          RefPtr<MasterConnection> connection = createMasterConnection();
          mConnectionToMaster = connection.getPointer();
-         if(connection)
+         if(connection) {
             connection->connect(mNetInterface, address, false, false);
+            mMasterAttemptAddress = mNameToAddressThread->getAddressText();
+         }
       }
-      else
+      else {
          logMessage(LogConnection, "Could not resolve master server address [%s]",
                     mNameToAddressThread->getAddressText().c_str());
+         mMasterFailureLogged = true;
+      }
       mNextMasterTryTime = MasterRetryDelay;
       NameToAddressThread::release(mNameToAddressThread);
       mNameToAddressThread = nullptr;
@@ -836,7 +857,7 @@ void Game::checkConnectionToMaster(U32 timeDelta)
    }
    mHaveTriedToConnectToMaster = true;
 
-   logMessage(LogConnection, "%s connecting to master [%s]", isServer() ? "Server" : "Client", list[0].c_str());
+   logMessage(LogConnection, "%s connecting to master [%s]", side, list[0].c_str());
    mNameToAddressThread = new NameToAddressThread(list[0]);
    if(!mNameToAddressThread->start()) {
       NameToAddressThread::release(mNameToAddressThread);

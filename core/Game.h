@@ -331,6 +331,9 @@ protected:
    S32 mObjectsLoaded = 0;
    U32 mTimeUnconnectedToMaster = 0;
    TeamList mOwnTeams;
+   /// The master connect cycle's own log: a failed attempt is told once, until a connection works.
+   std::string mMasterAttemptAddress;   ///< the address of the connection being tried, "" when none
+   bool mMasterFailureLogged = false;
 
 private:
    Canvas *mCanvas = nullptr;

@@ -3,6 +3,7 @@
 #include "core/GameTestObjects.h"
 #include "multiplayer/ClientGame.h"
 #include "multiplayer/ServerGame.h"
+#include "support/ChildProcess.h"
 #include "support/LoopbackUdpPort.h"
 
 #include <gtest/gtest.h>
@@ -90,4 +91,46 @@ TEST(GameTicks, AFailedMasterLookupIsLoggedAndRetried)
    EXPECT_EQ(game.getMasterRetryCountdown(), (U32)Game::MasterRetryDelay);
    EXPECT_TRUE(log.has("Could not resolve master server address [IP:master.invalid:25955]"));
    NameToAddressThread::setResolver(nullptr);
+}
+
+// A master that does not answer is tried again and again; the log says once that it failed, not
+// at every attempt, and once that it works again when a master answers at that address. The
+// game's network interface runs on the game's clock, so the connect retries pass at once.
+TEST(GameTicks, AnUnansweredMasterIsLoggedOnceAndItsRecoveryOnce)
+{
+   auto silent = std::make_unique<LoopbackUdpPort>();
+   const std::string address = silent->address();
+   GameSettings settings;
+   ASSERT_TRUE(settings.parseCmdLineParams({"-master", address}).ok);
+   settings.resolveSettings();
+   CapturedLog log(LogConnection);
+   ServerGame game(Address("IP:127.0.0.1:0"), &settings, true, true);
+   U32 now = 1000;
+   game.getNetInterface()->setTimeSource([&] { return now; });
+   game.setReadyToConnectToMaster(true);
+   auto tick = [&] {
+      now += 100;
+      game.idle(100);
+      usleep(500);
+   };
+   const std::string connecting = "Server connecting to master [" + address + "]";
+   const std::string failed = "Server could not connect to master [" + address + "]; still trying";
+   for(int i = 0; i < 20000 && log.count(connecting) < 3; i++)
+      tick();
+   ASSERT_EQ(log.count(connecting), 3) << "three attempts";
+   EXPECT_EQ(log.count(failed), 1) << "two of them failed, told once";
+
+   silent.reset();
+   TestSupport::Child stub(std::string(PLAXOR_BINARY_DIR) + "/tools/masterstub/plaxor-masterstub",
+                           {address, "-seconds", "60"}, "/tmp");
+   ASSERT_TRUE(stub.waitUntil([&] { return stub.currentOut().find("\"port\":") != std::string::npos; }, 20));
+   const std::string connected = "Server connected to master [" + address + "]";
+   auto established = [&] { return game.getConnectionToMaster() && game.getConnectionToMaster()->isEstablished(); };
+   for(int i = 0; i < 20000 && !established(); i++)
+      tick();
+   for(int i = 0; i < 10; i++)
+      tick();
+   ASSERT_TRUE(established());
+   EXPECT_EQ(log.count(connected), 1);
+   EXPECT_EQ(log.count(failed), 1);
 }
