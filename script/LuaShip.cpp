@@ -67,6 +67,14 @@ void LuaShip::logCreation()
    logMessage(LogLuaObjectLifecycle, "Creating luaship %d", mSerialNumber);
 }
 
+GameObject *LuaShip::getGameObject() const
+{
+   Ship *ship = getShipObject();
+   if(!ship)
+      logMessage(LuaBotMessage, "Bad programmer!");
+   return ship;
+}
+
 S32 LuaShip::push(lua_State *L, Ship *ship)
 {
    return LuaBinder<LuaShip>::pushTarget(L, ship);

@@ -18,6 +18,9 @@ public:
 
    /// The ship, null when gone.
    virtual Ship *getShipObject() const { return getTarget(); }
+   /// The ship as an item argument: a value whose ship is gone logs "Bad programmer!" (a script
+   /// that keeps a ship past its death) and gives null.
+   GameObject *getGameObject() const;
 
    Wexor::S32 getClassID(lua_State *L);
    Wexor::S32 isAlive(lua_State *L);

@@ -22,6 +22,13 @@ const char *const Arena = "GameType 10 8\nGridSize 100\nTeam Blue 0 0 1\n"
                           "Spawn 0 5 5\n"
                           "Robot 0 pilot\n";
 
+/// Counts the "Bad programmer!" lines of the robots' log.
+struct BadProgrammerLog : Wexor::LogConsumer {
+   int count = 0;
+   BadProgrammerLog() { setTypeMask(Wexor::LuaBotMessage); }
+   void output(const char *text) override { count += std::string(text).find("Bad programmer!") == 0; }
+};
+
 class LuaRobotTest : public ::testing::Test {
 protected:
    void SetUp() override
@@ -207,6 +214,28 @@ TEST_F(LuaRobotTest, AGoneRobotAnswersNilAndIgnoresRequests)
    Robot::deleteRobotsNamed(Wexor::StringTableEntry("Pilot"));
    EXPECT_EQ(evalIn(keeperRobot, "return tostring(ship:isAlive()) .. tostring(ship:getLoc())"), "falsenil");
    EXPECT_EQ(evalIn(keeperRobot, "return pilot:getName() .. tostring(pilot:getShip())"), "Pilotnil");
+}
+
+// A ship value whose ship is gone (kept past the ship's end, or made by the script) passed as an
+// item gives nothing, and the log says so: "Bad programmer!".
+TEST_F(LuaRobotTest, AGoneShipPassedAsAnItemIsLoggedAndGivesNothing)
+{
+   world.writeBot("keeper.bot", "function getName() return 'Keeper' end\n");
+   Robot *keeper = world.addRobot({"0", "keeper"});
+   ASSERT_NE(keeper, nullptr);
+   evalIn(keeper, "for _, p in ipairs(GameInfo():getPlayers()) do if p:getName() == 'Pilot' then "
+                  "ship = p:getShip() end end");
+   ASSERT_EQ(evalIn(keeper, "return ship:getClassID()"), "1");
+   BadProgrammerLog log;
+   EXPECT_EQ(evalIn(keeper, "return bot:copyMoveFromObject(ShipType, ship)"), "nil");
+   EXPECT_EQ(log.count, 0) << "the ship is still there";
+   Robot::deleteRobotsNamed(Wexor::StringTableEntry("Pilot"));
+   Move before = keeper->getCurrentMove();
+   EXPECT_EQ(evalIn(keeper, "return bot:copyMoveFromObject(ShipType, ship)"), "nil");
+   EXPECT_EQ(keeper->getCurrentMove().angle, before.angle);
+   EXPECT_EQ(evalIn(keeper, "return bot:getFiringSolution(ShipType, ship)"), "nil");
+   EXPECT_EQ(evalIn(keeper, "return bot:copyMoveFromObject(RobotType, Ship())"), "nil");
+   EXPECT_EQ(log.count, 3);
 }
 
 TEST_F(LuaRobotTest, MovesAreCopiedAndCarriedItemsDropped)
