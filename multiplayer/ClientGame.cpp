@@ -124,6 +124,7 @@ void ClientGame::joinGame(const Address &address, bool viaMaster, bool local)
    // The name the player chose (name entry, options, command line) is the one the server hears.
    if(getSettings())
       mClientInfo->setName(StringTableEntry(getSettings()->getPlayerName()));
+   mOwnNameTaken = false;
 
    MasterServerConnection *master = dynamic_cast<MasterServerConnection *>(getConnectionToMaster());
    if(viaMaster && master && master->getConnectionState() == NetConnection::Connected) {
@@ -343,7 +344,12 @@ void ClientGame::onPlayerJoined(ClientRecord *clientInfo, bool isLocalClient, bo
    if(!clientInfo)
       return;
    addToClientList(clientInfo);
-   mLocalRemoteClientInfo = dynamic_cast<ClientInfo *>(findClientInfo(mClientInfo->getName()));
+   // The server says which entry is this player's: its name may not be the one asked for (a
+   // second "Alice" is "Alice.0"), and an entry of the asked-for name may be someone else's.
+   if(isLocalClient)
+      mLocalRemoteClientInfo = dynamic_cast<ClientInfo *>(clientInfo);
+   else if(clientInfo->getName() == mClientInfo->getName())
+      mOwnNameTaken = true;
 
    GameType *gameType = Orv::getGameType(this);
    if(isLocalClient) {
@@ -360,6 +366,13 @@ void ClientGame::onPlayerJoined(ClientRecord *clientInfo, bool isLocalClient, bo
       getGameScreen()->reshuffleTeams();
    if(gameType)
       gameType->updateLeadingPlayers();
+}
+
+StringTableEntry ClientGame::getLocalPlayerName() const
+{
+   if(ClientInfo *entry = mLocalRemoteClientInfo)
+      return entry->getName();
+   return mOwnNameTaken ? StringTableEntry("") : mClientInfo->getName();
 }
 
 void ClientGame::onPlayerQuit(const StringTableEntry &name)

@@ -92,7 +92,7 @@ public:
    FullClientInfo *getLocalClientInfo() const { return mClientInfo.getPointer(); }
    /// The local player's client identity.
    Wexor::Nonce *getClientId() { return mClientInfo->getId(); }
-   /// The client-list entry that bears the local player's name (set on joining).
+   /// The client-list entry the server marked as the local player's (set on joining).
    ClientInfo *getLocalPlayerEntry() const { return mLocalRemoteClientInfo; }
    bool hasAdmin(const char *failureMessage);
    bool hasLevelChange(const char *failureMessage);
@@ -120,7 +120,10 @@ public:
                                         bool isRobot, bool isAdmin, bool isSpawnDelayed, bool isBusy) override;
    void onPlayerJoined(ClientRecord *clientInfo, bool isLocalClient, bool playAlert) override;
    void onPlayerQuit(const Wexor::StringTableEntry &name) override;
-   Wexor::StringTableEntry getLocalPlayerName() const override { return mClientInfo->getName(); }
+   /// The name the server gave the local player: its own client-list entry's (the server may
+   /// have made a taken name unique); until that entry arrives the player's own name, or none
+   /// while another player already bears that name.
+   Wexor::StringTableEntry getLocalPlayerName() const override;
 
    // ---- what the game type's calls ask of the in-game screen ----------------------------------
    void onLevelInfoReceived(bool engineerAllowed) override;
@@ -245,6 +248,9 @@ private:
    bool mMasterFailureShown = false;
    Wexor::RefPtr<FullClientInfo> mClientInfo;
    Wexor::SafePtr<ClientInfo> mLocalRemoteClientInfo;
+   /// Another player on the server bears the local player's own name: the server named this one
+   /// otherwise.
+   bool mOwnNameTaken = false;
    bool mSpawnDelayed = false;
    Game *mLocalServerGame = nullptr;
 };

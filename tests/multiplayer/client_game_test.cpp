@@ -178,6 +178,24 @@ TEST(ClientGame, PlayersJoiningAndLeaving)
    EXPECT_EQ(client.services.messages.back(), "Ann left the game.");
 }
 
+// A second "Alice" is "Alice.0" on the server: the entry the server marks as the player's own is
+// its own, and the other Alice's entry never is.
+TEST(ClientGame, APlayerRenamedByTheServerKnowsItsOwnEntry)
+{
+   TestClient client("Alice");
+   ClientGame &game = *client.game;
+   game.onPlayerJoined(game.createRemoteClientInfo(StringTableEntry("Alice"), false, 0, false, false, false, false),
+                       false, false);
+   EXPECT_EQ(game.getLocalPlayerEntry(), nullptr);
+   EXPECT_STRNE(game.getLocalPlayerName().getString(), "Alice") << "that name is the other player's";
+   game.onPlayerJoined(game.createRemoteClientInfo(StringTableEntry("Alice.0"), false, 0, false, false, false, false),
+                       true, false);
+   ASSERT_NE(game.getLocalPlayerEntry(), nullptr);
+   EXPECT_STREQ(game.getLocalPlayerEntry()->getName().getString(), "Alice.0");
+   EXPECT_STREQ(game.getLocalPlayerName().getString(), "Alice.0");
+   EXPECT_EQ(client.services.messages, (std::vector<std::string>{"Alice joined the game.", "Welcome to the game!"}));
+}
+
 // The no-answer notice comes once a game; other codes every time.
 TEST(ClientGame, MasterFailureMessages)
 {
