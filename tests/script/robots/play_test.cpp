@@ -2,7 +2,8 @@
 // game ships in data/levels once there are any), a dedicated server with four s_bot robots, two a
 // team where the game type has teams, plays 60 s of simulated time. No script may fail, and the
 // robots must get somewhere: a kill in a free-for-all, a flag taken in the flag games, a zone
-// taken or a core hit where the game type has them. No robot comes near its memory budget.
+// taken or a core hit where the game type has them, a core destroyed in a Core game; no robot
+// may die by its own fire, and no robot comes near its memory budget.
 #include "RobotWorld.h"
 
 #include "core/GameObject.h"
@@ -164,10 +165,18 @@ TEST_P(Play, FourDefaultRobotsPlayAMinute)
    U32 kills = 0;
    for(Robot *robot : Robot::robots)
       kills += robot->getClientInfo()->getStatistics()->getKills();
-   bool coreHit = false;
-   for(GameObject *core : objectsOf<GameObject>(game, CoreType))
+   // The robot's weapons never harm itself: no robot dies by its own fire.
+   U32 suicides = 0;
+   for(Robot *robot : Robot::robots)
+      suicides += robot->getClientInfo()->getStatistics()->getSuicides();
+   EXPECT_EQ(suicides, 0u) << "robots killed by their own fire";
+   bool coreHit = false, coreDestroyed = false;
+   for(GameObject *core : objectsOf<GameObject>(game, CoreType)) {
       coreHit = coreHit || core->getHealth() < coreHealth[core];
-   coreHit = coreHit || objectsOf<GameObject>(game, CoreType).size() < cores.size();
+      coreDestroyed = coreDestroyed || core->getHealth() == 0;
+   }
+   coreDestroyed = coreDestroyed || objectsOf<GameObject>(game, CoreType).size() < cores.size();
+   coreHit = coreHit || coreDestroyed;
 
    if(!game.getGameType()->isTeamGame()) {
       EXPECT_GE(kills, 1u) << "a kill in a free-for-all";
@@ -180,6 +189,9 @@ TEST_P(Play, FourDefaultRobotsPlayAMinute)
    }
    if(!cores.empty()) {
       EXPECT_TRUE(coreHit) << "a core hit";
+   }
+   if(type == GameTypeId::CoreGame) {
+      EXPECT_TRUE(coreDestroyed) << "a core destroyed";
    }
 }
 
