@@ -101,7 +101,7 @@ public:
    Statement(sqlite3 *db, const char *sql) : mDb(db)
    {
       if(sqlite3_prepare_v2(db, sql, -1, &mStatement, nullptr) != SQLITE_OK)
-         mFailed = true;
+         setFailed();
    }
    ~Statement() { sqlite3_finalize(mStatement); }
    Statement(const Statement &) = delete;
@@ -110,14 +110,14 @@ public:
    Statement &bind(S64 value)
    {
       if(!mFailed && sqlite3_bind_int64(mStatement, ++mIndex, value) != SQLITE_OK)
-         mFailed = true;
+         setFailed();
       return *this;
    }
    Statement &bind(const std::string &text)
    {
       if(!mFailed &&
          sqlite3_bind_text(mStatement, ++mIndex, text.data(), int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-         mFailed = true;
+         setFailed();
       return *this;
    }
    Statement &bindBool(bool value) { return bind(S64(value ? 1 : 0)); }
@@ -126,8 +126,12 @@ public:
    /// Runs an insert: the new row's id, or -1 on failure.
    S64 insert()
    {
-      if(mFailed || sqlite3_step(mStatement) != SQLITE_DONE)
+      if(mFailed)
          return -1;
+      if(sqlite3_step(mStatement) != SQLITE_DONE) {
+         setFailed();
+         return -1;
+      }
       return sqlite3_last_insert_rowid(mDb);
    }
    /// Runs a query: true with the first column of the first row, false when there is no row.
@@ -141,16 +145,26 @@ public:
          return true;
       }
       if(rc != SQLITE_DONE)
-         mFailed = true;
+         setFailed();
       return false;
    }
    bool failed() const { return mFailed; }
+   /// What went wrong, as the connection said at the moment it failed (later calls on the
+   /// connection, finalizing this statement among them, replace its message).
+   const std::string &error() const { return mError; }
 
 private:
+   void setFailed()
+   {
+      mFailed = true;
+      mError = sqlite3_errmsg(mDb);
+   }
+
    sqlite3 *mDb;
    sqlite3_stmt *mStatement = nullptr;
    int mIndex = 0;
    bool mFailed = false;
+   std::string mError;
 };
 
 // ---- opening and creating -----------------------------------------------------------------------
@@ -168,9 +182,16 @@ StatsDatabase::~StatsDatabase()
    close();
 }
 
-void StatsDatabase::logError()
+void StatsDatabase::logError(const std::string &error)
 {
-   logMessageAll("Database error accessing sqlite databse: %s", mDb ? sqlite3_errmsg(mDb) : "not open");
+   logMessageAll("Database error accessing sqlite databse: %s", error.c_str());
+}
+
+void StatsDatabase::rollback()
+{
+   // An error may have ended the transaction already (a trigger's RAISE(ROLLBACK), a full disk).
+   if(mDb && !sqlite3_get_autocommit(mDb))
+      execPlain("ROLLBACK;");
 }
 
 bool StatsDatabase::open()
@@ -220,8 +241,8 @@ bool StatsDatabase::create()
    {
       Statement count(mDb, "SELECT count(*) FROM sqlite_master;");
       if(!count.queryInt(&tables)) {
-         logError();
-         execPlain("ROLLBACK;");
+         logError(count.failed() ? count.error() : std::string("the table count gave no row"));
+         rollback();
          return false;
       }
    }
@@ -232,7 +253,7 @@ bool StatsDatabase::create()
    logMessageAll("Building stats database schema");
    for(const std::string &statement : getSchemaStatements()) {
       if(!execPlain(statement.c_str())) {
-         execPlain("ROLLBACK;");
+         rollback();
          return false;
       }
    }
@@ -241,7 +262,7 @@ bool StatsDatabase::create()
 
 // ---- writing a game -----------------------------------------------------------------------------
 
-S64 StatsDatabase::getServerId(const std::string &name, const std::string &ip)
+S64 StatsDatabase::getServerId(const std::string &name, const std::string &ip, std::string &error)
 {
    for(auto it = mServerCache.rbegin(); it != mServerCache.rend(); ++it)
       if(it->ip == ip && it->name == name)
@@ -252,12 +273,16 @@ S64 StatsDatabase::getServerId(const std::string &name, const std::string &ip)
       Statement query(mDb, "SELECT server_id FROM server AS server WHERE server_name = ? AND ip_address = ? LIMIT 1;");
       query.bind(name).bind(ip);
       if(!query.queryInt(&id)) {
-         if(query.failed())
+         if(query.failed()) {
+            error = query.error();
             return -1;
+         }
          Statement insert(mDb, "INSERT INTO server(server_name, ip_address) VALUES(?, ?);");
          id = insert.bind(name).bind(ip).insert();
-         if(id < 0)
+         if(id < 0) {
+            error = insert.error();
             return -1;
+         }
       }
    }
    if(mServerCache.size() >= MaxCachedServers)
@@ -275,19 +300,22 @@ bool StatsDatabase::insertStats(const GameStats &stats)
       return false;
    }
 
-   // The first failure ends the game's writing: nothing of it stays.
-   auto fail = [&](const char *what) {
-      logError();
-      execPlain("ROLLBACK;");
+   // The first failure ends the game's writing: nothing of it stays (nor a server id of this
+   // transaction in the cache). Its own error is logged.
+   auto fail = [&](const char *what, const std::string &error) {
+      logError(error);
+      rollback();
+      mServerCache.clear();
       logMessageAll("Stats of the game on level %s not written to %s (failed at the %s row)", stats.levelName.c_str(),
                     mPath.c_str(), what);
       close();
       return false;
    };
 
-   S64 serverId = getServerId(stats.serverName, stats.serverIP);
+   std::string serverError;
+   S64 serverId = getServerId(stats.serverName, stats.serverIP, serverError);
    if(serverId < 0)
-      return fail("server");
+      return fail("server", serverError);
 
    Statement game(mDb, "INSERT INTO stats_game(server_id, game_type, is_official, player_count, duration_seconds, "
                        "level_name, is_team_game, team_count) VALUES(?, ?, ?, ?, ?, ?, ?, ?);");
@@ -301,7 +329,7 @@ bool StatsDatabase::insertStats(const GameStats &stats)
                    .bind(S64(stats.teamStats.size()))
                    .insert();
    if(gameId < 0)
-      return fail("game");
+      return fail("game", game.error());
 
    for(const TeamStats &team : stats.teamStats) {
       Statement teamRow(mDb, "INSERT INTO stats_team(stats_game_id, team_name, team_score, result, color_hex) "
@@ -309,7 +337,7 @@ bool StatsDatabase::insertStats(const GameStats &stats)
       S64 teamId =
          teamRow.bind(gameId).bind(team.name).bind(S64(team.score)).bindLetter(team.gameResult).bind(team.hexColor).insert();
       if(teamId < 0)
-         return fail("team");
+         return fail("team", teamRow.error());
 
       for(const PlayerStats &player : team.playerStats) {
          Statement playerRow(
@@ -336,7 +364,7 @@ bool StatsDatabase::insertStats(const GameStats &stats)
                            .bind(S64(player.teleportUses))
                            .insert();
          if(playerId < 0)
-            return fail("player");
+            return fail("player", playerRow.error());
 
          for(const WeaponStats &weapon : player.weaponStats) {
             if(weapon.shots == 0)
@@ -348,18 +376,19 @@ bool StatsDatabase::insertStats(const GameStats &stats)
                   .bind(S64(weapon.shots))
                   .bind(S64(weapon.hits))
                   .insert() < 0)
-               return fail("shots");
+               return fail("shots", shots.error());
          }
          for(U32 loadout : player.loadouts) {
             Statement loadoutRow(mDb, "INSERT INTO stats_player_loadout(stats_player_id, loadout) VALUES(?, ?);");
             if(loadoutRow.bind(playerId).bind(S64(loadout)).insert() < 0)
-               return fail("loadout");
+               return fail("loadout", loadoutRow.error());
          }
       }
    }
 
    if(!execPlain("COMMIT;")) {
-      execPlain("ROLLBACK;");
+      rollback();
+      mServerCache.clear();
       close();
       return false;
    }

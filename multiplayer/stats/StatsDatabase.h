@@ -59,10 +59,12 @@ private:
    /// Builds the schema when the database holds no table, inside one transaction.
    bool create();
    bool execPlain(const char *sql);
-   /// The server's row id: from the cache, a query, or a new row; -1 on failure.
-   Wexor::S64 getServerId(const std::string &name, const std::string &ip);
-   /// Logs the connection's last error.
-   void logError();
+   /// The server's row id: from the cache, a query, or a new row; -1 on failure, with the error.
+   Wexor::S64 getServerId(const std::string &name, const std::string &ip, std::string &error);
+   /// Logs a failed statement's error.
+   void logError(const std::string &error);
+   /// Rolls back the transaction when one is still open.
+   void rollback();
 
    std::string mPath;
    sqlite3 *mDb = nullptr;

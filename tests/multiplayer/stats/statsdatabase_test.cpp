@@ -246,6 +246,59 @@ TEST_F(StatsDatabaseTest, AFailingInsertLeavesNothingOfItsGame)
    EXPECT_EQ(count(path, "stats_game"), 2);
 }
 
+// A game that cannot be written logs the error that stopped it, at every attempt: never the
+// empty message a later call leaves ("not an error"), nor a rollback of a transaction the error
+// already ended ("cannot rollback").
+TEST_F(StatsDatabaseTest, EachFailedGameLogsTheErrorThatStoppedIt)
+{
+   struct Case {
+      const char *name;
+      const char *sql;
+      const char *error;
+   } cases[] = {
+      {"the server row", "CREATE TRIGGER t BEFORE INSERT ON server BEGIN SELECT RAISE(ABORT, 'no server row'); END;",
+       "no server row"},
+      {"a trigger that ends the transaction",
+       "CREATE TRIGGER t BEFORE INSERT ON stats_game BEGIN SELECT RAISE(ROLLBACK, 'no game row'); END;", "no game row"},
+      {"a missing table", "DROP TABLE stats_team;", "no such table: stats_team"},
+      {"the player row", "CREATE TRIGGER t BEFORE INSERT ON stats_player BEGIN SELECT RAISE(FAIL, 'no player'); END;",
+       "no player"},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.name);
+      TempDir where;
+      const std::string file = where.file("stats.db");
+      StatsDatabase db(file);
+      sqlite(file, c.sql);
+      LogLines caseLog;
+      for(int attempt = 0; attempt < 3; attempt++)
+         EXPECT_FALSE(db.insertStats(game("Server " + std::to_string(attempt % 2), {"a", "b"})));
+      int errors = 0;
+      for(const std::string &line : caseLog.seen) {
+         errors += line.rfind(std::string("Database error accessing sqlite databse: ") + c.error, 0) == 0;
+         EXPECT_EQ(line.find("not an error"), std::string::npos) << line;
+         EXPECT_EQ(line.find("cannot rollback"), std::string::npos) << line;
+      }
+      EXPECT_EQ(errors, 3);
+      EXPECT_EQ(count(file, "stats_game"), 0);
+   }
+}
+
+// A game that failed after its server's row leaves no row behind, and the next game of that
+// server writes the server again (no id of a row that was rolled back is kept).
+TEST_F(StatsDatabaseTest, AfterAFailedGameTheNextOfItsServerIsWritten)
+{
+   StatsDatabase db(path);
+   sqlite(path, "CREATE TRIGGER t BEFORE INSERT ON stats_team BEGIN SELECT RAISE(ABORT, 'no team'); END;");
+   EXPECT_FALSE(db.insertStats(game("S", {"first"})));
+   EXPECT_EQ(count(path, "server"), 0);
+   sqlite(path, "DROP TRIGGER t;");
+   EXPECT_TRUE(db.insertStats(game("S", {"second"})));
+   EXPECT_EQ(count(path, "server"), 1);
+   EXPECT_EQ(count(path, "stats_game"), 1);
+   expectEveryGameWhole(path);
+}
+
 TEST_F(StatsDatabaseTest, PathsAreUsedWholeAndOnlyRegularFilesAreOpened)
 {
    // Longer than the 63 characters a fixed buffer held.
