@@ -145,6 +145,14 @@ int runProgram(int argc, char **argv)
    if(gSettings->runCmdLineInstruction())
       std::exit(0);
 
+   // A level folder the operator named but that is not there: a server would host other levels.
+   if(folders->levelDirNotFound) {
+      logMessage(gSettings->isDedicatedServer() ? LogFatalError : LogError, "Level folder %s not found",
+                 gSettings->getLevelDir(true).c_str());
+      if(gSettings->isDedicatedServer())
+         std::exit(1);
+   }
+
    shell.startAudio(ini->sfxSet, folders->sfxDir, folders->musicDir, ini->musicVolume);
 
    applySettingsUpgrades(gSettings);

@@ -67,10 +67,12 @@ void initHosting(GameSettings *settings, const std::vector<std::string> &levelLi
       logMessage(ServerFilter, "----------\nPlaxor server started [%s]", getDateTimeString().c_str());
       logMessage(ServerFilter, "hostname=[%s], hostdescr=[%s]", settings->getHostName().c_str(),
                  settings->getHostDescr().c_str());
-      logMessage(ServerFilter, "Loaded %d levels:", int(levelList.size()));
    }
 
+   // The count of levels read is logged once their headers are (ServerGame::startHosting).
    if(levelList.empty()) {
+      if(!testMode)
+         logMessage(ServerFilter, "Loaded 0 levels:");
       abortHostingNoLevels();
       return;
    }
@@ -137,8 +139,9 @@ void abortHostingNoLevels()
    delete gServerGame;
    gServerGame = nullptr;
 
+   // A server with nothing to host has failed (a service manager takes 0 for a clean stop).
    if(!gClientGame1)
-      shutdownGame();
+      shutdownGame(1);
 }
 
 }  // namespace Orv

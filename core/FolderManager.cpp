@@ -1,6 +1,7 @@
 #include "core/FolderManager.h"
 
 #include "core/GameSettings.h"
+#include "core/IniSettings.h"
 #include "core/StringUtils.h"
 #include "net/Log.h"
 #include "net/platform/FileSystem.h"
@@ -13,6 +14,13 @@ using namespace Wexor;
 namespace {
 
 std::string gStatisticsBaseName = "stats";
+
+std::string programFolder()
+{
+   const std::string program = getExecutablePath();
+   const size_t slash = program.rfind('/');
+   return slash == std::string::npos ? std::string() : program.substr(0, slash);
+}
 
 std::string resolveFolder(const std::string &value, const std::string &root, const std::string &subFolder)
 {
@@ -61,23 +69,20 @@ void resolveFolders(GameSettings *settings)
    const std::string root = settings->getParamString(ParamRootDataDir);
 
    folders->rootDataDir = root;
-   folders->robotDir = settings->getParamString(ParamRobotDir);
-   if(folders->robotDir.empty() && !root.empty())
-      folders->robotDir = joinDirectory(root, "robots");
-   if(folders->robotDir.empty()) {
-      const std::string program = getExecutablePath();
-      const size_t slash = program.rfind('/');
-      folders->robotDir = findDefaultRobotsFolder(slash == std::string::npos ? std::string() : program.substr(0, slash));
-   }
+   // Robots are looked for in the operator's folder, then among the game's own.
+   folders->robotDir = resolveFolder(settings->getParamString(ParamRobotDir), root, "robots");
+   folders->gameRobotDir = findGameRobotsFolder(programFolder());
    folders->pluginDir = resolveFolder(settings->getParamString(ParamPluginDir), root, "editor_plugins");
+   // The helper scripts every interpreter loads come from the root data folder only when it has
+   // them; otherwise the game's own are used.
    folders->luaDir = settings->getParamString(ParamScriptsDir);
-   if(folders->luaDir.empty() && !root.empty())
-      folders->luaDir = joinDirectory(root, "scripts");
-   if(folders->luaDir.empty()) {
-      const std::string program = getExecutablePath();
-      const size_t slash = program.rfind('/');
-      folders->luaDir = findDefaultScriptsFolder(slash == std::string::npos ? std::string() : program.substr(0, slash));
+   if(folders->luaDir.empty() && !root.empty()) {
+      const std::string rootScripts = joinDirectory(root, "scripts");
+      if(getFileKind(joinDirectory(rootScripts, "lua_helper_functions.lua")) != Wexor::FileKind::Missing)
+         folders->luaDir = rootScripts;
    }
+   if(folders->luaDir.empty())
+      folders->luaDir = findDefaultScriptsFolder(programFolder());
    folders->iniDir = resolveFolder(settings->getParamString(ParamIniDir), root, "");
    folders->logDir = resolveFolder(settings->getParamString(ParamLogDir), root, "");
    folders->screenshotDir = resolveFolder(settings->getParamString(ParamScreenshotDir), root, "screenshots");
@@ -120,17 +125,16 @@ std::string findDefaultScriptsFolder(const std::string &programFolder)
    return "scripts";
 }
 
-std::string findDefaultRobotsFolder(const std::string &programFolder)
+std::string findGameRobotsFolder(const std::string &programFolder)
 {
    std::vector<std::string> candidates;
    if(!programFolder.empty())
       candidates.push_back(joinDirectory(programFolder, "robots"));
-   candidates.push_back("robots");
    candidates.push_back(joinDirectory("data", "robots"));
    for(const std::string &folder : candidates)
       if(getFileKind(joinDirectory(folder, "s_bot.bot")) != Wexor::FileKind::Missing)
          return folder;
-   return "robots";
+   return std::string();
 }
 
 std::string FolderManager::resolveLevelDir(const std::string &dir) const
@@ -151,7 +155,19 @@ std::string FolderManager::resolveLevelDir(const std::string &dir) const
 void FolderManager::resolveLevelDirForSettings(GameSettings *settings)
 {
    const std::string fromCmdLine = settings->getLevelDir(true);
-   const std::string fromIni = settings->getLevelDir(false);
+   std::string fromIni = settings->getLevelDir(false);
+   levelDirIsGames = false;
+   levelDirNotFound = false;
+
+   // An earlier start may have remembered the game's own levels as [Host] LevelDir: that is no
+   // folder of the operator's, and would hide a "levels" folder made since.
+   const std::string gameLevels = findGameDataFolder(programFolder(), "levels");
+   if(!fromIni.empty() && !gameLevels.empty() && isSameFile(fromIni, gameLevels)) {
+      settings->getIniSettings()->levelDir.clear();
+      fromIni.clear();
+   }
+   levelDirNotFound = !fromCmdLine.empty() && resolveLevelDir(fromCmdLine).empty() &&
+      (fromIni.empty() || !fileExists(joinDirectory(fromIni, fromCmdLine)));
 
    if(!fromCmdLine.empty()) {
       std::string dir = resolveLevelDir(fromCmdLine);
@@ -185,17 +201,30 @@ void FolderManager::resolveLevelDirForSettings(GameSettings *settings)
    if(fileExists("levels"))
       levelDir = "levels";
    else if(rootDataDir.empty()) {
-      const std::string program = getExecutablePath();
-      const size_t slash = program.rfind('/');
-      levelDir = findDefaultDataFolder(slash == std::string::npos ? std::string() : program.substr(0, slash), "levels");
+      levelDir = gameLevels;
+      levelDirIsGames = !levelDir.empty();
    }
    else
       levelDir = "";
 }
 
+std::string FolderManager::getLevelWriteDir() const
+{
+   if(!levelDir.empty() && !levelDirIsGames)
+      return levelDir;
+   return rootDataDir.empty() ? std::string("levels") : joinDirectory(rootDataDir, "levels");
+}
+
 std::string findDefaultDataFolder(const std::string &programFolder, const std::string &name)
 {
-   std::vector<std::string> candidates = {name};
+   if(fileExists(name))
+      return name;
+   return findGameDataFolder(programFolder, name);
+}
+
+std::string findGameDataFolder(const std::string &programFolder, const std::string &name)
+{
+   std::vector<std::string> candidates;
    if(!programFolder.empty())
       candidates.push_back(joinDirectory(programFolder, name));
    candidates.push_back(joinDirectory("data", name));
@@ -245,12 +274,20 @@ std::string findLevelFile(const std::string &levelDir, const std::string &name)
 
 std::string FolderManager::findLevelFile(const std::string &name) const
 {
-   return Orv::findLevelFile(levelDir, name);
+   // Levels received while the game's own are hosted lie in the folder they were written to.
+   std::vector<std::string> folders = {levelDir};
+   if(levelDirIsGames)
+      folders.push_back(getLevelWriteDir());
+   return findFile({".level"}, name, folders);
 }
 
 std::string FolderManager::findLevelGenScript(const std::string &name) const
 {
-   return findFile({".levelgen", ".lua"}, name, {levelDir, luaDir});
+   std::vector<std::string> folders = {levelDir};
+   if(levelDirIsGames)
+      folders.push_back(getLevelWriteDir());
+   folders.push_back(luaDir);
+   return findFile({".levelgen", ".lua"}, name, folders);
 }
 
 std::string FolderManager::levelGeneratorFileName(const std::string &name)
@@ -272,7 +309,10 @@ std::string FolderManager::findPlugin(const std::string &name) const
 
 std::string FolderManager::findBotFile(const std::string &name) const
 {
-   return findFile({".bot", ".lua"}, name, {robotDir});
+   std::vector<std::string> folders = {robotDir};
+   if(!gameRobotDir.empty())
+      folders.push_back(gameRobotDir);
+   return findFile({".bot", ".lua"}, name, folders);
 }
 
 const std::string &getStatisticsBaseName()

@@ -306,6 +306,19 @@ GameSettings::GameSettings() {}
 
 GameSettings::~GameSettings() {}
 
+namespace {
+
+// Digits only (no sign, blank or point), 1 to 127.
+bool isPlayerLimit(const std::string &text)
+{
+   if(text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+   int value = std::atoi(text.c_str());
+   return value >= 1 && value <= GameSettings::MaxPlayerLimit;
+}
+
+}  // namespace
+
 CmdLineResult GameSettings::parseCmdLineParams(const std::vector<std::string> &words)
 {
    CmdLineResult result;
@@ -361,6 +374,14 @@ CmdLineResult GameSettings::parseCmdLineParams(const std::vector<std::string> &w
       for(std::size_t k = 0; k < needed; k++)
          mParamVals[id].push_back(words[i + k]);
       i += needed;
+
+      // The player limit is a whole number the server can hold: 1 to 127.
+      if(id == ParamMaxPlayers && !isPlayerLimit(mParamVals[id].back())) {
+         result.ok = false;
+         result.message = std::string(missing) + "\n-maxplayers takes a whole number from 1 to " +
+            std::to_string(MaxPlayerLimit) + ", not \"" + mParamVals[id].back() + "\"\n";
+         return result;
+      }
    }
    return result;
 }
@@ -455,8 +476,9 @@ void GameSettings::resolveSettings()
    mMasterAddressSpecifiedOnCmdLine = !cmd.empty();
    splitString(cmd.empty() ? ini.masterServerAddressList : cmd, mMasterServerList, ',');
 
+   // Only a folder of the operator's is remembered, never the game's own levels.
    mFolderManager.resolveLevelDirForSettings(this);
-   if(ini.levelDir.empty())
+   if(ini.levelDir.empty() && !mFolderManager.levelDirIsGames)
       ini.levelDir = mFolderManager.levelDir;
 
    if(isParamSpecified(ParamWindow))

@@ -113,14 +113,19 @@ struct CmdLineResult {
 
 class GameSettings {
 public:
+   enum {
+      MaxPlayerLimit = 127,   ///< the most players -maxplayers may name (the wire counts up to 127)
+   };
+
    GameSettings();
    ~GameSettings();
    GameSettings(const GameSettings &) = delete;
    GameSettings &operator=(const GameSettings &) = delete;
 
-   /// Parses the command-line words (program path excluded). On an unknown word or a missing
-   /// argument prints the message to standard output and exits with code 1. Returns the indices of
-   /// the password words (see CmdLineResult), which the program blanks in its own arguments.
+   /// Parses the command-line words (program path excluded). On an unknown word, a missing
+   /// argument or a -maxplayers that is no whole number from 1 to 127 prints the message to
+   /// standard output and exits with code 1. Returns the indices of the password words (see
+   /// CmdLineResult), which the program blanks in its own arguments.
    std::vector<std::size_t> readCmdLineParams(const std::vector<std::string> &words);
    /// The same without exiting: the caller gets the outcome.
    CmdLineResult parseCmdLineParams(const std::vector<std::string> &words);

@@ -107,7 +107,7 @@ void DataConnection::onConnected()
       return;
 
    GameSettings *settings = getSettingsInEffect();
-   std::string folder = settings ? resourceFolder(*settings->getFolderManager(), mType) : std::string();
+   std::string folder = settings ? receivedResourceFolder(*settings->getFolderManager(), mType) : std::string();
    if(folder.empty())
       logMessage(LogError, "Error resolving folder!");
    std::string path = joinDirectory(folder, mFileName);
@@ -197,7 +197,7 @@ ORV_DATA_RPC(c2sSendOrRequestFile, (StringPtr password, TypeCode type, bool requ
    const FolderManager &folders = *settings->getFolderManager();
 
    if(!request) {
-      std::string folder = resourceFolder(folders, resourceType);
+      std::string folder = receivedResourceFolder(folders, resourceType);
       if(folder.empty()) {
          logMessage(LogError, "Error resolving folder!");
          disconnect(ReasonError, "Error resolving folder");
@@ -232,9 +232,10 @@ ORV_DATA_RPC(s2cOkToSend, (), (), DirAny)
    GameSettings *settings = getSettingsInEffect();
    if(!isInitiator() || mAction != Action::SendFile || !settings)
       return;
-   FileSender::Status status = mFileSender.initialize(this, *settings->getFolderManager(), mFileName, mType, false);
+   const std::string &local = mLocalPath.empty() ? mFileName : mLocalPath;
+   FileSender::Status status = mFileSender.initialize(this, *settings->getFolderManager(), local, mType, false);
    if(status != FileSender::Status::Ready) {
-      std::string text = FileSender::statusText(status, mFileName);
+      std::string text = FileSender::statusText(status, local);
       logMessage(LogError, "%s", text.c_str());
       fail(ReasonError, text);
    }
@@ -285,15 +286,35 @@ int transferResource(GameSettings *settings, const std::string &addressText, con
       std::printf("Invalid resource type: Please sepecify BOT, LEVEL, or LEVELGEN\n");
       return 1;
    }
-   // The server takes a bare file name, and a download is written under that name only.
-   if(!sending && !isBareFileName(fileName)) {
+   // The server takes a bare file name, and a download is written under that name only. A file
+   // sent may lie in a folder: it is read from there, and only its name travels.
+   std::string remoteName = fileName;
+   std::string localPath;
+   if(sending) {
+      size_t slash = fileName.rfind('/');
+      if(slash != std::string::npos) {
+         localPath = fileName;
+         remoteName = fileName.substr(slash + 1);
+      }
+   }
+   if(remoteName.empty() || !isBareFileName(remoteName)) {
       std::printf("Invalid resource name %s: give a file name without a folder\n", fileName.c_str());
       return 1;
+   }
+   if(sending) {
+      FileSender check;
+      FileSender::Status status =
+         check.initialize(nullptr, *settings->getFolderManager(), localPath.empty() ? fileName : localPath, type, false);
+      if(status != FileSender::Status::Ready) {
+         std::printf("%s\n", FileSender::statusText(status, fileName).c_str());
+         return 1;
+      }
    }
 
    RefPtr<DataConnection> connection =
       new DataConnection(settings, sending ? DataConnection::Action::SendFile : DataConnection::Action::RequestFile,
-                         type, fileName, digest);
+                         type, remoteName, digest);
+   connection->setLocalPath(localPath);
    NetInterface *netInterface = new NetInterface(Address(IPProtocol, Address::Any, 0));
    bool created = netInterface->getSocket().isValid();
    if(created)
@@ -326,6 +347,8 @@ int transferResource(GameSettings *settings, const std::string &addressText, con
    bool ok = !connectFailed && connection->succeeded();
    if(!ok && !connectFailed && connection->getFailure().empty())
       logMessage(LogError, "The transfer failed");
+   if(ok && !sending)
+      std::printf("Saved %s\n", connection->getReceivePath().c_str());
    std::fflush(stdout);
 
    connection = nullptr;

@@ -79,6 +79,11 @@ public:
    bool succeeded() const { return mSucceeded; }
    /// Client side: why it failed, as printed for the user ("" while none is known).
    const std::string &getFailure() const { return mFailure; }
+   /// Client side, sending: the file to read, when it is given with a folder (the server is sent
+   /// only its bare name, the connection's file name).
+   void setLocalPath(const std::string &path) { mLocalPath = path; }
+   /// Client side, fetching: where the file is written.
+   const std::string &getReceivePath() const { return mReceivePath; }
 
    WEXOR_DECLARE_CLASS(DataConnection)
 
@@ -97,6 +102,7 @@ private:
    Action mAction = Action::None;
    ResourceType mType = ResourceType::LevelGen;
    std::string mFileName;
+   std::string mLocalPath;
    std::string mPassword;
    bool mReceiving = false;
    std::string mReceivePath;
@@ -109,7 +115,9 @@ private:
 
 /// The client driver of getres (sending false) and sendres (sending true): connects to the server
 /// at the address text, runs the transfer and returns the process's exit status (0 success, 1 any
-/// failure), having printed why it failed.
+/// failure), having printed why it failed. A fetched file goes to the folder of its type that
+/// receives files (never the game's own) and the line "Saved PATH" says where. A file to send may
+/// be given with a folder; it is read before connecting, and the server gets its bare name.
 int transferResource(GameSettings *settings, const std::string &address, const std::string &password,
                      const std::string &fileName, const std::string &typeWord, bool sending);
 

@@ -3,6 +3,7 @@
 #include "core/FolderManager.h"
 #include "core/StringUtils.h"
 #include "multiplayer/DataSendable.h"
+#include "net/Log.h"
 #include "net/platform/FileSystem.h"
 #include "net/platform/Platform.h"
 
@@ -24,14 +25,22 @@ ResourceType resourceTypeFromWord(const std::string &word)
    return ResourceType::Invalid;
 }
 
-std::string resourceFolder(const FolderManager &folders, ResourceType type)
+std::string receivedResourceFolder(const FolderManager &folders, ResourceType type)
 {
+   std::string folder;
    switch(type) {
-      case ResourceType::Robot: return folders.robotDir;
+      case ResourceType::Robot: folder = folders.robotDir; break;
       case ResourceType::Level:
-      case ResourceType::LevelGen: return folders.levelDir;
+      case ResourceType::LevelGen: folder = folders.getLevelWriteDir(); break;
       default: return std::string();
    }
+   if(folder.empty() || isFolder(folder))
+      return folder;
+   if(!makeParentFolders(joinDirectory(folder, "x"), 0755) || !isFolder(folder)) {
+      logMessage(LogError, "Could not make the folder %s", folder.c_str());
+      return std::string();
+   }
+   return folder;
 }
 
 std::string findResource(const FolderManager &folders, ResourceType type, const std::string &name)

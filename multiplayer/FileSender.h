@@ -28,8 +28,10 @@ enum class ResourceType : Wexor::U32 {
 
 /// "bot", "level" or "levelgen" in any letter case; anything else is Invalid.
 ResourceType resourceTypeFromWord(const std::string &word);
-/// The folder of the type: the robot folder, else the level folder ("" when there is none).
-std::string resourceFolder(const FolderManager &folders, ResourceType type);
+/// The folder a received file of the type is written to, made when missing: the robot folder, else
+/// where received levels go (FolderManager::getLevelWriteDir, never the game's own folders). ""
+/// for an invalid type or a folder that cannot be made.
+std::string receivedResourceFolder(const FolderManager &folders, ResourceType type);
 /// The path of an existing resource of that name in the type's folders, or "" (also for a name that
 /// is not a bare file name).
 std::string findResource(const FolderManager &folders, ResourceType type, const std::string &name);

@@ -65,7 +65,7 @@ void GameConnection::initialize()
 GameConnection::~GameConnection()
 {
    ClientInfo *record = mClientInfo;
-   if(record && !record->isRobot())
+   if(record && !record->isRobot() && !mJoinRefused)   // a refused join was logged as such
       logMessage(LogConnection, "%s - client \"%s\" disconnected.", getNetAddressString().c_str(),
                  record->getName().getString());
 
@@ -186,42 +186,35 @@ bool GameConnection::readConnectRequest(BitStream *stream, U32 &reason)
 
    mConnectionVersion = U8(stream->readInt(8));
 
+   // The password, then the name asked for: both are read before anything is refused, so that
+   // a refusal can be logged with the name.
+   char password[BitStream::StringBufferSize];
+   stream->readString(password);
    char buffer[BitStream::StringBufferSize];
-   stream->readString(buffer);
-   if(!stream->isValid())
-      return false;
-   std::string serverPassword = mSettings ? mSettings->getServerPassword() : std::string();
-   if(!serverPassword.empty()) {
-      // Counted by host over every connection: a guesser gains nothing by connecting again.
-      PasswordThrottle &throttle = serverGame->getPasswordThrottle();
-      if(!throttle.allows(getNetAddress(), serverGame->getPasswordClock())) {
-         reason = ReasonNeedServerPassword;
-         return false;
-      }
-      bool right = !compareIgnoringCase(buffer, serverPassword.c_str());
-      // A request with the empty password is the first step of a player who has yet to type it.
-      if(right || compareIgnoringCase(buffer, md5SaltedHash("").c_str()))
-         serverGame->notePasswordResult(getNetAddress(), right, "server password");
-      if(!right) {
-         reason = ReasonNeedServerPassword;
-         return false;
-      }
-   }
-
    stream->readString(buffer);
    if(!stream->isValid())
       return false;
    std::string name = cleanName(buffer);
 
+   std::string serverPassword = mSettings ? mSettings->getServerPassword() : std::string();
+   if(!serverPassword.empty()) {
+      // Counted by host over every connection: a guesser gains nothing by connecting again.
+      PasswordThrottle &throttle = serverGame->getPasswordThrottle();
+      if(!throttle.allows(getNetAddress(), serverGame->getPasswordClock()))
+         return refuseJoin(name, ReasonNeedServerPassword, reason, "password attempts held back");
+      bool right = !compareIgnoringCase(password, serverPassword.c_str());
+      // A request with the empty password is the first step of a player who has yet to type it.
+      if(right || compareIgnoringCase(password, md5SaltedHash("").c_str()))
+         serverGame->notePasswordResult(getNetAddress(), right, "server password");
+      if(!right)
+         return refuseJoin(name, ReasonNeedServerPassword, reason);
+   }
+
    BanChecks *bans = serverGame->getBanChecks();
-   if(bans->isKickedHost(getNetAddress())) {
-      reason = ReasonKickedByAdmin;
-      return false;
-   }
-   if(mSettings && serverGame->getPlayerCount() >= S32(mSettings->getMaxPlayers())) {
-      reason = ReasonServerFull;
-      return false;
-   }
+   if(bans->isKickedHost(getNetAddress()))
+      return refuseJoin(name, ReasonKickedByAdmin, reason);
+   if(mSettings && serverGame->getPlayerCount() >= S32(mSettings->getMaxPlayers()))
+      return refuseJoin(name, ReasonServerFull, reason);
 
    record->setName(StringTableEntry(serverGame->makeUniqueName(name.c_str())));
    mClientNameNonUnique = StringTableEntry(name);
@@ -231,14 +224,27 @@ bool GameConnection::readConnectRequest(BitStream *stream, U32 &reason)
    if(!stream->isValid())
       return false;
 
-   if(bans->isBanned(getNetAddress(), name, claim)) {
-      reason = ReasonBanned;
-      return false;
-   }
+   if(bans->isBanned(getNetAddress(), name, claim))
+      return refuseJoin(name, ReasonBanned, reason);
 
    record->setNeedToCheckAuthenticationWithMaster(claim);
    requestAuthenticationVerification();
    return true;
+}
+
+bool GameConnection::refuseJoin(const std::string &name, U32 code, U32 &reason, const char *why)
+{
+   if(!why)
+      why = code == ReasonNeedServerPassword ? "wrong or missing server password"
+      : code == ReasonKickedByAdmin                  ? "kicked by an admin a short while ago"
+      : code == ReasonServerFull                     ? "the server is full"
+      : code == ReasonBanned                         ? "banned"
+                                                     : "refused";
+   logMessage(LogConnection | ServerFilter, "%s - client \"%s\" refused: %s", getNetAddressString().c_str(),
+              name.c_str(), why);
+   mJoinRefused = true;
+   reason = code;
+   return false;
 }
 
 void GameConnection::writeConnectAccept(BitStream *stream)

@@ -259,6 +259,10 @@ public:
 
 private:
    void initialize();
+   /// Server: logs a refused join ("ADDRESS - client "NAME" refused: WHY", also in the server log)
+   /// and gives the reason code; false, for readConnectRequest to return. WHY, when given,
+   /// replaces the text the code stands for.
+   bool refuseJoin(const std::string &name, Wexor::U32 code, Wexor::U32 &reason, const char *why = nullptr);
    /// Server: an admin's c2sSetParam (see the .cpp for each kind).
    void setServerParameter(const std::string &value, Wexor::U32 kind);
    void changeLevelFolder(const std::string &value);
@@ -297,6 +301,7 @@ private:
    /// Tells every player of the sender's busy flag and sets it.
    void applyBusy(bool busy);
    Wexor::U32 mWrongPasswordCount = 0;
+   bool mJoinRefused = false;
    Wexor::U32 mAuthenticationRetryTime = 0;   ///< ms to the next request to the master; 0: none due
    Wexor::U32 mAuthenticationAttempts = 0;
    std::vector<LevelInfo> mLevelInfos;

@@ -83,8 +83,9 @@ ORV_GAME_RPC(s2rCommandComplete, (Status status), (status), GuaranteedOrdered, D
    if(!isInitiator() || !mClientGame)
       return;
    const std::string fileName = mClientGame->getRemoteLevelDownloadFilename();
-   const std::string folder = mSettings ? mSettings->getFolderManager()->levelDir : std::string();
-   const std::string path = joinDirectory(folder, fileName);
+   const std::string folder =
+      mSettings ? receivedResourceFolder(*mSettings->getFolderManager(), ResourceType::Level) : std::string();
+   const std::string path = folder.empty() ? std::string() : joinDirectory(folder, fileName);
    bool tooBig = mTransferBuffer.size() > FileSender::MaxFileSize;
    if(!path.empty()) {
       if(status.value == DownloadDisabled)
@@ -189,7 +190,8 @@ void GameConnection::processUploadedLevel()
    std::string fileName = "upload_" + makeFilenameFromString(info.levelName.getString()) + ".level";
    if(fileName.size() > MaxUploadFileName)
       fileName.resize(MaxUploadFileName);
-   const std::string path = joinDirectory(mSettings->getFolderManager()->levelDir, fileName);
+   const std::string folder = receivedResourceFolder(*mSettings->getFolderManager(), ResourceType::Level);
+   const std::string path = folder.empty() ? std::string() : joinDirectory(folder, fileName);
 
    std::string error;
    if(!replaceFile(path, mTransferBuffer, 0644, &error)) {

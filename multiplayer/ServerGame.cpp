@@ -231,6 +231,8 @@ void ServerGame::readLevelInfoFromText(LevelInfo &info, const std::string &text)
 
 bool ServerGame::startHosting()
 {
+   if(!isTestServer())
+      logMessage(ServerFilter, "Loaded %d levels:", getLevelCount());
    if(mSettings->getFolderManager()->levelDir.empty())
       return false;
    mHostingModePhase = Hosting;

@@ -77,16 +77,22 @@ bool DisplaySetup::start()
 {
    if(gStarted)
       return true;
-   // Without a display SDL would fall back on a text-mode driver that fills the terminal with
-   // escape codes; the game needs a window. A driver chosen on purpose is left to SDL.
+   // The game draws in an X11 window and uses SDL's X11 driver only: without a display SDL would
+   // fall back on a text-mode driver that fills the terminal with escape codes.
    const char *display = std::getenv("DISPLAY");
-   const char *driver = std::getenv("SDL_VIDEODRIVER");
-   if((!display || !display[0]) && (!driver || !driver[0])) {
+   if(!display || !display[0]) {
       logMessage(LogFatalError,
                  "No display: the game needs a window (DISPLAY is not set). "
                  "A dedicated server runs without one: plaxor -dedicated");
       return false;
    }
+   if(Display *opened = XOpenDisplay(display))
+      XCloseDisplay(opened);
+   else {
+      logMessage(LogFatalError, "No display: cannot open display %s", display);
+      return false;
+   }
+   setenv("SDL_VIDEODRIVER", "x11", 1);
    if(SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       logMessage(LogFatalError, "SDL Video initialization failed: %s", SDL_GetError());
       return false;

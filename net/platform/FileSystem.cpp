@@ -313,6 +313,12 @@ bool makeParentFolders(const std::string &path, unsigned permissions)
    return true;
 }
 
+bool isSameFile(const std::string &a, const std::string &b)
+{
+   struct stat sa {}, sb {};
+   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool readPrivateFile(const std::string &path, unsigned char *buffer, unsigned long size,
                      PrivateFileCheck &check)
 {

@@ -60,6 +60,9 @@ bool listFolder(const std::string &folder, std::vector<std::string> &names);
 /// permissions. False when one cannot be made.
 bool makeParentFolders(const std::string &path, unsigned permissions);
 
+/// Both paths exist and name the same file or folder (links followed).
+bool isSameFile(const std::string &a, const std::string &b);
+
 /// What reading a private file found. A private file is a regular file (no link) of the expected
 /// size, owned by this user, in a folder that nobody else can write; one that others may read is
 /// restricted to its owner and then used.

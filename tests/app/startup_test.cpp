@@ -62,7 +62,7 @@ TEST(Startup, DedicatedServerWithoutLevels)
    TempDir dir;
    ChildResult r =
       TestSupport::runChild(TestSupport::plaxorExecutable(), {"-dedicated", "-rootdatadir", dir.path()}, dir.path());
-   EXPECT_EQ(r.exitCode, 0);
+   EXPECT_EQ(r.exitCode, 1) << "nothing to host is a failure";
    EXPECT_TRUE(contains(r.out, "Welcome to Plaxor!\n"));
    EXPECT_TRUE(contains(r.out, "No levels found in folder .  Cannot host a game.\n")) << r.out;
 
@@ -83,7 +83,7 @@ TEST(Startup, DedicatedServerWithoutLevels)
    // The server log is appended to, the main log started afresh.
    ChildResult again =
       TestSupport::runChild(TestSupport::plaxorExecutable(), {"-dedicated", "-rootdatadir", dir.path()}, dir.path());
-   EXPECT_EQ(again.exitCode, 0);
+   EXPECT_EQ(again.exitCode, 1);
    std::string serverLog2 = readFile(dir.file("plaxor_server.log"));
    EXPECT_EQ(serverLog2.rfind(serverLog, 0), 0u);
    EXPECT_GT(serverLog2.size(), serverLog.size());
@@ -103,7 +103,7 @@ TEST(Startup, FoldersFromTheCommandLine)
       TestSupport::plaxorExecutable(),
       {"-dedicated", "-inidir", dir.file("ini"), "-logdir", dir.file("logs") + "/", "-hostaddr", "IP:127.0.0.1:0"},
       dir.path());
-   EXPECT_EQ(r.exitCode, 0);
+   EXPECT_EQ(r.exitCode, 1) << "no level to host";
    EXPECT_FALSE(readFile(dir.file("ini/plaxor.ini")).empty());
    EXPECT_FALSE(readFile(dir.file("logs/plaxor.log")).empty());
    EXPECT_FALSE(readFile(dir.file("logs/plaxor_server.log")).empty());

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sys/stat.h>
 
 using namespace Orv;
@@ -118,21 +119,32 @@ TEST(CommandLine, TablesAreComplete)
 
 TEST(GameSettings, ValuesInEffect)
 {
-   {
+   // -maxplayers takes a whole number from 1 to 127, else the option's message; the settings
+   // file's value is held to 127.
+   struct PlayerLimit {
+      const char *value;
+      bool ok;
+   } limits[] = {{"1", true}, {"16", true}, {"127", true}, {"0", false},  {"128", false}, {"300", false},
+                 {"many", false}, {"12x", false}, {"1.5", false}, {" 5", false}, {"+5", false}, {"0127", true}};
+   for(const PlayerLimit &l : limits) {
+      SCOPED_TRACE(l.value);
       GameSettings s;
-      ASSERT_TRUE(s.parseCmdLineParams({"-maxplayers", "300"}).ok);
-      EXPECT_EQ(s.getMaxPlayers(), 127u);
+      s.getIniSettings()->maxPlayers = 20;
+      CmdLineResult result = s.parseCmdLineParams({"-maxplayers", l.value});
+      EXPECT_EQ(result.ok, l.ok);
+      if(l.ok)
+         EXPECT_EQ(s.getMaxPlayers(), U32(std::atoi(l.value)));
+      else
+         EXPECT_EQ(result.message.rfind("You must specify the max number of players on your server with the "
+                                        "-maxplayers option\n",
+                                        0),
+                   0u)
+            << result.message;
    }
    {
       GameSettings s;
-      ASSERT_TRUE(s.parseCmdLineParams({"-maxplayers", "0"}).ok);
       s.getIniSettings()->maxPlayers = 16;
       EXPECT_EQ(s.getMaxPlayers(), 16u);
-   }
-   {
-      GameSettings s;
-      ASSERT_TRUE(s.parseCmdLineParams({"-maxplayers", "many"}).ok);
-      EXPECT_EQ(s.getMaxPlayers(), 127u);   // default of the settings file
       GameSettings u;
       u.getIniSettings()->maxPlayers = -1;   // 128 or more as unsigned
       EXPECT_EQ(u.getMaxPlayers(), 127u);

@@ -46,8 +46,9 @@ TEST(FolderManager, ResolvesFoldersFromTheCommandLine)
       std::string statsBase;
    } cases[] = {
       {{}, FolderManager("", "robots", "sfx", "music", "", "", "screenshots", "scripts", "", "editor_plugins"), "stats"},
+      // D has no scripts of its own: the game's are used (none beside this test program).
       {{"-rootdatadir", "D"},
-       FolderManager("", "D/robots", "sfx", "D/music", "D", "D", "D/screenshots", "D/scripts", "D", "D/editor_plugins"),
+       FolderManager("", "D/robots", "sfx", "D/music", "D", "D", "D/screenshots", "scripts", "D", "D/editor_plugins"),
        "D/stats"},
       {{"-rootdatadir", "D/", "-robotdir", "R", "-sfxdir", "S", "-logdir", "L/", "-inidir", "I", "-musicdir", "M",
         "-screenshotdir", "P", "-scriptsdir", "C", "-plugindir", "G"},
@@ -106,7 +107,7 @@ TEST(FolderManager, ResolvesTheLevelFolder)
       {"bare", {"-rootdatadir", root, "-leveldir", "U"}, "", root + "/U", root + "/U"},
       // an existing folder is taken as given
       {"bare", {"-rootdatadir", root, "-leveldir", tmp.file("ini")}, "", tmp.file("ini"), tmp.file("ini")},
-      // unresolvable leveldir falls back to root/levels
+      // unresolvable leveldir falls back to root/levels (and is marked not found)
       {"bare", {"-rootdatadir", root, "-leveldir", "nothere"}, "", root + "/levels", root + "/levels"},
       {"bare", {"-rootdatadir", root}, "", root + "/levels", root + "/levels"},
       // the settings file's folder, with a sub-folder from the command line
@@ -127,6 +128,10 @@ TEST(FolderManager, ResolvesTheLevelFolder)
          s.resolveSettings();
          EXPECT_EQ(s.getFolderManager()->levelDir, c.expected) << joinWords(c.args, 0) << " ini " << c.iniLevelDir;
          EXPECT_EQ(s.getIniSettings()->levelDir, c.iniAfter) << joinWords(c.args, 0);
+         const std::string asked = s.getParamString(ParamLevelDir);
+         bool found = asked.empty() || asked == "T" || asked == "U" || asked == "sub" || asked == tmp.file("ini");
+         EXPECT_EQ(s.getFolderManager()->levelDirNotFound, !found) << joinWords(c.args, 0);
+         EXPECT_FALSE(s.getFolderManager()->levelDirIsGames);
       });
    }
 
@@ -271,10 +276,10 @@ TEST(FolderManager, FindsTheDefaultScriptsFolder)
    });
 }
 
-// Without -robotdir or -rootdatadir the robots folder is the first of these that holds the
-// game's default robot: beside the program, "robots" and "data/robots" in the working folder;
-// "robots" when none does.
-TEST(FolderManager, FindsTheDefaultRobotsFolder)
+// The game's own robots are the first of these that holds the game's default robot: beside the
+// program, "data/robots" in the working folder (the source tree); none when neither does. A robot
+// is looked for in the operator's robot folder first, then among the game's own.
+TEST(FolderManager, FindsTheGamesOwnRobotsAfterTheOperators)
 {
    TempDir tmp;
    const std::string program = tmp.file("bin");
@@ -283,13 +288,59 @@ TEST(FolderManager, FindsTheDefaultRobotsFolder)
                                work + "/data/robots"})
       makeDir(d);
    inDir(work, [&] {
-      EXPECT_EQ(findDefaultRobotsFolder(program), "robots");   // none holds the default robot
-      touch(work + "/data/robots/s_bot.bot");
-      EXPECT_EQ(findDefaultRobotsFolder(program), "data/robots");
+      EXPECT_EQ(findGameRobotsFolder(program), "");   // none holds the default robot
       touch(work + "/robots/s_bot.bot");
-      EXPECT_EQ(findDefaultRobotsFolder(program), "robots");
+      EXPECT_EQ(findGameRobotsFolder(program), "") << "the working folder's robots are the operator's";
+      touch(work + "/data/robots/s_bot.bot");
+      EXPECT_EQ(findGameRobotsFolder(program), "data/robots");
       touch(program + "/robots/s_bot.bot");
-      EXPECT_EQ(findDefaultRobotsFolder(program), program + "/robots");
+      EXPECT_EQ(findGameRobotsFolder(program), program + "/robots");
+   });
+
+   FolderManager f;
+   f.robotDir = work + "/robots";
+   f.gameRobotDir = program + "/robots";
+   touch(program + "/robots/theirs.bot");
+   EXPECT_EQ(f.findBotFile("s_bot"), work + "/robots/s_bot.bot");
+   EXPECT_EQ(f.findBotFile("theirs"), program + "/robots/theirs.bot");
+   EXPECT_EQ(f.findBotFile("nobody"), "");
+}
+
+// Levels received go to the operator's level folder, never to the game's own: then to "levels" in
+// the root data folder or the working folder, where the level lookups find them too.
+TEST(FolderManager, ReceivedLevelsNeverGoToTheGamesOwnFolder)
+{
+   struct Case {
+      const char *levelDir;
+      bool games;
+      const char *root;
+      const char *written;
+   } cases[] = {
+      {"L", false, "", "L"},        {"G", true, "", "levels"}, {"G", true, "D", "D/levels"},
+      {"", false, "D", "D/levels"}, {"", false, "", "levels"},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.levelDir) + " " + c.root);
+      FolderManager f;
+      f.levelDir = c.levelDir;
+      f.levelDirIsGames = c.games;
+      f.rootDataDir = c.root;
+      EXPECT_EQ(f.getLevelWriteDir(), c.written);
+   }
+
+   TempDir tmp;
+   makeDir(tmp.file("game"));
+   makeDir(tmp.file("levels"));
+   touch(tmp.file("game/bundled.level"));
+   touch(tmp.file("levels/fetched.level"));
+   inDir(tmp.path(), [&] {
+      FolderManager f;
+      f.levelDir = tmp.file("game");
+      f.levelDirIsGames = true;
+      EXPECT_EQ(f.findLevelFile("bundled"), tmp.file("game/bundled.level"));
+      EXPECT_EQ(f.findLevelFile("fetched"), "levels/fetched.level");
+      f.levelDirIsGames = false;
+      EXPECT_EQ(f.findLevelFile("fetched"), "");
    });
 }
 

@@ -109,7 +109,18 @@ TEST(ResourceTransfer, SendAndGetBack)
    unlink((t.client + "/levels/foo.level").c_str());
    ChildResult got = t.run("-getres", "foo.level", "level");
    EXPECT_EQ(got.exitCode, 0) << got.out;
+   EXPECT_NE(got.out.find("Saved " + t.client + "/levels/foo.level\n"), std::string::npos) << got.out;
    EXPECT_EQ(readFile(t.client + "/levels/foo.level"), level);
+
+   // A file given with a folder is read from there; the server gets its bare name.
+   writeFile(t.dir.file("x.level"), "GameType 10 8\nLevelName Outside\n");
+   ChildResult relative = t.run("-sendres", "../x.level", "LEVEL");
+   EXPECT_EQ(relative.exitCode, 0) << relative.out;
+   EXPECT_EQ(readFile(t.serverRoot + "/levels/x.level"), "GameType 10 8\nLevelName Outside\n");
+   writeFile(t.dir.file("y.level"), "GameType 10 8\nLevelName Absolute\n");
+   ChildResult absolute = t.run("-sendres", t.dir.file("y.level"), "LEVEL");
+   EXPECT_EQ(absolute.exitCode, 0) << absolute.out;
+   EXPECT_EQ(readFile(t.serverRoot + "/levels/y.level"), "GameType 10 8\nLevelName Absolute\n");
 
    const std::string robot = textOfSize(700);
    writeFile(t.client + "/robots/r.bot", robot);
@@ -136,7 +147,7 @@ TEST(ResourceTransfer, RefusalsPrintWhyAndExitWithOne)
    } cases[] = {
       {"-sendres", "big.level", "pw", "File big.level is too big to send"},
       {"-sendres", "missing.level", "pw", "Could not open file missing.level"},
-      {"-sendres", "../x.level", "pw", "Error sending file: Problem writing to file"},
+      {"-sendres", "nowhere/x.level", "pw", "Could not open file nowhere/x.level"},
       {"-sendres", "a\nb.level", "pw", "Error sending file: Problem writing to file"},
       {"-getres", "keep.level", "wrong", "Incorrect pasword"},
       {"-getres", "keep.level", "pw", "Error sending file: Could not find file keep.level"},

@@ -30,7 +30,7 @@ TEST(DefaultRobot, TheBuildFolderHoldsItBesideTheProgram)
 {
    EXPECT_EQ(TestSupport::readFile(std::string(PLAXOR_BINARY_DIR) + "/robots/s_bot.bot"),
              TestSupport::readFile(SourceRobot));
-   EXPECT_EQ(findDefaultRobotsFolder(PLAXOR_BINARY_DIR), std::string(PLAXOR_BINARY_DIR) + "/robots");
+   EXPECT_EQ(findGameRobotsFolder(PLAXOR_BINARY_DIR), std::string(PLAXOR_BINARY_DIR) + "/robots");
 }
 
 TEST(DefaultRobot, InstalledBesideTheProgram)
@@ -43,5 +43,5 @@ TEST(DefaultRobot, InstalledBesideTheProgram)
    ASSERT_EQ(std::system(command.c_str()), 0);
    std::string programFolder = prefix.path() + "/" + folder;
    EXPECT_EQ(TestSupport::readFile(programFolder + "/robots/s_bot.bot"), TestSupport::readFile(SourceRobot));
-   EXPECT_EQ(findDefaultRobotsFolder(programFolder), programFolder + "/robots");
+   EXPECT_EQ(findGameRobotsFolder(programFolder), programFolder + "/robots");
 }
