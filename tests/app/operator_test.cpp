@@ -6,6 +6,7 @@
 // joins in the logs.
 #include "support/ChildProcess.h"
 #include "support/LoopbackUdpPort.h"
+#include "support/RunningServer.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 using TestSupport::Child;
 using TestSupport::ChildResult;
 using TestSupport::LoopbackUdpPort;
+using TestSupport::RunningServer;
+using TestSupport::iniValue;
 using TestSupport::readFile;
 using TestSupport::TempDir;
 using TestSupport::writeFile;
@@ -39,6 +42,14 @@ std::string listeningAddress(const std::string &out)
    at += mark.size();
    std::size_t end = out.find(',', at);
    return end == std::string::npos ? "" : out.substr(at, end - at);
+}
+
+/// The build folder, which holds the game's own levels beside the program.
+std::string binaryFolder()
+{
+   if(const char *dir = std::getenv("PLAXOR_BINARY_DIR"))
+      return dir;
+   return PLAXOR_BINARY_DIR;
 }
 
 void makeLevelFolder(const TempDir &dir)
@@ -210,56 +221,6 @@ TEST(Operator, PasswordsLeaveTheCommandLine)
    getres.wait();
 }
 
-namespace {
-
-std::string binaryFolder()
-{
-   if(const char *dir = std::getenv("PLAXOR_BINARY_DIR"))
-      return dir;
-   return PLAXOR_BINARY_DIR;
-}
-
-/// The value of a key in the settings file's text, "<missing>" without one.
-std::string iniValue(const std::string &ini, const std::string &key)
-{
-   std::size_t pos = ini.find("\n" + key + "=");
-   if(pos == std::string::npos)
-      return "<missing>";
-   pos += key.size() + 2;
-   return ini.substr(pos, ini.find('\n', pos) - pos);
-}
-
-/// A dedicated server on a free loopback port, started in the folder with the arguments; stopped
-/// (SIGTERM) when it goes.
-struct RunningServer {
-   LoopbackUdpPort master;
-   std::unique_ptr<Child> child;
-   std::string address;
-   RunningServer(const std::string &cwd, std::vector<std::string> args)
-   {
-      args.insert(args.begin(), {"-dedicated", "-hostaddr", "IP:127.0.0.1:0", "-master", master.address()});
-      child = std::make_unique<Child>(TestSupport::plaxorExecutable(), args, cwd);
-      EXPECT_TRUE(child->waitUntil([&] { return !listeningAddress(child->currentOut()).empty(); }))
-         << child->currentOut();
-      address = listeningAddress(child->currentOut());
-   }
-   /// The folder of the "hosting levels from folder" line.
-   std::string levelFolder() const
-   {
-      const std::string out = child->currentOut();
-      const std::string mark = "hosting levels from folder ";
-      std::size_t at = out.find(mark);
-      return at == std::string::npos ? "" : out.substr(at + mark.size(), out.find('\n', at) - at - mark.size());
-   }
-   ~RunningServer()
-   {
-      child->signal(SIGTERM);
-      child->wait();
-   }
-};
-
-}  // namespace
-
 // A download with no folder named goes to "levels" in the working folder, made for it, and the
 // program says where it wrote it; the game's own levels beside the program stay as they are,
 // even for a download named like one of them.
@@ -276,7 +237,7 @@ TEST(Operator, ADownloadGoesToTheWorkingFoldersLevelsAndSaysWhere)
    ASSERT_FALSE(before.empty());
 
    ChildResult r = TestSupport::runChild(TestSupport::plaxorExecutable(),
-                                         {"-getres", host.address, "pw", "crossfire.level", "LEVEL"}, empty.path());
+                                         {"-getres", host.address(), "pw", "crossfire.level", "LEVEL"}, empty.path());
    EXPECT_EQ(r.exitCode, 0) << r.out;
    EXPECT_TRUE(contains(r.out, "Saved levels/crossfire.level\n")) << r.out;
    EXPECT_EQ(readFile(empty.file("levels/crossfire.level")), theirs);
@@ -322,9 +283,9 @@ TEST(Operator, ARootDataFolderWithoutRobotsOrScriptsUsesTheGamesOwn)
    TempDir cwd;
    {
       RunningServer server(cwd.path(), {"-rootdatadir", dir.path()});
-      ASSERT_FALSE(server.address.empty());
+      ASSERT_FALSE(server.address().empty());
       ChildResult probe = TestSupport::runChild(TestSupport::builtProgram("tools/probe/plaxor-probe"),
-                                                {server.address, "--name", "Ann", "--seconds", "2"}, cwd.path());
+                                                {server.address(), "--name", "Ann", "--seconds", "2"}, cwd.path());
       EXPECT_TRUE(contains(probe.out, "joined S_Bot\n")) << probe.out;
    }
    const std::string log = readFile(dir.file("plaxor.log"));
@@ -373,7 +334,7 @@ TEST(Operator, AServerWithNothingToHostExitsWithOne)
    }
    // One level of two loads: one is counted.
    RunningServer server(dir.path(), {"-levels", "one.level", "missing.level"});
-   EXPECT_TRUE(server.child->waitUntil(
+   EXPECT_TRUE(server.child().waitUntil(
       [&] { return contains(readFile(dir.file("plaxor_server.log")), "Loaded 1 levels:\n\tOne [one.level]\n"); }))
       << readFile(dir.file("plaxor_server.log"));
 }
@@ -409,13 +370,13 @@ TEST(Operator, RefusedJoinsAreLoggedWithTheNameAndTheReason)
    makeLevelFolder(dir);
    RunningServer server(dir.path(), {"-rootdatadir", dir.path(), "-serverpassword", "secret", "-maxplayers", "1"});
    const std::string probe = TestSupport::builtProgram("tools/probe/plaxor-probe");
-   ChildResult wrong = TestSupport::runChild(probe, {server.address, "--name", "Mallory", "--password", "guess",
+   ChildResult wrong = TestSupport::runChild(probe, {server.address(), "--name", "Mallory", "--password", "guess",
                                                      "--seconds", "2"},
                                              dir.path());
    EXPECT_NE(wrong.exitCode, 0);
-   Child first(probe, {server.address, "--name", "Ann", "--password", "secret", "--seconds", "6"}, dir.path());
+   Child first(probe, {server.address(), "--name", "Ann", "--password", "secret", "--seconds", "6"}, dir.path());
    ASSERT_TRUE(first.waitUntil([&] { return contains(first.currentOut(), "level One"); })) << first.currentOut();
-   ChildResult full = TestSupport::runChild(probe, {server.address, "--name", "Bob", "--password", "secret",
+   ChildResult full = TestSupport::runChild(probe, {server.address(), "--name", "Bob", "--password", "secret",
                                                     "--seconds", "2"},
                                             dir.path());
    EXPECT_NE(full.exitCode, 0);

@@ -23,6 +23,7 @@ using namespace Orv;
 using namespace Wexor;
 using TestSupport::Child;
 using TestSupport::ChildResult;
+using TestSupport::iniValue;
 using TestSupport::LoopbackUdpPort;
 using TestSupport::readFile;
 using TestSupport::TempDir;
@@ -33,15 +34,6 @@ namespace {
 bool contains(const std::string &text, const std::string &part)
 {
    return text.find(part) != std::string::npos;
-}
-
-std::string iniValue(const std::string &ini, const std::string &key)
-{
-   std::size_t pos = ini.find("\n" + key + "=");
-   if(pos == std::string::npos)
-      return "<missing>";
-   pos += key.size() + 2;
-   return ini.substr(pos, ini.find('\n', pos) - pos);
 }
 
 mode_t fileMode(const std::string &path)

@@ -213,6 +213,16 @@ inline std::string waitForMatch(Child &child, const std::string &pattern)
    return match[1];
 }
 
+/// The value of a key in a settings file's text ("<missing>" when the file has no such line).
+inline std::string iniValue(const std::string &ini, const std::string &key)
+{
+   std::size_t pos = ini.find("\n" + key + "=");
+   if(pos == std::string::npos)
+      return "<missing>";
+   pos += key.size() + 2;
+   return ini.substr(pos, ini.find('\n', pos) - pos);
+}
+
 /// Runs the program to its end.
 inline ChildResult runChild(const std::string &program, const std::vector<std::string> &args,
                             const std::string &cwd, const std::vector<std::string> &extraEnv = {})

@@ -1,11 +1,11 @@
 // Two headless clients asking for the same name on a dedicated server (its own process): the
 // second one is "Alice.0" on the server, and each client takes only its own record for its own.
 #include "support/ChildProcess.h"
-#include "support/LoopbackUdpPort.h"
+#include "support/RunningServer.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <memory>
 #include <sys/stat.h>
 
 using namespace TestSupport;
@@ -25,12 +25,9 @@ TEST(ProbeSameName, TheSecondAliceKnowsHerselfAsAliceDotZero)
    mkdir(dir.file("levels").c_str(), 0755);
    writeFile(dir.file("levels/a.level"),
              "GameType 10 8\nLevelName Twins\nTeam Blue 0 0 1\nTeam Red 1 0 0\nSpawn 0 0 0\nSpawn 1 5 5\n");
-   LoopbackUdpPort master;
-   Child server(plaxorExecutable(),
-                {"-dedicated", "-rootdatadir", dir.path(), "-hostaddr", "IP:127.0.0.1:0", "-master", master.address()},
-                dir.path());
-   const std::string address = waitForMatch(server, "Server listening on (IP:127\\.0\\.0\\.1:[0-9]+)");
-   ASSERT_FALSE(address.empty()) << server.currentOut();
+   auto server = std::make_unique<RunningServer>(dir.path(), std::vector<std::string>{"-rootdatadir", dir.path()});
+   const std::string address = server->address();
+   ASSERT_FALSE(address.empty()) << server->child().currentOut();
 
    const std::string probe = builtProgram("tools/probe/plaxor-probe");
    Child first(probe, {address, "--name", "Alice", "--seconds", "6"}, dir.path());
@@ -39,8 +36,7 @@ TEST(ProbeSameName, TheSecondAliceKnowsHerselfAsAliceDotZero)
    Child second(probe, {address, "--name", "Alice", "--seconds", "4"}, dir.path());
    ChildResult secondResult = second.wait();
    ChildResult firstResult = first.wait();
-   server.signal(SIGTERM);
-   server.wait();
+   server.reset();
 
    EXPECT_EQ(secondResult.exitCode, 0) << secondResult.out;
    EXPECT_TRUE(has(secondResult.out, "message You have joined team Red.")) << secondResult.out;
