@@ -298,7 +298,9 @@ int transferResource(GameSettings *settings, const std::string &addressText, con
       }
    }
    if(remoteName.empty() || !isBareFileName(remoteName)) {
-      std::printf("Invalid resource name %s: give a file name without a folder\n", fileName.c_str());
+      std::printf("Invalid resource name %s: %s\n", fileName.c_str(),
+                  sending ? "the file's own name must be a plain file name, without control characters"
+                          : "give a file name without a folder or control characters");
       return 1;
    }
    if(sending) {

@@ -148,7 +148,7 @@ TEST(ResourceTransfer, RefusalsPrintWhyAndExitWithOne)
       {"-sendres", "big.level", "pw", "File big.level is too big to send"},
       {"-sendres", "missing.level", "pw", "Could not open file missing.level"},
       {"-sendres", "nowhere/x.level", "pw", "Could not open file nowhere/x.level"},
-      {"-sendres", "a\nb.level", "pw", "Error sending file: Problem writing to file"},
+      {"-sendres", "a\nb.level", "pw", "Invalid resource name a\nb.level: the file's own name must be a plain file name"},
       {"-getres", "keep.level", "wrong", "Incorrect pasword"},
       {"-getres", "keep.level", "pw", "Error sending file: Could not find file keep.level"},
       {"-getres", "../one.level", "pw", "Invalid resource name ../one.level"},
