@@ -1,11 +1,12 @@
 // A busy frame's drawing through the real OpenGL back end (Mesa's software renderer on a virtual
 // X display of its own, the game's window at 800 x 600): the stroke text of a full scoreboard (25
 // lines of 40 characters at size 16), 1000 mixed shapes (circles, filled squares, hexagons, arcs,
-// rounded rectangles), and both together. Each frame is cleared and finished (glFinish), so the
+// rounded rectangles), and both together (also with the back end's collecting of draws off). Each frame is cleared and finished (glFinish), so the
 // renderer's work counts, and swapped; frames per second are the items per second.
 //
 //   build/bench/bench_client_canvas
 #include "client/gfx/DrawPrimitives.h"
+#include "client/gfx/GlDrawBackend.h"
 #include "client/gfx/StrokeText.h"
 #include "client/platform/DisplaySetup.h"
 #include "core/GameSettings.h"
@@ -88,8 +89,9 @@ void runFrames(benchmark::State &state, Draw draw)
       return;
    }
    for(auto _ : state) {
-      glClear(GL_COLOR_BUFFER_BIT);
+      getDrawBackend()->clear();
       draw();
+      getGlDrawBackend().flush();
       glFinish();
       DisplaySetup::swapBuffers();
    }
@@ -124,6 +126,19 @@ void BM_BusyFrame(benchmark::State &state)
    });
 }
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond);
+
+// The same frame with every call sent to OpenGL at once (immediate mode, one draw a primitive).
+void BM_BusyFrameUncollected(benchmark::State &state)
+{
+   std::vector<std::string> lines = scoreboardLines();
+   getGlDrawBackend().setBatching(false);
+   runFrames(state, [&] {
+      drawShapes();
+      drawScoreboard(lines);
+   });
+   getGlDrawBackend().setBatching(true);
+}
+BENCHMARK(BM_BusyFrameUncollected)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

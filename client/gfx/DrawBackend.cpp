@@ -6,19 +6,18 @@ namespace Orv {
 
 namespace {
 
-GlDrawBackend gGlBackend;
-DrawBackend *gBackend = &gGlBackend;
+DrawBackend *gBackend = nullptr;  // the OpenGL one
 
 }  // namespace
 
 DrawBackend *getDrawBackend()
 {
-   return gBackend;
+   return gBackend ? gBackend : &getGlDrawBackend();
 }
 
 void setDrawBackend(DrawBackend *backend)
 {
-   gBackend = backend ? backend : &gGlBackend;
+   gBackend = backend;
 }
 
 }  // namespace Orv

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <cstddef>
 #include <cstring>
 
 namespace Orv {
@@ -42,65 +43,240 @@ void drawClientArray(PrimitiveMode mode, GLenum type, const void *xy, S32 count)
    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+// A collected draw is sent before it grows past this many vertices.
+constexpr std::size_t MaxBatchVertices = 1 << 16;
+
 }  // namespace
+
+GlDrawBackend &getGlDrawBackend()
+{
+   // Never destroyed: what is shut down from other objects' destructors may still draw or flush.
+   static GlDrawBackend *backend = new GlDrawBackend;
+   return *backend;
+}
+
+void GlDrawBackend::setBatching(bool on)
+{
+   flush();
+   mBatching = on;
+}
+
+void GlDrawBackend::resetContext()
+{
+   mBatchVertices.clear();
+   mBatch = Batch::None;
+   mInPrimitive = false;
+   mColor[0] = mColor[1] = mColor[2] = mColor[3] = 1;
+   mColorSent = true;
+}
+
+void GlDrawBackend::drawVertices(PrimitiveMode mode, const Vertex *v, S32 count)
+{
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glEnableClientState(GL_COLOR_ARRAY);
+   glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &v->x);
+   glColorPointer(4, GL_FLOAT, sizeof(Vertex), &v->r);
+   glDrawArrays(glMode(mode), 0, count);
+   glDisableClientState(GL_COLOR_ARRAY);
+   glDisableClientState(GL_VERTEX_ARRAY);
+   // After a draw from a colour array the current colour is undefined.
+   mColorSent = false;
+}
+
+void GlDrawBackend::flush()
+{
+   if(!mBatchVertices.empty()) {
+      PrimitiveMode mode = mBatch == Batch::Points     ? PrimitiveMode::Points
+                           : mBatch == Batch::Segments ? PrimitiveMode::Lines
+                                                       : PrimitiveMode::Triangles;
+      drawVertices(mode, mBatchVertices.data(), S32(mBatchVertices.size()));
+      mBatchVertices.clear();
+   }
+   mBatch = Batch::None;
+   if(!mColorSent) {
+      glColor4f(mColor[0], mColor[1], mColor[2], mColor[3]);
+      mColorSent = true;
+   }
+}
+
+void GlDrawBackend::append(Batch kind, const Vertex &v)
+{
+   if(kind != mBatch || mBatchVertices.size() >= MaxBatchVertices) {
+      flush();
+      mBatch = kind;
+   }
+   mBatchVertices.push_back(v);
+}
+
+// OpenGL's primitives taken apart into what the rasteriser draws anyway: single points, single
+// segments (a strip's segment i joins vertices i and i + 1, a loop's last joins the last vertex to
+// the first; a loop of two is that segment twice), single triangles (a fan's triangle i is
+// vertices 0, i + 1, i + 2; a polygon is drawn as a fan). A fan or polygon whose colour changes
+// along its vertices, a triangle strip and quads keep their own draw: how they are cut into
+// triangles decides the colours in between.
+void GlDrawBackend::addPrimitive(PrimitiveMode mode, const Vertex *v, S32 n)
+{
+   switch(mode) {
+      case PrimitiveMode::Points:
+         for(S32 i = 0; i < n; i++)
+            append(Batch::Points, v[i]);
+         return;
+      case PrimitiveMode::Lines:
+         for(S32 i = 0; i + 1 < n; i += 2) {
+            append(Batch::Segments, v[i]);
+            append(Batch::Segments, v[i + 1]);
+         }
+         return;
+      case PrimitiveMode::LineStrip:
+      case PrimitiveMode::LineLoop:
+         for(S32 i = 0; i + 1 < n; i++) {
+            append(Batch::Segments, v[i]);
+            append(Batch::Segments, v[i + 1]);
+         }
+         if(mode == PrimitiveMode::LineLoop && n >= 2) {
+            append(Batch::Segments, v[n - 1]);
+            append(Batch::Segments, v[0]);
+         }
+         return;
+      case PrimitiveMode::Triangles:
+         for(S32 i = 0; i + 2 < n; i += 3)
+            for(S32 k = 0; k < 3; k++)
+               append(Batch::Triangles, v[i + k]);
+         return;
+      case PrimitiveMode::TriangleFan:
+      case PrimitiveMode::Polygon: {
+         if(n < 3)
+            return;
+         bool oneColor = true;
+         for(S32 i = 1; i < n && oneColor; i++)
+            oneColor = v[i].r == v[0].r && v[i].g == v[0].g && v[i].b == v[0].b && v[i].a == v[0].a;
+         if(!oneColor)
+            break;
+         for(S32 i = 1; i + 1 < n; i++) {
+            append(Batch::Triangles, v[0]);
+            append(Batch::Triangles, v[i]);
+            append(Batch::Triangles, v[i + 1]);
+         }
+         return;
+      }
+      case PrimitiveMode::TriangleStrip:
+      case PrimitiveMode::Quads:
+         break;
+   }
+   if(n <= 0)
+      return;
+   flush();
+   drawVertices(mode, v, n);
+}
 
 void GlDrawBackend::setColor(F32 r, F32 g, F32 b, F32 a)
 {
-   glColor4f(r, g, b, a);
+   if(!mBatching) {
+      glColor4f(r, g, b, a);
+      return;
+   }
+   mColor[0] = r;
+   mColor[1] = g;
+   mColor[2] = b;
+   mColor[3] = a;
+   mColorSent = false;
 }
 
 void GlDrawBackend::begin(PrimitiveMode mode)
 {
-   glBegin(glMode(mode));
+   if(!mBatching) {
+      glBegin(glMode(mode));
+      return;
+   }
+   mMode = mode;
+   mPrimitive.clear();
+   mInPrimitive = true;
 }
 
 void GlDrawBackend::vertex(F32 x, F32 y)
 {
-   glVertex2f(x, y);
+   if(!mBatching) {
+      glVertex2f(x, y);
+      return;
+   }
+   // Outside begin and end a vertex draws nothing.
+   if(mInPrimitive)
+      mPrimitive.push_back(at(x, y));
 }
 
 void GlDrawBackend::end()
 {
-   glEnd();
+   if(!mBatching) {
+      glEnd();
+      return;
+   }
+   if(!mInPrimitive)
+      return;
+   mInPrimitive = false;
+   addPrimitive(mMode, mPrimitive.data(), S32(mPrimitive.size()));
 }
 
 void GlDrawBackend::drawArray(PrimitiveMode mode, const F32 *xy, S32 count)
 {
-   drawClientArray(mode, GL_FLOAT, xy, count);
+   if(!mBatching) {
+      drawClientArray(mode, GL_FLOAT, xy, count);
+      return;
+   }
+   if(count <= 0)
+      return;
+   mScratch.clear();
+   for(S32 i = 0; i < count; i++)
+      mScratch.push_back(at(xy[2 * i], xy[2 * i + 1]));
+   addPrimitive(mode, mScratch.data(), count);
 }
 
 void GlDrawBackend::drawArray(PrimitiveMode mode, const S16 *xy, S32 count)
 {
-   drawClientArray(mode, GL_SHORT, xy, count);
+   if(!mBatching) {
+      drawClientArray(mode, GL_SHORT, xy, count);
+      return;
+   }
+   if(count <= 0)
+      return;
+   mScratch.clear();
+   for(S32 i = 0; i < count; i++)
+      mScratch.push_back(at(F32(xy[2 * i]), F32(xy[2 * i + 1])));
+   addPrimitive(mode, mScratch.data(), count);
 }
 
 void GlDrawBackend::translate(F32 x, F32 y)
 {
+   flush();
    glTranslatef(x, y, 0);
 }
 
 void GlDrawBackend::scale(F32 x, F32 y)
 {
+   flush();
    glScalef(x, y, 1);
 }
 
 void GlDrawBackend::rotate(F32 degrees)
 {
+   flush();
    glRotatef(degrees, 0, 0, 1);
 }
 
 void GlDrawBackend::pushMatrix()
 {
+   flush();
    glPushMatrix();
 }
 
 void GlDrawBackend::popMatrix()
 {
+   flush();
    glPopMatrix();
 }
 
 void GlDrawBackend::setBlending(bool on)
 {
+   flush();
    if(on)
       glEnable(GL_BLEND);
    else
@@ -109,16 +285,19 @@ void GlDrawBackend::setBlending(bool on)
 
 void GlDrawBackend::setBlendMode(BlendMode mode)
 {
+   flush();
    glBlendFunc(GL_SRC_ALPHA, mode == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void GlDrawBackend::setLineWidth(F32 width)
 {
+   flush();
    glLineWidth(width);
 }
 
 void GlDrawBackend::setLineSmoothing(bool on)
 {
+   flush();
    if(on)
       glEnable(GL_LINE_SMOOTH);
    else
@@ -127,11 +306,13 @@ void GlDrawBackend::setLineSmoothing(bool on)
 
 void GlDrawBackend::setViewport(S32 x, S32 y, S32 w, S32 h)
 {
+   flush();
    glViewport(x, y, w, h);
 }
 
 void GlDrawBackend::setProjection(F32 left, F32 right, F32 bottom, F32 top)
 {
+   flush();
    glMatrixMode(GL_PROJECTION);
    glLoadIdentity();
    glOrtho(left, right, bottom, top, 0, 1);
@@ -141,17 +322,20 @@ void GlDrawBackend::setProjection(F32 left, F32 right, F32 bottom, F32 top)
 
 void GlDrawBackend::setScissor(S32 x, S32 y, S32 w, S32 h)
 {
+   flush();
    glScissor(x, y, w, h);
    glEnable(GL_SCISSOR_TEST);
 }
 
 void GlDrawBackend::setClearColor(F32 r, F32 g, F32 b, F32 a)
 {
+   flush();
    glClearColor(r, g, b, a);
 }
 
 void GlDrawBackend::clear()
 {
+   flush();
    glClear(GL_COLOR_BUFFER_BIT);
 }
 
@@ -163,6 +347,7 @@ bool GlDrawBackend::readPixels(S32 x, S32 y, S32 w, S32 h, U8 *rgb)
       std::memset(rgb, 0, std::size_t(w) * std::size_t(h) * 3);
       return false;
    }
+   flush();
    // The frame being drawn is in the back buffer until the swap; after it the buffer's contents
    // are undefined, so callers read before they swap.
    glReadBuffer(GL_BACK);

@@ -1,8 +1,19 @@
-// The drawing back end of the program: OpenGL 1.x immediate mode and client vertex arrays in the
-// current context.
+// The drawing back end of the program: OpenGL 1.x client vertex arrays in the current context.
+//
+// Vertices are collected, each with the colour current when it came, and sent in as few draws as
+// the order allows: line loops and strips become separate segments, triangle fans and polygons of
+// one colour become triangles, and consecutive primitives of the same kind (points, segments,
+// triangles) join one array. Segments and triangles are rasterised one by one whichever primitive
+// they came in, so the frame is the same as with one draw a primitive; what changes is the cost
+// of a draw in the graphics library, which on a software renderer is most of a frame's time.
+// Any other call (a matrix, blending, line width, the frame set-up, a read) first sends what is
+// collected, so the order of drawing and state never changes. Code that calls OpenGL itself
+// calls flush() first; swapBuffers does.
 #pragma once
 
 #include "client/gfx/DrawBackend.h"
+
+#include <vector>
 
 namespace Orv {
 
@@ -32,6 +43,40 @@ public:
    void setClearColor(F32 r, F32 g, F32 b, F32 a) override;
    void clear() override;
    bool readPixels(S32 x, S32 y, S32 w, S32 h, U8 *rgb) override;
+
+   /// Draws what is collected and sets OpenGL's current colour to the last one given.
+   void flush();
+   /// Off: every call goes to OpenGL at once, immediate mode (what the collected draws must equal).
+   void setBatching(bool on);
+   bool isBatching() const { return mBatching; }
+   /// A new OpenGL context starts at its defaults (video shut down and started again): what is
+   /// collected is dropped and the current colour is white again.
+   void resetContext();
+
+private:
+   struct Vertex {
+      F32 x, y;
+      F32 r, g, b, a;
+   };
+   enum class Batch { None, Points, Segments, Triangles };
+
+   void addPrimitive(PrimitiveMode mode, const Vertex *v, S32 count);
+   void append(Batch kind, const Vertex &v);
+   void drawVertices(PrimitiveMode mode, const Vertex *v, S32 count);
+   Vertex at(F32 x, F32 y) const { return {x, y, mColor[0], mColor[1], mColor[2], mColor[3]}; }
+
+   bool mBatching = true;
+   F32 mColor[4] = {1, 1, 1, 1};
+   bool mColorSent = true;
+   bool mInPrimitive = false;
+   PrimitiveMode mMode = PrimitiveMode::Points;
+   std::vector<Vertex> mPrimitive;
+   std::vector<Vertex> mScratch;
+   Batch mBatch = Batch::None;
+   std::vector<Vertex> mBatchVertices;
 };
+
+/// The program's OpenGL back end (current unless a test installed another).
+GlDrawBackend &getGlDrawBackend();
 
 }  // namespace Orv

@@ -2,6 +2,7 @@
 
 #include "client/gfx/DrawBackend.h"
 #include "client/gfx/DrawPrimitives.h"
+#include "client/gfx/GlDrawBackend.h"
 #include "client/gfx/ScreenInfo.h"
 #include "client/gfx/Screenshot.h"
 #include "client/platform/Cursor.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <malloc.h>
 
 namespace Orv {
 
@@ -27,6 +29,14 @@ bool gStarted = false;
 S32 gDesktopDepth = 0;
 S32 gAppliedMode = DISPLAY_MODE_WINDOWED;
 DisplayModeListener *gListener = nullptr;
+
+// What the drawing back end collected belongs to the frame before the change (SDL keeps the
+// OpenGL context and its state).
+SDL_Surface *setVideoMode(S32 width, S32 height, Uint32 flags)
+{
+   getGlDrawBackend().flush();
+   return SDL_SetVideoMode(width, height, gDesktopDepth, flags);
+}
 
 // The X11 window behind the SDL window, with SDL's lock held for as long as the object lives.
 class X11Window {
@@ -69,6 +79,19 @@ bool readWindowEdges(S32 &x, S32 &y)
    x = rx;
    y = ry;
    return true;
+}
+
+// A software OpenGL renderer (Mesa's llvmpipe) allocates vertex buffers of a few hundred
+// kilobytes draw by draw and frees them again. By default the C library hands freed memory at the
+// top of the heap back to the system at once (and serves such sizes by mapping fresh pages), so
+// every draw paid for faulting the same memory in again: about half of a busy frame's time. The
+// client keeps up to 64 MB of freed memory for reuse instead.
+void keepFreedMemory()
+{
+#if defined(M_TRIM_THRESHOLD) && defined(M_MMAP_THRESHOLD)
+   mallopt(M_MMAP_THRESHOLD, 16 << 20);
+   mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
 }
 
 }  // namespace
@@ -114,6 +137,7 @@ bool DisplaySetup::start()
       SDL_WM_SetIcon(icon, nullptr);
       SDL_FreeSurface(icon);
    }
+   keepFreedMemory();
    gStarted = true;
    return true;
 }
@@ -175,7 +199,7 @@ void DisplaySetup::applyDisplayMode(GameSettings *settings, bool savePosition)
       flags |= SDL_RESIZABLE;
    else
       flags |= ini->useFakeFullscreen ? SDL_NOFRAME : SDL_FULLSCREEN;
-   if(!SDL_SetVideoMode(windowW, windowH, gDesktopDepth, flags))
+   if(!setVideoMode(windowW, windowH, flags))
       logMessage(LogError, "Setting display mode failed: %s", SDL_GetError());
    gAppliedMode = mode;
 
@@ -209,7 +233,7 @@ void DisplaySetup::applyDisplayMode(GameSettings *settings, bool savePosition)
 
 void DisplaySetup::resizeWindow(S32 width, S32 height)
 {
-   if(!SDL_SetVideoMode(width, height, gDesktopDepth, SDL_OPENGL | SDL_RESIZABLE))
+   if(!setVideoMode(width, height, SDL_OPENGL | SDL_RESIZABLE))
       logMessage(LogError, "Setting display mode failed: %s", SDL_GetError());
    gScreenInfo.setWindowSize(width, height);
    DrawBackend *b = getDrawBackend();
@@ -245,6 +269,7 @@ void DisplaySetup::swapBuffers()
    if(!SDL_GetVideoSurface())
       return;
    takeRequestedScreenshot();
+   getGlDrawBackend().flush();
    SDL_GL_SwapBuffers();
 }
 
@@ -253,6 +278,7 @@ void DisplaySetup::shutdown()
    if(!gStarted)
       return;
    freeCursors();
+   getGlDrawBackend().resetContext();
    SDL_QuitSubSystem(SDL_INIT_VIDEO);
    SDL_Quit();
    gStarted = false;
