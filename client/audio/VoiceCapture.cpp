@@ -2,6 +2,7 @@
 
 #include "client/audio/AudioSystem.h"
 #include "client/audio/SpeexVoiceEncoder.h"
+#include "client/gfx/DrawPrimitives.h"
 #include "core/GameSettings.h"
 #include "gametypes/GameType.h"
 #include "multiplayer/ClientGame.h"
@@ -147,6 +148,28 @@ std::vector<VoiceCapture::MeterLine> VoiceCapture::getLevelMeterLines(S32 peak)
 std::vector<VoiceCapture::MeterLine> VoiceCapture::getLevelMeterLines() const
 {
    return mRecording ? getLevelMeterLines(mPeak) : std::vector<MeterLine>();
+}
+
+namespace {
+
+void drawMeterLines(const std::vector<VoiceCapture::MeterLine> &lines)
+{
+   for(const VoiceCapture::MeterLine &line : lines) {
+      setColor(line.color);
+      drawVerticalLine(S32(line.x), S32(line.top), S32(line.bottom));
+   }
+}
+
+}  // namespace
+
+void VoiceCapture::renderLevelMeter() const
+{
+   drawMeterLines(getLevelMeterLines());
+}
+
+void VoiceCapture::renderLevelMeter(S32 peak)
+{
+   drawMeterLines(getLevelMeterLines(peak));
 }
 
 }  // namespace Orv

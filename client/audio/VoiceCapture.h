@@ -68,6 +68,10 @@ public:
    static std::vector<MeterLine> getLevelMeterLines(S32 peak);
    /// The meter's lines while recording, none otherwise.
    std::vector<MeterLine> getLevelMeterLines() const;
+   /// Draws the meter through the drawing layer (canvas units) while recording.
+   void renderLevelMeter() const;
+   /// Draws the meter of a levelled peak.
+   static void renderLevelMeter(S32 peak);
 
 private:
    bool isVoiceAllowed() const;

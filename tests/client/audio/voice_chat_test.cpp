@@ -7,6 +7,7 @@
 #include "client/audio/CaptureSource.h"
 #include "client/audio/VoiceCapture.h"
 #include "client/audio/VoicePlayback.h"
+#include "support/RecordingDrawBackend.h"
 #include "support/ChildProcess.h"
 #include "support/HostedGames.h"
 
@@ -253,10 +254,26 @@ TEST_F(VoiceChatTest, TheLevelIsRaisedTowardsFullScale)
    run(10, &capture);
    EXPECT_EQ(capture.getLevelReference(), 32048);
    EXPECT_LE(capture.getPeak(), 32767);
+   {
+      // Drawn while recording: two ticks and the bars, one vertical line each.
+      RecordingDrawBackend drawn;
+      capture.renderLevelMeter();
+      EXPECT_EQ(drawn.primitives.size(), capture.getLevelMeterLines().size());
+      for(const RecordedPrimitive &line : drawn.primitives) {
+         EXPECT_EQ(line.mode, PrimitiveMode::Lines);
+         ASSERT_EQ(line.vertices.size(), 2u);
+         EXPECT_EQ(line.vertices[0].x, line.vertices[1].x);
+      }
+   }
    capture.onKeyReleased();
    run(30, &capture);
    EXPECT_FALSE(capture.isRecording());
    EXPECT_TRUE(capture.getLevelMeterLines().empty());
+   {
+      RecordingDrawBackend drawn;
+      capture.renderLevelMeter();
+      EXPECT_TRUE(drawn.primitives.empty());
+   }
    // The reference is kept for the next message.
    EXPECT_EQ(capture.getLevelReference(), 32048);
 }
