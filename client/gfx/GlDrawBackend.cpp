@@ -64,19 +64,23 @@ void GlDrawBackend::setBatching(bool on)
 void GlDrawBackend::resetContext()
 {
    mBatchVertices.clear();
+   mBatchIndices.clear();
    mBatch = Batch::None;
    mInPrimitive = false;
    mColor[0] = mColor[1] = mColor[2] = mColor[3] = 1;
    mColorSent = true;
 }
 
-void GlDrawBackend::drawVertices(PrimitiveMode mode, const Vertex *v, S32 count)
+void GlDrawBackend::drawVertices(PrimitiveMode mode, const Vertex *v, S32 count, const U16 *indices, S32 indexCount)
 {
    glEnableClientState(GL_VERTEX_ARRAY);
    glEnableClientState(GL_COLOR_ARRAY);
    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &v->x);
    glColorPointer(4, GL_FLOAT, sizeof(Vertex), &v->r);
-   glDrawArrays(glMode(mode), 0, count);
+   if(indices)
+      glDrawElements(glMode(mode), indexCount, GL_UNSIGNED_SHORT, indices);
+   else
+      glDrawArrays(glMode(mode), 0, count);
    glDisableClientState(GL_COLOR_ARRAY);
    glDisableClientState(GL_VERTEX_ARRAY);
    // After a draw from a colour array the current colour is undefined.
@@ -85,13 +89,15 @@ void GlDrawBackend::drawVertices(PrimitiveMode mode, const Vertex *v, S32 count)
 
 void GlDrawBackend::flush()
 {
-   if(!mBatchVertices.empty()) {
+   if(!mBatchIndices.empty()) {
       PrimitiveMode mode = mBatch == Batch::Points     ? PrimitiveMode::Points
                            : mBatch == Batch::Segments ? PrimitiveMode::Lines
                                                        : PrimitiveMode::Triangles;
-      drawVertices(mode, mBatchVertices.data(), S32(mBatchVertices.size()));
-      mBatchVertices.clear();
+      drawVertices(mode, mBatchVertices.data(), S32(mBatchVertices.size()), mBatchIndices.data(),
+                   S32(mBatchIndices.size()));
    }
+   mBatchVertices.clear();
+   mBatchIndices.clear();
    mBatch = Batch::None;
    if(!mColorSent) {
       glColor4f(mColor[0], mColor[1], mColor[2], mColor[3]);
@@ -99,63 +105,90 @@ void GlDrawBackend::flush()
    }
 }
 
-void GlDrawBackend::append(Batch kind, const Vertex &v)
+U16 GlDrawBackend::startPrimitive(Batch kind, const Vertex *v, S32 count)
 {
-   if(kind != mBatch || mBatchVertices.size() >= MaxBatchVertices) {
+   if(kind != mBatch || mBatchVertices.size() + std::size_t(count) > MaxBatchVertices) {
       flush();
       mBatch = kind;
    }
-   mBatchVertices.push_back(v);
+   U16 first = U16(mBatchVertices.size());
+   mBatchVertices.insert(mBatchVertices.end(), v, v + count);
+   return first;
 }
 
 // OpenGL's primitives taken apart into what the rasteriser draws anyway: single points, single
 // segments (a strip's segment i joins vertices i and i + 1, a loop's last joins the last vertex to
 // the first; a loop of two is that segment twice), single triangles (a fan's triangle i is
-// vertices 0, i + 1, i + 2; a polygon is drawn as a fan). A fan or polygon whose colour changes
-// along its vertices, a triangle strip and quads keep their own draw: how they are cut into
-// triangles decides the colours in between.
+// vertices 0, i + 1, i + 2; a polygon is drawn as a fan). The vertices are kept once and the
+// segments and triangles name them, so each is transformed once as in its own draw. A fan or
+// polygon whose colour changes along its vertices, a triangle strip and quads keep their own
+// draw: how they are cut into triangles decides the colours in between.
 void GlDrawBackend::addPrimitive(PrimitiveMode mode, const Vertex *v, S32 n)
 {
+   if(n <= 0)
+      return;
+   bool own = n > S32(MaxBatchVertices);
    switch(mode) {
-      case PrimitiveMode::Points:
+      case PrimitiveMode::Points: {
+         if(own)
+            break;
+         U16 b = startPrimitive(Batch::Points, v, n);
          for(S32 i = 0; i < n; i++)
-            append(Batch::Points, v[i]);
+            mBatchIndices.push_back(U16(b + i));
          return;
-      case PrimitiveMode::Lines:
+      }
+      case PrimitiveMode::Lines: {
+         if(own)
+            break;
+         U16 b = startPrimitive(Batch::Segments, v, n);
          for(S32 i = 0; i + 1 < n; i += 2) {
-            append(Batch::Segments, v[i]);
-            append(Batch::Segments, v[i + 1]);
+            mBatchIndices.push_back(U16(b + i));
+            mBatchIndices.push_back(U16(b + i + 1));
          }
          return;
+      }
       case PrimitiveMode::LineStrip:
-      case PrimitiveMode::LineLoop:
+      case PrimitiveMode::LineLoop: {
+         if(own)
+            break;
+         if(n < 2)
+            return;
+         U16 b = startPrimitive(Batch::Segments, v, n);
          for(S32 i = 0; i + 1 < n; i++) {
-            append(Batch::Segments, v[i]);
-            append(Batch::Segments, v[i + 1]);
+            mBatchIndices.push_back(U16(b + i));
+            mBatchIndices.push_back(U16(b + i + 1));
          }
-         if(mode == PrimitiveMode::LineLoop && n >= 2) {
-            append(Batch::Segments, v[n - 1]);
-            append(Batch::Segments, v[0]);
+         if(mode == PrimitiveMode::LineLoop) {
+            mBatchIndices.push_back(U16(b + n - 1));
+            mBatchIndices.push_back(b);
          }
          return;
-      case PrimitiveMode::Triangles:
+      }
+      case PrimitiveMode::Triangles: {
+         if(own)
+            break;
+         if(n < 3)
+            return;
+         U16 b = startPrimitive(Batch::Triangles, v, n);
          for(S32 i = 0; i + 2 < n; i += 3)
             for(S32 k = 0; k < 3; k++)
-               append(Batch::Triangles, v[i + k]);
+               mBatchIndices.push_back(U16(b + i + k));
          return;
+      }
       case PrimitiveMode::TriangleFan:
       case PrimitiveMode::Polygon: {
          if(n < 3)
             return;
-         bool oneColor = true;
+         bool oneColor = !own;
          for(S32 i = 1; i < n && oneColor; i++)
             oneColor = v[i].r == v[0].r && v[i].g == v[0].g && v[i].b == v[0].b && v[i].a == v[0].a;
          if(!oneColor)
             break;
+         U16 b = startPrimitive(Batch::Triangles, v, n);
          for(S32 i = 1; i + 1 < n; i++) {
-            append(Batch::Triangles, v[0]);
-            append(Batch::Triangles, v[i]);
-            append(Batch::Triangles, v[i + 1]);
+            mBatchIndices.push_back(b);
+            mBatchIndices.push_back(U16(b + i));
+            mBatchIndices.push_back(U16(b + i + 1));
          }
          return;
       }
@@ -163,10 +196,8 @@ void GlDrawBackend::addPrimitive(PrimitiveMode mode, const Vertex *v, S32 n)
       case PrimitiveMode::Quads:
          break;
    }
-   if(n <= 0)
-      return;
    flush();
-   drawVertices(mode, v, n);
+   drawVertices(mode, v, n, nullptr, 0);
 }
 
 void GlDrawBackend::setColor(F32 r, F32 g, F32 b, F32 a)

@@ -61,8 +61,11 @@ private:
    enum class Batch { None, Points, Segments, Triangles };
 
    void addPrimitive(PrimitiveMode mode, const Vertex *v, S32 count);
-   void append(Batch kind, const Vertex &v);
-   void drawVertices(PrimitiveMode mode, const Vertex *v, S32 count);
+   /// Makes room for a primitive of the kind (sending what is collected when it is of another
+   /// kind or full), copies its vertices and returns the index of the first.
+   U16 startPrimitive(Batch kind, const Vertex *v, S32 count);
+   /// Draws the vertices in the mode, by the indices when there are any.
+   void drawVertices(PrimitiveMode mode, const Vertex *v, S32 count, const U16 *indices, S32 indexCount);
    Vertex at(F32 x, F32 y) const { return {x, y, mColor[0], mColor[1], mColor[2], mColor[3]}; }
 
    bool mBatching = true;
@@ -74,6 +77,7 @@ private:
    std::vector<Vertex> mScratch;
    Batch mBatch = Batch::None;
    std::vector<Vertex> mBatchVertices;
+   std::vector<U16> mBatchIndices;
 };
 
 /// The program's OpenGL back end (current unless a test installed another).

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 using namespace Orv;
 using TestSupport::CanvasImage;
 
@@ -18,16 +22,42 @@ struct Screen {
    int width, height, displayMode;
 };
 
-// The busy frame drawn with the back end's collecting on or off, read before the swap.
-CanvasImage drawScene(TestSupport::TestWindow &window, bool batching)
+// A frame drawn with the back end's collecting on or off, read before the swap.
+template <typename Draw>
+CanvasImage drawFrame(TestSupport::TestWindow &window, bool batching, Draw draw)
 {
    getGlDrawBackend().setBatching(batching);
    window.clear();
-   TestSupport::drawBusyScene();
+   draw();
    CanvasImage image = CanvasImage::read();
    window.swap();
    getGlDrawBackend().setBatching(true);
    return image;
+}
+
+CanvasImage drawScene(TestSupport::TestWindow &window, bool batching)
+{
+   return drawFrame(window, batching, [] { TestSupport::drawBusyScene(); });
+}
+
+// Where two images differ: the count of pixels and their bounding box.
+std::string differences(const CanvasImage &a, const CanvasImage &b)
+{
+   int differing = 0;
+   TestSupport::PixelBox box;
+   for(int y = 0; y < a.height; y++)
+      for(int x = 0; x < a.width; x++) {
+         TestSupport::Rgb p = a.at(x, y), q = b.at(x, y);
+         if(p.r != q.r || p.g != q.g || p.b != q.b) {
+            if(differing++ == 0)
+               box = {x, y, x, y};
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+         }
+      }
+   if(!differing)
+      return "";
+   return std::to_string(differing) + " pixels differ within x " + std::to_string(box.left) + ".." +
+          std::to_string(box.right) + ", y " + std::to_string(box.top) + ".." + std::to_string(box.bottom);
 }
 
 }  // namespace
@@ -56,20 +86,35 @@ TEST(BatchedDrawingWindow, CollectedDrawsPaintEveryPixelAsImmediateMode)
       ASSERT_EQ(collected.height, immediate.height);
       EXPECT_GT(collected.countDrawn(), collected.width * collected.height / 20) << "a busy frame, not a blank one";
 
-      int differing = 0;
-      TestSupport::PixelBox box;
-      for(int y = 0; y < collected.height; y++)
-         for(int x = 0; x < collected.width; x++) {
-            TestSupport::Rgb a = collected.at(x, y), b = immediate.at(x, y);
-            if(a.r != b.r || a.g != b.g || a.b != b.b) {
-               if(differing++ == 0)
-                  box = {x, y, x, y};
-               box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
-            }
-         }
-      EXPECT_EQ(differing, 0) << "pixels differ within x " << box.left << ".." << box.right << ", y " << box.top
-                              << ".." << box.bottom;
+      EXPECT_EQ(differences(collected, immediate), "");
    }
+}
+
+TEST(BatchedDrawingWindow, AStripLongerThanABatchIsDrawnWhole)
+{
+   TestSupport::VirtualScreen screen(1024, 768);
+   if(!screen.ok())
+      GTEST_SKIP() << screen.problem();
+   TestSupport::TestWindow window(0);
+   ASSERT_TRUE(window.ok()) << window.problem();
+   // 70000 points (more than one collected draw holds) on a spiral, after a few short lines.
+   std::vector<Point> spiral;
+   for(int k = 0; k < 70000; k++) {
+      F32 a = F32(k) * 0.01f;
+      spiral.push_back(Point(400 + (20 + a * 0.4f) * std::cos(a), 300 + (20 + a * 0.4f) * std::sin(a)));
+   }
+   auto draw = [&] {
+      setColor(Colors::yellow, 0.5f);
+      drawCircle(Point(100, 100), 30);
+      setColor(Colors::cyan, 0.3f);
+      drawPointVector(spiral, PrimitiveMode::LineStrip);
+      drawCircle(Point(700, 100), 30);
+   };
+   CanvasImage immediate = drawFrame(window, false, draw);
+   CanvasImage collected = drawFrame(window, true, draw);
+   collected.save("batched_long_strip");
+   EXPECT_GT(collected.countDrawn(), 20000);
+   EXPECT_EQ(differences(collected, immediate), "");
 }
 
 TEST(BatchedDrawingWindow, WhatIsCollectedIsDrawnBeforeAReadOrAWindowChange)
