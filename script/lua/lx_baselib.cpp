@@ -392,46 +392,31 @@ static int costatus(lua_State* L, lua_State* co) {
 static int luaB_costatus(lua_State* L) {
   lua_State* co = lua_tothread(L, 1);
   luaL_argcheck(L, co, 1, "coroutine expected");
-  lua_pushstring(L, statnames[costatus(L, co)]);
+  Lx::setsvalue(L->top, G(L)->costatusname[costatus(L, co)]);
+  Lx::incr_top(L);
   return 1;
-}
-
-// Moves n values from the top of one thread to the top of another (lua_xmove).
-static inline void movevalues(lua_State* from, lua_State* to, int n) {
-  from->top -= n;
-  for (int i = 0; i < n; i++) Lx::setobj(to->top++, from->top + i);
-}
-
-// lua_checkstack(L, n)
-static inline bool roomfor(lua_State* L, int n) {
-  if (n > LUAI_MAXCSTACK || (L->top - L->base + n) > LUAI_MAXCSTACK) return false;
-  if (n > 0) {
-    Lx::lx_checkstack(L, n);
-    if (L->ci->top < L->top + n) L->ci->top = L->top + n;
-  }
-  return true;
 }
 
 // Resumes co with the narg values on top of L; leaves its results (after a true when withflag)
 // or its error message on top of L; returns the number of results, or -1 after an error.
 static int auxresume(lua_State* L, lua_State* co, int narg, bool withflag) {
   int status = costatus(L, co);
-  if (!roomfor(co, narg)) luaL_error(L, "too many arguments to resume");
+  if (!Lx::lx_roomfor(co, narg)) luaL_error(L, "too many arguments to resume");
   if (status != CO_SUS) {
     lua_pushfstring(L, "cannot resume %s coroutine", statnames[status]);
     return -1;
   }
-  movevalues(L, co, narg);
+  Lx::lx_movevalues(L, co, narg);
   co->nCcalls = L->nCcalls; // lua_setlevel
   status = lua_resume(co, narg);
   if (status == 0 || status == LUA_YIELD) {
     int nres = int(co->top - co->base);
-    if (!roomfor(L, nres + 1)) luaL_error(L, "too many results to resume");
+    if (!Lx::lx_roomfor(L, nres + 1)) luaL_error(L, "too many results to resume");
     if (withflag) lua_pushboolean(L, 1);
-    movevalues(co, L, nres);
+    Lx::lx_movevalues(co, L, nres);
     return nres;
   }
-  movevalues(co, L, 1); // the error message
+  Lx::lx_movevalues(co, L, 1); // the error message
   return -1;
 }
 
@@ -447,17 +432,19 @@ static int luaB_coresume(lua_State* L) {
   return r + 1;
 }
 
+void Lx::lx_wraperror(lua_State* L) {
+  if (lua_isstring(L, -1)) { // add position information to a text error
+    luaL_where(L, 1);
+    lua_insert(L, -2);
+    lua_concat(L, 2);
+  }
+  Lx::lx_errormsg(L); // lua_error
+}
+
 static int luaB_auxwrap(lua_State* L) {
   lua_State* co = Lx::thvalue(&Lx::cupvals(Lx::clvalue(L->ci->func))[0]); // the wrapped coroutine
   int r = auxresume(L, co, int(L->top - L->base), false);
-  if (r < 0) {
-    if (lua_isstring(L, -1)) { // add position information to a text error
-      luaL_where(L, 1);
-      lua_insert(L, -2);
-      lua_concat(L, 2);
-    }
-    lua_error(L);
-  }
+  if (r < 0) Lx::lx_wraperror(L);
   return r;
 }
 
@@ -472,6 +459,7 @@ static int luaB_cocreate(lua_State* L) {
 static int luaB_cowrap(lua_State* L) {
   luaB_cocreate(L);
   lua_pushcclosure(L, luaB_auxwrap, 1);
+  Lx::clvalue(L->top - 1)->fastfn = Lx::FastFn::wrap; // the interpreter may switch to it itself
   return 1;
 }
 
@@ -514,5 +502,16 @@ static void base_open(lua_State* L) {
 extern "C" int luaopen_base(lua_State* L) {
   base_open(L);
   luaL_register(L, LUA_COLIBNAME, co_funcs);
+  for (int s = CO_RUN; s <= CO_DEAD; s++) {
+    G(L)->costatusname[s] = Lx::lx_newstr(L, statnames[s]);
+    Lx::lx_fixstring(G(L)->costatusname[s]);
+  }
+  // resume and yield do what luaB_coresume and luaB_yield do, but the interpreter may switch
+  // between the coroutines itself
+  lua_getfield(L, -1, "resume");
+  Lx::clvalue(L->top - 1)->fastfn = Lx::FastFn::resume;
+  lua_getfield(L, -2, "yield");
+  Lx::clvalue(L->top - 1)->fastfn = Lx::FastFn::yield;
+  lua_pop(L, 2);
   return 2;
 }

@@ -7,6 +7,7 @@ Closure* lx_newCclosure(lua_State* L, int nelems, Table* e) {
   Closure* c = static_cast<Closure*>(lx_realloc(L, nullptr, 0, sizeCclosure(nelems)));
   lx_link(L, c, LUA_TFUNCTION);
   c->isC = 1;
+  c->fastfn = FastFn::none;
   c->env = e;
   c->nupvalues = lu_byte(nelems);
   c->gclist = nullptr;
@@ -20,6 +21,7 @@ Closure* lx_newLclosure(lua_State* L, int nelems, Table* e) {
   Closure* c = static_cast<Closure*>(lx_realloc(L, nullptr, 0, sizeLclosure(nelems)));
   lx_link(L, c, LUA_TFUNCTION);
   c->isC = 0;
+  c->fastfn = FastFn::none;
   c->env = e;
   c->nupvalues = lu_byte(nelems);
   c->gclist = nullptr;

@@ -188,9 +188,12 @@ struct UpVal : GCObj {
 };
 
 // ---- closures: the upvalues follow the record ----
+// C functions that the interpreter runs in a way of its own (the coroutine switches).
+enum class FastFn : lu_byte { none, resume, wrap, yield };
 struct Closure : GCObj {
   lu_byte isC;
   lu_byte nupvalues;
+  FastFn fastfn;        // none for every Lua function and for most C functions
   GCObj* gclist;
   Table* env;
   union {

@@ -41,6 +41,10 @@ static void preinit_state(lua_State* L, global_State* g) {
   L->stacksize = 0;
   L->errfunc = 0;
   L->nprotected = 0;
+  L->resumer = nullptr;
+  L->switchedto = nullptr;
+  L->resumerexec = 0;
+  L->resumekind = ResumeKind::resume;
   L->hook = nullptr;
   L->hookmask = 0;
   L->basehookcount = 0;
@@ -151,6 +155,7 @@ extern "C" lua_State* lua_newstate(lua_Alloc f, void* ud) {
   g->loadroots = nullptr;
   for (int i = 0; i < LX_NUMTYPES; i++) g->mt[i] = nullptr;
   for (int i = 0; i < TM_N; i++) g->tmname[i] = nullptr;
+  for (TString*& s : g->costatusname) s = nullptr;
   if (lx_rawrunprotected(L, f_luaopen, nullptr) != 0) {
     close_state(L);
     return nullptr;

@@ -9,6 +9,9 @@
 
 namespace Lx {
 
+// How a coroutine run in its resumer's loop was resumed (see lua_State::resumer).
+enum class ResumeKind : lu_byte { resume, wrap, wrapiterator };
+
 // ---- tag methods (order matters: the first five are cached in Table::flags) ----
 enum TMS {
   TM_INDEX, TM_NEWINDEX, TM_GC, TM_MODE, TM_EQ,
@@ -90,6 +93,7 @@ struct global_State {
   UpVal uvhead;         // head of the double-linked list of all open upvalues
   Table* mt[LX_NUMTYPES];
   TString* tmname[TM_N];
+  TString* costatusname[4]; // what coroutine.status answers (made by the base library)
 };
 
 }  // namespace Lx
@@ -121,6 +125,13 @@ struct lua_State : Lx::GCObj {
   Lx::GCObj* gclist;
   int nprotected;                 // protected calls active in this thread
   ptrdiff_t errfunc;              // current error handling function (stack index)
+  // While the interpreter runs this coroutine in the loop of the thread that resumed it (instead of
+  // a call of its own): that thread, how many of its Lua frames the loop runs, and how it resumed;
+  // and the coroutine that this thread runs so in its loop.
+  lua_State* resumer;
+  lua_State* switchedto;
+  int resumerexec;
+  Lx::ResumeKind resumekind;
 };
 
 namespace Lx {
@@ -206,6 +217,21 @@ inline void lx_checkstack(lua_State* L, int n) {
     lx_growstack(L, n);
 }
 inline void incr_top(lua_State* L) { lx_checkstack(L, 1); L->top++; }
+// Room for n more values on top of L, as lua_checkstack gives it (false: more than a C function may
+// reserve).
+inline bool lx_roomfor(lua_State* L, int n) {
+  if (n > LUAI_MAXCSTACK || (L->top - L->base + n) > LUAI_MAXCSTACK) return false;
+  if (n > 0) {
+    lx_checkstack(L, n);
+    if (L->ci->top < L->top + n) L->ci->top = L->top + n;
+  }
+  return true;
+}
+// Moves n values from the top of one thread to the top of another (lua_xmove).
+inline void lx_movevalues(lua_State* from, lua_State* to, int n) {
+  from->top -= n;
+  for (int i = 0; i < n; i++) setobj(to->top++, from->top + i);
+}
 
 // ---- formatted text (%s %d %c %f %p %% as the host interface's lua_pushfstring) ----
 const char* lx_pushvfstring(lua_State* L, const char* fmt, va_list argp);
@@ -289,6 +315,9 @@ inline int lx_equalobj(lua_State* L, const TValue* o1, const TValue* o2) {
 void lx_gettable(lua_State* L, const TValue* t, TValue* key, StkId val);
 void lx_settable(lua_State* L, const TValue* t, TValue* key, StkId val);
 void lx_execute(lua_State* L, int nexeccalls);
+// What the function made by coroutine.wrap does with its coroutine's error, which is on top of L
+// (L's running function is that one): raises it again in L, with the position added to a text.
+[[noreturn]] void lx_wraperror(lua_State* L);
 // Decodes the code of f and of every function nested in it for the interpreter (once, at load).
 void lx_prepareproto(lua_State* L, Proto* f);
 void lx_concat(lua_State* L, int total, int last);

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "lauxlib.h"
 #include "lx_gc.h"
 #include "lx_opcodes.h"
 
@@ -614,6 +615,177 @@ static inline const TValue* anykey(Table* h, const TValue* key) {
   return lx_get(h, key);
 }
 
+// The end of a C function's call from the loop, its n results on top of L.
+static inline void endccall(lua_State* L, int n) {
+  if (L->hookmask & LUA_MASKRET) lx_poscall(L, L->top - n); // the function set a return hook
+  else lx_poscallplain(L, L->top - n);
+}
+
+// ---- coroutines run in the loop of the thread that resumes them ----
+// A coroutine resumed by coroutine.resume or by a function of coroutine.wrap, called from the loop,
+// runs in that same loop (no call of lua_resume, no loop of its own) when nothing of what
+// lua_resume would do differently applies: it is suspended at a call of a C function (a yield) or
+// not yet started with a Lua function, it has no hook, and the values fit. Its yield, its return and
+// its error come back to the resumer as the resuming function's results or error. The resumer
+// names the coroutine in switchedto, the coroutine its resumer in resumer.
+
+// The coroutine that the C function cl (called with its arguments from base to top) would resume in
+// the loop, or null: the function then runs as any other.
+static inline __attribute__((always_inline)) lua_State* switchable(lua_State* L, Closure* cl, int* narg) {
+  lua_State* co;
+  if (cl->fastfn == FastFn::resume) {
+    if (L->top == L->base || !ttisthread(L->base)) return nullptr;
+    co = thvalue(L->base);
+    *narg = int(L->top - L->base) - 1;
+  } else {
+    co = thvalue(&cupvals(cl)[0]);
+    *narg = int(L->top - L->base);
+  }
+  if (co == L || co->hookmask != 0 || L->nCcalls >= LUAI_MAXCCALLS) return nullptr;
+  if (*narg > LUAI_MAXCSTACK || (co->top - co->base + *narg) > LUAI_MAXCSTACK) return nullptr;
+  if (co->status == LUA_YIELD) return isLua(co->ci) ? nullptr : co; // (a hook's yield: lua_resume)
+  if (co->status != 0 || co->ci != co->base_ci || co->top == co->base) return nullptr;
+  const TValue* f = co->top - 1; // not started: its function is on top
+  return (ttisfunction(f) && !clvalue(f)->isC) ? co : nullptr;
+}
+
+// The thread the loop goes on with after a switch, and its Lua frames in the loop.
+struct Switched {
+  lua_State* L;
+  int nexeccalls;
+};
+
+// Back from the coroutine co to its resumer.
+static inline Switched switchback(lua_State* co) {
+  lua_State* L = co->resumer;
+  co->resumer = nullptr;
+  L->switchedto = nullptr;
+  return {L, co->resumerexec};
+}
+
+// The C function called in the frame on top of L (the loop runs nexeccalls frames of L) resumes co
+// in the loop (see switchable): what lua_resume and resume do up to running co's code.
+static Switched switchto(lua_State* L, lua_State* co, int narg, ResumeKind kind, int nexeccalls) {
+  lx_checkstack(co, narg); // (lua_checkstack)
+  if (co->ci->top < co->top + narg) co->ci->top = co->top + narg;
+  co->nCcalls = L->nCcalls;
+  co->baseCcalls = ++co->nCcalls;
+  co->nprotected++;
+  lx_movevalues(L, co, narg);
+  co->resumer = L;
+  co->resumerexec = nexeccalls;
+  co->resumekind = kind;
+  L->switchedto = co;
+  if (co->status == 0) { // the start of its function
+    (void)lx_precall(co, co->top - narg - 1, LUA_MULTRET);
+    return {co, 1};
+  }
+  co->status = 0; // its yield returns
+  if (lx_poscallplain(co, co->top - narg)) co->top = co->ci->top; // (no hook: see switchable)
+  return {co, int(co->ci - co->base_ci)};
+}
+
+// switchto for a coroutine suspended in a yield, with a few values: they go straight to where the
+// yield's results belong (what the moves to co and lx_poscall do).
+static Switched switchtoyield(lua_State* L, lua_State* co, int narg, ResumeKind kind, int nexeccalls) {
+  if (co->status != LUA_YIELD || narg > LUA_MINSTACK) return switchto(L, co, narg, kind, nexeccalls);
+  co->nCcalls = L->nCcalls;
+  co->baseCcalls = ++co->nCcalls;
+  co->nprotected++;
+  co->resumer = L;
+  co->resumerexec = nexeccalls;
+  co->resumekind = kind;
+  L->switchedto = co;
+  co->status = 0;
+  CallInfo* ci = co->ci; // the frame of the C function that yielded: it has room for narg values
+  StkId res = ci->func;
+  int wanted = ci->nresults;
+  StkId from = L->top - narg;
+  int j = 0;
+  for (; j < narg && j != wanted; j++) setobj(res + j, from + j);
+  for (; j < wanted; j++) setnilvalue(res + j);
+  L->top = from;
+  co->ci = --ci;
+  co->base = ci->base;
+  co->savedpc = ci->savedpc;
+  co->top = wanted == LUA_MULTRET ? res + j : ci->top;
+  return {co, int(ci - co->base_ci)};
+}
+
+// co, run in the loop, yielded or returned from its function: what lua_resume does at the end, then
+// what the resuming function does with the results; the resumer goes on after its call.
+static Switched switchedout(lua_State* co) {
+  co->nprotected--;
+  --co->nCcalls;
+  int nres = int(co->top - co->base);
+  ResumeKind kind = co->resumekind;
+  Switched r = switchback(co);
+  lua_State* L = r.L;
+  int count = nres + (kind == ResumeKind::resume);
+  if (count <= LUA_MINSTACK && !(L->hookmask & LUA_MASKRET)) {
+    // the results straight to where they belong (what the moves to L and lx_poscall do): the C
+    // function's frame has room for them
+    CallInfo* ci = L->ci;
+    StkId res = ci->func;
+    int wanted = ci->nresults;
+    StkId from = co->base - (kind == ResumeKind::resume);
+    int j = 0;
+    if (kind == ResumeKind::resume && wanted != 0) setbvalue(res + j++, 1);
+    for (; j < count && j != wanted; j++) setobj(res + j, from + j);
+    for (; j < wanted; j++) setnilvalue(res + j);
+    co->top = co->base;
+    L->ci = --ci;
+    L->base = ci->base;
+    L->savedpc = ci->savedpc;
+    L->top = res + j;
+  } else {
+    if (!lx_roomfor(L, nres + 1)) luaL_error(L, "too many results to resume");
+    if (kind == ResumeKind::resume) setbvalue(L->top++, 1);
+    lx_movevalues(co, L, nres);
+    endccall(L, count);
+  }
+  const VmInstr* pc = L->savedpc; // after the call
+  if (kind == ResumeKind::wrapiterator) { // the rest of the generic for's step
+    L->nCcalls--;
+    lx_checkgc(L);
+    L->top = L->ci->top;
+    StkId cb = reinterpret_cast<StkId>(reinterpret_cast<char*>(L->base) + pc[-1].a) + 3;
+    if (!ttisnil(cb)) {
+      setobj(cb - 1, cb);
+      pc = reinterpret_cast<const VmInstr*>(reinterpret_cast<const char*>(pc) + vm_sbx(pc));
+    }
+    L->savedpc = pc + 1;
+  } else if (int(pc[-1].c) - 1 >= 0) { // a call that wants a fixed number of results
+    L->top = L->ci->top;
+  }
+  return r;
+}
+
+// The end of the coroutine co's run in the loop by an error (status, its message on top of co):
+// what lua_resume does, then for coroutine.resume what it does (false and the message; the resumer
+// goes on after its call). For a function of coroutine.wrap the message is left on top of the
+// resumer, to be raised there.
+static Switched switchederror(lua_State* co, int status) {
+  co->nprotected--;
+  co->status = lu_byte(status); // dead
+  lx_seterrorobj(co, status, co->top);
+  co->ci->top = co->top;
+  --co->nCcalls;
+  ResumeKind kind = co->resumekind;
+  Switched r = switchback(co);
+  lua_State* L = r.L;
+  if (kind != ResumeKind::resume) {
+    lx_movevalues(co, L, 1);
+    return r;
+  }
+  setbvalue(L->top, 0);
+  L->top++;
+  lx_movevalues(co, L, 1); // false and the message
+  endccall(L, 2);
+  if (int(L->savedpc[-1].c) - 1 >= 0) L->top = L->ci->top; // the call wanted a fixed number
+  return r;
+}
+
 // operands given by byte offsets
 #define REG(off) reinterpret_cast<StkId>(reinterpret_cast<char*>(base) + (off))
 #define KST(off) reinterpret_cast<TValue*>(reinterpret_cast<char*>(k) + (off))
@@ -677,6 +849,7 @@ static inline const TValue* anykey(Table* h, const TValue* key) {
     pc = L->savedpc = caller->savedpc;                           \
     if (--nexeccalls == 0) {                                     \
       L->top = res;                                              \
+      if (kSwitching && L != entry) goto coreturned;             \
       return;                                                    \
     }                                                            \
     L->top = (wanted != LUA_MULTRET) ? caller->top : res;        \
@@ -735,7 +908,13 @@ static inline const TValue* anykey(Table* h, const TValue* key) {
   }
 
 
-void lx_execute(lua_State* L, int nexeccalls) {
+static void execswitched(lua_State* L, lua_State* co, int narg, ResumeKind kind, int nexeccalls);
+
+// The loop, entered for the thread entry (the thread the loop was called for: L, at the start). The
+// switching form runs coroutines in the loop (any other thread in L was switched to in it); the
+// plain form, at its first switch, goes on in a switching loop of its own, up to the end.
+template <bool kSwitching>
+static void execloop(lua_State* L, int nexeccalls, lua_State* const entry) {
   Closure* cl;
   StkId base;
   TValue* k;
@@ -1055,10 +1234,28 @@ reentry:
             ci->top = top + LUA_MINSTACK;
             ci->nresults = nresults;
             ci->tailcalls = 0;
+            if (lx_unlikely(ncl->fastfn != FastFn::none)) {
+              if (ncl->fastfn == FastFn::yield) {
+                if (L->nCcalls <= L->baseCcalls) { // what coroutine.yield does (its values stay in place)
+                  L->status = LUA_YIELD;
+                  goto yielded;
+                }
+              } else if (int narg; lua_State* co = switchable(L, ncl, &narg)) {
+                ResumeKind kind = ncl->fastfn == FastFn::resume ? ResumeKind::resume : ResumeKind::wrap;
+                if constexpr (kSwitching) {
+                  Switched r = switchtoyield(L, co, narg, kind, nexeccalls);
+                  L = r.L;
+                  nexeccalls = r.nexeccalls;
+                  goto reentry;
+                } else {
+                  execswitched(L, co, narg, kind, nexeccalls);
+                  return;
+                }
+              }
+            }
             int n = ncl->f(L);
-            if (n < 0) return; // yield
-            if (L->hookmask & LUA_MASKRET) lx_poscall(L, L->top - n); // the function set a return hook
-            else lx_poscallplain(L, L->top - n);
+            if (n < 0) goto yielded;
+            endccall(L, n);
             if (nresults >= 0) L->top = L->ci->top;
             base = L->base;
             disp = vmdisp(L);
@@ -1082,7 +1279,7 @@ reentry:
             base = L->base;
             disp = vmdisp(L);
             vmbreak;
-          default: return; // yield
+          default: goto yielded;
         }
       }
       vmcase(OP_TAILCALL) {
@@ -1141,7 +1338,7 @@ reentry:
             base = L->base;
             disp = vmdisp(L);
             vmbreak;
-          default: return;
+          default: goto yielded;
         }
       }
       vmcase(OP_RETURN) {
@@ -1186,7 +1383,10 @@ reentry:
         L->top = top;
         L->savedpc = pc;
         b = lx_poscall(L, ra);
-        if (--nexeccalls == 0) return;
+        if (--nexeccalls == 0) {
+          if (kSwitching && L != entry) goto coreturned;
+          return;
+        }
         if (b) L->top = L->ci->top;
         goto reentry;
       }
@@ -1235,11 +1435,22 @@ reentry:
           ci->top = L->top + LUA_MINSTACK;
           ci->nresults = int(i->c);
           ci->tailcalls = 0;
-          int n = clvalue(cb)->f(L);
-          if (n >= 0) {
-            if (L->hookmask & LUA_MASKRET) lx_poscall(L, L->top - n); // the function set a return hook
-            else lx_poscallplain(L, L->top - n);
+          Closure* f = clvalue(cb);
+          if (int narg; lx_unlikely(f->fastfn == FastFn::wrap)) {
+            if (lua_State* co = switchable(L, f, &narg)) {
+              if constexpr (kSwitching) {
+                Switched r = switchtoyield(L, co, narg, ResumeKind::wrapiterator, nexeccalls);
+                L = r.L;
+                nexeccalls = r.nexeccalls;
+                goto reentry;
+              } else {
+                execswitched(L, co, narg, ResumeKind::wrapiterator, nexeccalls);
+                return;
+              }
+            }
           }
+          int n = f->f(L);
+          if (n >= 0) endccall(L, n);
           L->nCcalls--;
           Protect(lx_checkgc(L));
         } else {
@@ -1319,14 +1530,88 @@ hooked:  // a hook is set: the line and count hooks run here, then the instructi
       traceexec(L, pc);
       if (L->status == LUA_YIELD) { // the hook yielded
         L->savedpc = pc - 1;
-        return;
+        goto yielded;
       }
       base = L->base;
     }
     disp = vmdisp(L);
     goto* hookedtab[i->op];
   }
+yielded: // L yielded: out of the loop, or back to the resumer that this loop runs L for
+  if (!kSwitching || L == entry) return;
+coreturned: { // (or the function L was resumed with returned)
+    Switched r = switchedout(L);
+    L = r.L;
+    nexeccalls = r.nexeccalls;
+    goto reentry;
+  }
 #undef i
 }
+
+// The innermost coroutine that the switching loop entered for entry runs (or entry).
+static lua_State* switchedthread(lua_State* entry) {
+  while (entry->switchedto != nullptr) entry = entry->switchedto;
+  return entry;
+}
+
+// The switching loop, from the plain loop's first switch (L resumes co) to the end of the frames
+// that the plain loop ran for L. An error in a coroutine the loop runs ends it, as lua_resume would;
+// its resumer then goes on, or meets the error in its turn.
+static void execswitched(lua_State* L, lua_State* co, int narg, ResumeKind kind, int nexeccalls) {
+  lua_State* const entry = L;
+  for (;;) {
+    int status;
+    try {
+      if (co != nullptr) {
+        Switched r = switchtoyield(L, co, narg, kind, nexeccalls);
+        co = nullptr;
+        L = r.L;
+        nexeccalls = r.nexeccalls;
+      }
+      execloop<true>(L, nexeccalls, entry);
+      return;
+    } catch (const LxError& e) {
+      if (entry->switchedto == nullptr) throw;
+      status = e.status;
+    } catch (const std::bad_alloc&) {
+      if (entry->switchedto == nullptr) throw;
+      status = LUA_ERRMEM;
+    } catch (...) {
+      // an exception of the host: every coroutine the loop runs for a resumer ends as lua_resume
+      // ends it, and the exception passes
+      while (entry->switchedto != nullptr) {
+        lua_State* t = switchedthread(entry);
+        t->nprotected--;
+        t->status = LUA_ERRRUN;
+        t->ci = t->base_ci;
+        t->base = t->ci->base;
+        lx_close(t, t->base);
+        t->top = t->base;
+        --t->nCcalls;
+        switchback(t);
+      }
+      throw;
+    }
+    for (;;) {
+      lua_State* t = switchedthread(entry);
+      bool wrapped = t->resumekind != ResumeKind::resume;
+      Switched r = switchederror(t, status);
+      L = r.L;
+      nexeccalls = r.nexeccalls;
+      if (!wrapped) break;
+      try {
+        lx_wraperror(L);
+      } catch (const LxError& e) {
+        if (entry->switchedto == nullptr) throw;
+        status = e.status;
+      } catch (const std::bad_alloc&) {
+        if (entry->switchedto == nullptr) throw;
+        status = LUA_ERRMEM;
+      }
+    }
+  }
+}
+
+void lx_execute(lua_State* L, int nexeccalls) { execloop<false>(L, nexeccalls, L); }
 
 }  // namespace Lx

@@ -199,6 +199,13 @@ TEST(CoreApi, HostExceptionsPassThroughProtectedCalls) {
   EXPECT_THROW(lua_pcall(L, 0, 0, 0), std::runtime_error);
   EXPECT_EQ(lua_gettop(L), 0);
   EXPECT_EQ(s.eval("return 'still ' .. 'working'"), "still working");
+  // from a coroutine that a coroutine resumed: both end, and the exception passes
+  luaL_loadstring(L, "inner = coroutine.wrap(function() coroutine.yield(1) hostfail() end) "
+                     "outer = coroutine.create(function() inner() inner() end) return coroutine.resume(outer)");
+  EXPECT_THROW(lua_pcall(L, 0, 0, 0), std::runtime_error);
+  EXPECT_EQ(lua_gettop(L), 0);
+  EXPECT_EQ(s.eval("return coroutine.status(outer) .. ' ' .. select(2, pcall(inner))"),
+            "dead cannot resume dead coroutine");
 }
 
 int throwsBadAlloc(lua_State*) { throw std::bad_alloc(); }
@@ -216,6 +223,8 @@ TEST(CoreApi, AHostFunctionOutOfMemoryIsAMemoryError) {
       {"return pcall(hostalloc)", "false not enough memory"},
       {"return coroutine.resume(coroutine.create(function() hostalloc() end))", "false not enough memory"},
       {"return pcall(string.gsub, 'aaa', 'a', hostalloc)", "false not enough memory"},
+      {"local w = coroutine.wrap(function() coroutine.yield(1) hostalloc() end) w() return pcall(function() return w() end)",
+       "false test:1: not enough memory"},
       {"hostalloc()", "ERROR: not enough memory"},
   };
   for (const Case& c : cases) {
