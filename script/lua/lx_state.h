@@ -300,7 +300,12 @@ void lx_inittm(lua_State* L);
 const TValue* lx_gettm(Table* events, TMS event, TString* ename);
 const TValue* lx_gettmbyobj(lua_State* L, const TValue* o, TMS event);
 inline const TValue* fasttm(lua_State* L, Table* et, TMS e) {
-  return (et == nullptr) ? nullptr : (et->flags & (1u << e)) ? nullptr : lx_gettm(et, e, G(L)->tmname[e]);
+  if (et == nullptr || (et->flags & (1u << e))) return nullptr;
+  TString* name = G(L)->tmname[e];
+  // most often the name is in its main position
+  const Node* n = &et->node[name->hash & et->hmask];
+  if (n->key.tt == LUA_TSTRING && n->key.value.gc == name && !ttisnil(&n->val)) return &n->val;
+  return lx_gettm(et, e, name);
 }
 inline const char* lx_typename(int t) { return t < 0 ? "no value" : lx_typenames[t]; }
 

@@ -593,6 +593,25 @@ static inline const TValue* getstrh(const Table* t, const TValue* key, unsigned 
   return &lx_nilobject;
 }
 
+// What reading the string key (hash known) from t gives when t has no such key: nil without
+// __index, the value found along a chain of __index tables, or null when a function's __index is
+// met first (lx_gettable does that read).
+static inline const TValue* findstrchain(lua_State* L, Table* t, const TValue* key, unsigned hash) {
+  for (int loop = 1; loop < MAXTAGLOOP; loop++) { // (t itself was the first table read)
+    const TValue* tm = fasttm(L, t->metatable, TM_INDEX);
+    if (tm == nullptr) return &lx_nilobject;
+    if (!ttistable(tm)) return nullptr;
+    t = hvalue(tm);
+    const TValue* res = getstrh(t, key, hash);
+    if (!ttisnil(res)) return res;
+  }
+  return nullptr; // (lx_gettable raises the error)
+}
+// (the same, out of line where it is rare)
+[[gnu::noinline]] static const TValue* findstrchaincold(lua_State* L, Table* t, const TValue* key, unsigned hash) {
+  return findstrchain(L, t, key, hash);
+}
+
 // n truncated to an int (INT_MIN when out of range or not a number): a whole number n is the key
 // truncint(n) when double(truncint(n)) == n.
 static inline int truncint(double n) {
@@ -1003,7 +1022,15 @@ reentry:
       vmcase(VOP_GETTABLE_S) {
         TValue* rb = RB(i);
         TValue* key = KC(i);
-        gettable_fast(RA(i), rb, getstrh(h, key, i->d));
+        if (lx_likely(ttistable(rb))) {
+          Table* h = hvalue(rb);
+          const TValue* res = getstrh(h, key, i->d);
+          if (lx_unlikely(ttisnil(res))) res = findstrchaincold(L, h, key, i->d);
+          if (lx_likely(res != nullptr)) {
+            setobj(RA(i), res);
+            vmbreak;
+          }
+        }
         Protect(lx_gettable(L, rb, key, RA(i)));
         vmbreak;
       }
@@ -1097,18 +1124,11 @@ reentry:
         TValue* rc = KC(i);
         StkId ra = RA(i);
         if (lx_likely(ttistable(rb))) {
+          // the method in the object, or along its chain of class tables (__index tables)
           Table* h = hvalue(rb);
           const TValue* res = getstrh(h, rc, i->d);
-          const TValue* tm = nullptr;
-          if (ttisnil(res) && (tm = fasttm(L, h->metatable, TM_INDEX)) != nullptr && ttistable(tm)) {
-            Table* h2 = hvalue(tm); // the usual class table
-            const TValue* res2 = getstrh(h2, rc, i->d);
-            if (!ttisnil(res2) || fasttm(L, h2->metatable, TM_INDEX) == nullptr) {
-              setobj(ra + 1, rb);
-              setobj(ra, res2);
-              vmbreak;
-            }
-          } else if (!ttisnil(res) || tm == nullptr) {
+          if (ttisnil(res)) res = findstrchain(L, h, rc, i->d);
+          if (lx_likely(res != nullptr)) {
             setobj(ra + 1, rb);
             setobj(ra, res);
             vmbreak;

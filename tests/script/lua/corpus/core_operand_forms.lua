@@ -119,3 +119,36 @@ setmetatable(_G, {__index = function(_, k) return "late " .. k end})
 show(undefinedname)
 setmetatable(_G, nil)
 show(undefinedname)
+
+-- method calls and fields along chains of class tables: the limit of the chain, a function at its
+-- end, classes changed between calls
+local function classchain(n)
+  local base = {final = "end"}
+  function base.m(self) return "m of " .. self.tag end
+  local t = base
+  for i = 1, n do t = setmetatable({}, {__index = t}) end
+  return setmetatable({tag = n}, {__index = t}), base
+end
+for _, n in ipairs({1, 97, 98, 99}) do
+  local o = classchain(n)
+  show(n, pcall(function() return o:m() end))
+  show(n, pcall(function() return o.final, o.nothing end))
+end
+local Base = {}
+local Mid = setmetatable({}, {__index = Base})
+local Leaf = setmetatable({}, {__index = Mid})
+local inst = setmetatable({tag = "i"}, {__index = Leaf})
+show(pcall(function() return inst:late() end), inst.late)
+function Base.late(self) return "late on base " .. self.tag end
+show(inst:late(), inst.late ~= nil)
+function Mid.late(self) return "late on mid " .. self.tag end
+show(inst:late())
+getmetatable(Mid).__index = function(_, k) return function(self) return "function index " .. k end end
+Mid.late = nil
+show(inst:late(), inst:other(), inst.x ~= nil)
+getmetatable(Mid).__index = nil
+show(pcall(function() return inst:late() end), inst.late)
+getmetatable(Leaf).__index = {late = function(self) return "replaced " .. self.tag end}
+show(inst:late(), getmetatable(inst).__index == Leaf)
+local strmeth = ("abc"):upper() .. ("x"):rep(2)
+show(strmeth, pcall(function() local n = 5 return n:foo() end))
