@@ -684,7 +684,7 @@ static inline Switched switchback(lua_State* co) {
 
 // The C function called in the frame on top of L (the loop runs nexeccalls frames of L) resumes co
 // in the loop (see switchable): what lua_resume and resume do up to running co's code.
-static Switched switchto(lua_State* L, lua_State* co, int narg, ResumeKind kind, int nexeccalls) {
+[[gnu::noinline]] static Switched switchto(lua_State* L, lua_State* co, int narg, ResumeKind kind, int nexeccalls) {
   lx_checkstack(co, narg); // (lua_checkstack)
   if (co->ci->top < co->top + narg) co->ci->top = co->top + narg;
   co->nCcalls = L->nCcalls;
@@ -731,6 +731,14 @@ static Switched switchtoyield(lua_State* L, lua_State* co, int narg, ResumeKind 
   return {co, int(ci - co->base_ci)};
 }
 
+// What the resuming function L does with the nres results of co.
+[[gnu::noinline]] static void moveresults(lua_State* co, lua_State* L, int nres, ResumeKind kind) {
+  if (!lx_roomfor(L, nres + 1)) luaL_error(L, "too many results to resume");
+  if (kind == ResumeKind::resume) setbvalue(L->top++, 1);
+  lx_movevalues(co, L, nres);
+  endccall(L, nres + (kind == ResumeKind::resume));
+}
+
 // co, run in the loop, yielded or returned from its function: what lua_resume does at the end, then
 // what the resuming function does with the results; the resumer goes on after its call.
 static Switched switchedout(lua_State* co) {
@@ -758,10 +766,7 @@ static Switched switchedout(lua_State* co) {
     L->savedpc = ci->savedpc;
     L->top = res + j;
   } else {
-    if (!lx_roomfor(L, nres + 1)) luaL_error(L, "too many results to resume");
-    if (kind == ResumeKind::resume) setbvalue(L->top++, 1);
-    lx_movevalues(co, L, nres);
-    endccall(L, count);
+    moveresults(co, L, nres, kind);
   }
   const VmInstr* pc = L->savedpc; // after the call
   if (kind == ResumeKind::wrapiterator) { // the rest of the generic for's step
