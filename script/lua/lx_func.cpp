@@ -106,6 +106,9 @@ Proto* lx_newproto(lua_State* L) {
   f->numparams = 0;
   f->is_vararg = 0;
   f->maxstacksize = 0;
+  f->framebytes = 0;
+  f->parambytes = 0;
+  f->callroom = INT32_MAX;
   f->lineinfo = nullptr;
   f->sizelocvars = 0;
   f->locvars = nullptr;

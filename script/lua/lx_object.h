@@ -173,6 +173,11 @@ struct Proto : GCObj {
   lu_byte numparams;
   lu_byte is_vararg;
   lu_byte maxstacksize;
+  // for the interpreter's calls (set with exec): the frame's and the parameters' sizes in bytes, and
+  // the room a call needs above its arguments (beyond any stack for a vararg function)
+  uint16_t framebytes;
+  uint16_t parambytes;
+  int32_t callroom;
 };
 
 // ---- upvalues ----

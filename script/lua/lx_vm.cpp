@@ -461,6 +461,8 @@ static VmInstr translate(const Proto* f, Instruction ins, bool captures) {
     case OP_TESTSET: x.b = off(b); break;
     case OP_LOADK:
     case OP_SETGLOBAL: x.c *= kSlot; break;
+    case OP_CALL:
+    case OP_TAILCALL: x.b = uint32_t(b) * kSlot; break; // the arguments' size
     case OP_GETGLOBAL: {
       int bx = ins_bx(ins);
       x.c = uint32_t(bx) * kSlot;
@@ -567,6 +569,9 @@ void lx_prepareproto(lua_State* L, Proto* f) {
       for (int j = 1; j <= nup && pc + j < f->sizecode; j++)
         if (ins_op(f->code[pc + j]) == OP_MOVE) captures = true;
     }
+    f->framebytes = uint16_t(f->maxstacksize * sizeof(TValue));
+    f->parambytes = uint16_t(f->numparams * sizeof(TValue));
+    f->callroom = f->is_vararg ? INT32_MAX : f->framebytes;
     VmInstr* x = lx_newvector<VmInstr>(L, f->sizecode);
     for (int pc = 0; pc < f->sizecode; pc++) x[pc] = translate(f, f->code[pc], captures);
     f->exec = x;
@@ -810,6 +815,9 @@ static Switched switchederror(lua_State* co, int status) {
   return r;
 }
 
+// a slot some bytes above another; the bytes between two slots
+#define REGAT(p, bytes) reinterpret_cast<StkId>(reinterpret_cast<char*>(p) + (bytes))
+#define BYTES(from, to) (reinterpret_cast<const char*>(to) - reinterpret_cast<const char*>(from))
 // operands given by byte offsets
 #define REG(off) reinterpret_cast<StkId>(reinterpret_cast<char*>(base) + (off))
 #define KST(off) reinterpret_cast<TValue*>(reinterpret_cast<char*>(k) + (off))
@@ -1212,7 +1220,7 @@ reentry:
         b = i->b;
         nresults = int(i->c) - 1;
         {
-        StkId top = (b != 0) ? ra + b : L->top; // (b == 0: the previous instruction set top)
+        StkId top = (b != 0) ? REGAT(ra, b) : L->top; // (b == 0: the previous instruction set top)
         if (lx_likely(ttisfunction(ra))) {
           Closure* ncl = clvalue(ra);
           if (!ncl->isC) {
@@ -1220,14 +1228,14 @@ reentry:
             // new frame's closure, base, constants and code kept in the loop's locals
             Proto* p = ncl->p;
             CallInfo* ci = L->ci;
-            if (lx_likely(!p->is_vararg && L->stack_last - top > p->maxstacksize && ci != L->end_ci)) {
+            if (lx_likely(BYTES(top, L->stack_last) > p->callroom && ci != L->end_ci)) {
               ci->savedpc = pc;
               ci++;
               L->ci = ci;
               StkId nbase = ra + 1;
-              StkId last = nbase + p->numparams;
+              StkId last = REGAT(nbase, p->parambytes);
               if (top > last) top = last;
-              StkId ftop = nbase + p->maxstacksize;
+              StkId ftop = REGAT(nbase, p->framebytes);
               ci->func = ra;
               L->base = ci->base = nbase;
               ci->top = ftop;
@@ -1294,7 +1302,7 @@ reentry:
         ra = RA(i);
         b = i->b;
         nresults = int(i->c) - 1;
-        if (b != 0) L->top = ra + b;
+        if (b != 0) L->top = REGAT(ra, b);
       callgeneral:
         L->savedpc = pc;
         switch (lx_precall(L, ra, nresults)) {
@@ -1310,21 +1318,21 @@ reentry:
       vmcase(OP_TAILCALL) {
         ra = RA(i);
         b = i->b;
-        if (b != 0) L->top = ra + b;
+        if (b != 0) L->top = REGAT(ra, b);
         L->savedpc = pc;
         if (ttisfunction(ra) && !clvalue(ra)->isC) {
           // a Lua function with fixed parameters: it takes the place of this frame here
           Closure* ncl = clvalue(ra);
           Proto* p = ncl->p;
-          if (!p->is_vararg && L->stack_last - L->top > p->maxstacksize) {
+          if (BYTES(L->top, L->stack_last) > p->callroom) {
             CallInfo* ci = L->ci;
             if (L->openupval && static_cast<UpVal*>(L->openupval)->v >= base) lx_close(L, base);
             StkId func = ci->func;
             StkId top = func;
             for (StkId from = ra; from < L->top; from++) setobj(top++, from);
             StkId nbase = func + 1;
-            if (top > nbase + p->numparams) top = nbase + p->numparams;
-            StkId ftop = nbase + p->maxstacksize;
+            if (top > REGAT(nbase, p->parambytes)) top = REGAT(nbase, p->parambytes);
+            StkId ftop = REGAT(nbase, p->framebytes);
             for (; top < ftop; top++) setnilvalue(top);
             L->base = ci->base = nbase;
             L->top = ci->top = ftop;
@@ -1340,7 +1348,7 @@ reentry:
       vmcase(slowtailcall)
         ra = RA(i);
         b = i->b;
-        if (b != 0) L->top = ra + b;
+        if (b != 0) L->top = REGAT(ra, b);
         L->savedpc = pc;
       tailcallgeneral:
         switch (lx_precall(L, ra, LUA_MULTRET)) {
