@@ -378,6 +378,15 @@ char* lx_openspace(lua_State* L, size_t n) {
 // ---- host interface ----
 using namespace Lx;
 
+void Lx::lx_endbyhost(lua_State* L) {
+  L->status = LUA_ERRRUN;
+  L->ci = L->base_ci;
+  L->base = L->ci->base;
+  lx_close(L, L->base);
+  L->top = L->base;
+  --L->nCcalls;
+}
+
 extern "C" int lua_resume(lua_State* L, int nargs) {
   if (L->status != LUA_YIELD && (L->status != 0 || L->ci != L->base_ci))
     return resume_error(L, "cannot resume non-suspended coroutine");
@@ -387,13 +396,7 @@ extern "C" int lua_resume(lua_State* L, int nargs) {
   try {
     status = lx_rawrunprotected(L, resume, L->top - nargs);
   } catch (...) {
-    // a host exception leaves the coroutine dead
-    L->status = LUA_ERRRUN;
-    L->ci = L->base_ci;
-    L->base = L->ci->base;
-    lx_close(L, L->base);
-    L->top = L->base;
-    --L->nCcalls;
+    lx_endbyhost(L);
     throw;
   }
   if (status != 0) {

@@ -320,6 +320,8 @@ inline int lx_equalobj(lua_State* L, const TValue* o1, const TValue* o2) {
 void lx_gettable(lua_State* L, const TValue* t, TValue* key, StkId val);
 void lx_settable(lua_State* L, const TValue* t, TValue* key, StkId val);
 void lx_execute(lua_State* L, int nexeccalls);
+// What lua_resume does to its coroutine when a host exception passes: it is left dead.
+void lx_endbyhost(lua_State* L);
 // What the function made by coroutine.wrap does with its coroutine's error, which is on top of L
 // (L's running function is that one): raises it again in L, with the position added to a text.
 [[noreturn]] void lx_wraperror(lua_State* L);

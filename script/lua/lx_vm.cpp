@@ -1592,9 +1592,11 @@ static lua_State* switchedthread(lua_State* entry) {
 // its resumer then goes on, or meets the error in its turn.
 static void execswitched(lua_State* L, lua_State* co, int narg, ResumeKind kind, int nexeccalls) {
   lua_State* const entry = L;
+  bool raise = false; // the error on top of L is to be raised in L (a coroutine.wrap function's)
   for (;;) {
     int status;
     try {
+      if (raise) lx_wraperror(L);
       if (co != nullptr) {
         Switched r = switchtoyield(L, co, narg, kind, nexeccalls);
         co = nullptr;
@@ -1615,33 +1617,16 @@ static void execswitched(lua_State* L, lua_State* co, int narg, ResumeKind kind,
       while (entry->switchedto != nullptr) {
         lua_State* t = switchedthread(entry);
         t->nprotected--;
-        t->status = LUA_ERRRUN;
-        t->ci = t->base_ci;
-        t->base = t->ci->base;
-        lx_close(t, t->base);
-        t->top = t->base;
-        --t->nCcalls;
+        lx_endbyhost(t);
         switchback(t);
       }
       throw;
     }
-    for (;;) {
-      lua_State* t = switchedthread(entry);
-      bool wrapped = t->resumekind != ResumeKind::resume;
-      Switched r = switchederror(t, status);
-      L = r.L;
-      nexeccalls = r.nexeccalls;
-      if (!wrapped) break;
-      try {
-        lx_wraperror(L);
-      } catch (const LxError& e) {
-        if (entry->switchedto == nullptr) throw;
-        status = e.status;
-      } catch (const std::bad_alloc&) {
-        if (entry->switchedto == nullptr) throw;
-        status = LUA_ERRMEM;
-      }
-    }
+    lua_State* t = switchedthread(entry);
+    raise = t->resumekind != ResumeKind::resume;
+    Switched r = switchederror(t, status);
+    L = r.L;
+    nexeccalls = r.nexeccalls;
   }
 }
 
