@@ -1,4 +1,5 @@
-// The math library. Written against the public host interface only.
+// The math library, written against the public host interface (the interpreter is told which of
+// its functions it may compute itself).
 
 #include <math.h>
 #include <stdlib.h>
@@ -6,6 +7,7 @@
 #include "lauxlib.h"
 #include "lua.h"
 #include "lualib.h"
+#include "lx_state.h"
 
 namespace {
 
@@ -133,5 +135,15 @@ LUALIB_API int luaopen_math(lua_State* L) {
   lua_setfield(L, -2, "huge");
   lua_getfield(L, -1, "fmod");  // the old name of fmod
   lua_setfield(L, -2, "mod");
+  // the interpreter computes these of a number itself where a script calls them
+  const struct {
+    const char* name;
+    Lx::FastFn fn;
+  } inPlace[] = {{"sqrt", Lx::FastFn::sqrt}, {"floor", Lx::FastFn::floor}, {"abs", Lx::FastFn::abs}};
+  for (const auto& f : inPlace) {
+    lua_getfield(L, -1, f.name);
+    Lx::clvalue(L->top - 1)->fastfn = f.fn;
+    lua_pop(L, 1);
+  }
   return 1;
 }

@@ -255,7 +255,10 @@ Table* lx_newtable(lua_State* L, int narray, int nhash);
 void lx_freetable(lua_State* L, Table* t);
 const TValue* lx_getinthash(Table* t, int key);  // a key outside the array part
 inline const TValue* lx_getint(Table* t, int key) {
-  return unsigned(key) - 1u < unsigned(t->sizearray) ? &t->array[key - 1] : lx_getinthash(t, key);
+  if (unsigned(key) - 1u < unsigned(t->sizearray)) return &t->array[key - 1];
+  // the key 0 (of arrays counted from 0) has the first node as its main position
+  if (key == 0 && t->node->key.tt == LUA_TNUMBER && t->node->key.value.n == 0) return &t->node->val;
+  return lx_getinthash(t, key);
 }
 inline const TValue* lx_getstr(Table* t, TString* key) {
   Node* n = &t->node[key->hash & t->hmask];

@@ -1258,6 +1258,19 @@ reentry:
               vmbreak;
             }
           } else if (L->ci != L->end_ci && L->stack_last - top > LUA_MINSTACK) {
+            if (lx_unlikely(ncl->fastfn >= FastFn::sqrt) && top > ra + 1 && ttisnumber(ra + 1)) {
+              // math.sqrt, math.floor or math.abs of a number: what the function returns, in place
+              double x = nvalue(ra + 1);
+              FastFn fn = ncl->fastfn;
+              setnvalue(ra, fn == FastFn::sqrt ? std::sqrt(x) : fn == FastFn::floor ? std::floor(x) : std::fabs(x));
+              if (nresults < 0) {
+                L->top = ra + 1;
+              } else {
+                for (int j = 1; j < nresults; j++) setnilvalue(ra + j);
+                L->top = L->ci->top;
+              }
+              vmbreak;
+            }
             // a C function: call it here (what lx_precall and lx_poscall do)
             L->top = top;
             L->savedpc = L->ci->savedpc = pc;
@@ -1273,7 +1286,9 @@ reentry:
                   L->status = LUA_YIELD;
                   goto yielded;
                 }
-              } else if (int narg; lua_State* co = switchable(L, ncl, &narg)) {
+              } else if (int narg; ncl->fastfn > FastFn::wrap) {
+                // (a function of one number called with something else)
+              } else if (lua_State* co = switchable(L, ncl, &narg)) {
                 ResumeKind kind = ncl->fastfn == FastFn::resume ? ResumeKind::resume : ResumeKind::wrap;
                 if constexpr (kSwitching) {
                   Switched r = switchtoyield(L, co, narg, kind, nexeccalls);

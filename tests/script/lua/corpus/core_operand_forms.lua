@@ -152,3 +152,31 @@ getmetatable(Leaf).__index = {late = function(self) return "replaced " .. self.t
 show(inst:late(), getmetatable(inst).__index == Leaf)
 local strmeth = ("abc"):upper() .. ("x"):rep(2)
 show(strmeth, pcall(function() local n = 5 return n:foo() end))
+
+-- sqrt, floor and abs called with numbers, other values and any number of results
+local sqrt, floor, abs = math.sqrt, math.floor, math.abs
+show(sqrt(16), floor(-3.5), abs(-2), floor(-0.0), abs(-0.0), sqrt(-1) ~= sqrt(-1), floor(1e300), abs(-1/0))
+show(sqrt("16"), floor("2.5"), abs(" -3 "), pcall(sqrt), pcall(floor, "x"), pcall(abs, {}))
+local r1, r2, r3 = sqrt(9), floor(2.5, "extra"), abs(-4, 5, 6)
+show(r1, r2, r3)
+local m1, m2 = floor(7.9)
+show(m1, m2, select("#", abs(-1)), ({sqrt(4)})[1], #{floor(1), floor(2)})
+local function tailfloor(x) return floor(x) end
+show(tailfloor(8.8), (abs(-5)), math.sqrt(2) == 2 ^ 0.5, math.floor(math.abs(-7.5)))
+local keep = math.floor
+math.floor = function(x) return "replaced " .. x end
+show(math.floor(1.5), keep(1.5))
+math.floor = keep
+
+-- the key 0 and other whole keys outside the array part
+local z = {}
+z[0] = "zero"
+show(z[0], z[-0], z[1], #z)
+local collide = {[0] = "a", [1] = "b", [-1] = "c", [2^40] = "d", [0.5] = "e"}
+for _, k in ipairs({0, 1, -1, 2^40, 0.5, 3}) do io.write(tostring(collide[k]), " ") end
+print()
+local grow = {}
+for i = 10, 0, -1 do grow[i] = i * 2 end
+show(grow[0], grow[5], grow[10], #grow)
+grow[0] = nil
+show(grow[0], next({[0] = 1}))
