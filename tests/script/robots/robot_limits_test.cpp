@@ -18,7 +18,8 @@
 #endif
 #endif
 #ifdef PLAXOR_UNDER_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's own count (g++ ships the library without its header).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using namespace Orv;
@@ -32,15 +33,6 @@ const char *const Arena = "GameType 10 8\nGridSize 100\nTeam Blue 0 0 1\n"
                           "BarrierMaker 20 0 0 20 0 20 10 0 10 0 0\n"
                           "Spawn 0 5 5\n";
 
-/// The resident memory of this process, in bytes.
-size_t residentBytes()
-{
-   std::ifstream statm("/proc/self/statm");
-   size_t pages = 0, resident = 0;
-   statm >> pages >> resident;
-   return resident * size_t(sysconf(_SC_PAGESIZE));
-}
-
 bool underSanitizer()
 {
 #ifdef PLAXOR_UNDER_ASAN
@@ -50,15 +42,18 @@ bool underSanitizer()
 #endif
 }
 
-/// The memory this process holds for its own data: its resident memory, or under the address
-/// sanitizer the bytes allocated and not freed (the sanitizer keeps freed blocks resident for a
-/// while to catch late uses, and books room of its own beside each one).
+/// The memory this process holds for its own data, in bytes: its resident memory, or under the
+/// address sanitizer the bytes allocated and not freed (the sanitizer keeps freed blocks resident
+/// for a while to catch late uses, and books room of its own beside each one).
 size_t heldBytes()
 {
 #ifdef PLAXOR_UNDER_ASAN
    return __sanitizer_get_current_allocated_bytes();
 #else
-   return residentBytes();
+   std::ifstream statm("/proc/self/statm");
+   size_t pages = 0, resident = 0;
+   statm >> pages >> resident;
+   return resident * size_t(sysconf(_SC_PAGESIZE));
 #endif
 }
 
