@@ -42,6 +42,9 @@ public:
    /// count points from an array of x, y pairs.
    virtual void drawArray(PrimitiveMode mode, const F32 *xy, S32 count) = 0;
    virtual void drawArray(PrimitiveMode mode, const S16 *xy, S32 count) = 0;
+   /// count vertices from interleaved records strideBytes long: each record holds its x, y (two
+   /// floats at xy) and its colour r, g, b, a (four floats at rgba).
+   virtual void drawColoredArray(PrimitiveMode mode, const F32 *xy, const F32 *rgba, S32 strideBytes, S32 count) = 0;
 
    virtual void translate(F32 x, F32 y) = 0;
    virtual void scale(F32 x, F32 y) = 0;
@@ -54,6 +57,9 @@ public:
    virtual void setBlendMode(BlendMode mode) = 0;
    virtual void setLineWidth(F32 width) = 0;
    virtual void setLineSmoothing(bool on) = 0;
+   virtual void setPolygonSmoothing(bool on) = 0;
+   /// The diameter of points drawn as Points.
+   virtual void setPointSize(F32 size) = 0;
 
    // ---- frame set-up (display modes) ----------------------------------------------------------
    virtual void setViewport(S32 x, S32 y, S32 w, S32 h) = 0;

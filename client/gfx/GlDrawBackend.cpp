@@ -275,6 +275,23 @@ void GlDrawBackend::drawArray(PrimitiveMode mode, const S16 *xy, S32 count)
    addPrimitive(mode, mScratch.data(), count);
 }
 
+void GlDrawBackend::drawColoredArray(PrimitiveMode mode, const F32 *xy, const F32 *rgba, S32 strideBytes, S32 count)
+{
+   if(count <= 0)
+      return;
+   // The caller's records are drawn where they lie: one draw of its own, after what was collected.
+   flush();
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glEnableClientState(GL_COLOR_ARRAY);
+   glVertexPointer(2, GL_FLOAT, strideBytes, xy);
+   glColorPointer(4, GL_FLOAT, strideBytes, rgba);
+   glDrawArrays(glMode(mode), 0, count);
+   glDisableClientState(GL_COLOR_ARRAY);
+   glDisableClientState(GL_VERTEX_ARRAY);
+   // After a draw from a colour array the current colour is undefined.
+   mColorSent = false;
+}
+
 void GlDrawBackend::translate(F32 x, F32 y)
 {
    flush();
@@ -333,6 +350,21 @@ void GlDrawBackend::setLineSmoothing(bool on)
       glEnable(GL_LINE_SMOOTH);
    else
       glDisable(GL_LINE_SMOOTH);
+}
+
+void GlDrawBackend::setPolygonSmoothing(bool on)
+{
+   flush();
+   if(on)
+      glEnable(GL_POLYGON_SMOOTH);
+   else
+      glDisable(GL_POLYGON_SMOOTH);
+}
+
+void GlDrawBackend::setPointSize(F32 size)
+{
+   flush();
+   glPointSize(size);
 }
 
 void GlDrawBackend::setViewport(S32 x, S32 y, S32 w, S32 h)

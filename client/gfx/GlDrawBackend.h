@@ -25,6 +25,7 @@ public:
    void end() override;
    void drawArray(PrimitiveMode mode, const F32 *xy, S32 count) override;
    void drawArray(PrimitiveMode mode, const S16 *xy, S32 count) override;
+   void drawColoredArray(PrimitiveMode mode, const F32 *xy, const F32 *rgba, S32 strideBytes, S32 count) override;
 
    void translate(F32 x, F32 y) override;
    void scale(F32 x, F32 y) override;
@@ -36,6 +37,8 @@ public:
    void setBlendMode(BlendMode mode) override;
    void setLineWidth(F32 width) override;
    void setLineSmoothing(bool on) override;
+   void setPolygonSmoothing(bool on) override;
+   void setPointSize(F32 size) override;
 
    void setViewport(S32 x, S32 y, S32 w, S32 h) override;
    void setProjection(F32 left, F32 right, F32 bottom, F32 top) override;

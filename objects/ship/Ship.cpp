@@ -1394,6 +1394,10 @@ void Ship::render(S32 layerIndex)
    if(host->showsShipCoordinates())
       canvas->paint(ShipCoordinatesDrawing{getActualPos(), isLocal, alpha});
 
+   for(const EngineTrail &trail : mTrail)
+      if(!trail.isEmpty())
+         canvas->paint(EngineTrailDrawing{{trail.getNodes().begin(), trail.getNodes().end()}});
+
    ShipDrawing drawing;
    computeThrusterAmounts(drawing.thrust);
    drawing.teamColor = rules ? rules->getObjectTeamColor(this) : Color(1, 1, 1);
@@ -1408,6 +1412,7 @@ void Ship::render(S32 layerIndex)
    drawing.pos = pos;
    drawing.angle = angle + spinDegrees * Pi / 180;
    drawing.scale = warpInScale;
+   drawing.radius = getRadius();
    canvas->paint(drawing);
 
    if(isLocal && host->showsAimLine())

@@ -1,11 +1,12 @@
-// The looks of a ship in one frame, and of what is drawn with it: the spawn shield, the repair
-// beams, the coordinates and the aim line. The ship fills them (Ship::render) and paints them on
+// The looks of a ship in one frame, and of what is drawn with it: its engine trails, the spawn
+// shield, the repair beams, the coordinates and the aim line. The ship fills them (Ship::render) and paints them on
 // its game's canvas; the client's ship painter draws them.
 #pragma once
 
 #include "core/Color.h"
 #include "core/geom/Point.h"
 #include "net/Types.h"
+#include "objects/ship/EngineTrail.h"
 
 #include <vector>
 
@@ -27,6 +28,12 @@ struct ShipDrawing {
    /// The facing in radians plus any warp-in spin: the nose (0, 25) of the outline points along it.
    Wexor::F32 angle = 0;
    Wexor::F32 scale = 1;  ///< the warp-in scale (1 once the ship has fully arrived)
+   Wexor::F32 radius = 24;  ///< the shield ring lies 3 beyond it
+};
+
+/// One engine trail behind the ship, newest point first.
+struct EngineTrailDrawing {
+   std::vector<EngineTrail::Node> nodes;
 };
 
 /// The spawn shield's ring.

@@ -31,6 +31,8 @@ struct RecordedPrimitive {
    std::vector<Orv::Point> placed;    ///< through the matrix current at the time
    Orv::Color color;                  ///< the colour current at begin
    float alpha = 1;
+   std::vector<Orv::Color> vertexColors;  ///< per vertex: the colour current then (or its array entry)
+   std::vector<float> vertexAlphas;
    bool fromArray = false;  ///< drawn from a vertex array rather than between begin and end
 };
 
@@ -47,7 +49,9 @@ public:
    float alpha = 1;
    Matrix2D matrix;
    std::vector<Matrix2D> matrixStack;
+   int pushes = 0;  ///< pushMatrix calls
    int colorCalls = 0;
+   int coloredArrays = 0;  ///< drawColoredArray calls
    int strayVertices = 0;  ///< vertices outside a begin/end pair
    int unbalanced = 0;     ///< begin inside begin, end without begin, pop of an empty stack
    bool blending = false;
@@ -55,6 +59,8 @@ public:
    int blendModeCalls = 0;
    float lineWidth = 1;
    bool lineSmoothing = false;
+   bool polygonSmoothing = false;
+   float pointSize = 1;
    int viewport[4] = {0, 0, 0, 0};
    float projection[4] = {0, 0, 0, 0};  ///< left, right, bottom, top
    int scissor[4] = {0, 0, 0, 0};
@@ -112,6 +118,8 @@ public:
       }
       primitives.back().vertices.push_back(Orv::Point(x, y));
       primitives.back().placed.push_back(matrix.apply(x, y));
+      primitives.back().vertexColors.push_back(color);
+      primitives.back().vertexAlphas.push_back(alpha);
    }
    void end() override
    {
@@ -121,6 +129,23 @@ public:
    }
    void drawArray(Orv::PrimitiveMode mode, const float *xy, int count) override { addArray(mode, xy, count); }
    void drawArray(Orv::PrimitiveMode mode, const short *xy, int count) override { addArray(mode, xy, count); }
+   void drawColoredArray(Orv::PrimitiveMode mode, const float *xy, const float *rgba, int strideBytes,
+                         int count) override
+   {
+      if(mOpen)
+         unbalanced++;
+      primitives.push_back(newPrimitive(mode, true));
+      RecordedPrimitive &p = primitives.back();
+      for(int i = 0; i < count; i++) {
+         const float *v = reinterpret_cast<const float *>(reinterpret_cast<const char *>(xy) + long(i) * strideBytes);
+         const float *c = reinterpret_cast<const float *>(reinterpret_cast<const char *>(rgba) + long(i) * strideBytes);
+         p.vertices.push_back(Orv::Point(v[0], v[1]));
+         p.placed.push_back(matrix.apply(v[0], v[1]));
+         p.vertexColors.push_back(Orv::Color(c[0], c[1], c[2]));
+         p.vertexAlphas.push_back(c[3]);
+      }
+      coloredArrays++;
+   }
 
    void translate(float x, float y) override
    {
@@ -143,7 +168,11 @@ public:
       matrix.c = -m.a * sn + m.c * cs;
       matrix.d = -m.b * sn + m.d * cs;
    }
-   void pushMatrix() override { matrixStack.push_back(matrix); }
+   void pushMatrix() override
+   {
+      matrixStack.push_back(matrix);
+      pushes++;
+   }
    void popMatrix() override
    {
       if(matrixStack.empty()) {
@@ -162,6 +191,8 @@ public:
    }
    void setLineWidth(float width) override { lineWidth = width; }
    void setLineSmoothing(bool on) override { lineSmoothing = on; }
+   void setPolygonSmoothing(bool on) override { polygonSmoothing = on; }
+   void setPointSize(float size) override { pointSize = size; }
 
    void setViewport(int x, int y, int w, int h) override
    {
@@ -208,6 +239,8 @@ private:
       for(int i = 0; i < count; i++) {
          primitives.back().vertices.push_back(Orv::Point(float(xy[2 * i]), float(xy[2 * i + 1])));
          primitives.back().placed.push_back(matrix.apply(float(xy[2 * i]), float(xy[2 * i + 1])));
+         primitives.back().vertexColors.push_back(color);
+         primitives.back().vertexAlphas.push_back(alpha);
       }
    }
 

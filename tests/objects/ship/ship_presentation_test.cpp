@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Orv;
 using namespace Wexor;
 using TestSupport::RecordedGame;
@@ -169,6 +171,22 @@ TEST_F(ShipPresentation, EngineTrailsAndThrustSparks)
    EXPECT_FALSE(local->getEngineTrail(0).isEmpty());
    EXPECT_FALSE(local->getEngineTrail(1).isEmpty());
    EXPECT_GT(recording.count("particle"), 0);
+
+   // The ship paints both trails as it holds them, newest point first, before its body.
+   recording.canvas.capture<EngineTrailDrawing>();
+   recording.clear();
+   local->render(1);
+   const std::vector<EngineTrailDrawing> trails = recording.canvas.painted<EngineTrailDrawing>();
+   ASSERT_EQ(trails.size(), 2u);
+   for(S32 i = 0; i < 2; i++) {
+      const std::deque<EngineTrail::Node> &nodes = local->getEngineTrail(i).getNodes();
+      ASSERT_EQ(trails[size_t(i)].nodes.size(), nodes.size());
+      EXPECT_EQ(trails[size_t(i)].nodes.front().pos, nodes.front().pos);
+   }
+   auto firstOf = [&](const std::string &line) {
+      return std::find(recording.calls.begin(), recording.calls.end(), line) - recording.calls.begin();
+   };
+   EXPECT_LT(firstOf("paint EngineTrailDrawing"), firstOf("paint ShipDrawing"));
 
    F32 flames[4];
    local->computeThrusterAmounts(flames);
