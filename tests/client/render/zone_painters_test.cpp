@@ -1,0 +1,68 @@
+// What the zone painters emit, recorded without a window: goal zone colours, filled zones with
+// their labels, speed zones and the Nexus.
+#include "client/render/gametypes/NexusPainter.h"
+#include "client/render/zones/ZonePainters.h"
+#include "support/RecordingDrawBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Orv;
+using TestSupport::RecordedPrimitive;
+using TestSupport::RecordingDrawBackend;
+
+TEST(ZonePainters, GoalZoneColours)
+{
+   const Color team(0, 0, 1);
+   struct Case {
+      bool flashing, glowing;
+      F32 glow, phase;
+      Color fill, outline;
+   } cases[] = {
+      {false, false, 0, 0, Color(0, 0, 0.5f), Color(0, 0, 1)},
+      {false, false, 0, 0.5f, Color(0, 0, 0.25f), Color(0, 0, 0.5f)},
+      {true, false, 0, 0.5f, Color(0.125f, 0.125f, 0.625f), Color(0.25f, 0.25f, 1.25f)},
+      {false, false, 1, 0, Colors::yellow, Color(0, 0, 1)},
+      {false, true, 0, 0, Color(0, 0, 0.5f), Color(0, 0, 1)},
+      {true, true, 0, 0, Color(0, 0, 0.75f), Color(0, 0, 1)},
+      {false, true, 1, 0, Colors::yellow, Colors::yellow},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(&c - cases);
+      const GoalZoneColors colors = getGoalZoneColors(team, c.flashing, c.glow, c.phase, c.glowing);
+      EXPECT_NEAR(colors.fill.r, c.fill.r, 1e-5);
+      EXPECT_NEAR(colors.fill.g, c.fill.g, 1e-5);
+      EXPECT_NEAR(colors.fill.b, c.fill.b, 1e-5);
+      EXPECT_NEAR(colors.outline.r, c.outline.r, 1e-5);
+      EXPECT_NEAR(colors.outline.g, c.outline.g, 1e-5);
+      EXPECT_NEAR(colors.outline.b, c.outline.b, 1e-5);
+   }
+}
+
+TEST(ZonePainters, ZonesDrawWholeTrianglesAndTheirLabels)
+{
+   const std::vector<Point> outline = {Point(0, 0), Point(100, 0), Point(100, 100), Point(0, 100)};
+   const std::vector<Point> fill = {Point(0, 0),     Point(100, 0), Point(100, 100), Point(0, 0),
+                                    Point(100, 100), Point(0, 100), Point(5, 5)};
+   RecordingDrawBackend rec;
+   renderLoadoutZone(Colors::red, outline, fill, Point(50, 50), 0);
+   ASSERT_GE(rec.primitives.size(), 3u);
+   EXPECT_EQ(rec.primitives[0].mode, PrimitiveMode::Triangles);
+   EXPECT_EQ(rec.primitives[0].vertices.size(), 6u) << "a stray seventh point starts no triangle";
+   EXPECT_EQ(rec.primitives[0].color, Color(0.5f, 0, 0));
+   EXPECT_EQ(rec.primitives[1].mode, PrimitiveMode::LineLoop);
+   EXPECT_EQ(rec.primitives[1].color, Colors::red);
+   auto [lo, hi] = rec.placedBounds();
+   EXPECT_LT(lo.x, 0) << "the label \"LOADOUT ZONE\" at size 25 is wider than the zone";
+
+   rec.clearPrimitives();
+   renderSpeedZone({Point(0, 0), Point(1, 0), Point(1, 1), Point(5, 5), Point(6, 5), Point(6, 6)});
+   ASSERT_EQ(rec.primitives.size(), 2u);
+   EXPECT_EQ(rec.primitives[1].vertices[0], Point(5, 5));
+   EXPECT_EQ(rec.primitives[0].color, Colors::red);
+
+   rec.clearPrimitives();
+   renderNexus(outline, fill, false, 0, Point(50, 50), 0);
+   EXPECT_EQ(rec.primitives[0].color, Color(0.425f, 0.15f, 0));
+}
