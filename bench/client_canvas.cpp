@@ -5,13 +5,10 @@
 // renderer's work counts, and swapped; frames per second are the items per second.
 //
 //   build/bench/bench_client_canvas
+#include "bench/BenchWindow.h"
 #include "client/gfx/DrawPrimitives.h"
 #include "client/gfx/GlDrawBackend.h"
 #include "client/gfx/StrokeText.h"
-#include "client/platform/DisplaySetup.h"
-#include "core/GameSettings.h"
-#include "core/IniSettings.h"
-#include "tests/support/VirtualScreen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,29 +20,9 @@
 #include <vector>
 
 using namespace Orv;
+using BenchSupport::window;
 
 namespace {
-
-struct Window {
-   TestSupport::VirtualScreen screen{1280, 1024};
-   GameSettings settings;
-   bool ok = false;
-   Window()
-   {
-      if(!screen.ok() || !DisplaySetup::start())
-         return;
-      settings.getIniSettings()->displayMode = 0;
-      DisplaySetup::applyDisplayMode(&settings);
-      ok = true;
-   }
-   ~Window() { DisplaySetup::shutdown(); }
-};
-
-Window &window()
-{
-   static Window w;
-   return w;
-}
 
 std::vector<std::string> scoreboardLines()
 {

@@ -7,17 +7,14 @@
 // window at 800 x 600; each frame is cleared, finished (glFinish) and swapped.
 //
 //   build/bench/bench_client_render_frame
+#include "bench/BenchWindow.h"
 #include "client/fx/EngineTrailPainter.h"
 #include "client/fx/FXManager.h"
 #include "client/gfx/DrawPrimitives.h"
-#include "client/platform/DisplaySetup.h"
 #include "client/render/PainterShapes.h"
 #include "client/render/ship/ShipPainter.h"
 #include "client/render/weapons/WeaponPainters.h"
-#include "core/GameSettings.h"
-#include "core/IniSettings.h"
 #include "net/Random.h"
-#include "tests/support/VirtualScreen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,29 +25,9 @@
 #include <vector>
 
 using namespace Orv;
+using BenchSupport::window;
 
 namespace {
-
-struct Window {
-   TestSupport::VirtualScreen screen{1280, 1024};
-   GameSettings settings;
-   bool ok = false;
-   Window()
-   {
-      if(!screen.ok() || !DisplaySetup::start())
-         return;
-      settings.getIniSettings()->displayMode = 0;
-      DisplaySetup::applyDisplayMode(&settings);
-      ok = true;
-   }
-   ~Window() { DisplaySetup::shutdown(); }
-};
-
-Window &window()
-{
-   static Window w;
-   return w;
-}
 
 F32 rnd(F32 scale)
 {
@@ -147,7 +124,8 @@ struct Scene {
    }
 };
 
-template <typename Draw> void runFrames(benchmark::State &state, Draw draw)
+template <typename Draw>
+void runFrames(benchmark::State &state, Draw draw)
 {
    if(!window().ok) {
       state.SkipWithError("no virtual X display (Xvfb) or no video");
