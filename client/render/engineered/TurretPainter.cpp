@@ -4,9 +4,9 @@
 #include "client/render/HealthBar.h"
 #include "client/render/LineWidths.h"
 #include "client/render/PainterShapes.h"
-
 #include "core/Canvas.h"
 #include "objects/engineered/TurretDrawing.h"
+
 #include <cmath>
 
 namespace Orv {
@@ -33,12 +33,12 @@ void renderTurret(const Color &teamColor, bool enabled, F32 health, F32 aimAngle
    emitShape(PrimitiveMode::Lines, {headCentre + aim * 15, headCentre + aim * 30});
    useLineWidth(LineWidth::Standard);
 
-   renderHealthBar(along, anchor + normal * 7.5f, health, 28, 5);
-
+   // The base, its health bar and the lines across it: white, or grey while disabled.
    setColor(enabled ? Colors::white : Color(0.6f, 0.6f, 0.6f));
    emitShape(
       PrimitiveMode::LineLoop,
       {anchor + along * 18, anchor + along * 18 + normal * 15, anchor - along * 18 + normal * 15, anchor - along * 18});
+   renderHealthBar(along, anchor + normal * 7.5f, health, 28, 5);
    emitShape(PrimitiveMode::Lines,
              {anchor + normal * 3 - along * 14, anchor + normal * 3 + along * 14, anchor + normal * 12 - along * 14,
               anchor + normal * 12 + along * 14});

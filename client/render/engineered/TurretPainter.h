@@ -1,5 +1,5 @@
-// How turrets look: a base against the wall (white while enabled), a half-round head in the team
-// colour with its barrel along the aim, and the health bar along the wall.
+// How turrets look: a half-round head in the team colour with its barrel along the aim, and a base
+// against the wall with its health bar along the wall (white while enabled, grey otherwise).
 #pragma once
 
 #include "core/Color.h"

@@ -3,9 +3,9 @@
 #include "client/gfx/DrawPrimitives.h"
 #include "client/render/HealthBar.h"
 #include "client/render/PainterShapes.h"
-
 #include "core/Canvas.h"
 #include "gametypes/CoreDrawing.h"
+
 #include <cmath>
 #include <optional>
 

@@ -4,9 +4,9 @@
 #include "client/gfx/StrokeText.h"
 #include "client/render/Logo.h"
 #include "client/render/PainterShapes.h"
-
 #include "core/Canvas.h"
 #include "objects/items/TextItemDrawing.h"
+
 #include <cmath>
 
 namespace Orv {

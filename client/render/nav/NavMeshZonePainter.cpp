@@ -3,9 +3,9 @@
 #include "client/gfx/DrawPrimitives.h"
 #include "client/render/PainterShapes.h"
 #include "client/render/zones/ZoneShapes.h"
-
 #include "core/Canvas.h"
 #include "script/nav/NavMeshZoneDrawing.h"
+
 #include <string>
 
 namespace Orv {

@@ -5,9 +5,9 @@
 #include "client/render/HealthBar.h"
 #include "client/render/LineWidths.h"
 #include "client/render/PainterShapes.h"
-
 #include "core/Canvas.h"
 #include "objects/ship/ShipDrawing.h"
+
 #include <cmath>
 #include <string>
 

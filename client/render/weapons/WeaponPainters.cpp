@@ -4,13 +4,13 @@
 #include "client/gfx/StrokeText.h"
 #include "client/render/LineWidths.h"
 #include "client/render/PainterShapes.h"
-#include "objects/weapons/WeaponInfo.h"
-
 #include "core/Canvas.h"
 #include "objects/weapons/GrenadeDrawing.h"
 #include "objects/weapons/MineDrawing.h"
 #include "objects/weapons/ProjectileDrawing.h"
 #include "objects/weapons/SpyBugDrawing.h"
+#include "objects/weapons/WeaponInfo.h"
+
 #include <algorithm>
 
 namespace Orv {

@@ -1,11 +1,11 @@
 #include "client/render/zones/TeleporterPainter.h"
 
 #include "client/gfx/DrawPrimitives.h"
+#include "core/Canvas.h"
 #include "core/Color.h"
 #include "net/Random.h"
-
-#include "core/Canvas.h"
 #include "objects/zones/TeleporterDrawing.h"
+
 #include <algorithm>
 #include <cmath>
 

@@ -2,11 +2,11 @@
 
 #include "client/gfx/DrawPrimitives.h"
 #include "client/render/zones/ZoneShapes.h"
-
 #include "core/Canvas.h"
 #include "objects/zones/GoalZoneDrawing.h"
 #include "objects/zones/LoadoutZoneDrawing.h"
 #include "objects/zones/SpeedZoneDrawing.h"
+
 #include <cmath>
 
 namespace Orv {
