@@ -12,12 +12,16 @@ void ClientShell::attach(ClientGame *game)
       mGame->setNavigator(nullptr);
       mGame->setGameScreen(nullptr);
       mGame->setCanvas(nullptr);
+      mGame->setEffects(nullptr);
    }
+   // The effects belonged to the game shown before.
+   mEffects.clear();
    mGame = game;
    if(mGame) {
       mGame->setNavigator(this);
       mGame->setGameScreen(this);
       mGame->setCanvas(&mCanvas);
+      mGame->setEffects(&mEffects);
    }
 }
 

@@ -9,6 +9,7 @@
 // is not built yet (sound, the console) do nothing.
 #pragma once
 
+#include "client/fx/FXManager.h"
 #include "client/gfx/GfxCanvas.h"
 #include "client/platform/ClientWindow.h"
 #include "multiplayer/GameScreenSink.h"
@@ -75,11 +76,14 @@ public:
    bool getJoystickAim(Wexor::F32 axes[8]) override { return mWindow.getJoystickAim(axes); }
 
    ClientWindow &getWindow() { return mWindow; }
+   /// The effects of the attached game (its effects sink): the in-game screen draws them.
+   FXManager &getEffects() { return mEffects; }
    const StartScreen &getStartScreen() const { return mStartScreen; }
 
 private:
    ClientWindow mWindow;
-   GfxCanvas mCanvas;  ///< what the attached game draws on: the window's drawing layer
+   GfxCanvas mCanvas;   ///< what the attached game draws on: the window's drawing layer
+   FXManager mEffects;  ///< the sparks, debris, texts and whirls the attached game adds
    StartScreen mStartScreen;
    ClientGame *mGame = nullptr;
 };
