@@ -166,3 +166,43 @@ TEST(EngineTrailPainter, FadesFromItsNewestPointAndHidesCloakedOnes)
    EXPECT_EQ(strip.vertexColors[3], Color(-0.5f, -0.5f, 1));
    EXPECT_FLOAT_EQ(strip.vertexAlphas[3], 0.7f - 0.7f * 0.75f);
 }
+
+TEST(ShipPainter, CoordinatesShowUnderTheShipInWholeNumbers)
+{
+   struct Case {
+      Point pos;
+      bool flag;
+      F32 top;  // of the text
+   } cases[] = {{Point(100.9f, 200.2f), false, 269}, {Point(100.9f, 200.2f), true, 248}, {Point(-5.5f, 0), false, 69}};
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.flag);
+      RecordingDrawBackend rec;
+      renderShipCoords(c.pos, c.flag, 0.8f);
+      ASSERT_FALSE(rec.primitives.empty());
+      auto [lo, hi] = rec.placedBounds();
+      // Centred on the ship's x, its top at the offset below it, white at half the alpha.
+      EXPECT_NEAR((lo.x + hi.x) / 2, c.pos.x, 3);
+      EXPECT_GE(lo.y, c.top - 0.5f);
+      EXPECT_LE(hi.y, c.top + 18 + 6);
+      EXPECT_EQ(rec.primitives[0].color, Colors::white);
+      EXPECT_FLOAT_EQ(rec.primitives[0].alpha, 0.4f);
+      EXPECT_EQ(rec.lineWidth, 2) << "the standard width is back";
+   }
+}
+
+TEST(ShipPainter, TheSpawnShieldIsTwoDashedRingsJoinedByTicks)
+{
+   RecordingDrawBackend rec;
+   renderSpawnShield(Point(50, 60), 0.2f, 1);
+   int ticks = 0;
+   for(const RecordedPrimitive &p : rec.primitives) {
+      for(const Point &v : p.vertices) {
+         const F32 r = std::hypot(v.x - 50, v.y - 60);
+         EXPECT_GT(r, 28.9f);
+         EXPECT_LT(r, 34.1f);
+      }
+      if(p.mode == PrimitiveMode::Lines)
+         ticks += int(p.vertices.size() / 2);
+   }
+   EXPECT_EQ(ticks, 16) << "eight ticks at the rotation and eight at the rotation minus the gap";
+}

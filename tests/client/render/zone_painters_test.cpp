@@ -1,6 +1,7 @@
 // What the zone painters emit, recorded without a window: goal zone colours, filled zones with
 // their labels, speed zones and the Nexus.
 #include "client/render/gametypes/NexusPainter.h"
+#include "client/render/zones/TeleporterPainter.h"
 #include "client/render/zones/ZonePainters.h"
 #include "support/RecordingDrawBackend.h"
 
@@ -65,4 +66,61 @@ TEST(ZonePainters, ZonesDrawWholeTrianglesAndTheirLabels)
    rec.clearPrimitives();
    renderNexus(outline, fill, false, 0, Point(50, 50), 0);
    EXPECT_EQ(rec.primitives[0].color, Color(0.425f, 0.15f, 0));
+}
+
+TEST(TeleporterPainter, BeamsFadeToEachDestinationOnlyWhileTheMapOpens)
+{
+   const std::vector<Point> destinations = {Point(400, 0), Point(0, -200)};
+   struct Case {
+      F32 beamAlpha;
+      size_t beams;
+   } cases[] = {{0, 0}, {0.8f, 2}};
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.beamAlpha);
+      RecordingDrawBackend rec;
+      renderTeleporter(Point(0, 0), 0, false, 1000, c.beamAlpha, 1, 50, 1, destinations);
+      std::vector<const RecordedPrimitive *> quads;
+      size_t streaks = 0;
+      for(const RecordedPrimitive &p : rec.primitives) {
+         if(p.mode == PrimitiveMode::Quads)
+            quads.push_back(&p);
+         if(p.mode == PrimitiveMode::TriangleStrip)
+            streaks++;
+      }
+      EXPECT_EQ(streaks, 100u) << "one streak per whirl particle";
+      EXPECT_FALSE(rec.polygonSmoothing) << "smoothing is put back";
+      ASSERT_EQ(quads.size(), c.beams);
+      for(size_t i = 0; i < quads.size(); i++) {
+         const RecordedPrimitive &beam = *quads[i];
+         ASSERT_EQ(beam.vertices.size(), 8u);
+         // From 6 either side of the teleporter, a quarter of the alpha up to three quarters of the
+         // way, then fading out at the destination.
+         EXPECT_NEAR(std::hypot(beam.vertices[0].x, beam.vertices[0].y), 6, 1e-4);
+         EXPECT_FLOAT_EQ(beam.vertexAlphas[0], c.beamAlpha / 4);
+         const Point mid = (beam.vertices[2] + beam.vertices[3]) * 0.5f;
+         EXPECT_NEAR(mid.x, destinations[i].x * 0.75f, 1e-3);
+         EXPECT_NEAR(mid.y, destinations[i].y * 0.75f, 1e-3);
+         const Point end = (beam.vertices[6] + beam.vertices[7]) * 0.5f;
+         EXPECT_NEAR(end.x, destinations[i].x, 1e-3);
+         EXPECT_NEAR(end.y, destinations[i].y, 1e-3);
+         EXPECT_FLOAT_EQ(beam.vertexAlphas[6], 0);
+      }
+   }
+}
+
+TEST(TeleporterPainter, TheWhirlStaysWithinItsRadiusFraction)
+{
+   struct Case {
+      F32 fraction;
+   } cases[] = {{1}, {0.5f}, {0.1f}};
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.fraction);
+      for(U32 time : {0u, 1234u, 98765u}) {
+         RecordingDrawBackend rec;
+         renderTeleporter(Point(10, 20), 1, true, time, 0, c.fraction, 100, 1, {});
+         for(const RecordedPrimitive &p : rec.primitives)
+            for(const Point &v : p.vertices)
+               ASSERT_LE(std::hypot(v.x - 10, v.y - 20), c.fraction * 100 + 1.5f) << time;
+      }
+   }
 }
