@@ -1,11 +1,18 @@
 // The window the client benchmarks draw in: the game's window at 800 x 600 on a virtual X display
-// of its own (Mesa's software renderer), opened on first use and kept for the program's life.
+// of its own (Mesa's software renderer), opened on first use and kept for the program's life; and
+// the frame loop they time.
 #pragma once
 
+#include "client/gfx/DrawBackend.h"
+#include "client/gfx/GlDrawBackend.h"
 #include "client/platform/DisplaySetup.h"
 #include "core/GameSettings.h"
 #include "core/IniSettings.h"
 #include "tests/support/VirtualScreen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
 
 namespace BenchSupport {
 
@@ -28,6 +35,25 @@ inline Window &window()
 {
    static Window w;
    return w;
+}
+
+/// Frames of the drawing: each cleared, drawn, sent (the back end's collected draws too) and
+/// finished, so the renderer's work counts, then swapped; one item a frame.
+template <typename Draw>
+void runFrames(benchmark::State &state, Draw draw)
+{
+   if(!window().ok) {
+      state.SkipWithError("no virtual X display (Xvfb) or no video");
+      return;
+   }
+   for(auto _ : state) {
+      Orv::getDrawBackend()->clear();
+      draw();
+      Orv::getGlDrawBackend().flush();
+      glFinish();
+      Orv::DisplaySetup::swapBuffers();
+   }
+   state.SetItemsProcessed(state.iterations());
 }
 
 }  // namespace BenchSupport

@@ -7,12 +7,9 @@
 //   build/bench/bench_client_canvas
 #include "bench/BenchWindow.h"
 #include "client/gfx/DrawPrimitives.h"
-#include "client/gfx/GlDrawBackend.h"
 #include "client/gfx/StrokeText.h"
 
 #include <benchmark/benchmark.h>
-
-#include <GL/gl.h>
 
 #include <cstdio>
 #include <memory>
@@ -20,6 +17,7 @@
 #include <vector>
 
 using namespace Orv;
+using BenchSupport::runFrames;
 using BenchSupport::window;
 
 namespace {
@@ -56,23 +54,6 @@ void drawShapes()
          case 4: drawRoundedRect(c, 30.0f, 16.0f, 4.0f); break;
       }
    }
-}
-
-template <typename Draw>
-void runFrames(benchmark::State &state, Draw draw)
-{
-   if(!window().ok) {
-      state.SkipWithError("no virtual X display (Xvfb) or no video");
-      return;
-   }
-   for(auto _ : state) {
-      getDrawBackend()->clear();
-      draw();
-      getGlDrawBackend().flush();
-      glFinish();
-      DisplaySetup::swapBuffers();
-   }
-   state.SetItemsProcessed(state.iterations());
 }
 
 void BM_EmptyFrame(benchmark::State &state)

@@ -18,13 +18,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <GL/gl.h>
-
 #include <cmath>
 #include <memory>
 #include <vector>
 
 using namespace Orv;
+using BenchSupport::runFrames;
 using BenchSupport::window;
 
 namespace {
@@ -123,22 +122,6 @@ struct Scene {
       fx->render(1);
    }
 };
-
-template <typename Draw>
-void runFrames(benchmark::State &state, Draw draw)
-{
-   if(!window().ok) {
-      state.SkipWithError("no virtual X display (Xvfb) or no video");
-      return;
-   }
-   for(auto _ : state) {
-      glClear(GL_COLOR_BUFFER_BIT);
-      draw();
-      glFinish();
-      DisplaySetup::swapBuffers();
-   }
-   state.SetItemsProcessed(state.iterations());
-}
 
 void BM_FxIdleFullPools(benchmark::State &state)
 {
