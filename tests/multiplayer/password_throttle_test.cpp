@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Orv;
 using namespace Wexor;
 using namespace TestSupport;
@@ -89,6 +91,13 @@ TEST(PasswordGuessing, ServerPasswordGuessesAreHeldAcrossConnections)
    EXPECT_TRUE(log.has("127.0.0.1 - 3 wrong passwords (the last one the server password): its password attempts are "
                        "refused for 5 seconds"));
    EXPECT_FALSE(attempt("secret", "IP:127.0.0.1:0")) << "held";
+   // Each refusal is logged with the name asked for and why.
+   auto logged = [&](const std::string &text) {
+      return std::any_of(log.lines.begin(), log.lines.end(),
+                         [&](const std::string &line) { return line.find(text) != std::string::npos; });
+   };
+   EXPECT_TRUE(logged("client \"Guesser\" refused: wrong or missing server password"));
+   EXPECT_TRUE(logged("client \"Guesser\" refused: password attempts held back"));
    EXPECT_TRUE(attempt("secret", "IP:127.0.0.2:0")) << "another host";
 
    games.run(60, 100);  // six seconds of the network's clock
