@@ -1,8 +1,9 @@
 // A busy frame's drawing through the real OpenGL back end (Mesa's software renderer on a virtual
 // X display of its own, the game's window at 800 x 600): the stroke text of a full scoreboard (25
 // lines of 40 characters at size 16), 1000 mixed shapes (circles, filled squares, hexagons, arcs,
-// rounded rectangles), and both together (also with the back end's collecting of draws off). Each frame is cleared and finished (glFinish), so the
-// renderer's work counts, and swapped; frames per second are the items per second.
+// rounded rectangles), and both together (also with the back end's collecting of draws off). Each
+// frame is cleared and finished (glFinish), so the renderer's work counts, and swapped; frames per
+// second are the items per second.
 //
 //   build/bench/bench_client_canvas
 #include "bench/BenchWindow.h"

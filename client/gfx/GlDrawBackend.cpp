@@ -90,9 +90,9 @@ void GlDrawBackend::drawVertices(PrimitiveMode mode, const Vertex *v, S32 count,
 void GlDrawBackend::flush()
 {
    if(!mBatchIndices.empty()) {
-      PrimitiveMode mode = mBatch == Batch::Points     ? PrimitiveMode::Points
-                           : mBatch == Batch::Segments ? PrimitiveMode::Lines
-                                                       : PrimitiveMode::Triangles;
+      PrimitiveMode mode = mBatch == Batch::Points ? PrimitiveMode::Points
+         : mBatch == Batch::Segments               ? PrimitiveMode::Lines
+                                                   : PrimitiveMode::Triangles;
       drawVertices(mode, mBatchVertices.data(), S32(mBatchVertices.size()), mBatchIndices.data(),
                    S32(mBatchIndices.size()));
    }
@@ -193,8 +193,7 @@ void GlDrawBackend::addPrimitive(PrimitiveMode mode, const Vertex *v, S32 n)
          return;
       }
       case PrimitiveMode::TriangleStrip:
-      case PrimitiveMode::Quads:
-         break;
+      case PrimitiveMode::Quads: break;
    }
    flush();
    drawVertices(mode, v, n, nullptr, 0);

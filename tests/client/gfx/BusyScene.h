@@ -113,7 +113,7 @@ inline void drawBusyScene()
    b->begin(PrimitiveMode::LineStrip);  // a strip of one point draws nothing
    emitVertex(60, 560);
    b->end();
-   emitVertex(70, 560);  // outside begin and end: nothing
+   emitVertex(70, 560);               // outside begin and end: nothing
    b->begin(PrimitiveMode::Polygon);  // a colour on each corner
    for(int k = 0; k < 6; k++) {
       setColor(F32(k % 2), F32(k % 3) / 2, F32(k) / 5, 0.9f);

@@ -23,8 +23,7 @@ struct Screen {
 };
 
 // A frame drawn with the back end's collecting on or off, read before the swap.
-template <typename Draw>
-CanvasImage drawFrame(TestSupport::TestWindow &window, bool batching, Draw draw)
+template <typename Draw> CanvasImage drawFrame(TestSupport::TestWindow &window, bool batching, Draw draw)
 {
    getGlDrawBackend().setBatching(batching);
    window.clear();
@@ -57,7 +56,7 @@ std::string differences(const CanvasImage &a, const CanvasImage &b)
    if(!differing)
       return "";
    return std::to_string(differing) + " pixels differ within x " + std::to_string(box.left) + ".." +
-          std::to_string(box.right) + ", y " + std::to_string(box.top) + ".." + std::to_string(box.bottom);
+      std::to_string(box.right) + ", y " + std::to_string(box.top) + ".." + std::to_string(box.bottom);
 }
 
 }  // namespace
@@ -70,7 +69,8 @@ TEST(BatchedDrawingWindow, CollectedDrawsPaintEveryPixelAsImmediateMode)
       {1280, 1024, 1},  // stretched
    };
    for(const Screen &s : screens) {
-      std::string name = std::to_string(s.width) + "x" + std::to_string(s.height) + "_mode" + std::to_string(s.displayMode);
+      std::string name =
+         std::to_string(s.width) + "x" + std::to_string(s.height) + "_mode" + std::to_string(s.displayMode);
       SCOPED_TRACE(name);
       TestSupport::VirtualScreen screen(s.width, s.height);
       if(!screen.ok())
