@@ -479,7 +479,6 @@ TEST(EngineeredWire, EveryMaskRoundTripsAndDisabledHealthReadsBelowAQuarter)
    GameSettings settings;
    FixtureGame server(&settings, true);
    FixtureGame client(&settings, false);
-   RecordedGame &recording = client.output;
    server.installRules();
    client.installRules();
    Turret *turret = server.add(new Turret(3, Point(12.25f, -7.5f), Point(0, -1)));

@@ -232,7 +232,6 @@ TEST_F(ZonesTest, SnappingZoneLeavesAShipWhereItIsWhenAWallIsInTheWay)
 TEST(SpeedZoneReplication, GeometryAndTheBoostSound)
 {
    ReplicationPair pair;
-   RecordedGame &presentation = pair.recording;
    const char *words[] = {"0", "0", "0", "1", "900", "Rotate=1"};
    SpeedZone *zone = new SpeedZone;
    ASSERT_TRUE(zone->processArguments(6, words, &pair.server));

@@ -69,8 +69,8 @@ TEST(RobotLimits, ARobotThatKeepsMemoryIsStoppedAtItsBudget)
    const char *hoarders[] = {
       "keep = {}\nfunction getMove() keep[#keep + 1] = ('x'):rep(2^22) .. #keep end\n",
       "keep = {}\nfunction getMove() pcall(function() keep[#keep + 1] = ('x'):rep(2^22) .. #keep end) end\n",
-      "keep = {}\nfunction onTick() keep[#keep + 1] = ('x'):rep(2^22) .. #keep end\n"
-      "function main() bot:subscribe(TickEvent) end\n",
+      ("keep = {}\nfunction onTick() keep[#keep + 1] = ('x'):rep(2^22) .. #keep end\n"
+       "function main() bot:subscribe(TickEvent) end\n"),
    };
    size_t before = heldBytes();
    for(const char *hoarder : hoarders) {
