@@ -1583,7 +1583,8 @@ hooked:  // a hook is set: the line and count hooks run here, then the instructi
       base = L->base;
     }
     disp = vmdisp(L);
-    goto* hookedtab[i->op];
+    // calls and returns take the paths that mind the hooks only while a call or return hook is set
+    goto* ((L->hookmask & (LUA_MASKCALL | LUA_MASKRET)) ? hookedtab : disptab)[i->op];
   }
 yielded: // L yielded: out of the loop, or back to the resumer that this loop runs L for
   if (!kSwitching || L == entry) return;

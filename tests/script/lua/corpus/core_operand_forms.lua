@@ -180,3 +180,27 @@ for i = 10, 0, -1 do grow[i] = i * 2 end
 show(grow[0], grow[5], grow[10], #grow)
 grow[0] = nil
 show(grow[0], next({[0] = 1}))
+
+-- the same forms under count, line and call hooks: every instruction, line, call and return is seen
+local function hookedwork(n)
+  local acc = 0
+  for i = 1, n do acc = acc + floor(i / 2) + abs(-i) + (i % 3 == 0 and tailfloor(i) or 0) end
+  local o = classchain(3)
+  local co = coroutine.wrap(function(a) local b = coroutine.yield(a + 1) return b * 2 end)
+  return acc, o:m(), o.final, co(1), co(5)
+end
+local counted = 0
+debug.sethook(function() counted = counted + 1 end, "", 7)
+local h1, h2, h3, h4, h5 = hookedwork(500)
+debug.sethook()
+show(h1, h2, h3, h4, h5, counted)
+local lines = {}
+debug.sethook(function(_, line) lines[#lines + 1] = line end, "l")
+hookedwork(3)
+debug.sethook()
+show(#lines, table.concat(lines, ","))
+local events = {}
+debug.sethook(function(e) events[e] = (events[e] or 0) + 1 end, "cr")
+hookedwork(20)
+debug.sethook()
+show(events.call, events["return"], events["tail return"])
