@@ -88,9 +88,10 @@ void paintLoadoutZone(Canvas &, const LoadoutZoneDrawing &d)
 
 void paintGoalZone(Canvas &, const GoalZoneDrawing &d)
 {
-   // The old flash style (the settings' default) is the one that does not glow.
+   // The old flash style (the OldGoalFlash setting, on by default) is the glowing one; the other
+   // pulses with the flash level.
    renderGoalZone(d.teamColor, d.outline, d.fill, d.labelPoint, d.labelAngle, d.flashing, d.glowFraction, d.flashLevel,
-                  !d.oldFlashStyle);
+                  d.oldFlashStyle);
 }
 
 void paintSlipZone(Canvas &, const SlipZoneDrawing &d)

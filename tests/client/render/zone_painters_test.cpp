@@ -1,8 +1,10 @@
 // What the zone painters emit, recorded without a window: goal zone colours, filled zones with
 // their labels, speed zones and the Nexus.
+#include "client/gfx/GfxCanvas.h"
 #include "client/render/gametypes/NexusPainter.h"
 #include "client/render/zones/TeleporterPainter.h"
 #include "client/render/zones/ZonePainters.h"
+#include "objects/zones/GoalZoneDrawing.h"
 #include "support/RecordingDrawBackend.h"
 
 #include <gtest/gtest.h>
@@ -122,5 +124,36 @@ TEST(TeleporterPainter, TheWhirlStaysWithinItsRadiusFraction)
             for(const Point &v : p.vertices)
                ASSERT_LE(std::hypot(v.x - 10, v.y - 20), c.fraction * 100 + 1.5f) << time;
       }
+   }
+}
+
+TEST(ZonePainters, AGoalZoneGlowsInTheOldFlashStyleAndPulsesInTheOther)
+{
+   struct Case {
+      bool oldStyle;
+      F32 flashLevel;
+      Color fill;
+   } cases[] = {
+      {true, 0.5f, Color(0, 0, 0.75f)},              // glowing, flashing: 0.75 x the team colour
+      {false, 0, Color(0, 0, 0.5f)},                 // pulsing at phase 0: half the team colour
+      {false, 0.5f, Color(0.125f, 0.125f, 0.625f)},  // pulsing at its peak: lighter
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.oldStyle);
+      SCOPED_TRACE(c.flashLevel);
+      GoalZoneDrawing d;
+      d.teamColor = Color(0, 0, 1);
+      d.outline = {Point(0, 0), Point(10, 0), Point(10, 10)};
+      d.fill = d.outline;
+      d.flashing = true;
+      d.flashLevel = c.flashLevel;
+      d.oldFlashStyle = c.oldStyle;
+      GfxCanvas canvas;
+      RecordingDrawBackend rec;
+      canvas.paint(d);
+      ASSERT_FALSE(rec.primitives.empty());
+      EXPECT_EQ(rec.primitives[0].mode, PrimitiveMode::Triangles);
+      EXPECT_NEAR(rec.primitives[0].color.r, c.fill.r, 1e-5);
+      EXPECT_NEAR(rec.primitives[0].color.b, c.fill.b, 1e-5);
    }
 }
