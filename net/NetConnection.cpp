@@ -528,4 +528,21 @@ bool NetConnection::connectLocal(NetInterface *clientInterface, NetInterface *se
    return true;
 }
 
+const char *NetConnection::getConnectionStateString(S32 state)
+{
+   static const char *const texts[StateCount] = {
+      "Not connected...",
+      "Sending challenge request...",
+      "Punching through firewalls...",
+      "Computing puzzle solution...",
+      "Sent connect request...",
+      "Connection timed out",
+      "Connection rejected",
+      "Connected",
+      "Disconnected",
+      "Connection timed out",
+   };
+   return state >= 0 && state < StateCount ? texts[state] : "";
+}
+
 }  // namespace Wexor

@@ -157,6 +157,9 @@ public:
    void setInterface(NetInterface *theInterface);
    F32 getRoundTripTime() const { return mRoundTripTime; }
    ConnectionState getConnectionState() const { return mConnectionState; }
+   /// What a player is shown of a state ("Not connected...", "Connected" ...); "" outside the
+   /// states.
+   static const char *getConnectionStateString(S32 state);
    void setConnectionState(ConnectionState state) { mConnectionState = state; }
    bool isInitiator() const { return mConnectionParameters.isInitiator; }
    bool isConnectionToServer() const { return mConnectionToServer; }

@@ -73,6 +73,25 @@ public:
    /// Reads w x h pixels from (x, y) (bottom-left origin) of the frame being drawn as RGB bytes,
    /// rows bottom up, no padding. False when there is no frame to read (the buffer is zeroed).
    virtual bool readPixels(S32 x, S32 y, S32 w, S32 h, U8 *rgb) = 0;
+   /// Whether the scissor test is on; switching it keeps the box.
+   virtual bool isScissorEnabled() = 0;
+   virtual void setScissorEnabled(bool on) = 0;
+
+   // ---- screens and the console ---------------------------------------------------------------
+   /// The x scale of the current model-view matrix (its first element).
+   virtual F32 getMatrixScaleX() = 0;
+   /// A texture of w x h RGB texels, rows from v = 0 up, sampled nearest-neighbour; 0 when none
+   /// could be made.
+   virtual U32 createTexture(S32 w, S32 h, const U8 *rgb) = 0;
+   virtual void deleteTexture(U32 texture) = 0;
+   /// Quads from count vertices (x, y pairs with their u, v texture coordinates, four a quad) in
+   /// the current colour, textured.
+   virtual void drawTexturedQuads(U32 texture, const F32 *xy, const F32 *uv, S32 count) = 0;
+   /// Saves the enable flags, the blending and both matrices, then projects left..right by
+   /// bottom..top (depth -1..1) with an identity model-view, depth test and polygon smoothing
+   /// off; endOverlay restores what was saved.
+   virtual void beginOverlay(F32 left, F32 right, F32 bottom, F32 top) = 0;
+   virtual void endOverlay() = 0;
 };
 
 /// The current back end: the OpenGL one unless another is installed.

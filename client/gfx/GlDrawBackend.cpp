@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 namespace Orv {
@@ -416,6 +417,109 @@ bool GlDrawBackend::readPixels(S32 x, S32 y, S32 w, S32 h, U8 *rgb)
    glPixelStorei(GL_PACK_ALIGNMENT, 1);
    glReadPixels(x, y, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb);
    return true;
+}
+
+bool GlDrawBackend::isScissorEnabled()
+{
+   return haveContext() && glIsEnabled(GL_SCISSOR_TEST);
+}
+
+void GlDrawBackend::setScissorEnabled(bool on)
+{
+   flush();
+   if(on)
+      glEnable(GL_SCISSOR_TEST);
+   else
+      glDisable(GL_SCISSOR_TEST);
+}
+
+F32 GlDrawBackend::getMatrixScaleX()
+{
+   if(!haveContext())
+      return 1;
+   GLfloat m[16];
+   glGetFloatv(GL_MODELVIEW_MATRIX, m);
+   return m[0];
+}
+
+U32 GlDrawBackend::createTexture(S32 w, S32 h, const U8 *rgb)
+{
+   if(!haveContext() || w <= 0 || h <= 0)
+      return 0;
+   flush();
+   GLenum error = glGetError();
+   if(error != GL_NO_ERROR)
+      std::printf("GL ERROR: %i\n", int(error));
+   GLuint texture = 0;
+   glGenTextures(1, &texture);
+   if((error = glGetError()) != GL_NO_ERROR)
+      std::printf("glGenTextures() error: %i\n", int(error));
+   glBindTexture(GL_TEXTURE_2D, texture);
+   if((error = glGetError()) != GL_NO_ERROR)
+      std::printf("glBindTexture() error: %i\n", int(error));
+   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+   if((error = glGetError()) != GL_NO_ERROR)
+      std::printf("glTexImage2D() error: %i\n", int(error));
+   glBindTexture(GL_TEXTURE_2D, 0);
+   return texture;
+}
+
+void GlDrawBackend::deleteTexture(U32 texture)
+{
+   if(texture && haveContext()) {
+      flush();
+      GLuint t = texture;
+      glDeleteTextures(1, &t);
+   }
+}
+
+void GlDrawBackend::drawTexturedQuads(U32 texture, const F32 *xy, const F32 *uv, S32 count)
+{
+   if(count <= 0)
+      return;
+   // What was collected goes first, and the current colour is the one the quads take.
+   flush();
+   glEnable(GL_TEXTURE_2D);
+   glBindTexture(GL_TEXTURE_2D, texture);
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+   glVertexPointer(2, GL_FLOAT, 0, xy);
+   glTexCoordPointer(2, GL_FLOAT, 0, uv);
+   glDrawArrays(GL_QUADS, 0, count);
+   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+   glDisableClientState(GL_VERTEX_ARRAY);
+   glBindTexture(GL_TEXTURE_2D, 0);
+   glDisable(GL_TEXTURE_2D);
+}
+
+void GlDrawBackend::beginOverlay(F32 left, F32 right, F32 bottom, F32 top)
+{
+   flush();
+   glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT);
+   glMatrixMode(GL_PROJECTION);
+   glPushMatrix();
+   glLoadIdentity();
+   glOrtho(left, right, bottom, top, -1, 1);
+   glMatrixMode(GL_MODELVIEW);
+   glPushMatrix();
+   glLoadIdentity();
+   glDisable(GL_DEPTH_TEST);
+   glDisable(GL_POLYGON_SMOOTH);
+}
+
+void GlDrawBackend::endOverlay()
+{
+   flush();
+   glMatrixMode(GL_PROJECTION);
+   glPopMatrix();
+   glMatrixMode(GL_MODELVIEW);
+   glPopMatrix();
+   glPopAttrib();
+   // The current colour came back with the attributes: the next flush sends the one last given.
+   mColorSent = false;
 }
 
 }  // namespace Orv

@@ -46,6 +46,17 @@ public:
    void setClearColor(F32 r, F32 g, F32 b, F32 a) override;
    void clear() override;
    bool readPixels(S32 x, S32 y, S32 w, S32 h, U8 *rgb) override;
+   bool isScissorEnabled() override;
+   void setScissorEnabled(bool on) override;
+
+   F32 getMatrixScaleX() override;
+   /// Reports a GL error after each step on standard output ("GL ERROR: %i", then the step's
+   /// own line) and goes on.
+   U32 createTexture(S32 w, S32 h, const U8 *rgb) override;
+   void deleteTexture(U32 texture) override;
+   void drawTexturedQuads(U32 texture, const F32 *xy, const F32 *uv, S32 count) override;
+   void beginOverlay(F32 left, F32 right, F32 bottom, F32 top) override;
+   void endOverlay() override;
 
    /// Draws what is collected and sets OpenGL's current colour to the last one given.
    void flush();

@@ -34,6 +34,18 @@ struct RecordedPrimitive {
    std::vector<Orv::Color> vertexColors;  ///< per vertex: the colour current then (or its array entry)
    std::vector<float> vertexAlphas;
    bool fromArray = false;  ///< drawn from a vertex array rather than between begin and end
+   unsigned texture = 0;    ///< the texture of textured quads (0: untextured)
+   std::vector<Orv::Point> uvs;  ///< their texture coordinates
+   Orv::BlendMode blendMode = Orv::BlendMode::Alpha;  ///< the blend function at the time
+   bool blending = false;
+   bool inOverlay = false;  ///< drawn between beginOverlay and endOverlay
+};
+
+/// A texture the back end was given.
+struct RecordedTexture {
+   int width = 0, height = 0;
+   std::vector<unsigned char> rgb;
+   bool deleted = false;
 };
 
 class RecordingDrawBackend : public Orv::DrawBackend {
@@ -67,6 +79,11 @@ public:
    bool scissorOn = false;
    float clearColor[4] = {0, 0, 0, 0};
    int clears = 0;
+   int scissorOffClears = 0;  ///< clears made while the scissor test was off
+   std::vector<RecordedTexture> textures;  ///< texture n is textures[n - 1]
+   float overlayProjection[4] = {0, 0, 0, 0};
+   int overlayDepth = 0;
+   int overlays = 0;
 
    /// Forgets the primitives (state and matrix are kept).
    void clearPrimitives() { primitives.clear(); }
@@ -212,7 +229,12 @@ public:
    {
       clearColor[0] = r, clearColor[1] = g, clearColor[2] = b, clearColor[3] = a;
    }
-   void clear() override { clears++; }
+   void clear() override
+   {
+      clears++;
+      if(!scissorOn)
+         scissorOffClears++;
+   }
    bool readPixels(int, int, int w, int h, unsigned char *rgb) override
    {
       for(long i = 0; i < long(w) * long(h) * 3; i++)
@@ -220,7 +242,62 @@ public:
       return false;
    }
 
+   bool isScissorEnabled() override { return scissorOn; }
+   void setScissorEnabled(bool on) override { scissorOn = on; }
+
+   float getMatrixScaleX() override { return matrix.a; }
+   unsigned createTexture(int w, int h, const unsigned char *rgb) override
+   {
+      RecordedTexture t;
+      t.width = w;
+      t.height = h;
+      t.rgb.assign(rgb, rgb + long(w) * long(h) * 3);
+      textures.push_back(t);
+      return unsigned(textures.size());
+   }
+   void deleteTexture(unsigned texture) override
+   {
+      if(texture >= 1 && texture <= textures.size())
+         textures[texture - 1].deleted = true;
+   }
+   void drawTexturedQuads(unsigned texture, const float *xy, const float *uv, int count) override
+   {
+      addArray(Orv::PrimitiveMode::Quads, xy, count);
+      primitives.back().texture = texture;
+      for(int i = 0; i < count; i++)
+         primitives.back().uvs.push_back(Orv::Point(uv[2 * i], uv[2 * i + 1]));
+   }
+   void beginOverlay(float left, float right, float bottom, float top) override
+   {
+      overlayProjection[0] = left, overlayProjection[1] = right;
+      overlayProjection[2] = bottom, overlayProjection[3] = top;
+      mSavedOverlay.push_back({matrix, blending, blendMode, scissorOn});
+      matrix = Matrix2D();
+      overlayDepth++;
+      overlays++;
+   }
+   void endOverlay() override
+   {
+      if(mSavedOverlay.empty()) {
+         unbalanced++;
+         return;
+      }
+      matrix = mSavedOverlay.back().matrix;
+      blending = mSavedOverlay.back().blending;
+      blendMode = mSavedOverlay.back().blendMode;
+      scissorOn = mSavedOverlay.back().scissorOn;
+      mSavedOverlay.pop_back();
+      overlayDepth--;
+   }
+
 private:
+   struct SavedOverlay {
+      Matrix2D matrix;
+      bool blending;
+      Orv::BlendMode blendMode;
+      bool scissorOn;
+   };
+
    RecordedPrimitive newPrimitive(Orv::PrimitiveMode mode, bool fromArray) const
    {
       RecordedPrimitive p;
@@ -228,6 +305,9 @@ private:
       p.color = color;
       p.alpha = alpha;
       p.fromArray = fromArray;
+      p.blendMode = blendMode;
+      p.blending = blending;
+      p.inOverlay = overlayDepth > 0;
       return p;
    }
    template <typename T>
@@ -246,6 +326,7 @@ private:
 
    Orv::DrawBackend *mPrevious;
    bool mOpen = false;
+   std::vector<SavedOverlay> mSavedOverlay;
 };
 
 }  // namespace TestSupport
