@@ -1,56 +1,195 @@
 #include "app/ClientShell.h"
 
+#include "app/GameMain.h"
+#include "app/LogSetup.h"
+#include "client/game/OglConsole.h"
+#include "client/input/InputDispatcher.h"
+#include "client/screen/UserInterface.h"
+#include "core/GameSettings.h"
 #include "multiplayer/ClientGame.h"
+#include "multiplayer/ServerGame.h"
+#include "ui/ClientScreens.h"
+#include "ui/OptionsMenuUserInterface.h"
 
 namespace Orv {
 
 using namespace Wexor;
 
+ClientShell::ClientShell() = default;
+
+ClientShell::~ClientShell()
+{
+   DisplaySetup::setListener(nullptr);
+   UserInterface::setBoopSound(nullptr);
+   mWindow.setScreenReceiver(nullptr);
+}
+
+// ---- sound and the console ---------------------------------------------------------------------
+
+void ClientShell::startAudio(S32 sfxSet, const std::string &sfxDir, const std::string &musicDir, F32 musicVolume)
+{
+   mAudio.init(sfxSet, sfxDir, musicDir, musicVolume);
+   mAudio.setMusicContextSource([this] { return getMusicContext(); });
+   UserInterface::setBoopSound([this] { mAudio.playEffect(SoundProfile::Boop, 1); });
+}
+
+void ClientShell::stopAudio()
+{
+   UserInterface::setBoopSound(nullptr);
+   mAudio.shutdown();
+}
+
+MusicContext ClientShell::getMusicContext() const
+{
+   UserInterface *current = UserInterface::current;
+   if(current && current->usesEditorScreenMode())
+      return MusicContext::Editor;
+   if((current && current->getScreenId() == ScreenId::GameScreen) ||
+      (mScreens && mScreens->getUIManager().isOnBackStack(ScreenId::GameScreen)))
+      return MusicContext::Game;
+   return MusicContext::Menus;
+}
+
+void ClientShell::openConsole()
+{
+   OglConsole::open();
+   gConsoleLog.setPrinter([](const std::string &text) {
+      OglConsole::printText(OglConsole::getCurrentConsole(), text);
+   });
+}
+
+void ClientShell::closeConsoles()
+{
+   gConsoleLog.setPrinter(nullptr);
+   OglConsole::closeAll();
+}
+
+// ---- the game ----------------------------------------------------------------------------------
+
 void ClientShell::attach(ClientGame *game)
 {
    if(mGame) {
       mGame->setNavigator(nullptr);
+      mGame->setLobbyListener(nullptr);
       mGame->setGameScreen(nullptr);
+      mGame->setSoundSink(nullptr);
       mGame->setCanvas(nullptr);
       mGame->setEffects(nullptr);
    }
    // The effects belonged to the game shown before.
    mEffects.clear();
    mGame = game;
-   if(mGame) {
-      mGame->setNavigator(this);
-      mGame->setGameScreen(this);
-      mGame->setCanvas(&mCanvas);
-      mGame->setEffects(&mEffects);
+   if(!mGame) {
+      if(mScreens)
+         mScreens->getUIManager().setGame(nullptr);
+      return;
    }
+
+   if(!mScreens) {
+      mScreens = std::make_unique<ClientScreens>(game->getSettings(), game);
+      UIManager &manager = mScreens->getUIManager();
+      manager.setHostingControl(this);
+      manager.setQuitHandler([this] { mQuitRequested = true; });
+      manager.setRawButtonsSource([this] {
+         InputDispatcher *dispatcher = mWindow.getInputDispatcher();
+         return dispatcher ? dispatcher->getRawButtonsDown() : 0u;
+      });
+      mWindow.setScreenReceiver(&mRouter);
+      mWindow.setDisplayModeToggle([this] { mScreens->getOptionsMenu()->toggleDisplayMode(); });
+      DisplaySetup::setListener(this);
+   }
+   else
+      mScreens->getUIManager().setGame(game);
+
+   mGame->setNavigator(mScreens.get());
+   mGame->setLobbyListener(mScreens.get());
+   mGame->setGameScreen(this);
+   mGame->setSoundSink(&mAudio);
+   mGame->setCanvas(&mCanvas);
+   mGame->setEffects(&mEffects);
 }
+
+// ---- screens and frames ------------------------------------------------------------------------
 
 void ClientShell::activateStartScreen(bool needsNameEntry, const std::string &lastEditorName)
 {
-   mStartScreen.activate(needsNameEntry ? StartScreen::NameEntry : StartScreen::MainMenu, lastEditorName);
+   if(mScreens)
+      mScreens->activateStartScreen(needsNameEntry, lastEditorName);
 }
 
 void ClientShell::idleScreens(U32 timeDelta)
 {
-   mStartScreen.idle(timeDelta);
+   UserInterface *current = UserInterface::current;
+   if(current)
+      current->idle(timeDelta);
+   if(mScreens) {
+      UserInterface *gameScreen = mScreens->getUIManager().findOnBackStack(ScreenId::GameScreen);
+      if(gameScreen && gameScreen != current)
+         gameScreen->idle(timeDelta);
+   }
 }
 
 void ClientShell::renderFrame()
 {
    if(!mWindow.isVideoStarted())
       return;
-   mStartScreen.render();
+   UserInterface::renderCurrent(UserInterface::current);
+   // The in-game screen and the editor draw the console themselves; over the menus it is drawn
+   // here.
+   if(!ConsoleInputRouter::currentScreenOwnsConsole())
+      renderConsole();
    mWindow.endFrame();
 }
 
-void ClientShell::activateNameEntryScreen()
+bool ClientShell::processEvents()
 {
-   mStartScreen.activate(StartScreen::NameEntry, mStartScreen.getLevelNamePrompt());
+   const bool quit = mWindow.processEvents();
+   return quit || mQuitRequested;
 }
 
-void ClientShell::returnToMainMenu()
+// ---- display modes -----------------------------------------------------------------------------
+
+bool ClientShell::usesEditorScreenMode()
 {
-   mStartScreen.activate(StartScreen::MainMenu, mStartScreen.getLevelNamePrompt());
+   return UserInterface::current && UserInterface::current->usesEditorScreenMode();
+}
+
+void ClientShell::onConsoleDisplayModeChange()
+{
+   if(OglConsole *console = OglConsole::getCurrentConsole()) {
+      OglConsole::loadFontTexture();
+      console->layout();
+   }
+}
+
+void ClientShell::onConsoleWindowResized()
+{
+   if(OglConsole *console = OglConsole::getCurrentConsole())
+      console->layout();
+}
+
+void ClientShell::onDisplayModeChange()
+{
+   if(UserInterface::current)
+      UserInterface::current->onDisplayModeChange();
+}
+
+// ---- hosting -----------------------------------------------------------------------------------
+
+S32 ClientShell::getHostingModePhase() const
+{
+   return gServerGame ? gServerGame->getHostingModePhase() : 0;
+}
+
+void ClientShell::cancelHosting()
+{
+   if(!gServerGame)
+      return;
+   gServerGame->setHostingModePhase(ServerGame::NotHosting);
+   if(mGame)
+      mGame->closeConnectionToGameServer();
+   delete gServerGame;
+   gServerGame = nullptr;
 }
 
 ClientShell &getClientShell()

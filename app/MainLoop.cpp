@@ -8,6 +8,7 @@
 #include "core/GameSettings.h"
 #include "core/IniSettings.h"
 #include "multiplayer/ClientGame.h"
+#include "multiplayer/ScreenNavigator.h"
 #include "multiplayer/ServerGame.h"
 #include "net/platform/Platform.h"
 #include "net/platform/Process.h"

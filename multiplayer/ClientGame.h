@@ -182,6 +182,9 @@ public:
    void setClockRunsWhileSuspended(bool runs) { mClockRunsWhileSuspended = runs; }
 
    // ---- passwords and names -------------------------------------------------------------------
+   /// The name menu clears it when it opens and sets it when the player accepts a name.
+   bool isNameConfirmed() const { return mNameConfirmed; }
+   void setNameConfirmed(bool confirmed) { mNameConfirmed = confirmed; }
    void setLoginPassword(const std::string &password) { mLoginPassword = password; }
    const std::string &getLoginPassword() const { return mLoginPassword; }
    const std::string &getRemoteLevelDownloadFilename() const { return mRemoteLevelDownloadFilename; }
@@ -244,6 +247,7 @@ private:
    std::vector<std::string> mMuteList;
    std::vector<std::string> mVoiceMuteList;
    std::string mLoginPassword;
+   bool mNameConfirmed = false;
    bool mClockRunsWhileSuspended = true;
    bool mMasterFailureShown = false;
    Wexor::RefPtr<FullClientInfo> mClientInfo;

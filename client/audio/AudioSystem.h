@@ -12,6 +12,7 @@
 #include "client/audio/SoundProfileInfo.h"
 #include "core/BasicTypes.h"
 #include "core/SoundEffect.h"
+#include "core/SoundSink.h"
 #include "core/geom/Point.h"
 #include "net/ByteBuffer.h"
 #include "net/Object.h"
@@ -32,7 +33,7 @@ enum class MusicContext { Menus, Game, Editor };
 
 enum class MusicState { Playing = 0, Stopped = 1, Paused = 2 };
 
-class AudioSystem {
+class AudioSystem : public SoundSink {
 public:
    enum {
       SourceCount = 16,
@@ -47,7 +48,7 @@ public:
 
    AudioSystem();
    /// Shuts down (when started).
-   ~AudioSystem();
+   ~AudioSystem() override;
    AudioSystem(const AudioSystem &) = delete;
    AudioSystem &operator=(const AudioSystem &) = delete;
 
@@ -61,28 +62,29 @@ public:
    bool isInitialized() const { return mInitialized; }
 
    /// The listener stands 250 units above the plane of the world, over the position.
-   void setListenerPosition(const Point &position, const Point &velocity);
+   void setListenerPosition(const Point &position, const Point &velocity) override;
    const Point &getListenerPosition() const { return mListenerPosition; }
 
    // ---- effects --------------------------------------------------------------------------------
    /// Each makes an effect, queues it and returns it (also with sound off, when nothing plays).
-   Wexor::RefPtr<SoundEffect> playEffect(SoundProfile profile, F32 gain);
-   Wexor::RefPtr<SoundEffect> playEffect(SoundProfile profile, const Point &position);
-   Wexor::RefPtr<SoundEffect> playEffect(SoundProfile profile, F32 gain, const Point &position, const Point &velocity);
+   Wexor::RefPtr<SoundEffect> playEffect(SoundProfile profile, F32 gain) override;
+   Wexor::RefPtr<SoundEffect> playEffect(SoundProfile profile, const Point &position) override;
+   Wexor::RefPtr<SoundEffect> playEffect(SoundProfile profile, F32 gain, const Point &position,
+                                         const Point &velocity) override;
    /// Puts the effect on the play list, unless sound is off, it has a source already, it is
    /// listed already, its number is not in the table (a number from a peer) or the list is full.
    void queueEffect(SoundEffect *effect);
    /// Stops its source and takes it off the play list (the others keep their order).
-   void stopEffect(SoundEffect *effect);
+   void stopEffect(SoundEffect *effect) override;
    /// Moves the effect's source to where the effect is now.
-   void updateSourcePosition(SoundEffect *effect);
+   void updateSourcePosition(SoundEffect *effect) override;
    /// Voice samples (16-bit mono, 8000 Hz) for a player's voice effect: queued behind what its
    /// source plays, or kept until the effect gets a source. Dropped when no pooled buffer is free.
    void queueVoiceSamples(const Wexor::RefPtr<Wexor::ByteBuffer> &samples, SoundEffect *effect);
 
    /// Once a frame, with the three volumes (0..1): the effects, then the music, then the music
    /// streams' refill.
-   void update(F32 effectsVolume, F32 musicVolume, F32 voiceVolume);
+   void update(F32 effectsVolume, F32 musicVolume, F32 voiceVolume) override;
    /// Ranks the play list and hands the 16 sources to the best effects.
    void updateEffects(F32 effectsVolume, F32 voiceVolume);
    /// Asked every frame where the player is (the menus when unset).

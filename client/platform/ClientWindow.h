@@ -1,12 +1,13 @@
 // The client's window: the SDL 1.2 window with its OpenGL context (client/platform/DisplaySetup),
 // the cursors, the event queue feeding the input dispatcher, and the joystick. The program shell
-// (app/ClientShell) owns one and draws the screens into each frame before it ends; the current
-// screen that receives input is the screens' business (getCurrentScreen).
+// (app/ClientShell) owns one and draws the screens into each frame before it ends; the screens
+// install the receiver of the input (setScreenReceiver) and the display-mode switch.
 #pragma once
 
 #include "client/input/InputHost.h"
 #include "core/BasicTypes.h"
 
+#include <functional>
 #include <memory>
 
 namespace Orv {
@@ -45,8 +46,16 @@ public:
    /// Hands every event but quit to the input dispatcher; true when a quit event was seen.
    bool processEvents();
 
-   /// The screen that receives input: none until the screens take it.
-   InputReceiver *getCurrentScreen() override { return nullptr; }
+   /// The screen that receives input: what the screens installed (none until then).
+   InputReceiver *getCurrentScreen() override { return mScreenReceiver; }
+   void setScreenReceiver(InputReceiver *receiver) { mScreenReceiver = receiver; }
+   /// Alt+Enter: the screens' display-mode switch (nothing until installed).
+   void toggleDisplayMode() override
+   {
+      if(mDisplayModeToggle)
+         mDisplayModeToggle();
+   }
+   void setDisplayModeToggle(std::function<void()> toggle) { mDisplayModeToggle = std::move(toggle); }
    /// Ctrl+Q: the next frame goes to the screenshot folder.
    void takeScreenshot() override;
    void setMousePosition(S32 x, S32 y, S32 displayMode) override;
@@ -70,6 +79,8 @@ private:
    S32 mWindowX = 0;
    S32 mWindowY = 0;
    U32 mEventsDispatched = 0;
+   InputReceiver *mScreenReceiver = nullptr;
+   std::function<void()> mDisplayModeToggle;
 };
 
 }  // namespace Orv

@@ -1,11 +1,12 @@
-// The client shell attaches its window's canvas and its effects to the client game it shows, and
-// takes them away again when another game (or none) is attached.
+// The client shell attaches its window's canvas, its effects, its sound system and its screens to
+// the client game it shows, and takes them away again when another game (or none) is attached.
 #include "app/ClientShell.h"
 #include "client/fx/FXManager.h"
 #include "client/gfx/GfxCanvas.h"
 #include "core/EffectsSink.h"
 #include "core/GameSettings.h"
 #include "multiplayer/ClientGame.h"
+#include "ui/ClientScreens.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,14 @@ TEST(ClientShell, TheAttachedGameDrawsOnTheWindowCanvas)
    ClientShell shell;
    shell.attach(&game);
    EXPECT_NE(dynamic_cast<GfxCanvas *>(game.getCanvas()), nullptr);
+   EXPECT_EQ(game.getSoundSink(), &shell.getAudio()) << "the game's sounds play on the sound system";
+   ASSERT_NE(shell.getScreens(), nullptr);
+   EXPECT_EQ(game.getNavigator(), shell.getScreens());
+   EXPECT_EQ(game.getLobbyListener(), shell.getScreens());
    shell.attach(nullptr);
    EXPECT_EQ(game.getCanvas(), getSilentCanvas());
+   EXPECT_NE(game.getSoundSink(), &shell.getAudio());
+   EXPECT_NE(game.getNavigator(), shell.getScreens());
 }
 
 TEST(ClientShell, TheAttachedGameAddsItsEffectsToTheShellsEffects)

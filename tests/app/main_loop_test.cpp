@@ -149,40 +149,46 @@ TEST(MainLoop, OrderWithinAPass)
 // One tick with the process's games: the screens always, the games only once the server has read
 // its level headers; a server whose shutdown is due is deleted when a client shares the process.
 #include "app/ClientShell.h"
+#include "client/screen/UserInterface.h"
 #include "core/GameSettings.h"
 #include "multiplayer/ClientGame.h"
 #include "multiplayer/ServerGame.h"
 
 TEST(MainLoop, TickDuringHeaderLoadingAndServerShutdown)
 {
-   // The shell's screen counts the time it is idled (no window is opened).
-   const StartScreen &screen = getClientShell().getStartScreen();
-   const U32 before = screen.getElapsed();
+   // The current screen counts the time it is idled (no window is opened).
    GameSettings settings;
-
    gClientGame1 = new ClientGame(Address(IPProtocol, Address::Localhost, 0), &settings);
+   getClientShell().attach(gClientGame1);
+   getClientShell().activateStartScreen(false, "");
+
    gServerGame = new ServerGame(Address(IPProtocol, Address::Localhost, 0), &settings, false, false);
    gClientGame1->setLocalServerGame(gServerGame);
    gClientGame1->joinGame(Address(), false, true);
    ASSERT_TRUE(gClientGame1->isConnectedToServer());
+   // Joining moved on to the game's screen (or what stands for it).
+   ASSERT_NE(UserInterface::current, nullptr);
+   const UserInterface &screen = *UserInterface::current;
+   const U32 before = screen.getTimeSinceLastInput();
    gServerGame->setHostingModePhase(ServerGame::LoadingLevels);
    gServerGame->setShutdownState(true, 1, nullptr, "test");
    gClientGame = nullptr;
 
    // Reading level headers: only the screens run; the server is left alone.
    tickGames(12);
-   EXPECT_EQ(screen.getElapsed() - before, 12u);
+   EXPECT_EQ(screen.getTimeSinceLastInput() - before, 12u);
    EXPECT_NE(gServerGame, nullptr);
    EXPECT_EQ(gClientGame, nullptr);
 
    // Hosting: the client game is ticked and the server, due to shut down, goes away.
    gServerGame->setHostingModePhase(ServerGame::Hosting);
    tickGames(1000);
-   EXPECT_EQ(screen.getElapsed() - before, 12u + 1000u);
+   EXPECT_EQ(screen.getTimeSinceLastInput() - before, 12u + 1000u);
    EXPECT_EQ(gClientGame, gClientGame1);
    EXPECT_EQ(gServerGame, nullptr);
    EXPECT_FALSE(gClientGame1->isConnectedToServer());
 
+   getClientShell().attach(nullptr);
    delete gClientGame1;
    gClientGame1 = gClientGame = nullptr;
 }

@@ -4,7 +4,6 @@
 #include "core/GameSettings.h"
 #include "support/ChildProcess.h"
 #include "support/LoopbackUdpPort.h"
-#include "ui/StartScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +166,6 @@ TEST(ClientWindow, OpensAnOpenGlWindowDrawsAndSeesQuit)
    WindowFinder guard;  // holds the X server up (see WindowFinder)
    GameSettings settings;
    ClientWindow window;
-   StartScreen startScreen;
    ASSERT_TRUE(window.startVideo(&settings));
    ASSERT_TRUE(window.isVideoStarted());
    window.applyDisplayMode(&settings);
@@ -179,9 +177,9 @@ TEST(ClientWindow, OpensAnOpenGlWindowDrawsAndSeesQuit)
    EXPECT_EQ(screen->h, 600);
    EXPECT_NE(glGetString(GL_VERSION), nullptr);
 
-   // One frame of the start screen, read back before the swap.
-   startScreen.activate(StartScreen::MainMenu, "");
-   startScreen.render();
+   // One frame drawn into the window, read back before the swap.
+   glClearColor(0, 0, 0.15f, 1);
+   glClear(GL_COLOR_BUFFER_BIT);
    unsigned char pixel[4] = {0, 0, 0, 0};
    glReadPixels(400, 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
    EXPECT_EQ(pixel[0], 0);

@@ -1,0 +1,164 @@
+#include "ui/ClientScreens.h"
+
+#include "client/screen/MenuUserInterface.h"
+#include "client/screen/MissingScreenUserInterface.h"
+#include "client/screen/TextEntryUserInterface.h"
+#include "client/screen/YesNoUserInterface.h"
+#include "ui/MainMenuUserInterface.h"
+#include "ui/NameEntryUserInterface.h"
+#include "ui/OptionsMenuUserInterface.h"
+
+namespace Orv {
+
+ClientScreens::ClientScreens(GameSettings *settings, ClientGame *game) : mManager(settings, game)
+{
+   mManager.setScreenMaker(ScreenId::MainMenuScreen, [this] { return getMainMenu(); });
+   mManager.setScreenMaker(ScreenId::OptionsMenuScreen, [this] { return getOptionsMenu(); });
+   mManager.setScreenMaker(ScreenId::ErrorMessageScreen, [this] { return mManager.getErrorMessageUserInterface(); });
+   mManager.setScreenMaker(ScreenId::YesNoScreen, [this] { return mManager.getYesNoUserInterface(); });
+   mManager.setScreenMaker(ScreenId::ServerPasswordScreen,
+                           [this] { return mManager.getServerPasswordEntryUserInterface(); });
+   mManager.setScreenMaker(ScreenId::LevelChangePasswordScreen,
+                           [this] { return mManager.getLevelChangeOrAdminPasswordEntryUserInterface(); });
+   mManager.setScreenMaker(ScreenId::LevelNameEntryScreen,
+                           [this] { return mManager.getLevelNameEntryUserInterface(); });
+
+   // The screens of later versions, each a message saying it is not there yet.
+   standIn(ScreenId::QueryServersScreen, "The server browser");
+   standIn(ScreenId::HostMenuScreen, "Hosting a game");
+   standIn(ScreenId::InstructionsScreen, "The instructions");
+   standIn(ScreenId::HighScoresScreen, "The high scores");
+   standIn(ScreenId::EditorScreen, "The level editor");
+   standIn(ScreenId::CreditsScreen, "The credits");
+   standIn(ScreenId::KeyDefMenuScreen, "Redefining keys and buttons");
+   standIn(ScreenId::DiagnosticsScreen, "The diagnostics screen");
+   standIn(ScreenId::GlobalChatScreen, "The lobby chat");
+}
+
+void ClientScreens::standIn(ScreenId id, const std::string &what)
+{
+   mManager.setScreenMaker(id, [this, id, what] { return mManager.makeScreen<MissingScreenUserInterface>(id, what); });
+}
+
+MainMenuUserInterface *ClientScreens::getMainMenu()
+{
+   return mManager.getScreen<MainMenuUserInterface>();
+}
+
+OptionsMenuUserInterface *ClientScreens::getOptionsMenu()
+{
+   return mManager.getScreen<OptionsMenuUserInterface>();
+}
+
+NameEntryUserInterface *ClientScreens::getNameEntry()
+{
+   return mManager.getScreen<NameEntryUserInterface>();
+}
+
+void ClientScreens::open(ScreenId id)
+{
+   if(UserInterface *screen = mManager.getScreenById(id))
+      screen->activate(true);
+}
+
+void ClientScreens::activateStartScreen(bool needsNameEntry, const std::string &lastEditorName)
+{
+   mManager.getLevelNameEntryUserInterface()->setText(lastEditorName);
+   if(needsNameEntry)
+      getNameEntry()->activate(true);
+   else
+      getMainMenu()->activate(true);
+}
+
+// ---- the navigator -----------------------------------------------------------------------------
+
+void ClientScreens::showMessageBox(const std::string &title, const std::string &instruction,
+                                   const std::vector<std::string> &lines)
+{
+   mManager.showMessageBox(title, instruction, lines);
+}
+
+void ClientScreens::activateGameScreen()
+{
+   if(UserInterface *game = mManager.getScreenById(ScreenId::GameScreen))
+      game->activate(true);
+   else
+      mManager.showMessageBox("NOT AVAILABLE YET", "Hit any key to continue",
+                              {"", "Playing on a server is not part of this version of the game yet.", "",
+                               "It will come with a later version."});
+}
+
+void ClientScreens::activateNameEntryScreen()
+{
+   getNameEntry()->activate(true);
+}
+
+void ClientScreens::activateServerPasswordScreen(const Wexor::Address &address)
+{
+   ServerPasswordEntryUserInterface *screen = mManager.getServerPasswordEntryUserInterface();
+   screen->setConnectAddress(address);
+   screen->activate(true);
+}
+
+void ClientScreens::openTeamMenu()
+{
+   open(ScreenId::TeamMenuScreen);
+}
+
+void ClientScreens::openChangePlayerTeamMenu()
+{
+   open(ScreenId::PlayerMenuScreen);
+}
+
+void ClientScreens::returnToMainMenu()
+{
+   getMainMenu()->activate(true);
+}
+
+void ClientScreens::returnToGame()
+{
+   if(UserInterface *game = mManager.findOnBackStack(ScreenId::GameScreen))
+      mManager.returnToScreen(game);
+}
+
+bool ClientScreens::isEditorOnScreenStack() const
+{
+   return mManager.isOnBackStack(ScreenId::EditorScreen);
+}
+
+void ClientScreens::returnToEditor()
+{
+   if(UserInterface *editor = mManager.findOnBackStack(ScreenId::EditorScreen))
+      mManager.returnToScreen(editor);
+}
+
+bool ClientScreens::isGameMenuCurrent() const
+{
+   return UserInterface::current && UserInterface::current->getScreenId() == ScreenId::GameMenuScreen;
+}
+
+void ClientScreens::setGameMenuStatus(const std::string &text)
+{
+   if(MenuUserInterface *menu = dynamic_cast<MenuUserInterface *>(mManager.getScreenById(ScreenId::GameMenuScreen)))
+      menu->setSubtitle(text);
+}
+
+std::string ClientScreens::getServerPasswordText() const
+{
+   UIManager &manager = const_cast<UIManager &>(mManager);
+   return manager.getServerPasswordEntryUserInterface()->getText();
+}
+
+// ---- the lobby ---------------------------------------------------------------------------------
+
+void ClientScreens::setMessageOfTheDay(const std::string &message)
+{
+   getMainMenu()->setMOTD(message);
+}
+
+void ClientScreens::setNeedToUpgrade(bool needsUpgrade)
+{
+   getMainMenu()->setNeedToUpgrade(needsUpgrade);
+}
+
+}  // namespace Orv
