@@ -119,16 +119,21 @@ void OglConsole::layout()
 
 // ---- text --------------------------------------------------------------------------------------
 
-void OglConsole::print(OglConsole *console, const char *format, ...)
+void OglConsole::vprint(OglConsole *console, const char *format, va_list args)
 {
    if(!console)
       return;
    char buffer[FormatBufferSize];
+   std::vsnprintf(buffer, sizeof(buffer), format, args);
+   console->write(buffer);
+}
+
+void OglConsole::print(OglConsole *console, const char *format, ...)
+{
    va_list args;
    va_start(args, format);
-   std::vsnprintf(buffer, sizeof(buffer), format, args);
+   vprint(console, format, args);
    va_end(args);
-   console->write(buffer);
 }
 
 void OglConsole::printText(OglConsole *console, const std::string &text)
@@ -139,14 +144,10 @@ void OglConsole::printText(OglConsole *console, const std::string &text)
 
 void OglConsole::printToMainConsole(const char *format, ...)
 {
-   if(!gCurrentConsole)
-      return;
-   char buffer[FormatBufferSize];
    va_list args;
    va_start(args, format);
-   std::vsnprintf(buffer, sizeof(buffer), format, args);
+   vprint(gCurrentConsole, format, args);
    va_end(args);
-   gCurrentConsole->write(buffer);
 }
 
 void OglConsole::nextLine()

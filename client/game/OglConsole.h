@@ -13,6 +13,7 @@
 #include "core/BasicTypes.h"
 #include "core/InputCode.h"
 
+#include <cstdarg>
 #include <functional>
 #include <string>
 #include <vector>
@@ -94,6 +95,7 @@ public:
 
 private:
    OglConsole();
+   static void vprint(OglConsole *console, const char *format, va_list args);
    void write(const char *text);
    void nextLine();
    char *lineAt(S32 line) { return &mScrollBack[std::size_t(line) * std::size_t(mColumns)]; }
