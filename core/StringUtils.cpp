@@ -131,7 +131,14 @@ void splitString(const char *text, std::vector<std::string> &out, char separator
 
 std::vector<std::string> parseQuotedWords(const std::string &line)
 {
+   std::vector<std::size_t> wordEnds;
+   return parseQuotedWords(line, wordEnds);
+}
+
+std::vector<std::string> parseQuotedWords(const std::string &line, std::vector<std::size_t> &wordEnds)
+{
    std::vector<std::string> words;
+   wordEnds.clear();
    auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
    std::size_t i = 0;
    const std::size_t n = line.size();
@@ -152,6 +159,7 @@ std::vector<std::string> parseQuotedWords(const std::string &line)
          i = q == std::string::npos ? n : q + 1;
       }
       words.push_back(trim(line.substr(start, i - start), "\""));
+      wordEnds.push_back(i);
    }
    return words;
 }

@@ -46,6 +46,8 @@ void splitString(const std::string &text, std::vector<std::string> &out, char se
 /// Words separated by white space; a word that opens with a double quote runs to the next double
 /// quote, blanks included; every word loses the double quotes at both of its ends.
 std::vector<std::string> parseQuotedWords(const std::string &line);
+/// The same, and for each word the offset in the line just past it (its closing quote included).
+std::vector<std::string> parseQuotedWords(const std::string &line, std::vector<std::size_t> &wordEnds);
 
 /// Splits the text at any of the pair separators, each piece at any of the key separators into a
 /// key and a value (empty when missing); a key already in the map keeps its first value.

@@ -468,4 +468,8 @@ protected:
 /// The game's rules as the game type (null when the game has none or they are no GameType).
 GameType *getGameType(Game *game);
 
+/// An IPv4 address in numbers ("1.2.3.4", "1.2.3.4:28000", optionally after "IP:"): the only form
+/// an administrator's ban takes, so that no name lookup blocks the game (client or server).
+bool isNumericIpAddress(const char *text);
+
 }  // namespace Orv

@@ -32,8 +32,16 @@ U32 clockLimit(U64 ms)
    return ms > U64(GameTimer::UnlimitedMs) ? GameTimer::UnlimitedMs : U32(ms);
 }
 
-/// An IPv4 address in numbers ("1.2.3.4", "1.2.3.4:28000", optionally after "IP:"): the only form
-/// an administrator's ban takes, so that no name lookup blocks the game.
+std::vector<std::string> toStrings(const Vector<StringTableEntry> &args)
+{
+   std::vector<std::string> strings;
+   for(const StringTableEntry &arg : args)
+      strings.push_back(arg.getString());
+   return strings;
+}
+
+}  // namespace
+
 bool isNumericIpAddress(const char *text)
 {
    if(!compareIgnoringCase(text, "ip:", 3))
@@ -63,16 +71,6 @@ bool isNumericIpAddress(const char *text)
    }
    return *text == 0;
 }
-
-std::vector<std::string> toStrings(const Vector<StringTableEntry> &args)
-{
-   std::vector<std::string> strings;
-   for(const StringTableEntry &arg : args)
-      strings.push_back(arg.getString());
-   return strings;
-}
-
-}  // namespace
 
 ClientRecord *GameType::getAdminTarget(const StringTableEntry &name, ClientRecord *&sender) const
 {

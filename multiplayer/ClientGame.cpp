@@ -19,6 +19,7 @@
 #include "multiplayer/GameScreenSink.h"
 #include "multiplayer/LobbyListener.h"
 #include "multiplayer/MasterServerConnection.h"
+#include "multiplayer/ServerGame.h"
 #include "multiplayer/ScreenNavigator.h"
 #include "net/Log.h"
 #include "net/Random.h"
@@ -645,15 +646,34 @@ void ClientGame::changeServerParam(const std::vector<std::string> &words, U32 ki
 
 bool ClientGame::checkPlayerName(const std::string &name) const
 {
+   return !matchPlayerName(name).empty();
+}
+
+std::string ClientGame::matchPlayerName(const std::string &name) const
+{
+   if(name.empty())
+      return std::string();
    S32 caseless = 0;
+   std::string match;
    for(S32 i = 0; i < getClientCount(); i++) {
       const char *other = getClientInfoByIndex(i)->getName().getString();
       if(name == other)
-         return true;
-      if(!compareIgnoringCase(name.c_str(), other))
+         return name;
+      if(!compareIgnoringCase(name.c_str(), other)) {
          caseless++;
+         match = other;
+      }
    }
-   return caseless == 1;
+   return caseless == 1 ? match : std::string();
+}
+
+Game *ClientGame::getJoinedLocalServerGame() const
+{
+   GameConnection *connection = mConnectionToServer;
+   if(!connection || !connection->isLocalConnection())
+      return nullptr;
+   GameConnection *serverSide = dynamic_cast<GameConnection *>(connection->getRemoteConnection());
+   return serverSide ? serverSide->getServerGame() : nullptr;
 }
 
 namespace {

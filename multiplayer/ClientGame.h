@@ -147,6 +147,9 @@ public:
    void changeServerParam(const std::vector<std::string> &words, U32 kind);
    /// An exact name match, else exactly one match without regard to letter case.
    bool checkPlayerName(const std::string &name) const;
+   /// The name of the player checkPlayerName finds, spelled as the player spells it ("" when
+   /// none): what the commands send, since the server matches names exactly.
+   std::string matchPlayerName(const std::string &name) const;
 
    bool isOnMuteList(const Wexor::StringTableEntry &name) const override;
    void addToMuteList(const std::string &name) { mMuteList.push_back(name); }
@@ -180,6 +183,20 @@ public:
    // ---- suspension ----------------------------------------------------------------------------
    bool isClockRunningWhileSuspended() const { return mClockRunsWhileSuspended; }
    void setClockRunsWhileSuspended(bool runs) { mClockRunsWhileSuspended = runs; }
+   /// This player put the game on hold (the suspend command); returning to the game resumes it.
+   bool isSuspendedByMe() const { return mSuspendedByMe; }
+   void setSuspendedByMe(bool suspended) { mSuspendedByMe = suspended; }
+
+   // ---- debugging views (the showcoords, showzones and showpaths commands) --------------------
+   bool showsShipCoordinates() const { return mShowsShipCoordinates; }
+   void setShowsShipCoordinates(bool shown) { mShowsShipCoordinates = shown; }
+   bool showsNavigationZones() const { return mShowsNavigationZones; }
+   void setShowsNavigationZones(bool shown) { mShowsNavigationZones = shown; }
+   bool showsRobotPaths() const { return mShowsRobotPaths; }
+   void setShowsRobotPaths(bool shown) { mShowsRobotPaths = shown; }
+   /// The server game this client is joined to in the same process (through its local
+   /// connection), or null.
+   Game *getJoinedLocalServerGame() const;
 
    // ---- passwords and names -------------------------------------------------------------------
    /// The name menu clears it when it opens and sets it when the player accepts a name.
@@ -188,6 +205,7 @@ public:
    void setLoginPassword(const std::string &password) { mLoginPassword = password; }
    const std::string &getLoginPassword() const { return mLoginPassword; }
    const std::string &getRemoteLevelDownloadFilename() const { return mRemoteLevelDownloadFilename; }
+   void setRemoteLevelDownloadFilename(const std::string &name) { mRemoteLevelDownloadFilename = name; }
    std::string getRequestedServerName();
    std::string getServerPassword();
    std::string getHashedServerPassword();
@@ -249,6 +267,10 @@ private:
    std::string mLoginPassword;
    bool mNameConfirmed = false;
    bool mClockRunsWhileSuspended = true;
+   bool mSuspendedByMe = false;
+   bool mShowsShipCoordinates = false;
+   bool mShowsNavigationZones = false;
+   bool mShowsRobotPaths = false;
    bool mMasterFailureShown = false;
    Wexor::RefPtr<FullClientInfo> mClientInfo;
    Wexor::SafePtr<ClientInfo> mLocalRemoteClientInfo;
