@@ -187,9 +187,7 @@ public:
    bool isSuspendedByMe() const { return mSuspendedByMe; }
    void setSuspendedByMe(bool suspended) { mSuspendedByMe = suspended; }
 
-   // ---- debugging views (the showcoords, showzones and showpaths commands) --------------------
-   bool showsShipCoordinates() const { return mShowsShipCoordinates; }
-   void setShowsShipCoordinates(bool shown) { mShowsShipCoordinates = shown; }
+   // ---- debugging views (the showzones and showpaths commands) -------------------------------
    bool showsNavigationZones() const { return mShowsNavigationZones; }
    void setShowsNavigationZones(bool shown) { mShowsNavigationZones = shown; }
    bool showsRobotPaths() const { return mShowsRobotPaths; }
@@ -268,7 +266,6 @@ private:
    bool mNameConfirmed = false;
    bool mClockRunsWhileSuspended = true;
    bool mSuspendedByMe = false;
-   bool mShowsShipCoordinates = false;
    bool mShowsNavigationZones = false;
    bool mShowsRobotPaths = false;
    bool mMasterFailureShown = false;

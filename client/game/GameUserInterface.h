@@ -12,6 +12,7 @@
 // command line), ChatCommands.cpp (the command table and its handlers).
 #pragma once
 
+#include "client/game/GameView.h"
 #include "client/screen/LineEditor.h"
 #include "client/screen/UserInterface.h"
 #include "core/BasicTypes.h"
@@ -22,6 +23,7 @@
 #include "multiplayer/GameScreenSink.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +33,9 @@ namespace Orv {
 class AudioSystem;
 class ClientGame;
 class GameSettings;
+class GameType;
 class HelperMenu;
+struct HudModel;
 class VoiceCapture;
 class VoicePlayback;
 
@@ -206,6 +210,18 @@ public:
    const std::string &getShutdownReason() const { return mShutdownReason; }
    bool isShutdownOriginator() const { return mShutdownOriginator; }
 
+   // ---- drawing -------------------------------------------------------------------------------
+   /// The view of the world this screen draws under its own layers.
+   GameView &getView() { return mView; }
+   /// Who draws a badge's symbol (centre, radius, badge number) over its frame on the scoreboard.
+   void setBadgeRenderer(std::function<void(const Point &, F32, U32)> renderer) { mBadgeRenderer = std::move(renderer); }
+   /// The HUD layer over the game type's own markers: the level information, the input-mode
+   /// alert, the scoreboard (when wanted or the game is over) or the score column, the clock, who
+   /// is talking and the robot-stepping indicator.
+   void renderHudOverlay(GameType *gameType, bool scoreboardWanted);
+   /// The name of the key that shows the level information again.
+   std::string getMissionKeyName() const;
+
    // ---- state the HUD and the tests read ------------------------------------------------------
    U32 getLevelInfoMsLeft() const { return mLevelInfoTimer.getCurrent(); }
    bool isGhostLoading() const { return mGhostLoading; }
@@ -239,6 +255,28 @@ private:
    bool consoleTakesKey(InputCode code, char ascii);
    void toggleConsole();
    bool isConsoleShown() const;
+
+   // Pieces of the frame.
+   void renderReticle();
+   void renderJoystickNotice();
+   void renderMessages();
+   void renderChatArea();
+   void renderChatLine();
+   void renderLoadoutIndicators();
+   void renderProgressBar();
+   void renderVoiceMeter();
+   void renderShutdownNotice();
+   // Pieces of the HUD.
+   void renderMissionOverlay(const HudModel &model);
+   void renderInputModeChangeAlert();
+   void renderTeamScores(const HudModel &model);
+   void renderCoreScores(const HudModel &model);
+   void renderLeadingPlayerScores(const HudModel &model);
+   void renderTimeLeft(const HudModel &model);
+   void renderTalkingClients();
+   void renderDebugStatus();
+   void renderScoreboard(GameType *gameType);
+   void renderBadges(U32 badges, S32 x, S32 y, F32 scale);
 
    void startVoice();
    void stopVoice();
@@ -281,6 +319,9 @@ private:
    Timer mLevelInfoTimer;
    bool mGhostLoading = false;
    Timer mLoadingFadeTimer;
+
+   GameView mView;
+   std::function<void(const Point &, F32, U32)> mBadgeRenderer;
 
    std::unique_ptr<VoiceCapture> mVoiceCapture;
    std::unique_ptr<VoicePlayback> mVoicePlayback;

@@ -9,6 +9,7 @@
 
 namespace Orv {
 
+class Ship;
 class UIManager;
 
 class HelperMenu {
@@ -30,6 +31,8 @@ public:
    virtual void showHelp(UIManager *manager) { (void)manager; }
    /// The game view draws the engineer's deploy marker.
    virtual bool wantsDeployMarker() const { return false; }
+   /// The marker where the item would go, drawn in the world's transform.
+   virtual void renderDeployMarker(Ship *ship) { (void)ship; }
    /// While true the ship gets no thrust.
    virtual bool freezesShip() const { return false; }
 };
