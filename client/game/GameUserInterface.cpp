@@ -6,7 +6,10 @@
 
 #include "client/audio/VoiceCapture.h"
 #include "client/audio/VoicePlayback.h"
+#include "client/game/ConsoleInputRouter.h"
+#include "client/game/GameConsoleCommands.h"
 #include "client/game/HelperMenu.h"
+#include "client/game/OglConsole.h"
 #include "client/platform/Cursor.h"
 #include "client/screen/UIManager.h"
 #include "core/GameSettings.h"
@@ -43,15 +46,6 @@ std::string formatInto(size_t size, const char *format, va_list args)
    return text;
 }
 
-std::string formatLine(size_t size, const char *format, ...) __attribute__((format(printf, 2, 3)));
-std::string formatLine(size_t size, const char *format, ...)
-{
-   va_list args;
-   va_start(args, format);
-   std::string text = formatInto(size, format, args);
-   va_end(args);
-   return text;
-}
 
 }  // namespace
 
@@ -465,38 +459,26 @@ void GameUserInterface::idleVoice(U32 timeDelta)
 
 // ---- the in-game console -----------------------------------------------------------------------
 
-void GameUserInterface::installConsoleCommands() {}
+void GameUserInterface::installConsoleCommands()
+{
+   if(OglConsole *console = OglConsole::getCurrentConsole())
+      console->setEnterKeyCallback(runGameConsoleCommand);
+}
 
 bool GameUserInterface::consoleTakesKey(InputCode code, char ascii)
 {
-   (void)code, (void)ascii;
-   return false;
+   return OglConsole::takeKey(code, ascii);
 }
 
-void GameUserInterface::toggleConsole() {}
+void GameUserInterface::toggleConsole()
+{
+   ConsoleInputRouter::toggleConsole();
+}
 
 bool GameUserInterface::isConsoleShown() const
 {
-   return false;
-}
-
-
-std::string GameUserInterface::runConsoleCommand(const std::string &line, bool &slideOut)
-{
-   slideOut = false;
-   if(line.compare(0, 4, "quit") == 0 || line.compare(0, 4, "exit") == 0) {
-      slideOut = true;
-      return std::string();
-   }
-   if(line.compare(0, 4, "help") == 0 || line.compare(0, 1, "?") == 0)
-      return "Commands: help; quit\n";
-   if(line.compare(0, 3, "add") == 0) {
-      int a, b;
-      if(sscanf(line.c_str(), "add %i %i", &a, &b) == 2)
-         return formatLine(2048, "%i + %i = %i\n", a, b, S32(S64(a) + S64(b)));
-      return "usage: add INT INT\n";
-   }
-   return formatLine(2048, "Unknown command: %s\n", line.c_str());
+   OglConsole *console = OglConsole::getCurrentConsole();
+   return console && !console->isHidden();
 }
 
 }  // namespace Orv

@@ -199,10 +199,6 @@ public:
    /// Puts the game on hold for this player: the server is told and the suspended screen shown.
    void suspendGame();
 
-   /// The in-game console's commands ("quit"/"exit", "help", "add A B"): the text to print, and
-   /// whether the console slides out.
-   static std::string runConsoleCommand(const std::string &line, bool &slideOut);
-
    // ---- the shutdown notice -------------------------------------------------------------------
    ShutdownState getShutdownState() const { return mShutdownState; }
    U32 getShutdownMsLeft() const { return mShutdownTimer.getCurrent(); }

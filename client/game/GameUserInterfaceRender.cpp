@@ -5,6 +5,7 @@
 #include "client/audio/VoiceCapture.h"
 #include "client/game/ChatCommands.h"
 #include "client/game/HelperMenu.h"
+#include "client/game/OglConsole.h"
 #include "client/gfx/DrawBackend.h"
 #include "client/gfx/DrawPrimitives.h"
 #include "client/gfx/ScreenInfo.h"
@@ -107,6 +108,7 @@ void GameUserInterface::render()
    }
 
    renderShutdownNotice();
+   renderConsole();
 }
 
 void GameUserInterface::renderReticle()

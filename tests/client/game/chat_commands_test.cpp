@@ -166,8 +166,9 @@ TEST(ChatCommands, SetTimeTakesMinutesUnlimitedOrRefuses)
          continue;
       }
       EXPECT_EQ(serverRules(host)->isTimeUnlimited(), c.unlimited);
-      if(!c.unlimited)
+      if(!c.unlimited) {
          EXPECT_NEAR(double(serverRules(host)->getRemainingGameTimeInMs()), double(c.ms), 1000.0);
+      }
    }
    run(host, ann, "/settime");
    EXPECT_EQ(ann->newestMessage(), "!!! Enter time in minutes");
@@ -322,10 +323,12 @@ TEST(ChatCommands, VolumesAreSetAndReported)
       run(host, ann, c.line);
       EXPECT_EQ(ann->newestMessage(), c.message);
       EXPECT_NEAR(*c.volume, c.value, 1e-6);
-      if(std::string(c.line) == "/vvol 0")
+      if(std::string(c.line) == "/vvol 0") {
          EXPECT_TRUE(host.games->pump([&] { return !annOnServer->isVoiceChatEnabled(); })) << "no voice sent to a muted client";
-      if(std::string(c.line) == "/vvol 4")
+      }
+      if(std::string(c.line) == "/vvol 4") {
          EXPECT_TRUE(host.games->pump([&] { return annOnServer->isVoiceChatEnabled(); }));
+      }
    }
    // The server takes its alert volume without a word back: nothing is reported.
    ann->ui->displayMessage(Color(1, 1, 1), "marker");

@@ -3,6 +3,9 @@
 // relative), the module keys' double tap, the key order for a waiting respawn, the message
 // display modes and the in-game console's commands.
 #include "InGameScreens.h"
+#include "support/RecordingDrawBackend.h"
+
+#include "client/game/OglConsole.h"
 
 #include "core/GameSettings.h"
 #include "core/IniSettings.h"
@@ -266,28 +269,44 @@ TEST(GameScreenKeys, CommandsWithoutAConnectionAreRefused)
    EXPECT_EQ(s.client.settings.getIniSettings()->effectsVolume, before) << "no handler ran";
 }
 
-TEST(GameScreenConsole, TheInGameConsoleCommands)
+// The in-game screen owns the console: Ctrl+/ slides it in, its keys go to it while it is shown
+// (the ship gets no thrust meanwhile), and Enter runs the game's console commands.
+TEST(GameScreenConsole, CtrlSlashOpensTheConsoleWithTheGameCommands)
 {
-   struct Case {
-      const char *line;
-      const char *printed;
-      bool slidesOut;
-   } cases[] = {
-      {"add 2 3", "2 + 3 = 5\n", false},
-      {"add 0x10 -1", "16 + -1 = 15\n", false},
-      {"add 2", "usage: add INT INT\n", false},
-      {"addition 2 3", "usage: add INT INT\n", false},
-      {"help", "Commands: help; quit\n", false},
-      {"?", "Commands: help; quit\n", false},
-      {"quit", "", true},
-      {"exit now", "", true},
-      {"foo", "Unknown command: foo\n", false},
-      {"%s%s%n", "Unknown command: %s%s%n\n", false},
-   };
-   for(const Case &c : cases) {
-      SCOPED_TRACE(c.line);
-      bool slideOut = false;
-      EXPECT_EQ(GameUserInterface::runConsoleCommand(c.line, slideOut), c.printed);
-      EXPECT_EQ(slideOut, c.slidesOut);
+   TestSupport::RecordingDrawBackend rec;  // the console's font texture
+   OglConsole::closeAll();
+   OglConsole *console = OglConsole::open();
+   ASSERT_NE(console, nullptr);
+   {
+      LoneScreen s;
+      s.ui()->onActivate();
+      UserInterface::current = s.ui();
+
+      getKeyState().setKeyDown(KeyCtrl, true);
+      s.ui()->onKeyDown(KeySlash, '/');
+      getKeyState().setKeyDown(KeyCtrl, false);
+      while(console->getSlideState() > 1)
+         OglConsole::draw();
+      ASSERT_TRUE(console->isShown());
+
+      getKeyState().setKeyDown(bound(s, BoundAction::ShipUp), true);
+      Move move;
+      s.ui()->buildMove(move);
+      EXPECT_EQ(move.y, 0) << "no thrust while the console is shown";
+      getKeyState().setKeyDown(bound(s, BoundAction::ShipUp), false);
+
+      struct Case {
+         const char *line, *answer;
+      } cases[] = {{"add 2 3", "2 + 3 = 5"}, {"foo", "Unknown command: foo"}};
+      for(const Case &c : cases) {
+         SCOPED_TRACE(c.line);
+         for(const char *p = c.line; *p; p++)
+            s.ui()->onKeyDown(KeyA, *p);
+         s.ui()->onKeyDown(KeyEnter, 0);
+         EXPECT_EQ(console->getScrollBack().back(), c.answer);
+      }
+      EXPECT_TRUE(s.ui()->getMessageLine(0).empty()) << "typed into the console, not the game";
+      UserInterface::current = nullptr;
    }
+   OglConsole::closeAll();
 }
