@@ -2,6 +2,7 @@
 
 #include "app/GameMain.h"
 #include "app/LogSetup.h"
+#include "client/game/GameUserInterface.h"
 #include "client/game/OglConsole.h"
 #include "client/input/InputDispatcher.h"
 #include "client/screen/UserInterface.h"
@@ -103,7 +104,13 @@ void ClientShell::attach(ClientGame *game)
 
    mGame->setNavigator(mScreens.get());
    mGame->setLobbyListener(mScreens.get());
-   mGame->setGameScreen(this);
+   // The in-game screen hears what the game tells the player and builds the moves it sends.
+   UIManager &manager = mScreens->getUIManager();
+   GameUserInterface *gameScreen = manager.getScreen<GameUserInterface>();
+   manager.setScreenMaker(ScreenId::GameScreen, [gameScreen] { return gameScreen; });
+   gameScreen->setAudioSystem(&mAudio);
+   gameScreen->setJoystickAimSource([this](F32 axes[8]) { return mWindow.getJoystickAim(axes); });
+   mGame->setGameScreen(gameScreen);
    mGame->setSoundSink(&mAudio);
    mGame->setCanvas(&mCanvas);
    mGame->setEffects(&mEffects);

@@ -4,8 +4,6 @@
 // reaches them. Start-up, the main loop, hosting and shutdown call it in the program's order; on a
 // dedicated server it opens nothing.
 //
-// Until the in-game screen arrives the shell gives the client game the joystick's aim in its
-// place.
 #pragma once
 
 #include "client/audio/AudioSystem.h"
@@ -15,7 +13,6 @@
 #include "client/platform/ClientWindow.h"
 #include "client/platform/DisplaySetup.h"
 #include "client/screen/UIManager.h"
-#include "multiplayer/GameScreenSink.h"
 #include "net/Types.h"
 
 #include <memory>
@@ -28,7 +25,7 @@ class ClientGame;
 class ClientScreens;
 class GameSettings;
 
-class ClientShell : public GameScreenSink, public DisplayModeListener, public HostingControl {
+class ClientShell : public DisplayModeListener, public HostingControl {
 public:
    ClientShell();
    ~ClientShell() override;
@@ -78,9 +75,6 @@ public:
    ClientScreens *getScreens() const { return mScreens.get(); }
    AudioSystem &getAudio() { return mAudio; }
    ClientWindow &getWindow() { return mWindow; }
-
-   // ---- the in-game screen's input until it arrives -------------------------------------------
-   bool getJoystickAim(Wexor::F32 axes[8]) override { return mWindow.getJoystickAim(axes); }
 
    /// The effects of the attached game (its effects sink): the in-game screen draws them.
    FXManager &getEffects() { return mEffects; }

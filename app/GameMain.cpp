@@ -76,6 +76,17 @@ void createClientGame(GameSettings *settings)
       gClientGame1->setReadyToConnectToMaster(true);
       seedRandomNumberGenerator(settings->getPlayerName());
    }
+
+   // A test switch (the menus that choose a server are not in this version): PLAXOR_TEST_JOIN
+   // names a server's address, which the client joins at once with the settings' name.
+   const char *join = getenv("PLAXOR_TEST_JOIN");
+   if(join && join[0] && !needsName) {
+      Address address(join);
+      if(address.isValid())
+         gClientGame1->joinGame(address, false, false);
+      else
+         logMessage(LogError, "PLAXOR_TEST_JOIN: not an address: %s", join);
+   }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -157,6 +157,9 @@ public:
                            U32 countdownMs) override;
    void cancelShutdownNotice() override { mShutdownState = ShutdownState::Canceled; }
    void buildMove(Move &move) override;
+   /// The controller's eight axes, from the source the program gives (none: no controller).
+   bool getJoystickAim(F32 axes[8]) override { return mJoystickAim && mJoystickAim(axes); }
+   void setJoystickAimSource(std::function<bool(F32 *)> source) { mJoystickAim = std::move(source); }
    /// Decodes the player's voice block and queues it on the player's voice stream.
    void playVoice(ClientRecord *player, const Wexor::ByteBuffer &voice) override;
 
@@ -317,6 +320,7 @@ private:
    Timer mLoadingFadeTimer;
 
    GameView mView;
+   std::function<bool(F32 *)> mJoystickAim;
    std::function<void(const Point &, F32, U32)> mBadgeRenderer;
 
    std::unique_ptr<VoiceCapture> mVoiceCapture;

@@ -1,0 +1,234 @@
+// A person's path into a game: the real client (the plaxor program on a virtual X display) joins
+// a server game on 127.0.0.1 hosting a bundled level with robots; xdotool holds thrust and fire
+// for a few seconds. The server's own records of the player agree: it joined under its name, its
+// ship moved the way the held key pushes it, and it fired. The client's screenshots (its Ctrl+Q)
+// show the level's walls and the HUD, and, with the scoreboard key held, a panel per team with a
+// line for every player.
+#include "core/FolderManager.h"
+#include "core/GameSettings.h"
+#include "core/Statistics.h"
+#include "core/Team.h"
+#include "gametypes/GameType.h"
+#include "multiplayer/ClientInfo.h"
+#include "multiplayer/ServerGame.h"
+#include "net/platform/Platform.h"
+#include "objects/ship/Ship.h"
+#include "script/ScriptHost.h"
+#include "support/ChildProcess.h"
+#include "support/LoopbackUdpPort.h"
+#include "support/PngFile.h"
+#include "script/robots/Robot.h"
+#include "support/VirtualScreen.h"
+#include "support/CanvasImage.h"
+
+#include "client/game/ScoreboardLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Orv;
+using namespace Wexor;
+using namespace TestSupport;
+
+// The Mesa driver the client's window loads keeps an allocation lost at unload (see TestWindow).
+#if defined(PLAXOR_ADDRESS_SANITIZER)
+extern "C" const char *__lsan_default_options()
+{
+   return "detect_leaks=0";
+}
+#endif
+
+namespace {
+
+/// A server game in this process on a free port of 127.0.0.1, ticked on the real clock.
+struct RunningServer {
+   TempDir dir;
+   GameSettings settings;
+   std::unique_ptr<ServerGame> game;
+   U32 last = 0;
+
+   explicit RunningServer(const std::string &levelFile)
+   {
+      ScriptHost::install();
+      mkdir(dir.file("levels").c_str(), 0755);
+      writeFile(dir.file("levels/level.level"), readFile(std::string(PLAXOR_SOURCE_DIR) + "/data/levels/" + levelFile));
+      std::vector<std::string> words = {"-leveldir",  dir.file("levels"), "-robotdir", PLAXOR_SOURCE_DIR "/data/robots",
+                                        "-scriptsdir", PLAXOR_SOURCE_DIR "/data/scripts", "-hostname", "Window host"};
+      EXPECT_TRUE(settings.parseCmdLineParams(words).ok);
+      settings.resolveSettings();
+      resolveFolders(&settings);
+      game.reset(new ServerGame(Address(IPProtocol, Address::Localhost, 0), &settings, false, true));
+      game->setLevelList({"level.level"});
+      game->setHostingModePhase(ServerGame::LoadingLevels);
+      while(game->getHostingModePhase() == ServerGame::LoadingLevels)
+         game->loadNextLevelInfo();
+      EXPECT_TRUE(game->startHosting());
+      last = getRealMilliseconds();
+   }
+
+   std::string address() const { return game->getNetInterface()->getBoundAddress().toString(); }
+
+   /// Ticks the server on the real clock until the condition holds or the seconds are over.
+   bool runUntil(const std::function<bool()> &done, double seconds)
+   {
+      const U32 end = getRealMilliseconds() + U32(seconds * 1000);
+      while(getRealMilliseconds() < end) {
+         if(done && done())
+            return true;
+         usleep(5000);
+         const U32 now = getRealMilliseconds();
+         game->idle(now - last);
+         last = now;
+      }
+      return done && done();
+   }
+   void run(double seconds) { runUntil(nullptr, seconds); }
+
+   ClientInfo *player(const char *name) const
+   {
+      return dynamic_cast<ClientInfo *>(game->findClientInfo(StringTableEntry(name)));
+   }
+   Ship *shipOf(const char *name) const
+   {
+      ClientInfo *info = player(name);
+      return info ? dynamic_cast<Ship *>(info->getShip()) : nullptr;
+   }
+};
+
+void xdotool(const std::string &args)
+{
+   EXPECT_EQ(std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()), 0) << args;
+}
+
+bool fileExists(const std::string &path)
+{
+   struct stat info;
+   return stat(path.c_str(), &info) == 0 && info.st_size > 0;
+}
+
+/// Pixels of the screenshot within the tolerance of the colour in the box (corners inside).
+int count(const PngFile &image, const Color &c, int x0, int y0, int x1, int y1, int tolerance = 24)
+{
+   int n = 0;
+   for(int y = std::max(0, y0); y <= std::min(image.height - 1, y1); y++)
+      for(int x = std::max(0, x0); x <= std::min(image.width - 1, x1); x++)
+         n += image.isColorAt(x, y, c, tolerance);
+   return n;
+}
+
+}  // namespace
+
+TEST(InGameWindow, ARealClientPlaysOnALoopbackServer)
+{
+   VirtualScreen screen(1024, 768);
+   if(!screen.ok())
+      GTEST_SKIP() << screen.problem();
+   if(std::system("command -v xdotool >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "xdotool is not installed";
+
+   RunningServer server("bastions.level");
+   ASSERT_TRUE(server.runUntil([&] { return Robot::robots.size() >= 4; }, 20)) << "the level's four robots";
+
+   TempDir client;
+   mkdir(client.file("shots").c_str(), 0755);
+   writeFile(client.file("plaxor.ini"), "[Settings]\nNickname=Tester\nLastName=Tester\n[Updater]\nUseUpdater=No\n");
+   LoopbackUdpPort master;  // answers nothing: the client stays unconnected to a master
+   Child program(plaxorExecutable(),
+                 {"-inidir", client.path(), "-logdir", client.path(), "-screenshotdir", client.file("shots"),
+                  "-master", master.address()},
+                 client.path(), {"PLAXOR_TEST_JOIN=" + server.address(), "ALSOFT_DRIVERS=null"});
+
+   ASSERT_TRUE(server.runUntil([&] { return server.shipOf("Tester") != nullptr; }, 30))
+      << readFile(client.file("plaxor.log"));
+   ClientInfo *tester = server.player("Tester");
+   ASSERT_NE(tester, nullptr);
+   // A message box about the silent master server may come up: any key takes it away.
+   server.run(6);
+   xdotool("key Escape");
+   server.run(0.5);
+   xdotool("key Escape");  // and the game menu it may open is left with Esc again
+   server.run(1);
+
+   // Thrust up (W) and fire for three seconds: the server sees the ship climb and the shots.
+   Ship *ship = server.shipOf("Tester");
+   ASSERT_NE(ship, nullptr);
+   const Point start = ship->getActualPos();
+   const U32 shotsBefore = tester->getStatistics()->getShots();
+   xdotool("keydown w");
+   xdotool("mousedown 1");
+   server.run(3);
+   xdotool("key ctrl+q");
+   server.run(1);
+   xdotool("keyup w");
+   xdotool("mouseup 1");
+   ship = server.shipOf("Tester");
+   ASSERT_NE(ship, nullptr) << "the ship is still in the game";
+   const Point end = ship->getActualPos();
+   EXPECT_LT(end.y, start.y - 100) << "held ShipUp (W) thrusts upwards: from " << start.y << " to " << end.y;
+   EXPECT_GT(tester->getStatistics()->getShots(), shotsBefore + 3) << "held fire shoots";
+
+   ASSERT_TRUE(server.runUntil([&] { return fileExists(client.file("shots/screenshot_0.png")); }, 10));
+   server.run(0.5);
+
+   // The scoreboard while its key is held.
+   xdotool("keydown Tab");
+   server.run(1);
+   xdotool("key ctrl+q");
+   server.run(1);
+   xdotool("keyup Tab");
+   ASSERT_TRUE(server.runUntil([&] { return fileExists(client.file("shots/screenshot_1.png")); }, 10));
+   server.run(0.5);
+
+   PngFile play(client.file("shots/screenshot_0.png")), board(client.file("shots/screenshot_1.png"));
+   ASSERT_TRUE(play.ok()) << play.problem();
+   ASSERT_TRUE(board.ok()) << board.problem();
+   EXPECT_EQ(std::system(("cp '" + client.file("shots/screenshot_0.png") + "' '" + testOutputDir() +
+                          "/in_game_play.png' && cp '" + client.file("shots/screenshot_1.png") + "' '" +
+                          testOutputDir() + "/in_game_scoreboard.png'")
+                            .c_str()),
+             0);
+   ASSERT_EQ(play.width, 800);
+   ASSERT_EQ(play.height, 600);
+
+   // The walls in their outline colour, the loadout boxes at the top left, the clock at the
+   // bottom right.
+   EXPECT_GT(count(play, Color(0, 0, 1), 0, 0, 799, 599), 200) << "wall outlines";
+   EXPECT_GT(count(play, Color(0.8f, 0, 0), 15, 15, 200, 37), 20) << "the active weapon's box";
+   EXPECT_GT(count(play, Color(1, 1, 1), 700, 570, 799, 599, 40), 20) << "the clock";
+
+   // A panel per team, and a line with a name in white for every player of the team (the
+   // server's count), none below the last.
+   server.game->countTeamPlayers();
+   std::vector<S32> sizes;
+   S32 lines = 0;
+   for(S32 i = 0; i < server.game->getTeamCount(); i++) {
+      sizes.push_back(static_cast<Team *>(server.game->getTeam(i))->getPlayerBotCount());
+      lines = std::max(lines, sizes.back());
+   }
+   ASSERT_EQ(sizes.size(), 2u);
+   EXPECT_EQ(sizes[0] + sizes[1], 5) << "four robots and the player";
+   ScoreboardLayout layout = ScoreboardLayout::compute(800, 600, 15, 2, true, lines);
+   for(S32 i = 0; i < 2; i++) {
+      SCOPED_TRACE("team " + std::to_string(i));
+      const S32 left = layout.panelLeft(i), top = layout.panelTop(i);
+      EXPECT_GT(count(board, Color(1, 1, 1), left + 40, top + 2, left + 200, top + 32, 40), 20) << "the team name";
+      for(S32 line = 0; line <= sizes[size_t(i)]; line++) {
+         SCOPED_TRACE("line " + std::to_string(line));
+         const S32 y = top + layout.header + 1 + line * layout.lineHeight;
+         const int white = count(board, Color(1, 1, 1), left + 32, y + 2, left + 200, y + layout.fontSize, 40);
+         if(line < sizes[size_t(i)]) {
+            EXPECT_GT(white, 10) << "a name";
+         }
+         else if(line < lines) {
+            EXPECT_EQ(white, 0) << "no line below the team's last player";
+         }
+      }
+   }
+}
