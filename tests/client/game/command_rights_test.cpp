@@ -294,14 +294,14 @@ std::vector<Row> rightsRows()
        [](Matrix &mx, ScreenedClient *) { return mx.becomes(true, [&] { return Robot::robots.empty(); }); },
        [](Matrix &mx, ScreenedClient *p) { mx.clientRules(p)->c2sKickBots(); }, nullptr,
        "!!! Need level change permissions to kick all bots"},
-      // No client check: the server shows every robot to everyone only for a level changer.
-      {"/showbots", Needs::LevelChange,
+      // Any player may show every robot to everyone.
+      {"/showbots", Needs::Anyone,
        [](Matrix &mx) {
           mx.ensureRobots(1);
           mx.rules()->setShowAllBots(false);
        },
        [](Matrix &mx, ScreenedClient *) { return mx.becomes(true, [&] { return mx.rules()->isShowingAllBots(); }); },
-       [](Matrix &mx, ScreenedClient *p) { mx.clientRules(p)->c2sShowBots(); }},
+       nullptr},
 
       // ---- administrators ------------------------------------------------------------------
       {"/kick Vic", Needs::Admin, [](Matrix &mx) { mx.ensureVictim(); },
