@@ -299,16 +299,8 @@ void GameUserInterface::renderProgressBar()
 
 void GameUserInterface::renderVoiceMeter()
 {
-   if(!mVoiceCapture)
-      return;
-   DrawBackend *backend = getDrawBackend();
-   for(const VoiceCapture::MeterLine &line : mVoiceCapture->getLevelMeterLines()) {
-      setColor(line.color);
-      backend->begin(PrimitiveMode::Lines);
-      emitVertex(line.x, line.top);
-      emitVertex(line.x, line.bottom);
-      backend->end();
-   }
+   if(mVoiceCapture)
+      mVoiceCapture->renderLevelMeter();
 }
 
 void GameUserInterface::renderShutdownNotice()
