@@ -126,7 +126,13 @@ struct Matrix : InGameHost {
       })) << "state " << (client->connection() ? int(client->connection()->getConnectionState()) : -1) << " bound "
           << client->game->getNetInterface()->getBoundAddress().toString() << " gt " << (getGameType(client->game.get()) != nullptr)
           << " entry " << (client->game->getLocalPlayerEntry() != nullptr);
-      EXPECT_TRUE(games->pump([&] { return ada->game()->findClientInfo(StringTableEntry("Vic")) != nullptr; }));
+      // Every player's client knows the victim before a command names it.
+      EXPECT_TRUE(games->pump([&] {
+         for(ScreenedClient *player : {pat, lev, ada})
+            if(!player->game()->findClientInfo(StringTableEntry("Vic")))
+               return false;
+         return true;
+      }));
    }
 
    void ensureRobots(size_t count)
