@@ -187,10 +187,11 @@ void privateMessageHandler(GameUserInterface *ui, const Words &words, const std:
       gameType->c2sSendChatPM(StringTableEntry(name), StringPtr(message));
 }
 
-void muteHandler(GameUserInterface *ui, const Words &words, const std::string &)
+/// Toggles the name on the chat (or voice) mute list: the usage and the reports name which.
+void toggleMute(GameUserInterface *ui, const Words &words, bool voice)
 {
    if(!present(words, 1)) {
-      refuse(ui, "!!! Usage: /mute <player name>");
+      refuse(ui, voice ? "!!! Usage: /vmute <player name>" : "!!! Usage: /mute <player name>");
       return;
    }
    std::string name = findPlayer(ui, words[1]);
@@ -199,36 +200,24 @@ void muteHandler(GameUserInterface *ui, const Words &words, const std::string &)
       return;
    }
    ClientGame *game = gameOf(ui);
-   if(game->isOnMuteList(StringTableEntry(name))) {
-      game->removeFromMuteList(name);
-      ui->displayConfirmationf("Player %s has been un-muted", name.c_str());
-   }
-   else {
-      game->addToMuteList(name);
-      ui->displayConfirmationf("Player %s has been muted", name.c_str());
-   }
+   const bool muted = voice ? game->isOnVoiceMuteList(StringTableEntry(name)) : game->isOnMuteList(StringTableEntry(name));
+   if(voice)
+      muted ? game->removeFromVoiceMuteList(name) : game->addToVoiceMuteList(name);
+   else
+      muted ? game->removeFromMuteList(name) : game->addToMuteList(name);
+   const char *format = voice ? (muted ? "Voice for %s has been un-muted" : "Voice for %s has been muted")
+                              : (muted ? "Player %s has been un-muted" : "Player %s has been muted");
+   ui->displayConfirmationf(format, name.c_str());
+}
+
+void muteHandler(GameUserInterface *ui, const Words &words, const std::string &)
+{
+   toggleMute(ui, words, false);
 }
 
 void voiceMuteHandler(GameUserInterface *ui, const Words &words, const std::string &)
 {
-   if(!present(words, 1)) {
-      refuse(ui, "!!! Usage: /vmute <player name>");
-      return;
-   }
-   std::string name = findPlayer(ui, words[1]);
-   if(name.empty()) {
-      ui->displayMessagef("!!! Unknown name: %s", words[1].c_str());
-      return;
-   }
-   ClientGame *game = gameOf(ui);
-   if(game->isOnVoiceMuteList(StringTableEntry(name))) {
-      game->removeFromVoiceMuteList(name);
-      ui->displayConfirmationf("Voice for %s has been un-muted", name.c_str());
-   }
-   else {
-      game->addToVoiceMuteList(name);
-      ui->displayConfirmationf("Voice for %s has been muted", name.c_str());
-   }
+   toggleMute(ui, words, true);
 }
 
 // ---- handlers: level changers ------------------------------------------------------------------
