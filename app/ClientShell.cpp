@@ -3,6 +3,7 @@
 #include "app/GameMain.h"
 #include "app/LogSetup.h"
 #include "client/game/GameUserInterface.h"
+#include "client/render/Badges.h"
 #include "client/game/OglConsole.h"
 #include "client/input/InputDispatcher.h"
 #include "client/screen/UserInterface.h"
@@ -110,6 +111,10 @@ void ClientShell::attach(ClientGame *game)
    manager.setScreenMaker(ScreenId::GameScreen, [gameScreen] { return gameScreen; });
    gameScreen->setAudioSystem(&mAudio);
    gameScreen->setJoystickAimSource([this](F32 axes[8]) { return mWindow.getJoystickAim(axes); });
+   gameScreen->getView().setEffectsRenderer([this](S32 pass, F32 zoom) { mEffects.render(pass, zoom); });
+   gameScreen->setBadgeRenderer([](const Point &centre, F32 radius, U32 badge) {
+      renderBadge(S32(badge), centre.x, centre.y, radius);
+   });
    mGame->setGameScreen(gameScreen);
    mGame->setSoundSink(&mAudio);
    mGame->setCanvas(&mCanvas);

@@ -1,12 +1,13 @@
 // A full in-game frame as the player sees it, drawn by the in-game screen through the real OpenGL
 // back end (Mesa's software renderer on a virtual X display of its own, the game's window at
-// 800 x 600): the game view following a ship among 32 ships, 200 bullets and 500 wall pieces (the
-// effects through the screen's effects callback when the shell installs them), the message
-// areas, the loadout indicators, the clock and the scoreboard open with 32 players in two teams.
+// 800 x 600): the game view following a ship among 32 ships, 200 bullets, 500 wall pieces and
+// full effects (both spark pools), the message areas, the loadout indicators, the clock and the scoreboard open with 32 players in two teams.
 // Each frame is cleared, finished (glFinish) and swapped; frames per second are the items per
 // second. Aim: 100 frames a second (10 ms a frame).
 //
 //   build/bench/bench_client_game_frame
+#include "bench/BenchWindow.h"
+#include "client/fx/FXManager.h"
 #include "client/game/GameUserInterface.h"
 #include "client/gfx/GfxCanvas.h"
 #include "client/platform/DisplaySetup.h"
@@ -21,7 +22,6 @@
 #include "objects/ship/Ship.h"
 #include "objects/walls/Barrier.h"
 #include "objects/weapons/Projectile.h"
-#include "tests/support/VirtualScreen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,29 +34,9 @@
 
 using namespace Orv;
 using namespace Wexor;
+using BenchSupport::window;
 
 namespace {
-
-struct Window {
-   TestSupport::VirtualScreen screen{1280, 1024};
-   GameSettings settings;
-   bool ok = false;
-   Window()
-   {
-      if(!screen.ok() || !DisplaySetup::start())
-         return;
-      settings.getIniSettings()->displayMode = 0;
-      DisplaySetup::applyDisplayMode(&settings);
-      ok = true;
-   }
-   ~Window() { DisplaySetup::shutdown(); }
-};
-
-Window &window()
-{
-   static Window w;
-   return w;
-}
 
 /// A bullet that lives as long as the benchmark.
 class LastingBullet : public Projectile {
@@ -74,6 +54,7 @@ struct Scene {
    std::unique_ptr<UIManager> manager;
    GameUserInterface *ui = nullptr;
    GfxCanvas canvas;
+   FXManager fx;
    Wexor::RefPtr<GameConnection> connection;
 
    Scene()
@@ -81,6 +62,7 @@ struct Scene {
       settings.resolveSettings();
       game.reset(new ClientGame(Address(IPProtocol, Address::Localhost, 0), &settings));
       game->setCanvas(&canvas);
+      game->setEffects(&fx);
       for(const char *name : {"Blue", "Red"}) {
          Team *team = new Team;
          team->setName(name);
@@ -111,6 +93,12 @@ struct Scene {
          bullet->addToGame(game.get(), game->getGameObjDatabase());
       }
 
+      // Both spark pools full, in view, lasting as long as the benchmark.
+      for(S32 i = 0; i < FXManager::MaxPoints; i++)
+         fx.addParticle(Point(x(random), y(random)), Point(0, 0), Color(1, 0.5f, 0), 1e9f, ParticleKind::Point);
+      for(S32 i = 0; i < FXManager::MaxLineRecords / 2; i++)
+         fx.addParticle(Point(x(random), y(random)), Point(200, 100), Color(1, 0.8f, 0.45f), 1e9f, ParticleKind::Line);
+
       // 32 players in the scoreboard, 16 a team.
       for(S32 i = 0; i < 32; i++) {
          ClientRecord *record = game->createRemoteClientInfo(StringTableEntry(("Player " + std::to_string(i)).c_str()),
@@ -125,6 +113,7 @@ struct Scene {
 
       manager.reset(new UIManager(&settings, game.get()));
       ui = manager->getScreen<GameUserInterface>();
+      ui->getView().setEffectsRenderer([this](S32 pass, F32 zoom) { fx.render(pass, zoom); });
       game->setGameScreen(ui);
       ui->activate(false);
       for(S32 i = 0; i < 6; i++)
@@ -137,6 +126,7 @@ struct Scene {
       game->setGameScreen(nullptr);
       manager.reset();
       game->setConnectionToServer(nullptr);
+      game->setEffects(nullptr);
       game->setCanvas(nullptr);
    }
 };
@@ -144,19 +134,13 @@ struct Scene {
 void BM_InGameFrame(benchmark::State &state)
 {
    if(!window().ok) {
-      state.SkipWithError("no window (is Xvfb installed?)");
+      state.SkipWithError("no virtual X display (Xvfb) or no video");
       return;
    }
    Scene scene;
    if(state.range(0) != 0)
       scene.ui->onKeyDown(scene.settings.getKeyBindings()->getBinding(BoundAction::ShowScoreboard), 0);
-   for(auto _ : state) {
-      glClear(GL_COLOR_BUFFER_BIT);
-      UserInterface::renderCurrent(scene.ui);
-      glFinish();
-      DisplaySetup::swapBuffers();
-   }
-   state.SetItemsProcessed(state.iterations());
+   BenchSupport::runFrames(state, [&] { UserInterface::renderCurrent(scene.ui); });
 }
 BENCHMARK(BM_InGameFrame)->Arg(0)->Arg(1)->ArgName("scoreboard")->Unit(benchmark::kMillisecond);
 

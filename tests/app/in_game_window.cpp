@@ -2,8 +2,8 @@
 // a server game on 127.0.0.1 hosting a bundled level with robots; xdotool holds thrust and fire
 // for a few seconds. The server's own records of the player agree: it joined under its name, its
 // ship moved the way the held key pushes it, and it fired. The client's screenshots (its Ctrl+Q)
-// show the level's walls and the HUD, and, with the scoreboard key held, a panel per team with a
-// line for every player.
+// show the level's walls, the player's ship and the HUD, and, with the scoreboard key held, a
+// panel per team with a line for every player.
 #include "core/FolderManager.h"
 #include "core/GameSettings.h"
 #include "core/Statistics.h"
@@ -202,6 +202,8 @@ TEST(InGameWindow, ARealClientPlaysOnALoopbackServer)
    EXPECT_GT(count(play, Color(0, 0, 1), 0, 0, 799, 599), 200) << "wall outlines";
    EXPECT_GT(count(play, Color(0.8f, 0, 0), 15, 15, 200, 37), 20) << "the active weapon's box";
    EXPECT_GT(count(play, Color(1, 1, 1), 700, 570, 799, 599, 40), 20) << "the clock";
+   // The player's ship at the middle of the view, in its team's colour (Blue 0.2 0.45 1 here).
+   EXPECT_GT(count(play, Color(0.2f, 0.45f, 1), 370, 270, 430, 330, 60), 10) << "the player's ship";
 
    // A panel per team, and a line with a name in white for every player of the team (the
    // server's count), none below the last.
