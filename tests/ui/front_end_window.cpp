@@ -53,10 +53,11 @@ protected:
                                                      "[Updater]\nUseUpdater=No\n");
       // The pointer rests outside the window, so that no movement picks a menu row.
       xdotool({"mousemove", "1020", "760"});
+      // The program loads the same Mesa driver: no leak check for it either.
       child = std::make_unique<Child>(TestSupport::plaxorExecutable(),
                                       std::vector<std::string>{"-rootdatadir", dir.path(), "-master",
                                                                master.address()},
-                                      dir.path(), std::vector<std::string>{"ALSOFT_DRIVERS=null"});
+                                      dir.path(), std::vector<std::string>{"ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"});
       std::string found;
       ASSERT_TRUE(xdotool({"search", "--sync", "--name", "^Plaxor$"}, &found)) << child->currentOut();
       window = found.substr(0, found.find('\n'));
