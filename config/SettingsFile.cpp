@@ -1,10 +1,12 @@
 #include "config/SettingsFile.h"
 
+#include "config/QuickChatEntry.h"
 #include "config/SecretStore.h"
 #include "config/SettingsUpgrades.h"
 #include "core/GameSettings.h"
 #include "core/IniFile.h"
 #include "core/IniSettings.h"
+#include "core/KeyBindings.h"
 #include "core/StringUtils.h"
 #include "net/Log.h"
 
@@ -44,19 +46,6 @@ std::string asciiLowercase(const std::string &text)
       if(c >= 'A' && c <= 'Z')
          c = char(c - 'A' + 'a');
    return out;
-}
-
-void addHelpBlock(const std::string &section, const std::vector<std::string> &lines)
-{
-   IniFile &ini = settingsIniFile;
-   if(ini.findSection(section) < 0)
-      ini.addSection(section);
-   if(ini.getSectionCommentCount(section) != 0)
-      return;
-   ini.addSectionComment(section, HELP_LINE);
-   for(const std::string &line : lines)
-      ini.addSectionComment(section, line);
-   ini.addSectionComment(section, HELP_LINE);
 }
 
 S32 volumeToInt(F32 volume)
@@ -140,8 +129,29 @@ std::string protectLastPassword(const std::string &clear)
 
 }  // namespace
 
+void addHelpBlock(const std::string &section, const std::vector<std::string> &lines)
+{
+   IniFile &ini = settingsIniFile;
+   if(ini.findSection(section) < 0)
+      ini.addSection(section);
+   if(ini.getSectionCommentCount(section) != 0)
+      return;
+   ini.addSectionComment(section, HELP_LINE);
+   for(const std::string &line : lines)
+      ini.addSectionComment(section, line);
+   ini.addSectionComment(section, HELP_LINE);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Text forms
+
+std::string inputCodeToSettingText(InputCode code)
+{
+   const std::string &name = getInputCodeName(code);
+   if(name.empty() || findInputCodeByName(name) != code || name == getInputCodeName(KeyF13))
+      return "";
+   return name;
+}
 
 S32 displayModeFromString(const std::string &text)
 {
@@ -803,6 +813,41 @@ static void writeLoadoutPresetsSection()
 }
 
 // ---------------------------------------------------------------------------------------------
+// [KeyboardKeyBindings], [JoystickKeyBindings]
+
+static const char *keyBindingsSectionName(S32 inputMode)
+{
+   return inputMode == InputModeKeyboard ? "KeyboardKeyBindings" : "JoystickKeyBindings";
+}
+
+static InputCode readKeyBinding(const std::string &section, const std::string &actionName, InputCode defaultCode)
+{
+   return findInputCodeByName(settingsIniFile.getValue(section, actionName, getInputCodeName(defaultCode)));
+}
+
+static void readKeyBindingsSections(KeyBindings &keyBindings)
+{
+   for(S32 mode : {InputModeKeyboard, InputModeJoystick})
+      for(S32 action = 0; action < StoredActionCount; action++)
+         keyBindings.setBinding(mode, action,
+                                readKeyBinding(keyBindingsSectionName(mode), getActionSettingName(action),
+                                               getDefaultBinding(mode, action)));
+}
+
+static void writeKeyBindingsSection(S32 inputMode, KeyBindings &keyBindings, const std::string &section)
+{
+   for(S32 action = 0; action < StoredActionCount; action++)
+      settingsIniFile.setValue(section, getActionSettingName(action),
+                               inputCodeToSettingText(keyBindings.getSet(inputMode).getBinding(action)));
+}
+
+static void writeKeyBindingsSections(KeyBindings &keyBindings)
+{
+   for(S32 mode : {InputModeKeyboard, InputModeJoystick})
+      writeKeyBindingsSection(mode, keyBindings, keyBindingsSectionName(mode));
+}
+
+// ---------------------------------------------------------------------------------------------
 // The whole file
 
 void readSettingsFile(GameSettings *settings)
@@ -820,12 +865,10 @@ void readSettingsFile(GameSettings *settings)
    readSection(UPDATER_SECTION, s);
    readSection(DIAGNOSTICS_SECTION, s);
    readSection(TESTING_SECTION, s);
-   // The key-binding sections are kept in the file as they stand.
+   readKeyBindingsSections(*settings->getKeyBindings());
    readConnectionsSections(s);
    readLevelsSection(s);
    readLevelSkipList(settings->getLevelSkipList());
-   // The quick-chat sections are kept in the file as they stand.
-
    std::vector<std::string> &bans = settings->getBanListLines();
    bans.clear();
    settingsIniFile.getAllValues("ServerBanList", bans);
@@ -834,6 +877,10 @@ void readSettingsFile(GameSettings *settings)
    upgradeOldSettings(settings);
 
    writeSettingsFile(settings);
+
+   // The quick-chat list is built from what the save left in the file object, so that a first
+   // start (or a file whose quick-chat sections were deleted) has the default messages at once.
+   readQuickChatSections();
 
    settings->resolveSettings();
 }
@@ -858,7 +905,8 @@ void writeSettingsFile(GameSettings *settings)
    writeSavedPasswordsSection("SavedLevelChangePasswords");
    writeSavedPasswordsSection("SavedAdminPasswords");
    writeSavedPasswordsSection("SavedServerPasswords");
-   // Key bindings and quick-chat messages: kept as the file holds them.
+   writeKeyBindingsSections(*settings->getKeyBindings());
+   writeDefaultQuickChatSections();
    // The skip list and the ban list are rebuilt last, so that they always close the file in this
    // order, a new file included, and a file read and written again stays exactly as it was.
    writeLevelSkipListSection(settings->getLevelSkipList());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/BasicTypes.h"
+#include "core/InputCode.h"
 
 #include <string>
 #include <vector>
@@ -37,6 +38,15 @@ void writeBanListSection(const std::vector<std::string> &bans, const std::string
 
 /// Gives one of the saved-password sections its help block (creating it when missing).
 void writeSavedPasswordsSection(const std::string &sectionName);
+
+/// Gives a section its help block between two dashed lines (creating the section when missing),
+/// only when the section has no comment lines at all.
+void addHelpBlock(const std::string &section, const std::vector<std::string> &lines);
+
+/// How a key or button code is written into the settings file: its name when that name reads back
+/// as the same code, else an empty text (read back as no usable key). Codes without a name of
+/// their own ("Unknown Key") are therefore written empty, never as a name that means another key.
+std::string inputCodeToSettingText(InputCode code);
 
 /// Display-mode text forms: "Window" (0), "Fullscreen-Stretch" (1), "Fullscreen" (2).
 S32 displayModeFromString(const std::string &text);

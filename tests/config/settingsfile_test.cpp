@@ -4,6 +4,7 @@
 #include "core/IniFile.h"
 #include "core/IniSettings.h"
 #include "core/Md5.h"
+#include "config/QuickChatEntry.h"
 #include "config/SecretStore.h"
 #include "net/Log.h"
 
@@ -79,11 +80,27 @@ protected:
    char mOldDir[4096] = "";
 };
 
-const std::vector<std::string> EXPECTED_SECTION_ORDER = {
-   "Host", "RecentForeignServers", "LoadoutPresets", "EditorPlugins", "Connections", "Effects",
-   "Sounds", "Settings", "Diagnostics", "Levels", "Updater", "Testing", "SavedLevelChangePasswords",
-   "SavedAdminPasswords", "SavedServerPasswords", "LevelSkipList", "ServerBanList",
-};
+// The default quick-chat groups and how many messages each has.
+const std::vector<int> DEFAULT_QUICK_CHAT_MESSAGE_COUNTS = {8, 8, 6, 5, 8, 6, 7};
+
+std::vector<std::string> expectedSectionOrder()
+{
+   std::vector<std::string> order = {
+      "Host", "RecentForeignServers", "LoadoutPresets", "EditorPlugins", "Connections", "Effects",
+      "Sounds", "Settings", "Diagnostics", "Levels", "Updater", "Testing", "SavedLevelChangePasswords",
+      "SavedAdminPasswords", "SavedServerPasswords", "KeyboardKeyBindings", "JoystickKeyBindings",
+      "QuickChatMessages",
+   };
+   for(size_t g = 0; g < DEFAULT_QUICK_CHAT_MESSAGE_COUNTS.size(); g++) {
+      const std::string group = "QuickChatMessagesGroup" + std::to_string(g + 1);
+      order.push_back(group);
+      for(int m = 1; m <= DEFAULT_QUICK_CHAT_MESSAGE_COUNTS[g]; m++)
+         order.push_back(group + "_Message" + std::to_string(m));
+   }
+   order.push_back("LevelSkipList");
+   order.push_back("ServerBanList");
+   return order;
+}
 
 // Every key a new file gets, with its default text, section by section in file order.
 const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> EXPECTED_KEYS = {
@@ -124,6 +141,28 @@ const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std:
    {"SavedLevelChangePasswords", {}},
    {"SavedAdminPasswords", {}},
    {"SavedServerPasswords", {}},
+   {"KeyboardKeyBindings",
+    {{"SelWeapon1", "1"}, {"SelWeapon2", "2"}, {"SelWeapon3", "3"}, {"SelNextWeapon", "E"},
+     {"ShowCmdrMap", "C"}, {"TeamChat", "T"}, {"GlobalChat", "G"}, {"QuickChat", "V"}, {"Command", "/"},
+     {"ShowLoadoutMenu", "Z"}, {"ActivateModule1", "Space"}, {"ActivateModule2", "Right-mouse"},
+     {"Fire", "Left-mouse"}, {"DropItem", "B"}, {"VoiceChat", "R"}, {"ShipUp", "W"}, {"ShipDown", "S"},
+     {"ShipLeft", "A"}, {"ShipRight", "D"}, {"ShowScoreboard", "Tab"}}},
+   {"JoystickKeyBindings",
+    {{"SelWeapon1", "1"}, {"SelWeapon2", "2"}, {"SelWeapon3", "3"}, {"SelNextWeapon", "Button 1"},
+     {"ShowCmdrMap", "Button 2"}, {"TeamChat", "T"}, {"GlobalChat", "G"}, {"QuickChat", "Button 3"},
+     {"Command", "/"}, {"ShowLoadoutMenu", "Button 4"}, {"ActivateModule1", "Button 7"},
+     {"ActivateModule2", "Button 6"}, {"Fire", "Left-mouse"}, {"DropItem", "B"}, {"VoiceChat", "R"},
+     {"ShipUp", "Up Arrow"}, {"ShipDown", "Down Arrow"}, {"ShipLeft", "Left Arrow"},
+     {"ShipRight", "Right Arrow"}, {"ShowScoreboard", "Button 5"}}},
+   {"QuickChatMessages", {}},
+   {"QuickChatMessagesGroup1", {{"Key", "G"}, {"Button", "Button 6"}, {"Caption", "Global"}, {"MessageType", "Global"}}},
+   {"QuickChatMessagesGroup1_Message3",
+    {{"Key", "X"}, {"Button", ""}, {"MessageType", "Global"}, {"Caption", "You idiot!"}, {"Message", "You idiot!"}}},
+   {"QuickChatMessagesGroup4", {{"Key", "S"}, {"Button", ""}, {"MessageType", "Team"}, {"Caption", "Incoming Enemies - Direction"}}},
+   {"QuickChatMessagesGroup4_Message2",
+    {{"Key", "E"}, {"Button", ""}, {"MessageType", "Team"}, {"Caption", "Incoming East"}, {"Message", "*** INCOMING EAST  ***"}}},
+   {"QuickChatMessagesGroup7_Message7",
+    {{"Key", "E"}, {"Button", "Button 6"}, {"MessageType", "Global"}, {"Caption", "Yoohoo!"}, {"Message", "Yoohoo!"}}},
    {"LevelSkipList", {}},
    {"ServerBanList", {}},
 };
@@ -133,7 +172,9 @@ const std::vector<std::pair<std::string, int>> EXPECTED_HELP_SIZES = {
    {"Host", 22}, {"RecentForeignServers", 2}, {"LoadoutPresets", 4}, {"EditorPlugins", 8},
    {"Connections", 2}, {"Effects", 2}, {"Sounds", 5}, {"Settings", 24}, {"Diagnostics", 23},
    {"Levels", 8}, {"Updater", 2}, {"Testing", 7}, {"SavedLevelChangePasswords", 1},
-   {"SavedAdminPasswords", 1}, {"SavedServerPasswords", 1}, {"LevelSkipList", 8}, {"ServerBanList", 20},
+   {"SavedAdminPasswords", 1}, {"SavedServerPasswords", 1}, {"KeyboardKeyBindings", -2},
+   {"JoystickKeyBindings", -2}, {"QuickChatMessages", 20}, {"QuickChatMessagesGroup1", -2},
+   {"LevelSkipList", 8}, {"ServerBanList", 20},
 };
 
 }  // namespace
@@ -161,7 +202,7 @@ TEST_F(SettingsFileTest, NewFileHoldsEverySectionKeyAndHelpBlock)
    std::vector<std::string> order;
    for(S32 i = 0; i < file.getSectionCount(); i++)
       order.push_back(file.getSectionName(i));
-   EXPECT_EQ(order, EXPECTED_SECTION_ORDER);
+   EXPECT_EQ(order, expectedSectionOrder());
 
    for(const auto &[section, keys] : EXPECTED_KEYS) {
       SCOPED_TRACE(section);
@@ -177,6 +218,8 @@ TEST_F(SettingsFileTest, NewFileHoldsEverySectionKeyAndHelpBlock)
    for(const auto &[section, size] : EXPECTED_HELP_SIZES) {
       SCOPED_TRACE(section);
       ASSERT_EQ(file.getSectionCommentCount(section), size + 2);
+      if(size < 0)
+         continue;   // a section without a help block
       EXPECT_EQ(file.getSectionComment(section, 0), "----------------");
       EXPECT_EQ(file.getSectionComment(section, size + 1), "----------------");
    }
@@ -195,6 +238,8 @@ TEST_F(SettingsFileTest, NewFileHoldsEverySectionKeyAndHelpBlock)
           "; \n",
           "; This section holds passwords you've entered to gain access to various servers.\n",
           "; MusicVolume - Volume of sound effects from 0 (mute) to 10 (full bore)\n",
+          "; the group), and a Button (a shortcut button used when in joystick mode).  If the Button is \"Undefined key\", then that\n",
+          "; item will not be shown in joystick mode, unless the ShowKeyboardKeysInStickMode setting is true.  Groups can be defined \n",
        })
       EXPECT_NE(text.find(line), std::string::npos) << line;
 
@@ -750,4 +795,294 @@ TEST(SettingsTextForms, Conversions)
    EXPECT_FLOAT_EQ(clampToUnit(-0.5f), 0.0f);
    EXPECT_FLOAT_EQ(clampToUnit(0.25f), 0.25f);
    EXPECT_FLOAT_EQ(clampToUnit(7.0f), 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quick-chat messages
+
+namespace {
+
+// The items of one menu level as the quick-chat menu shows them: the entries one level deeper
+// than the parent's, within the parent's range, walked backwards.
+std::vector<std::string> menuLevelCaptions(size_t parent)
+{
+   const std::vector<QuickChatEntry> &list = quickChatEntries;
+   const S32 depth = list[parent].depth;
+   size_t end = parent + 1;
+   while(end < list.size() && list[end].depth > depth)
+      end++;
+   std::vector<std::string> captions;
+   for(size_t i = end; i-- > parent + 1;)
+      if(list[i].depth == depth + 1)
+         captions.push_back(list[i].caption);
+   return captions;
+}
+
+size_t findCaption(const std::string &caption)
+{
+   for(size_t i = 0; i < quickChatEntries.size(); i++)
+      if(quickChatEntries[i].caption == caption)
+         return i;
+   return quickChatEntries.size();
+}
+
+bool isEndMarker(const QuickChatEntry &e)
+{
+   return e.depth == 0 && e.keyCode == KeyUnknown && e.buttonCode == KeyUnknown && !e.toTeam &&
+          !e.isCommand && e.caption.empty() && e.message.empty() && !e.isMessage;
+}
+
+}  // namespace
+
+TEST_F(SettingsFileTest, FirstStartHasTheDefaultQuickChatMessages)
+{
+   startProgram();   // no file yet
+
+   const std::vector<QuickChatEntry> &list = quickChatEntries;
+   ASSERT_EQ(list.size(), 57u);
+   EXPECT_TRUE(isEndMarker(list.front()));
+   EXPECT_TRUE(isEndMarker(list.back()));
+
+   const QuickChatEntry &taunts = list[1];
+   EXPECT_EQ(taunts.depth, 1);
+   EXPECT_EQ(taunts.caption, "Taunts");
+   EXPECT_EQ(taunts.keyCode, KeyT);
+   EXPECT_EQ(taunts.buttonCode, Button1);
+   EXPECT_FALSE(taunts.toTeam);
+   EXPECT_FALSE(taunts.isMessage);
+   EXPECT_TRUE(taunts.message.empty());
+   const std::vector<std::string> tauntCaptions = {"Yoohoo!", "How'd THAT feel?", "I've had worse...",
+                                                   "Missed me!", "Dance!", "Come get some!", "Rawr"};
+   for(size_t i = 0; i < tauntCaptions.size(); i++) {
+      SCOPED_TRACE(tauntCaptions[i]);
+      EXPECT_EQ(list[2 + i].depth, 2);
+      EXPECT_EQ(list[2 + i].caption, tauntCaptions[i]);
+      EXPECT_TRUE(list[2 + i].isMessage);
+      EXPECT_FALSE(list[2 + i].toTeam);
+   }
+   EXPECT_EQ(list[8].message, "RAWR!");
+   EXPECT_EQ(list[8].buttonCode, KeyUnknown);   // written with an empty button
+
+   EXPECT_EQ(menuLevelCaptions(0), (std::vector<std::string>{"Global", "Defense", "Flag",
+                                                             "Incoming Enemies - Direction", "Quick",
+                                                             "Reponses", "Taunts"}));
+   const size_t incoming = findCaption("Incoming Enemies - Direction");
+   ASSERT_LT(incoming, list.size());
+   EXPECT_EQ(menuLevelCaptions(incoming),
+             (std::vector<std::string>{"Incoming South", "Incoming East", "Incoming West", "Incoming North",
+                                       "Incoming Enemies"}));
+   for(size_t i = incoming; i < incoming + 6; i++) {
+      EXPECT_EQ(list[i].buttonCode, KeyUnknown) << list[i].caption;   // group 4 has no buttons
+      EXPECT_TRUE(list[i].toTeam) << list[i].caption;
+   }
+   EXPECT_EQ(list[incoming + 4].message, "*** INCOMING EAST  ***");
+
+   // A later start reads the same list from the file.
+   const std::vector<std::string> firstCaptions = menuLevelCaptions(0);
+   startProgram();
+   EXPECT_EQ(quickChatEntries.size(), 57u);
+   EXPECT_EQ(menuLevelCaptions(0), firstCaptions);
+}
+
+TEST_F(SettingsFileTest, QuickChatSectionsAreReadAsTheMenuShowsThem)
+{
+   struct Case {
+      const char *name;
+      const char *file;
+      std::vector<std::string> root;        // first menu level, as shown
+      const char *parent;                   // a caption whose children are checked ("" none)
+      std::vector<std::string> children;
+   };
+   const std::vector<Case> cases = {
+      {"text order, not numeric; own messages only",
+       "[QuickChatMessagesGroup2]\nCaption=Two\n[QuickChatMessagesGroup10]\nCaption=Ten\n"
+       "[QuickChatMessagesGroup10_b]\nCaption=Ten b\n[QuickChatMessagesGroup10_a]\nCaption=Ten a\n"
+       "[QuickChatMessagesGroup2_a]\nCaption=Two a\n[QuickChatMessagesGroup1]\nCaption=One\n",
+       {"One", "Ten", "Two"}, "Ten", {"Ten a", "Ten b"}},
+      {"a message without its group never shows",
+       "[QuickChatMessagesGroup1]\nCaption=One\n[QuickChatMessagesGroup9_Message1]\nCaption=Orphan\n",
+       {"One"}, "One", {}},
+      {"group names in other letter cases are groups",
+       "[quickchatmessagesgroup1]\nCaption=Mine\n[QUICKCHATMESSAGESGROUP1_M1]\nCaption=Mine 1\n",
+       {"Mine"}, "Mine", {"Mine 1"}},
+      {"top-level messages follow the groups",
+       "[QuickChat_MessageB]\nCaption=Top B\n[QuickChatMessagesGroupX]\nCaption=Group X\n"
+       "[quickchat_messageA]\nCaption=Top A\n",
+       {"Group X", "Top A", "Top B"}, "", {}},
+      {"a section with '_' after the group prefix is no group",
+       "[QuickChatMessagesGroup1]\nCaption=One\n[QuickChatMessagesGroup1x_y]\nCaption=Stray\n",
+       {"One"}, "One", {}},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.name);
+      writeText(path(), c.file);
+      startProgram();
+      EXPECT_EQ(menuLevelCaptions(0), c.root);
+      if(c.parent[0]) {
+         const size_t parent = findCaption(c.parent);
+         ASSERT_LT(parent, quickChatEntries.size());
+         EXPECT_EQ(menuLevelCaptions(parent), c.children);
+      }
+      // Groups the player wrote are never replaced with the defaults.
+      IniFile file(path());
+      file.readFile();
+      EXPECT_LT(file.findSection("QuickChatMessagesGroup7_Message7"), 0);
+   }
+}
+
+TEST_F(SettingsFileTest, QuickChatEntryFields)
+{
+   writeText(path(), "[QuickChatMessagesGroup1]\nKey=t\nButton=button 3\nCaption=G\nMessageType=GLOBAL\n"
+                     "Message=not read for groups\n"
+                     "[QuickChatMessagesGroup1_1]\nMessageType=command\nMessage=/help\nCaption=Cmd\n"
+                     "[QuickChatMessagesGroup1_2]\nMessageType=tema\nCaption=Misspelt\n"
+                     "[QuickChatMessagesGroup1_3]\nKey=Nonsense\nButton=\nCaption=Odd keys\n"
+                     "[QuickChatMessagesGroup1_4]\n");
+   startProgram();
+   const std::vector<QuickChatEntry> &list = quickChatEntries;
+   ASSERT_EQ(list.size(), 7u);
+
+   struct Expect {
+      S32 depth;
+      InputCode key, button;
+      bool toTeam, isCommand, isMessage;
+      const char *caption, *message;
+   };
+   const std::vector<Expect> expected = {
+      {1, KeyT, Button3, false, false, false, "G", ""},
+      {2, KeyA, Button1, true, false, true, "Caption", "Message"},   // every key missing
+      {2, KeyUnknown, KeyUnknown, true, false, true, "Odd keys", "Message"},
+      {2, KeyA, Button1, false, false, true, "Misspelt", "Message"},
+      {2, KeyA, Button1, false, true, true, "Cmd", "/help"},
+   };
+   for(size_t i = 0; i < expected.size(); i++) {
+      SCOPED_TRACE(expected[i].caption);
+      const QuickChatEntry &e = list[1 + i];
+      EXPECT_EQ(e.depth, expected[i].depth);
+      EXPECT_EQ(e.keyCode, expected[i].key);
+      EXPECT_EQ(e.buttonCode, expected[i].button);
+      EXPECT_EQ(e.toTeam, expected[i].toTeam);
+      EXPECT_EQ(e.isCommand, expected[i].isCommand);
+      EXPECT_EQ(e.isMessage, expected[i].isMessage);
+      EXPECT_EQ(e.caption, expected[i].caption);
+      EXPECT_EQ(e.message, expected[i].message);
+   }
+}
+
+TEST_F(SettingsFileTest, DefaultQuickChatGroupsComeBackWhenNoGroupIsLeft)
+{
+   struct Case {
+      const char *name;
+      const char *file;
+      size_t entries;   // list size at this very start
+   };
+   const std::vector<Case> cases = {
+      {"all quick-chat sections deleted", "[Settings]\nLastName=Someone\n", 57},
+      {"only top-level messages", "[QuickChat_Message1]\nCaption=Mine\nMessage=hello\n", 58},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.name);
+      writeText(path(), c.file);
+      startProgram();
+      EXPECT_EQ(quickChatEntries.size(), c.entries);
+
+      IniFile file(path());
+      file.readFile();
+      EXPECT_EQ(file.getSectionCommentCount("QuickChatMessages"), 22);
+      EXPECT_EQ(file.getValue("QuickChatMessagesGroup7_Message1", "Message"), "RAWR!");
+      EXPECT_EQ(file.getValue("QuickChatMessagesGroup3", "Caption"), "Flag");
+
+      // After the start-up has dropped the comments, the next save finds groups: the help block
+      // of [QuickChatMessages] is not renewed, while the other sections get theirs again.
+      auto settings = startProgram();
+      settingsIniFile.deleteHeaderComments();
+      settingsIniFile.deleteAllSectionComments();
+      writeSettingsFile(settings.get());
+      IniFile again(path());
+      again.readFile();
+      EXPECT_GE(again.findSection("QuickChatMessages"), 0);
+      EXPECT_EQ(again.getSectionCommentCount("QuickChatMessages"), 0);
+      EXPECT_EQ(again.getSectionCommentCount("LoadoutPresets"), 6);
+      EXPECT_EQ(quickChatEntries.size(), c.entries);
+   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Key bindings
+
+TEST_F(SettingsFileTest, KeyBindingsAreReadAndWrittenPerInputMode)
+{
+   struct Case {
+      const char *section;
+      const char *line;      // "" for a section left out
+      S32 mode;
+      BoundAction action;
+      InputCode code;
+      const char *written;   // the value the next save writes
+   };
+   const std::vector<Case> cases = {
+      {"KeyboardKeyBindings", "fire=left-mouse", InputModeKeyboard, BoundAction::Fire, MouseLeft, "Left-mouse"},
+      {"KeyboardKeyBindings", "ShipUp=up arrow", InputModeKeyboard, BoundAction::ShipUp, KeyUp, "Up Arrow"},
+      {"KeyboardKeyBindings", "DropItem=", InputModeKeyboard, BoundAction::DropItem, KeyUnknown, ""},
+      {"KeyboardKeyBindings", "VoiceChat=No Such Key", InputModeKeyboard, BoundAction::VoiceChat, KeyUnknown, ""},
+      {"KeyboardKeyBindings", "QuickChat=Unknown Key", InputModeKeyboard, BoundAction::QuickChat, KeyF13, ""},
+      {"KeyboardKeyBindings", "", InputModeKeyboard, BoundAction::ShowScoreboard, KeyTab, "Tab"},
+      {"JoystickKeyBindings", "SelNextWeapon=BUTTON 9", InputModeJoystick, BoundAction::SelNextWeapon,
+       Button1 + 8, "Button 9"},
+      {"JoystickKeyBindings", "", InputModeJoystick, BoundAction::ActivateModule1, Button1 + 6, "Button 7"},
+      {"JoystickKeyBindings", "", InputModeJoystick, BoundAction::ShipLeft, KeyLeft, "Left Arrow"},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.section) + " " + c.line);
+      writeText(path(), std::string("[") + c.section + "]\n" + c.line + "\n");
+      auto settings = startProgram();
+      EXPECT_EQ(settings->getKeyBindings()->getSet(c.mode).getBinding(c.action), c.code);
+
+      IniFile file(path());
+      file.readFile();
+      for(const char *section : {"KeyboardKeyBindings", "JoystickKeyBindings"})
+         EXPECT_EQ(file.getKeyCount(section), StoredActionCount) << section;
+      EXPECT_EQ(file.getValue(c.section, getActionSettingName(S32(c.action))), c.written);
+      EXPECT_NE(readText(path()).find("=" + std::string(c.written) + "\n"), std::string::npos);
+
+      // What was written reads back as the same binding, or as none at all.
+      auto again = startProgram();
+      const InputCode reread = again->getKeyBindings()->getSet(c.mode).getBinding(c.action);
+      EXPECT_TRUE(reread == c.code || reread == KeyUnknown) << reread;
+   }
+}
+
+TEST_F(SettingsFileTest, KeyBindingsOfTheFixedActionsAreNotStored)
+{
+   writeText(path(), "[KeyboardKeyBindings]\nHelp=F9\nFPS=F9\nDiagnostics=F9\nMission=F9\nOutOfGameChat=F9\n"
+                     "[JoystickKeyBindings]\nHelp=F9\n");
+   auto settings = startProgram();
+   KeyBindings &bindings = *settings->getKeyBindings();
+   for(S32 mode : {InputModeKeyboard, InputModeJoystick})
+      for(S32 action = StoredActionCount; action < BoundActionCount; action++) {
+         SCOPED_TRACE(getActionSettingName(action));
+         EXPECT_EQ(bindings.getSet(mode).getBinding(action), getDefaultBinding(mode, action));
+      }
+   // Kept in the file as the player wrote them, like any key the program does not know.
+   IniFile file(path());
+   file.readFile();
+   EXPECT_EQ(file.getValue("KeyboardKeyBindings", "Help"), "F9");
+}
+
+TEST_F(SettingsFileTest, UnnamedKeyCodesAreWrittenEmpty)
+{
+   // A binding to a code without a name of its own must not come back as another key.
+   for(InputCode code : {KeyF13, InputCode(KeyF13 + 1), KeyUnknown, KeyNone, ButtonUnknown}) {
+      SCOPED_TRACE(code);
+      GameSettings settings;
+      settings.getKeyBindings()->setBinding(InputModeKeyboard, S32(BoundAction::Fire), code);
+      settingsIniFile.clear();
+      writeSettingsFile(&settings);
+      IniFile file(path());
+      file.readFile();
+      EXPECT_EQ(file.getValue("KeyboardKeyBindings", "Fire"), "");
+   }
+   EXPECT_EQ(inputCodeToSettingText(KeyF12), "F12");
+   EXPECT_EQ(inputCodeToSettingText(HelpCtrlS), "Ctrl-S");
+   EXPECT_EQ(inputCodeToSettingText(MouseLeft), "Left-mouse");
 }
