@@ -7,6 +7,7 @@
 #include "core/IniFile.h"
 #include "core/IniSettings.h"
 #include "core/KeyBindings.h"
+#include "core/LoadoutTextForm.h"
 #include "core/StringUtils.h"
 #include "net/Log.h"
 
@@ -801,15 +802,39 @@ static void writeEditorPluginsSection()
    });
 }
 
-static void writeLoadoutPresetsSection()
+static std::string loadoutPresetKey(S32 index)
 {
-   // The presets themselves stay as the file holds them until the loadout text form is at hand.
+   return "Preset" + std::to_string(index + 1);
+}
+
+static void readLoadoutPresetsSection(GameSettings &settings)
+{
+   for(S32 i = 0; i < 3; i++) {
+      std::vector<U8> loadout;
+      // A text that does not parse (the form logs why) leaves the preset as it was.
+      if(LoadoutTextForm::get().parse(settingsIniFile.getValue("LoadoutPresets", loadoutPresetKey(i)), loadout))
+         settings.setLoadoutPreset(i, loadout);
+   }
+}
+
+static void writeLoadoutPresetsSection(GameSettings &settings)
+{
    addHelpBlock("LoadoutPresets", {
       " Loadout presets are stored here.  You can manage these manually if you like, but it is usually easier",
       " to let the game do it for you.  Pressing Ctrl-1 will copy your current loadout into the first preset, etc.",
       " If you do choose to modify these, it is important to note that the modules come first, then the weapons.",
       " The order is the same as you would enter them when defining a loadout in-game.",
    });
+   // An empty preset writes nothing, so a text the player put there (even one that does not
+   // parse) stays in the file.
+   for(S32 i = 0; i < 3; i++) {
+      std::vector<U8> loadout;
+      if(!settings.getLoadoutPreset(i, loadout))
+         continue;
+      const std::string text = LoadoutTextForm::get().format(loadout);
+      if(!text.empty())
+         settingsIniFile.setValue("LoadoutPresets", loadoutPresetKey(i), text);
+   }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -859,7 +884,7 @@ void readSettingsFile(GameSettings *settings)
    readSection(SOUNDS_SECTION, s);
    readSection(EFFECTS_SECTION, s);
    readSection(SETTINGS_SECTION, s);
-   // [LoadoutPresets] is kept in the file as it stands.
+   readLoadoutPresetsSection(*settings);
    readEditorPluginsSection(s);
    readSection(HOST_SECTION, s);
    readSection(UPDATER_SECTION, s);
@@ -892,7 +917,7 @@ void writeSettingsFile(GameSettings *settings)
    writeHeaderComment();
    writeSection(HOST_SECTION, s);
    writeRecentForeignServersSection(s);
-   writeLoadoutPresetsSection();
+   writeLoadoutPresetsSection(*settings);
    writeEditorPluginsSection();
    writeConnectionsSection(s);
    writeSection(EFFECTS_SECTION, s);

@@ -7,6 +7,7 @@
 #include "core/Game.h"
 #include "core/GameConnectionBase.h"
 #include "core/GameRules.h"
+#include "core/LoadoutTextForm.h"
 #include "core/ScriptEvents.h"
 #include "core/SoundSink.h"
 #include "core/Statistics.h"
@@ -326,6 +327,23 @@ bool Ship::stringToLoadout(const std::string &text, std::vector<U8> &loadout)
    }
    return true;
 }
+
+namespace {
+
+// The settings file reads and writes the loadout presets through this form.
+class ShipLoadoutTextForm : public LoadoutTextForm {
+public:
+   ShipLoadoutTextForm() { LoadoutTextForm::install(this); }
+   bool parse(const std::string &text, std::vector<U8> &loadout) const override
+   {
+      return Ship::stringToLoadout(text, loadout);
+   }
+   std::string format(const std::vector<U8> &loadout) const override { return Ship::loadoutToString(loadout); }
+};
+
+const ShipLoadoutTextForm gShipLoadoutTextForm;
+
+}  // namespace
 
 // ================================================================================================
 // Movement, energy and modules

@@ -1086,3 +1086,49 @@ TEST_F(SettingsFileTest, UnnamedKeyCodesAreWrittenEmpty)
    EXPECT_EQ(inputCodeToSettingText(HelpCtrlS), "Ctrl-S");
    EXPECT_EQ(inputCodeToSettingText(MouseLeft), "Left-mouse");
 }
+
+// ---------------------------------------------------------------------------------------------
+// Editor plug-ins
+
+TEST_F(SettingsFileTest, EditorPluginLinesAreParsedOrReported)
+{
+   class CapturedLog : public Wexor::LogConsumer {
+   public:
+      void output(const char *text) override { lines.emplace_back(text); }
+      std::vector<std::string> lines;
+   };
+   struct Case {
+      const char *value;
+      bool taken;
+      EditorPluginEntry entry;
+   };
+   const std::vector<Case> cases = {
+      {" Ctrl+;|a.lua|Help|more ", true, {"Ctrl+;", "a.lua", "Help more"}},
+      {"Ctrl+X||a.lua|h", true, {"Ctrl+X", "a.lua", "h"}},
+      {"Ctrl+X |a.lua | h", true, {"Ctrl+X ", "a.lua ", " h"}},
+      {"Ctrl+X|a.lua", false, {}},
+      {"Ctrl+X|||a.lua", false, {}},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.value);
+      writeText(path(), std::string("[EditorPlugins]\nPlugin7=") + c.value + "\n[Settings]\nVersion=4537\n");
+      CapturedLog log;
+      auto settings = startProgram();
+      const std::vector<EditorPluginEntry> &plugins = settings->getIniSettings()->editorPlugins;
+      const std::string reported = "Error parsing EditorPlugin defnition in INI: too few values (read: " +
+                                   settingsIniFile.getValue("EditorPlugins", "Plugin7") + ")\n";
+      bool logged = false;
+      for(const std::string &line : log.lines)
+         logged = logged || line.find(reported) != std::string::npos;
+      EXPECT_EQ(logged, !c.taken);
+      // (A file of this version gets no plug-in from the upgrade of older files.)
+      ASSERT_EQ(plugins.size(), c.taken ? 1u : 0u);
+      if(c.taken) {
+         EXPECT_EQ(plugins[0], c.entry);
+      }
+      // The line stays in the file either way.
+      IniFile file(path());
+      file.readFile();
+      EXPECT_EQ(file.getValue("EditorPlugins", "Plugin7"), settingsIniFile.getValue("EditorPlugins", "Plugin7"));
+   }
+}
