@@ -649,7 +649,8 @@ static inline void endccall(lua_State* L, int n) {
 // A coroutine resumed by coroutine.resume or by a function of coroutine.wrap, called from the loop,
 // runs in that same loop (no call of lua_resume, no loop of its own) when nothing of what
 // lua_resume would do differently applies: it is suspended at a call of a C function (a yield) or
-// not yet started with a Lua function, it has no hook, and the values fit. Its yield, its return and
+// not yet started with a Lua function, it has no call or return hook (its count and line hooks run
+// in this loop as they would in its own), and the values fit. Its yield, its return and
 // its error come back to the resumer as the resuming function's results or error. The resumer
 // names the coroutine in switchedto, the coroutine its resumer in resumer.
 
@@ -665,7 +666,7 @@ static inline __attribute__((always_inline)) lua_State* switchable(lua_State* L,
     co = thvalue(&cupvals(cl)[0]);
     *narg = int(L->top - L->base);
   }
-  if (co == L || co->hookmask != 0 || L->nCcalls >= LUAI_MAXCCALLS) return nullptr;
+  if (co == L || (co->hookmask & (LUA_MASKCALL | LUA_MASKRET)) || L->nCcalls >= LUAI_MAXCCALLS) return nullptr;
   if (*narg > LUAI_MAXCSTACK || (co->top - co->base + *narg) > LUAI_MAXCSTACK) return nullptr;
   if (co->status == LUA_YIELD) return isLua(co->ci) ? nullptr : co; // (a hook's yield: lua_resume)
   if (co->status != 0 || co->ci != co->base_ci || co->top == co->base) return nullptr;
@@ -705,7 +706,7 @@ static inline Switched switchback(lua_State* co) {
     return {co, 1};
   }
   co->status = 0; // its yield returns
-  if (lx_poscallplain(co, co->top - narg)) co->top = co->ci->top; // (no hook: see switchable)
+  if (lx_poscallplain(co, co->top - narg)) co->top = co->ci->top; // (no return hook: see switchable)
   return {co, int(co->ci - co->base_ci)};
 }
 
@@ -1472,9 +1473,11 @@ reentry:
         setobj(cb + 1, ra + 1);
         setobj(cb, ra);
         L->top = cb + 3;
-        if (ttisfunction(cb) && clvalue(cb)->isC && L->hookmask == 0 && L->nCcalls + 1 < LUAI_MAXCCALLS &&
+        if (ttisfunction(cb) && clvalue(cb)->isC && !(L->hookmask & (LUA_MASKCALL | LUA_MASKRET)) &&
+            L->nCcalls + 1 < LUAI_MAXCCALLS &&
             L->ci != L->end_ci && L->stack_last - L->top > LUA_MINSTACK) {
-          // a C iterator (next, the one of ipairs): what lx_call does for it, here
+          // a C iterator (next, the one of ipairs): what lx_call does for it, here (no call or
+          // return hook to run; a count or line hook counts the loop's instructions only)
           L->nCcalls++;
           L->savedpc = L->ci->savedpc = pc;
           CallInfo* ci = ++L->ci;

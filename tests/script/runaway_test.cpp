@@ -34,6 +34,15 @@ TEST(RunawayScripts, EveryWayOfLoopingForeverIsStopped)
       "local r = (('a'):rep(2000)):find('(a-)(a-)(a-)%1%2%3b')",
       "while true do pcall(string.find, ('a'):rep(3000), '.-.-.-.-b') end",
       "coroutine.wrap(function() string.find(('a'):rep(3000), '.-.-.-.-b') end)()",
+      // coroutines switched to and from in the loop that resumes them, and C iterators called in
+      // it, still meet the count hook
+      "local g = coroutine.wrap(function() while true do coroutine.yield() end end) while true do g() end",
+      "local co = coroutine.create(function() while true do coroutine.yield() end end)\n"
+      "while true do coroutine.resume(co) end",
+      "for x in coroutine.wrap(function() while true do coroutine.yield(1) end end) do end",
+      "local g = coroutine.wrap(function() coroutine.yield() while true do end end) g() g()",
+      "local g = coroutine.wrap(function() local h = coroutine.wrap(function() while true do end end) h() end) g()",
+      "local t = {1, 2, x = 3} while true do for k, v in pairs(t) do end end",
    };
    for(const char *loop : loops) {
       SCOPED_TRACE(loop);
@@ -79,6 +88,26 @@ TEST(RunawayScripts, TheBoundIsPerCall)
    for(int i = 0; i < 50; i++)
       ASSERT_TRUE(host.run("n = (n or 0) for i = 1, 5000 do n = n + 1 end")) << host.lastReport();
    EXPECT_EQ(host.global("n"), "250000");
+}
+
+// A coroutine kept from one call to the next is charged to the call that runs it; one stopped for
+// running away stays dead, and the script's other coroutines go on.
+TEST(RunawayScripts, ACoroutineKeptBetweenCallsIsBoundedPerCall)
+{
+   ShortBound bound(100000);
+   TestHost host;
+   ASSERT_TRUE(host.start());
+   ASSERT_TRUE(host.run("gen = coroutine.wrap(function() local i = 0 while true do i = i + 1 coroutine.yield(i) end end)\n"
+                        "spin = coroutine.wrap(function() coroutine.yield() while true do end end) spin()"));
+   for(int i = 0; i < 40; i++)
+      ASSERT_TRUE(host.run("for i = 1, 2000 do last = gen() end")) << host.lastReport();
+   EXPECT_EQ(host.global("last"), "80000");
+   EXPECT_FALSE(host.run("last = gen() spin()"));
+   EXPECT_NE(host.lastReport().find("script stopped: it ran past"), std::string::npos) << host.lastReport();
+   ASSERT_TRUE(host.run("ok, err = pcall(spin) last = gen()")) << host.lastReport();
+   EXPECT_EQ(host.global("ok"), "false");
+   EXPECT_EQ(host.global("err"), "cannot resume dead coroutine");
+   EXPECT_EQ(host.global("last"), "80002");
 }
 
 // string.rep does its whole work inside one call, out of the count hook's reach: its result is

@@ -423,6 +423,42 @@ TEST(CoreApi, CoroutinesFromTheHost) {
             "attempt to yield across metamethod/C-call boundary");
 }
 
+void yieldingCountHook(lua_State* L, lua_Debug*) { lua_yield(L, 0); }
+int setYieldingHook(lua_State* L) {
+  lua_sethook(lua_tothread(L, 1), yieldingCountHook, LUA_MASKCOUNT, int(luaL_checkinteger(L, 2)));
+  return 0;
+}
+
+// A count hook of the host that yields: a coroutine resumed from Lua code gives its resumer no
+// values at each of the hook's yields and goes on where it was at the next resume, by
+// coroutine.resume and by a wrap function alike, inside another coroutine too.
+TEST(CoreApi, AHookThatYieldsInACoroutineResumedFromLua) {
+  LuaState s;
+  lua_register(s.L, "yieldinghook", setYieldingHook);
+  EXPECT_EQ(s.eval("local co = coroutine.create(function(a) local s = a for i = 1, 10 do s = s + i end return s end)\n"
+                   "yieldinghook(co, 5)\n"
+                   "local yields, shapes, last = 0, {}, nil\n"
+                   "while coroutine.status(co) ~= 'dead' do\n"
+                   "  local r = {coroutine.resume(co, 100)}\n"
+                   "  if coroutine.status(co) ~= 'dead' then yields = yields + 1 shapes[#r .. tostring(r[1])] = true\n"
+                   "  else last = r[2] end\n"
+                   "end\n"
+                   "local n = 0 for k in pairs(shapes) do n = n + 1 end\n"
+                   "return tostring(yields > 3) .. ' ' .. n .. ' ' .. tostring(shapes['1true']) .. ' ' .. last"),
+            "true 1 true 155");
+  EXPECT_EQ(s.eval("local outer = coroutine.wrap(function()\n"
+                   "  local w = coroutine.wrap(function()\n"
+                   "    yieldinghook(coroutine.running(), 5)\n"
+                   "    local s = 0 for i = 1, 20 do s = s + i end return s\n"
+                   "  end)\n"
+                   "  local calls, r = 0, nil\n"
+                   "  repeat calls = calls + 1 r = w() until r ~= nil\n"
+                   "  return calls, r\n"
+                   "end)\n"
+                   "local calls, r = outer() return tostring(calls > 3) .. ' ' .. r"),
+            "true 210");
+}
+
 TEST(CoreApi, StackManipulation) {
   LuaState s;
   lua_State* L = s.L;
