@@ -1,4 +1,5 @@
 // The client game's start: its identity nonce and the nonce's bytes.
+#include "app/ClientShell.h"
 #include "app/GameMain.h"
 #include "core/GameSettings.h"
 #include "multiplayer/ClientGame.h"
@@ -22,6 +23,8 @@ TEST(ClientStart, GeneratesTheClientIdentityNonce)
    std::vector<U8> bytes = nonceToByteVector(id);
    ASSERT_EQ(bytes.size(), 8u);
    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), id.data));
+   // As the shutdown does: the shell's screens let go of the game before it goes.
+   getClientShell().attach(nullptr);
    delete gClientGame1;
    gClientGame1 = gClientGame = nullptr;
 
