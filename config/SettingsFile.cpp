@@ -861,6 +861,17 @@ static void readKeyBindingsSections(KeyBindings &keyBindings)
 
 static void writeKeyBindingsSection(S32 inputMode, KeyBindings &keyBindings, const std::string &section)
 {
+   // Keys are found in any letter case, but written in the actions' own spelling: when one was
+   // spelled otherwise (fire=...), every action's key is written afresh, in the actions' order.
+   const S32 sectionIndex = settingsIniFile.findSection(section);
+   bool respell = false;
+   for(S32 action = 0; action < StoredActionCount && sectionIndex >= 0; action++) {
+      const S32 key = settingsIniFile.findKey(sectionIndex, getActionSettingName(action));
+      respell = respell || (key >= 0 && settingsIniFile.getKeyName(sectionIndex, key) != getActionSettingName(action));
+   }
+   if(respell)
+      for(S32 action = 0; action < StoredActionCount; action++)
+         settingsIniFile.deleteValue(section, getActionSettingName(action));
    for(S32 action = 0; action < StoredActionCount; action++)
       settingsIniFile.setValue(section, getActionSettingName(action),
                                inputCodeToSettingText(keyBindings.getSet(inputMode).getBinding(action)));

@@ -1052,6 +1052,32 @@ TEST_F(SettingsFileTest, KeyBindingsAreReadAndWrittenPerInputMode)
    }
 }
 
+// A file of the old spelling (keys in any letter case) is read, and written back with the
+// actions' own key names, in the actions' order, other keys kept.
+TEST_F(SettingsFileTest, KeyBindingNamesAreWrittenInTheActionsSpelling)
+{
+   writeText(path(), "[KeyboardKeyBindings]\nHelp=F9\nfire=left-mouse\nSHIPUP=up arrow\nSelWeapon1=1\n");
+   auto settings = startProgram();
+   EXPECT_EQ(settings->getKeyBindings()->getSet(InputModeKeyboard).getBinding(BoundAction::Fire), MouseLeft);
+   EXPECT_EQ(settings->getKeyBindings()->getSet(InputModeKeyboard).getBinding(BoundAction::ShipUp), KeyUp);
+   const std::string text = readText(path());
+   EXPECT_NE(text.find("\nFire=Left-mouse\n"), std::string::npos);
+   EXPECT_NE(text.find("\nShipUp=Up Arrow\n"), std::string::npos);
+   EXPECT_EQ(text.find("fire="), std::string::npos);
+   EXPECT_EQ(text.find("SHIPUP="), std::string::npos);
+   IniFile file(path());
+   file.readFile();
+   const S32 section = file.findSection("KeyboardKeyBindings");
+   ASSERT_EQ(file.getKeyCount(section), StoredActionCount + 1);
+   EXPECT_EQ(file.getKeyName(section, 0), "Help");
+   for(S32 action = 0; action < StoredActionCount; action++)
+      EXPECT_EQ(file.getKeyName(section, action + 1), getActionSettingName(action));
+   // Read again, it stays as it is.
+   auto again = startProgram();
+   EXPECT_EQ(readText(path()), text);
+   EXPECT_EQ(again->getKeyBindings()->getSet(InputModeKeyboard).getBinding(BoundAction::Fire), MouseLeft);
+}
+
 TEST_F(SettingsFileTest, KeyBindingsOfTheFixedActionsAreNotStored)
 {
    writeText(path(), "[KeyboardKeyBindings]\nHelp=F9\nFPS=F9\nDiagnostics=F9\nMission=F9\nOutOfGameChat=F9\n"
