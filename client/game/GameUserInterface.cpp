@@ -8,7 +8,10 @@
 #include "client/audio/VoicePlayback.h"
 #include "client/game/ConsoleInputRouter.h"
 #include "client/game/GameConsoleCommands.h"
-#include "client/game/HelperMenu.h"
+#include "client/game/EngineerHelper.h"
+#include "client/game/LoadoutHelper.h"
+#include "client/game/QuickChatHelper.h"
+#include "client/game/TeamShuffleHelper.h"
 #include "client/game/OglConsole.h"
 #include "client/platform/Cursor.h"
 #include "client/screen/UIManager.h"
@@ -224,6 +227,40 @@ void GameUserInterface::switchMode(HelperMode mode)
       mHelper->onOpen();
 }
 
+QuickChatHelper *GameUserInterface::getQuickChatHelper()
+{
+   if(!mQuickChatHelper)
+      mQuickChatHelper.reset(new QuickChatHelper(this));
+   return mQuickChatHelper.get();
+}
+
+LoadoutHelper *GameUserInterface::getLoadoutHelper()
+{
+   if(!mLoadoutHelper)
+      mLoadoutHelper.reset(new LoadoutHelper(this));
+   return mLoadoutHelper.get();
+}
+
+EngineerHelper *GameUserInterface::getEngineerHelper()
+{
+   if(!mEngineerHelper)
+      mEngineerHelper.reset(new EngineerHelper(this));
+   return mEngineerHelper.get();
+}
+
+TeamShuffleHelper *GameUserInterface::getTeamShuffleHelper()
+{
+   if(!mTeamShuffleHelper)
+      mTeamShuffleHelper.reset(new TeamShuffleHelper(this));
+   return mTeamShuffleHelper.get();
+}
+
+void GameUserInterface::reshuffleTeams()
+{
+   if(mHelperMode == HelperMode::TeamShuffleMode)
+      getTeamShuffleHelper()->shuffle();
+}
+
 void GameUserInterface::closeHelperOfKind(S32 kind)
 {
    if(S32(mHelperMode) == kind)
@@ -234,7 +271,7 @@ void GameUserInterface::closeHelperOfKind(S32 kind)
 
 void GameUserInterface::onLevelInfoReceived(bool engineerAllowed)
 {
-   (void)engineerAllowed;  // the loadout helper rebuilds its lists from it
+   LoadoutHelper::initialize(engineerAllowed);
    mLevelInfoTimer.reset(LevelInfoPeriod);
    mGhostLoading = true;
 }

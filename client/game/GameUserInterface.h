@@ -34,8 +34,12 @@ class AudioSystem;
 class ClientGame;
 class GameSettings;
 class GameType;
+class EngineerHelper;
 class HelperMenu;
 struct HudModel;
+class LoadoutHelper;
+class QuickChatHelper;
+class TeamShuffleHelper;
 class VoiceCapture;
 class VoicePlayback;
 
@@ -139,11 +143,17 @@ public:
    void switchMode(HelperMode mode);
    /// The current helper menu (none in play mode, and none while a helper is not built).
    HelperMenu *getCurrentHelper() const { return mHelper; }
-   /// The helpers, made on first use; none of them is built into this screen yet.
-   HelperMenu *getQuickChatHelper() { return nullptr; }
-   HelperMenu *getLoadoutHelper() { return nullptr; }
-   HelperMenu *getEngineerHelper() { return nullptr; }
-   HelperMenu *getTeamShuffleHelper() { return nullptr; }
+   /// The helpers, each made on first use and kept as long as the screen.
+   QuickChatHelper *getQuickChatHelper();
+   LoadoutHelper *getLoadoutHelper();
+   EngineerHelper *getEngineerHelper();
+   TeamShuffleHelper *getTeamShuffleHelper();
+
+   // ---- loadout presets -----------------------------------------------------------------------
+   /// Ctrl+1..3: the ship's loadout becomes preset index (0..2).
+   void saveLoadoutPreset(S32 index);
+   /// Alt+1..3: the preset is checked against the level's rules and requested from the server.
+   void loadLoadoutPreset(S32 index);
 
    // ---- what the client game asks (GameScreenSink) ----------------------------------------------
    void onLevelInfoReceived(bool engineerAllowed) override;
@@ -153,6 +163,8 @@ public:
    bool isRemovingRobots() const override { return removingRobots; }
    bool isShowingScoreboard() const override { return mScoreboardShown; }
    bool isShowingTeamShuffle() const override { return mHelperMode == HelperMode::TeamShuffleMode; }
+   /// A player joined or left while the team shuffle is open: it deals again.
+   void reshuffleTeams() override;
    void showShutdownNotice(const std::string &requester, const std::string &reason, bool originator,
                            U32 countdownMs) override;
    void cancelShutdownNotice() override { mShutdownState = ShutdownState::Canceled; }
@@ -293,6 +305,10 @@ private:
    LineEditor mLineEditor;
    HelperMode mHelperMode = HelperMode::PlayMode;
    HelperMenu *mHelper = nullptr;
+   std::unique_ptr<QuickChatHelper> mQuickChatHelper;
+   std::unique_ptr<LoadoutHelper> mLoadoutHelper;
+   std::unique_ptr<EngineerHelper> mEngineerHelper;
+   std::unique_ptr<TeamShuffleHelper> mTeamShuffleHelper;
 
    // The move of this tick and its relative form.
    Move mCurrentMove;

@@ -163,9 +163,17 @@ void GameUserInterface::processPlayModeKey(InputCode code)
          getLuaEventManager().setStepsLeft(10);
       return;
    }
-   if((code == Key1 || code == Key2 || code == Key3) &&
-      ((isKeyDown(KeyCtrl) && isOnlyModifierDown(KeyCtrl)) || (isKeyDown(KeyAlt) && isOnlyModifierDown(KeyAlt))))
-      return;  // the loadout presets are the loadout helper's; none is built into this screen
+   if(code == Key1 || code == Key2 || code == Key3) {
+      const S32 preset = code - Key1;
+      if(isKeyDown(KeyCtrl) && isOnlyModifierDown(KeyCtrl)) {
+         saveLoadoutPreset(preset);
+         return;
+      }
+      if(isKeyDown(KeyAlt) && isOnlyModifierDown(KeyAlt)) {
+         loadLoadoutPreset(preset);
+         return;
+      }
+   }
 
    if(matches(BoundAction::ActivateModule1, code)) {
       pressModuleKey(0);
@@ -292,6 +300,50 @@ void GameUserInterface::processPlayModeKey(InputCode code)
       (matches(BoundAction::ShipUp, code) || matches(BoundAction::ShipDown, code) ||
        matches(BoundAction::ShipLeft, code) || matches(BoundAction::ShipRight, code)))
       mJoystickAlertTimer.reset(JoystickAlertPeriod);
+}
+
+// ---- loadout presets ---------------------------------------------------------------------------
+
+void GameUserInterface::saveLoadoutPreset(S32 index)
+{
+   ClientGame *game = getGame();
+   Ship *ship = controlledShip(game);
+   GameSettings *settings = getSettings();
+   if(!ship || !settings)
+      return;
+   std::vector<U8> loadout;
+   ship->getLoadout(loadout);
+   settings->setLoadoutPreset(index, loadout);
+   game->displaySuccessMessage("Current loadout saved as preset %d", index + 1);
+}
+
+void GameUserInterface::loadLoadoutPreset(S32 index)
+{
+   ClientGame *game = getGame();
+   GameSettings *settings = getSettings();
+   if(!game || !settings)
+      return;
+   std::vector<U8> loadout;
+   if(!settings->getLoadoutPreset(index, loadout) || loadout.empty()) {
+      game->displayErrorMessage("Preset %d is undefined -- to define it, try Ctrl-%d", index + 1, index + 1);
+      return;
+   }
+   if(GameType *gameType = getGameType(game)) {
+      const std::string error = gameType->validateLoadout(loadout);
+      if(!error.empty()) {
+         game->displayErrorMessage("%s; loadout not set", error.c_str());
+         return;
+      }
+   }
+   GameConnection *connection = game->getConnectionToServer();
+   if(!connection || !game->isConnectedToServer())
+      return;
+   if(settings->getIniSettings()->verboseHelpMessages)
+      game->displayShipDesignChangedMessage(loadout, "Preset same as the current design");
+   Vector<U8> sent;
+   for(U8 value : loadout)
+      sent.push_back(value);
+   connection->c2sRequestLoadout(sent);
 }
 
 // ---- key releases ------------------------------------------------------------------------------

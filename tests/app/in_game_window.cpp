@@ -3,7 +3,8 @@
 // for a few seconds. The server's own records of the player agree: it joined under its name, its
 // ship moved the way the held key pushes it, and it fired. The client's screenshots (its Ctrl+Q)
 // show the level's walls, the player's ship and the HUD, and, with the scoreboard key held, a
-// panel per team with a line for every player.
+// panel per team with a line for every player. A second player opens the helper menus by their
+// keys: a quick-chat message comes back in the chat area, five loadout picks reach the server.
 #include "core/FolderManager.h"
 #include "core/GameSettings.h"
 #include "core/Statistics.h"
@@ -22,6 +23,7 @@
 #include "support/CanvasImage.h"
 
 #include "client/game/ScoreboardLayout.h"
+#include "client/screen/UserInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -233,4 +235,92 @@ TEST(InGameWindow, ARealClientPlaysOnALoopbackServer)
          }
       }
    }
+}
+
+namespace {
+
+/// The real client started in a folder of its own, joined to the server, past the notices of
+/// its start; its screenshots go to shots/.
+struct PlayingClient {
+   TempDir folder;
+   std::unique_ptr<Child> program;
+
+   PlayingClient(RunningServer &server, const char *name)
+   {
+      mkdir(folder.file("shots").c_str(), 0755);
+      writeFile(folder.file("plaxor.ini"),
+                std::string("[Settings]\nNickname=") + name + "\nLastName=" + name + "\n[Updater]\nUseUpdater=No\n");
+      program.reset(new Child(plaxorExecutable(),
+                              {"-inidir", folder.path(), "-logdir", folder.path(), "-screenshotdir", folder.file("shots"),
+                               "-master", master.address()},
+                              folder.path(), {"PLAXOR_TEST_JOIN=" + server.address(), "ALSOFT_DRIVERS=null"}));
+   }
+   /// Ctrl+Q, and the screenshot it wrote (kept in the test output folder as well).
+   PngFile shoot(RunningServer &server, int index, const std::string &keepAs)
+   {
+      xdotool("key ctrl+q");
+      const std::string shot = folder.file("shots/screenshot_" + std::to_string(index) + ".png");
+      EXPECT_TRUE(server.runUntil([&] { return fileExists(shot); }, 10));
+      server.run(0.5);
+      EXPECT_EQ(std::system(("cp '" + shot + "' '" + testOutputDir() + "/" + keepAs + ".png'").c_str()), 0);
+      return PngFile(shot);
+   }
+
+   LoopbackUdpPort master;
+};
+
+}  // namespace
+
+TEST(InGameWindow, HelperMenusOpenedByTheirKeys)
+{
+   VirtualScreen screen(1024, 768);
+   if(!screen.ok())
+      GTEST_SKIP() << screen.problem();
+   if(std::system("command -v xdotool >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "xdotool is not installed";
+
+   RunningServer server("bastions.level");
+   PlayingClient client(server, "Quinn");
+   ASSERT_TRUE(server.runUntil([&] { return server.shipOf("Quinn") != nullptr; }, 30))
+      << readFile(client.folder.file("plaxor.log"));
+   server.run(6);
+   xdotool("key Escape");
+   server.run(0.5);
+   xdotool("key Escape");
+   server.run(1);
+
+   // The quick-chat menu (V) in the middle left, its red title at y 180.
+   xdotool("key v");
+   server.run(0.5);
+   PngFile menu = client.shoot(server, 0, "in_game_quick_chat");
+   ASSERT_TRUE(menu.ok()) << menu.problem();
+   EXPECT_GT(count(menu, Color(1, 0, 0), 15, 178, 160, 198), 20) << "QuickChat menu";
+   EXPECT_GT(count(menu, Color(0, 1, 0), 15, 225, 300, 330), 20) << "the team groups";
+
+   // Taunts (T), Dance! (D): the global message comes back into the chat area's newest line.
+   xdotool("key t");
+   server.run(0.3);
+   xdotool("key d");
+   server.run(1.5);
+   PngFile chat = client.shoot(server, 1, "in_game_quick_chat_sent");
+   ASSERT_TRUE(chat.ok()) << chat.problem();
+   EXPECT_EQ(count(chat, Color(1, 0, 0), 15, 178, 160, 198), 0) << "the menu closed";
+   const int width = UserInterface::getStringWidth(12, "Quinn: Dance!");
+   int right = -1, left = 9999;
+   for(int y = 503; y <= 516; y++)
+      for(int x = 0; x < 600; x++)
+         if(chat.isColorAt(x, y, Color(0.9f, 0.9f, 0.9f), 24)) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+         }
+   EXPECT_NEAR(left, 15, 3) << "the chat line at the left margin";
+   EXPECT_NEAR(right - left, width, 8) << "Quinn: Dance!";
+
+   // The loadout menu (Z): 2, 2, 1 and 1, 1, 2, 5 ask for Shield, Turbo, Phaser, Bouncer, Mine Layer.
+   for(const char *key : {"z", "2", "2", "1", "1", "1", "2", "5"}) {
+      xdotool(std::string("key ") + key);
+      server.run(0.15);
+   }
+   const std::vector<U8> wanted = {0, 1, 0, 1, 5};
+   EXPECT_TRUE(server.runUntil([&] { return server.player("Quinn") && server.player("Quinn")->getLoadout() == wanted; }, 5));
 }
