@@ -104,6 +104,16 @@ struct RunningServer {
    }
 };
 
+/// What the test lacks to play on the virtual screen (a screen, xdotool), or nothing.
+std::string missingForPlay(VirtualScreen &screen)
+{
+   if(!screen.ok())
+      return screen.problem();
+   if(std::system("command -v xdotool >/dev/null 2>&1") != 0)
+      return "xdotool is not installed";
+   return std::string();
+}
+
 void xdotool(const std::string &args)
 {
    EXPECT_EQ(std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()), 0) << args;
@@ -113,6 +123,17 @@ bool fileExists(const std::string &path)
 {
    struct stat info;
    return stat(path.c_str(), &info) == 0 && info.st_size > 0;
+}
+
+/// A message box about the silent master server may come up: any key takes it away, and the game
+/// menu it may open is left with Esc again.
+void pastStartNotices(RunningServer &server)
+{
+   server.run(6);
+   xdotool("key Escape");
+   server.run(0.5);
+   xdotool("key Escape");
+   server.run(1);
 }
 
 /// Pixels of the screenshot within the tolerance of the colour in the box (corners inside).
@@ -130,10 +151,8 @@ int count(const PngFile &image, const Color &c, int x0, int y0, int x1, int y1, 
 TEST(InGameWindow, ARealClientPlaysOnALoopbackServer)
 {
    VirtualScreen screen(1024, 768);
-   if(!screen.ok())
-      GTEST_SKIP() << screen.problem();
-   if(std::system("command -v xdotool >/dev/null 2>&1") != 0)
-      GTEST_SKIP() << "xdotool is not installed";
+   if(const std::string missing = missingForPlay(screen); !missing.empty())
+      GTEST_SKIP() << missing;
 
    RunningServer server("bastions.level");
    ASSERT_TRUE(server.runUntil([&] { return Robot::robots.size() >= 4; }, 20)) << "the level's four robots";
@@ -151,12 +170,7 @@ TEST(InGameWindow, ARealClientPlaysOnALoopbackServer)
       << readFile(client.file("plaxor.log"));
    ClientInfo *tester = server.player("Tester");
    ASSERT_NE(tester, nullptr);
-   // A message box about the silent master server may come up: any key takes it away.
-   server.run(6);
-   xdotool("key Escape");
-   server.run(0.5);
-   xdotool("key Escape");  // and the game menu it may open is left with Esc again
-   server.run(1);
+   pastStartNotices(server);
 
    // Thrust up (W) and fire for three seconds: the server sees the ship climb and the shots.
    Ship *ship = server.shipOf("Tester");
@@ -274,20 +288,14 @@ struct PlayingClient {
 TEST(InGameWindow, HelperMenusOpenedByTheirKeys)
 {
    VirtualScreen screen(1024, 768);
-   if(!screen.ok())
-      GTEST_SKIP() << screen.problem();
-   if(std::system("command -v xdotool >/dev/null 2>&1") != 0)
-      GTEST_SKIP() << "xdotool is not installed";
+   if(const std::string missing = missingForPlay(screen); !missing.empty())
+      GTEST_SKIP() << missing;
 
    RunningServer server("bastions.level");
    PlayingClient client(server, "Quinn");
    ASSERT_TRUE(server.runUntil([&] { return server.shipOf("Quinn") != nullptr; }, 30))
       << readFile(client.folder.file("plaxor.log"));
-   server.run(6);
-   xdotool("key Escape");
-   server.run(0.5);
-   xdotool("key Escape");
-   server.run(1);
+   pastStartNotices(server);
 
    // The quick-chat menu (V) in the middle left, its red title at y 180.
    xdotool("key v");

@@ -1,5 +1,4 @@
-// Scenes the helper-menu tests share: the default quick-chat messages, the keys a player presses,
-// and the Engineer's workshop (a level with a wall, a ship with the module, a resource item and
+// Scenes the helper-menu tests share: the default quick-chat messages and the Engineer's workshop (a level with a wall, a ship with the module, a resource item and
 // energy, aiming at the wall).
 #pragma once
 
@@ -35,22 +34,6 @@ struct DefaultQuickChat {
    }
    ~DefaultQuickChat() { Orv::quickChatEntries.clear(); }
 };
-
-inline Orv::InputCode bound(ScreenedClient *player, Orv::BoundAction action)
-{
-   return player->client->settings.getKeyBindings()->getBinding(action);
-}
-
-inline void press(ScreenedClient *player, Orv::InputCode code)
-{
-   player->ui->onKeyDown(code, 0);
-}
-
-inline Orv::ClientInfo *serverRecord(InGameHost &host, ScreenedClient *player)
-{
-   Orv::GameConnection *connection = host.server(player->client);
-   return connection ? connection->getClientInfo() : nullptr;
-}
 
 /// Ann on the Engineer level with the module, a resource item and energy, 50 units before the
 /// wall's face at x 195 and aiming at it.

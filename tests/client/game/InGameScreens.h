@@ -9,6 +9,9 @@
 #include "client/input/KeyState.h"
 #include "client/screen/UIManager.h"
 #include "core/InputCode.h"
+#include "core/KeyBindings.h"
+#include "multiplayer/ClientInfo.h"
+#include "multiplayer/GameConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -105,5 +108,24 @@ struct InGameHost : HostedLevels {
 
    std::vector<std::unique_ptr<ScreenedClient>> players;
 };
+
+/// The key bound to the action in the player's current input mode.
+inline Orv::InputCode bound(ScreenedClient *player, Orv::BoundAction action)
+{
+   return player->client->settings.getKeyBindings()->getBinding(action);
+}
+
+/// A key press on the player's screen.
+inline void press(ScreenedClient *player, Orv::InputCode code)
+{
+   player->ui->onKeyDown(code, 0);
+}
+
+/// The server's record of the player.
+inline Orv::ClientInfo *serverRecord(InGameHost &host, ScreenedClient *player)
+{
+   Orv::GameConnection *connection = host.server(player->client);
+   return connection ? connection->getClientInfo() : nullptr;
+}
 
 }  // namespace TestSupport

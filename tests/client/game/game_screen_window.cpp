@@ -2,6 +2,7 @@
 // for players joined over UDP on 127.0.0.1 to a server game: the message areas, the chat line,
 // the level information, the clock and the scoreboard land where a player looks for them, in
 // their colours. The screenshots are in the test output folder.
+#include "GameScreenWindow.h"
 #include "InGameScreens.h"
 
 #include "client/gfx/ScreenInfo.h"
@@ -9,9 +10,6 @@
 #include "core/KeyBindings.h"
 #include "core/Team.h"
 #include "multiplayer/ClientInfo.h"
-#include "support/CanvasImage.h"
-#include "support/TestWindow.h"
-#include "support/VirtualScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -23,30 +21,7 @@ namespace {
 const char *const TwoTeams = "GameType 10 8\nLevelName Window Level\nLevelDescription Two teams\n"
                              "Team Blue 0 0 1\nTeam Red 1 0 0\nSpawn 0 1 1\nSpawn 1 9 9\n";
 
-/// One frame of the screen, read back before the swap.
-CanvasImage frame(TestWindow &window, GameUserInterface *ui, const std::string &name)
-{
-   window.clear();
-   UserInterface::renderCurrent(ui);
-   CanvasImage image = CanvasImage::read();
-   image.save(name);
-   window.swap();
-   return image;
-}
-
-InputCode bound(ScreenedClient *player, BoundAction action)
-{
-   return player->client->settings.getKeyBindings()->getBinding(action);
-}
-
 }  // namespace
-
-#define OPEN_WINDOW()                         \
-   VirtualScreen screen(1024, 768);           \
-   if(!screen.ok())                           \
-      GTEST_SKIP() << screen.problem();       \
-   TestWindow window(0);                      \
-   ASSERT_TRUE(window.ok()) << window.problem();
 
 TEST(GameScreenWindow, MessagesChatLineAndLevelInformation)
 {

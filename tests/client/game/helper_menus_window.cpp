@@ -3,12 +3,10 @@
 // its groups in their team and global colours, a group's messages, the misconfigured list's
 // warning, the loadout menu with a picked module, the Engineer's menu and the marker on the wall,
 // and the team shuffle's panels. The screenshots are in the test output folder.
+#include "GameScreenWindow.h"
 #include "HelperMenuScenes.h"
 
 #include "client/game/TeamShuffleHelper.h"
-#include "support/CanvasImage.h"
-#include "support/TestWindow.h"
-#include "support/VirtualScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +19,6 @@ const char *const TwoTeams =
    "GameType 10 8\nLevelName Helpers\nTeam Blue 0 0 1\nTeam Red 1 0 0\nSpawn 0 1 1\nSpawn 1 9 9\n";
 const Color Grey(0.9f, 0.9f, 0.9f);
 const Color Pink(1, 0.5f, 0.5f);
-
-CanvasImage frame(TestWindow &window, GameUserInterface *ui, const std::string &name)
-{
-   window.clear();
-   UserInterface::renderCurrent(ui);
-   CanvasImage image = CanvasImage::read();
-   image.save(name);
-   window.swap();
-   return image;
-}
 
 /// The band of one menu row (rows from y 205, 22 apart) right of x.
 PixelBox row(int index, int left = 15, int right = 420)
@@ -48,13 +36,6 @@ void pastLevelInfo(ScreenedClient *player)
 }
 
 }  // namespace
-
-#define OPEN_WINDOW()                                                                                                  \
-   VirtualScreen screen(1024, 768);                                                                                    \
-   if(!screen.ok())                                                                                                    \
-      GTEST_SKIP() << screen.problem();                                                                                \
-   TestWindow window(0);                                                                                               \
-   ASSERT_TRUE(window.ok()) << window.problem();
 
 TEST(HelperMenusWindow, QuickChatAndLoadoutMenus)
 {
