@@ -87,6 +87,16 @@ constexpr int LX_NUM_OPCODES = int(OP_VARARG) + 1;
 // The interpreter's operations (VmInstr::op): every opcode above in its general form, then forms
 // chosen at load for the kind of their operands (R: a register, N: a number constant, K: any
 // constant, S: a string constant, whose hash the instruction carries).
+// The pairs fused at load (first, second), and the fused operation's name.
+#define LX_FUSED_PAIRS(_)                                                                        \
+  _(OP_MOVE, OP_CALL) _(OP_MOVE, OP_MOVE) _(OP_GETUPVAL, OP_MOVE) _(OP_GETUPVAL, VOP_SUB_RN)     \
+  _(OP_LOADK, OP_MOVE) _(VOP_GETTABLE_S, VOP_GETTABLE_S) _(VOP_GETTABLE_S, VOP_MUL_RR)           \
+  _(VOP_GETTABLE_S, VOP_SUB_RR) _(VOP_GETTABLE_S, OP_MOVE) _(VOP_GETGLOBAL_S, VOP_GETTABLE_S)   \
+  _(VOP_MUL_RR, VOP_ADD_RR) _(VOP_MUL_RR, VOP_MUL_RR) _(VOP_MUL_RR, VOP_SUB_RR)                 \
+  _(VOP_SUB_RR, VOP_MUL_RR) _(VOP_ADD_RR, OP_FORLOOP) _(VOP_ADD_RR, VOP_RETURN1)                \
+  _(VOP_ADD_RR, VOP_SETTABLE_SR) _(VOP_SUB_RN, OP_CALL) _(VOP_SETTABLE_R, OP_FORLOOP)
+#define LX_FUSED(X, Y) VOPF_##X##_##Y
+
 enum VmOp {
   VOP_GETGLOBAL_S = LX_NUM_OPCODES,
   VOP_GETTABLE_S,   // R(A) := R(B)[K(C)]
@@ -109,6 +119,11 @@ enum VmOp {
   VOP_LE_RR, VOP_LE_RN, VOP_LE_NR,
   VOP_RETURN1,      // return R(A) (B == 2), from a function whose frame holds no open upvalues
   VOP_RETURN0,      // return (B == 1), the same
+  // pairs of operations that often follow each other: the first one's common case, then straight on
+  // to the second one's handler (no dispatch between them); the fields are the first one's
+#define LX_FUSED_ENUM(X, Y) LX_FUSED(X, Y),
+  LX_FUSED_PAIRS(LX_FUSED_ENUM)
+#undef LX_FUSED_ENUM
   VOP_N
 };
 // The fields of a form: a is A's byte offset everywhere, x is A. A register or constant operand

@@ -559,6 +559,36 @@ static VmInstr translate(const Proto* f, Instruction ins, bool captures) {
   return x;
 }
 
+// Marks the first of two instructions that often follow each other with the pair's fused operation
+// (the second one stays as it is: a jump to it runs it alone). Words that are not run as
+// instructions (a closure's upvalue list, a SETLIST's block number) take part in no pair.
+static void fusepairs(const Proto* f, VmInstr* x) {
+  struct Pair {
+    int first, second, fused;
+  };
+#define LX_PAIR(X, Y) {X, Y, LX_FUSED(X, Y)},
+  static constexpr Pair kPairs[] = {LX_FUSED_PAIRS(LX_PAIR)};
+#undef LX_PAIR
+  for (int pc = 0; pc + 1 < f->sizecode; pc++) {
+    Instruction ins = f->code[pc];
+    OpCode op = ins_op(ins);
+    if (op == OP_CLOSURE && ins_bx(ins) < f->sizep) {
+      pc += f->p[ins_bx(ins)]->nups; // (the loop steps over the closure itself)
+      continue;
+    }
+    if (op == OP_SETLIST && ins_c(ins) == 0) {
+      pc++;
+      continue;
+    }
+    for (const Pair& p : kPairs) {
+      if (x[pc].op == p.first && x[pc + 1].op == p.second) {
+        x[pc].op = lu_byte(p.fused);
+        break;
+      }
+    }
+  }
+}
+
 void lx_prepareproto(lua_State* L, Proto* f) {
   if (f->exec == nullptr) {
     bool captures = false;
@@ -574,6 +604,7 @@ void lx_prepareproto(lua_State* L, Proto* f) {
     f->callroom = f->is_vararg ? INT32_MAX : f->framebytes;
     VmInstr* x = lx_newvector<VmInstr>(L, f->sizecode);
     for (int pc = 0; pc < f->sizecode; pc++) x[pc] = translate(f, f->code[pc], captures);
+    fusepairs(f, x);
     f->exec = x;
   }
   for (int j = 0; j < f->sizep; j++) lx_prepareproto(L, f->p[j]);
@@ -960,7 +991,7 @@ static void execloop(lua_State* L, int nexeccalls, lua_State* const entry) {
   TValue *key, *rc;
   int b, nresults;
   // the table by operation, with the handlers of calls and returns given
-#define VM_TABLE(CALL, TAILCALL, RETURN, RETURN1, RETURN0)                                                         \
+#define VM_TABLE(CALL, TAILCALL, RETURN, RETURN1, RETURN0, FUSED)                                                   \
   {                                                                                                                \
     &&L_OP_MOVE, &&L_OP_LOADK, &&L_OP_LOADBOOL, &&L_OP_LOADNIL, &&L_OP_GETUPVAL, &&L_OP_GETGLOBAL, &&L_OP_GETTABLE,  \
         &&L_OP_SETGLOBAL, &&L_OP_SETUPVAL, &&L_OP_SETTABLE, &&L_OP_NEWTABLE, &&L_OP_SELF, &&L_OP_ADD, &&L_OP_SUB,  \
@@ -973,15 +1004,30 @@ static void execloop(lua_State* L, int nexeccalls, lua_State* const entry) {
         &&L_VOP_MUL_RR, &&L_VOP_MUL_RN, &&L_VOP_MUL_NR, &&L_VOP_DIV_RR, &&L_VOP_DIV_RN, &&L_VOP_DIV_NR,             \
         &&L_VOP_MOD_RR, &&L_VOP_MOD_RN, &&L_VOP_MOD_NR, &&L_VOP_POW_RR, &&L_VOP_POW_RN, &&L_VOP_POW_NR,             \
         &&L_VOP_EQ_RR, &&L_VOP_EQ_RK, &&L_VOP_LT_RR, &&L_VOP_LT_RN, &&L_VOP_LT_NR, &&L_VOP_LE_RR, &&L_VOP_LE_RN,    \
-        &&L_VOP_LE_NR, &&RETURN1, &&RETURN0                                                                        \
+        &&L_VOP_LE_NR, &&RETURN1, &&RETURN0, LX_FUSED_PAIRS(FUSED)                                                 \
   }
+  // a fused pair runs as one, or (while a hook is set, which must see every instruction) as its first
+  // instruction alone
+#define VM_FUSED_ON(X, Y) &&L_##X##_##Y,
+#define VM_FUSED_OFF(X, Y) &&L_##X,
+#define VM_FUSED_HOOK(X, Y) &&hooked,
 #define H5 &&hooked, &&hooked, &&hooked, &&hooked, &&hooked
-  static const void* const disptab[] = VM_TABLE(L_OP_CALL, L_OP_TAILCALL, L_OP_RETURN, L_VOP_RETURN1, L_VOP_RETURN0);
-  // after the hook path: the calls and returns that mind the call and return hooks
-  static const void* const hookedtab[] = VM_TABLE(L_slowcall, L_slowtailcall, L_slowreturn, L_slowreturn, L_slowreturn);
-  static const void* const hooktab[] = {H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5};
+  static const void* const disptab[] =
+      VM_TABLE(L_OP_CALL, L_OP_TAILCALL, L_OP_RETURN, L_VOP_RETURN1, L_VOP_RETURN0, VM_FUSED_ON);
+  // after the hook path: every instruction alone; calls and returns as above, or the ones that mind
+  // the call and return hooks
+  static const void* const counttab[] =
+      VM_TABLE(L_OP_CALL, L_OP_TAILCALL, L_OP_RETURN, L_VOP_RETURN1, L_VOP_RETURN0, VM_FUSED_OFF);
+  static const void* const hookedtab[] =
+      VM_TABLE(L_slowcall, L_slowtailcall, L_slowreturn, L_slowreturn, L_slowreturn, VM_FUSED_OFF);
+  static const void* const hooktab[] = {H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5,
+                                        LX_FUSED_PAIRS(VM_FUSED_HOOK)};
   static_assert(sizeof(disptab) / sizeof(disptab[0]) == VOP_N && sizeof(hookedtab) == sizeof(disptab) &&
-                sizeof(hooktab) == sizeof(disptab), "one handler for every operation");
+                sizeof(counttab) == sizeof(disptab) && sizeof(hooktab) == sizeof(disptab),
+                "one handler for every operation");
+#undef VM_FUSED_ON
+#undef VM_FUSED_OFF
+#undef VM_FUSED_HOOK
 #undef H5
 #undef VM_TABLE
   const void* const* disp;
@@ -1574,6 +1620,85 @@ reentry:
         }
         vmbreak;
       }
+      // ---- fused pairs: the first instruction's common case, then the second one's handler; the
+      // first one's own handler when its common case does not apply ----
+#define fused_next(Y) \
+  {                   \
+    pc++;             \
+    goto L_##Y;       \
+  }
+#define fused_OP_MOVE(X, Y) setobj(RA(i), RB(i)); fused_next(Y)
+#define fused_OP_LOADK(X, Y) setobj(RA(i), KC(i)); fused_next(Y)
+#define fused_OP_GETUPVAL(X, Y) setobj(RA(i), lupvals(cl)[i->b]->v); fused_next(Y)
+#define fused_VOP_GETTABLE_S(X, Y)                               \
+  {                                                              \
+    TValue* rb = RB(i);                                          \
+    if (lx_likely(ttistable(rb))) {                              \
+      const TValue* res = getstrh(hvalue(rb), KC(i), i->d);      \
+      if (lx_likely(!ttisnil(res))) {                            \
+        setobj(RA(i), res);                                      \
+        fused_next(Y)                                            \
+      }                                                          \
+    }                                                            \
+    goto L_##X;                                                  \
+  }
+#define fused_VOP_GETGLOBAL_S(X, Y)                              \
+  {                                                              \
+    const TValue* res = getstrh(cl->env, KC(i), i->d);           \
+    if (lx_likely(!ttisnil(res))) {                              \
+      setobj(RA(i), res);                                        \
+      fused_next(Y)                                              \
+    }                                                            \
+    goto L_##X;                                                  \
+  }
+#define fused_arith(X, Y, op, rb, rc, numcheck)                  \
+  {                                                              \
+    const TValue* rb_ = (rb);                                    \
+    const TValue* rc_ = (rc);                                    \
+    if (lx_unlikely(!(numcheck))) goto L_##X;                    \
+    double nb = nvalue(rb_), nc = nvalue(rc_);                   \
+    setnvalue(RA(i), op);                                        \
+    fused_next(Y)                                                \
+  }
+#define fused_VOP_ADD_RR(X, Y) fused_arith(X, Y, nb + nc, RB(i), RC(i), ttisnumber(rb_) && ttisnumber(rc_))
+#define fused_VOP_SUB_RR(X, Y) fused_arith(X, Y, nb - nc, RB(i), RC(i), ttisnumber(rb_) && ttisnumber(rc_))
+#define fused_VOP_MUL_RR(X, Y) fused_arith(X, Y, nb * nc, RB(i), RC(i), ttisnumber(rb_) && ttisnumber(rc_))
+#define fused_VOP_SUB_RN(X, Y) fused_arith(X, Y, nb - nc, RB(i), KC(i), ttisnumber(rb_))
+#define fused_VOP_SETTABLE_R(X, Y)                                                       \
+  {                                                                                      \
+    StkId ra = RA(i);                                                                    \
+    TValue* rb = RB(i);                                                                  \
+    if (lx_likely(ttistable(ra) && ttisnumber(rb))) {                                    \
+      Table* h = hvalue(ra);                                                             \
+      double n = nvalue(rb);                                                             \
+      int ki = truncint(n);                                                              \
+      if (double(ki) == n && unsigned(ki) - 1u < unsigned(h->sizearray)) {               \
+        TValue* slot = &h->array[ki - 1];                                                \
+        if (lx_likely(!ttisnil(slot)) || fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) { \
+          TValue* rc = RKC(i);                                                           \
+          setobj(slot, rc);                                                              \
+          lx_barriert(L, h, rc);                                                         \
+          fused_next(Y)                                                                  \
+        }                                                                                \
+      }                                                                                  \
+    }                                                                                    \
+    goto L_##X;                                                                          \
+  }
+#define VM_FUSED_HANDLER(X, Y) vmcase(X##_##Y) fused_##X(X, Y)
+      LX_FUSED_PAIRS(VM_FUSED_HANDLER)
+#undef VM_FUSED_HANDLER
+#undef fused_VOP_SETTABLE_R
+#undef fused_VOP_SUB_RN
+#undef fused_VOP_MUL_RR
+#undef fused_VOP_SUB_RR
+#undef fused_VOP_ADD_RR
+#undef fused_arith
+#undef fused_VOP_GETGLOBAL_S
+#undef fused_VOP_GETTABLE_S
+#undef fused_OP_GETUPVAL
+#undef fused_OP_LOADK
+#undef fused_OP_MOVE
+#undef fused_next
 hooked:  // a hook is set: the line and count hooks run here, then the instruction
   {
     lu_byte mask = L->hookmask;
@@ -1587,7 +1712,7 @@ hooked:  // a hook is set: the line and count hooks run here, then the instructi
     }
     disp = vmdisp(L);
     // calls and returns take the paths that mind the hooks only while a call or return hook is set
-    goto* ((L->hookmask & (LUA_MASKCALL | LUA_MASKRET)) ? hookedtab : disptab)[i->op];
+    goto* ((L->hookmask & (LUA_MASKCALL | LUA_MASKRET)) ? hookedtab : counttab)[i->op];
   }
 yielded: // L yielded: out of the loop, or back to the resumer that this loop runs L for
   if (!kSwitching || L == entry) return;
