@@ -499,3 +499,23 @@ TEST(TeamShuffleMenu, APlayerJoiningIsDealtAtOnce)
    EXPECT_TRUE(host.games->pump([&] { return dealt() == 2; }));
    EXPECT_EQ(menu->getMaxPerTeam(), 1);
 }
+
+// With a controller, entries are picked by their buttons; one without a button is hidden but its
+// keyboard key still picks it.
+TEST(QuickChatMenu, ButtonsPickEntriesAndHiddenEntriesKeepTheirKeys)
+{
+   DefaultQuickChat defaults;
+   LoneScreen s;
+   s.client.settings.getKeyBindings()->inputMode = InputModeJoystick;
+   s.client.settings.getIniSettings()->showKeyboardKeysInStickMode = false;
+   s.ui()->switchMode(HelperMode::QuickChatMode);
+   QuickChatHelper *menu = s.ui()->getQuickChatHelper();
+   EXPECT_TRUE(menu->handleKey(Button1));
+   EXPECT_EQ(quickChatEntries[size_t(menu->getCurrentIndex())].caption, "Taunts");
+   EXPECT_TRUE(menu->handleKey(ButtonBack));
+   s.ui()->switchMode(HelperMode::QuickChatMode);
+   EXPECT_TRUE(menu->handleKey(Button1 + 5));
+   EXPECT_EQ(quickChatEntries[size_t(menu->getCurrentIndex())].caption, "Global");
+   EXPECT_TRUE(menu->handleKey(KeyX)) << "You idiot! has no button";
+   EXPECT_EQ(s.ui()->getHelperMode(), HelperMode::PlayMode) << "sent (without a game: nothing goes out) and closed";
+}

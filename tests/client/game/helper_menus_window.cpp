@@ -7,6 +7,7 @@
 #include "HelperMenuScenes.h"
 
 #include "client/game/TeamShuffleHelper.h"
+#include "core/IniSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -159,4 +160,32 @@ TEST(HelperMenusWindow, TeamShufflePanels)
       }
    }
    EXPECT_FALSE(image.boxOfColor(Colors::green, 8, PixelBox{0, 515, 799, 545}).empty()) << "the key line";
+}
+
+// With a controller and ShowKeyboardKeysInStickMode off, entries without a button are left out
+// (the Incoming group here) and each row shows its button's glyph instead of a key; the footer
+// names the Back button.
+TEST(HelperMenusWindow, QuickChatWithAController)
+{
+   OPEN_WINDOW();
+   DefaultQuickChat defaults;
+   InGameHost host({}, {{"a.level", TwoTeams}});
+   ScreenedClient *ann = host.play("Ann");
+   host.settle();
+   pastLevelInfo(ann);
+   ann->client->settings.getIniSettings()->showKeyboardKeysInStickMode = false;
+   ann->client->settings.getKeyBindings()->inputMode = InputModeJoystick;
+
+   ann->ui->switchMode(HelperMode::QuickChatMode);
+   CanvasImage image = frame(window, ann->ui, "helper_quick_chat_controller");
+   // Global, Defense, Flag, Quick, Reponses, Taunts; then the legend.
+   const bool team[] = {false, true, true, true, true, false};
+   for(int i = 0; i < 6; i++) {
+      SCOPED_TRACE("row " + std::to_string(i));
+      EXPECT_FALSE(image.boxOfColor(team[i] ? Colors::green : Grey, 12, row(i, 60)).empty());
+      EXPECT_FALSE(image.isBlank(row(i, 15, 50))) << "the button's glyph";
+   }
+   EXPECT_FALSE(image.boxOfColor(Colors::green, 12, row(6, 30, 130)).empty()) << "the legend one row up";
+   EXPECT_FALSE(image.boxOfColor(Colors::red, 8, row(7, 15, 300)).empty()) << "the footer one row up";
+   ann->client->settings.getKeyBindings()->inputMode = InputModeKeyboard;
 }
