@@ -272,6 +272,9 @@ void GameUserInterface::closeHelperOfKind(S32 kind)
 void GameUserInterface::onLevelInfoReceived(bool engineerAllowed)
 {
    LoadoutHelper::initialize(engineerAllowed);
+   // Picks made from the old lists would name entries the new ones may not have.
+   if(mHelperMode == HelperMode::LoadoutMode && mLoadoutHelper)
+      mLoadoutHelper->onOpen();
    mLevelInfoTimer.reset(LevelInfoPeriod);
    mGhostLoading = true;
 }

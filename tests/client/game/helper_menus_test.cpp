@@ -519,3 +519,21 @@ TEST(QuickChatMenu, ButtonsPickEntriesAndHiddenEntriesKeepTheirKeys)
    EXPECT_TRUE(menu->handleKey(KeyX)) << "You idiot! has no button";
    EXPECT_EQ(s.ui()->getHelperMode(), HelperMode::PlayMode) << "sent (without a game: nothing goes out) and closed";
 }
+
+// A new level's lists arrive while the menu is open: the picks start again, so that a pick from
+// the old lists (the Engineer, seventh) never names an entry the new ones lack.
+TEST(LoadoutMenu, NewListsWhileOpenStartThePicksAgain)
+{
+   LoneScreen s;
+   s.ui()->onLevelInfoReceived(true);
+   s.ui()->switchMode(HelperMode::LoadoutMode);
+   LoadoutHelper *menu = s.ui()->getLoadoutHelper();
+   EXPECT_TRUE(menu->handleKey(Key7));
+   EXPECT_EQ(menu->getPickCount(), 1);
+   s.ui()->onLevelInfoReceived(false);
+   EXPECT_EQ(menu->getPickCount(), 0);
+   for(InputCode key : {Key1, Key2, Key1, Key2, Key3})
+      EXPECT_TRUE(menu->handleKey(key));
+   EXPECT_EQ(s.ui()->getHelperMode(), HelperMode::PlayMode);
+   LoadoutHelper::initialize(false);
+}
