@@ -4,7 +4,8 @@
 // ship moved the way the held key pushes it, and it fired. The client's screenshots (its Ctrl+Q)
 // show the level's walls, the player's ship and the HUD, and, with the scoreboard key held, a
 // panel per team with a line for every player. A second player opens the helper menus by their
-// keys: a quick-chat message comes back in the chat area, five loadout picks reach the server.
+// keys: a quick-chat message comes back in the chat area, five loadout picks reach the server,
+// and so does a loadout preset.
 #include "core/FolderManager.h"
 #include "core/GameSettings.h"
 #include "core/Statistics.h"
@@ -265,8 +266,8 @@ struct PlayingClient {
       writeFile(folder.file("plaxor.ini"),
                 std::string("[Settings]\nNickname=") + name + "\nLastName=" + name + "\n[Updater]\nUseUpdater=No\n");
       program.reset(new Child(plaxorExecutable(),
-                              {"-inidir", folder.path(), "-logdir", folder.path(), "-screenshotdir", folder.file("shots"),
-                               "-master", master.address()},
+                              {"-inidir", folder.path(), "-logdir", folder.path(), "-screenshotdir",
+                               folder.file("shots"), "-master", master.address()},
                               folder.path(), {"PLAXOR_TEST_JOIN=" + server.address(), "ALSOFT_DRIVERS=null"}));
    }
    /// Ctrl+Q, and the screenshot it wrote (kept in the test output folder as well).
@@ -330,5 +331,22 @@ TEST(InGameWindow, HelperMenusOpenedByTheirKeys)
       server.run(0.15);
    }
    const std::vector<U8> wanted = {0, 1, 0, 1, 5};
-   EXPECT_TRUE(server.runUntil([&] { return server.player("Quinn") && server.player("Quinn")->getLoadout() == wanted; }, 5));
+   EXPECT_TRUE(
+      server.runUntil([&] { return server.player("Quinn") && server.player("Quinn")->getLoadout() == wanted; }, 5));
+
+   // Ctrl+1 keeps the ship's loadout (not yet the one asked for) as preset 1; Alt+1 asks for it.
+   Ship *ship = server.shipOf("Quinn");
+   ASSERT_NE(ship, nullptr);
+   std::vector<U8> current;
+   ship->getLoadout(current);
+   ASSERT_NE(current, wanted);
+   xdotool("key ctrl+1");
+   server.run(0.5);
+   xdotool("key alt+1");
+   EXPECT_TRUE(
+      server.runUntil([&] { return server.player("Quinn") && server.player("Quinn")->getLoadout() == current; }, 5));
+   PngFile presets = client.shoot(server, 2, "in_game_loadout_preset");
+   ASSERT_TRUE(presets.ok()) << presets.problem();
+   EXPECT_GT(count(presets, Color(0.6f, 1, 0.8f), 15, 40, 500, 160), 20) << "Current loadout saved as preset 1";
+   EXPECT_GT(count(presets, Color(1, 0, 0), 15, 40, 500, 160), 20) << "Preset same as the current design";
 }
