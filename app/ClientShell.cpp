@@ -12,6 +12,7 @@
 #include "multiplayer/ServerGame.h"
 #include "ui/ClientScreens.h"
 #include "ui/OptionsMenuUserInterface.h"
+#include "ui/QueryServersUserInterface.h"
 
 namespace Orv {
 
@@ -73,6 +74,7 @@ void ClientShell::attach(ClientGame *game)
    if(mGame) {
       mGame->setNavigator(nullptr);
       mGame->setLobbyListener(nullptr);
+      mGame->setLanListener(nullptr);
       mGame->setGameScreen(nullptr);
       mGame->setSoundSink(nullptr);
       mGame->setCanvas(nullptr);
@@ -105,6 +107,7 @@ void ClientShell::attach(ClientGame *game)
 
    mGame->setNavigator(mScreens.get());
    mGame->setLobbyListener(mScreens.get());
+   mGame->setLanListener(mScreens->getQueryServers());
    // The in-game screen hears what the game tells the player and builds the moves it sends.
    UIManager &manager = mScreens->getUIManager();
    GameUserInterface *gameScreen = manager.getScreen<GameUserInterface>();

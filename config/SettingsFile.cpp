@@ -660,6 +660,12 @@ static void writeRecentForeignServersSection(IniSettings &s)
       " This section contains a list of the most recent servers seen; used as a fallback if we can't reach the master",
       " Please be aware that this section will be automatically regenerated, and any changes you make will be overwritten",
    });
+   // The section holds the master's last answer only: keys left over from a longer earlier list
+   // would bring back servers the master no longer names.
+   std::vector<std::string> keys;
+   settingsIniFile.getAllKeys(settingsIniFile.findSection("RecentForeignServers"), keys);
+   for(const std::string &key : keys)
+      settingsIniFile.deleteValue("RecentForeignServers", key);
    settingsIniFile.setAllValues("RecentForeignServers", "Server", s.recentForeignServers);
 }
 

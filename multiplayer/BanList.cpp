@@ -168,8 +168,10 @@ void BanList::loadFromStrings(const std::vector<std::string> &lines)
    for(size_t i = 0; i < lines.size(); i++) {
       if(parseBanItem(lines[i]))
          logMessageAll("Loading ban: %s", lines[i].c_str());
-      else
+      else {
          logMessageAll("Ban list item on line %d is malformed: %s", int(i + 1), lines[i].c_str());
+         mMalformedLines.push_back(lines[i]);
+      }
    }
 }
 
@@ -177,7 +179,9 @@ void BanList::saveBanList()
 {
    if(!mSettings)
       return;
-   mSettings->getBanListLines() = toStrings();
+   std::vector<std::string> lines = toStrings();
+   lines.insert(lines.end(), mMalformedLines.begin(), mMalformedLines.end());
+   mSettings->getBanListLines() = lines;
    writeBanListSection(mSettings->getBanListLines(), mDelimiter, mWildcard);
    settingsIniFile.writeFile();
 }

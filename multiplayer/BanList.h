@@ -5,7 +5,8 @@
 //    address|nickname|start|minutes        for example  1.2.3.4|*|20120131T235959|60
 // A line is well formed when it has exactly four fields, none empty; the address reads as an
 // address or is the wildcard; the start is a real date and time in that form; and the minutes are
-// a decimal number above 0. Malformed lines are logged and skipped.
+// a decimal number above 0. Malformed lines are logged when read, ban nobody, and are kept as they
+// were: saving the list writes them back after the bans, so an operator's typo is never lost.
 //
 // A kicked host may not reconnect for the kick time (30000 ms); the port is not compared.
 //
@@ -67,19 +68,21 @@ public:
    const std::vector<KickedHost> &getKickedHosts() const { return mKickedHosts; }
 
    Wexor::U32 getDefaultBanDuration() const override { return mDefaultBanDuration; }
-   /// The bans into the settings' ban lines and the [ServerBanList] section, and the settings file
-   /// written.
+   /// The bans, then the malformed lines kept from reading, into the settings' ban lines and the
+   /// [ServerBanList] section, and the settings file written.
    void saveBanList() override;
 
    /// Every ban's text form, in list order.
    std::vector<std::string> toStrings() const;
    /// Parses every line; logs "Loading ban: LINE" for each accepted line and "Ban list item on
-   /// line N is malformed: LINE" (N from 1) for the others.
+   /// line N is malformed: LINE" (N from 1) for the others, which are kept for saving.
    void loadFromStrings(const std::vector<std::string> &lines);
    /// Appends the item when the line is well formed (see the top of this file).
    bool parseBanItem(const std::string &line);
    std::string banItemToString(const BanItem &item) const;
    const std::vector<BanItem> &getBans() const { return mBans; }
+   /// The lines loadFromStrings could not parse, in their order.
+   const std::vector<std::string> &getMalformedLines() const { return mMalformedLines; }
 
    const std::string &getDelimiter() const { return mDelimiter; }
    const std::string &getWildcard() const { return mWildcard; }
@@ -96,6 +99,7 @@ public:
 private:
    GameSettings *mSettings;
    std::vector<BanItem> mBans;
+   std::vector<std::string> mMalformedLines;
    std::vector<KickedHost> mKickedHosts;
    std::string mDelimiter = "|";
    std::string mWildcard = "*";

@@ -4,9 +4,12 @@
 #include "client/screen/MissingScreenUserInterface.h"
 #include "client/screen/TextEntryUserInterface.h"
 #include "client/screen/YesNoUserInterface.h"
+#include "ui/ChatUserInterface.h"
+#include "ui/HighScoresUserInterface.h"
 #include "ui/MainMenuUserInterface.h"
 #include "ui/NameEntryUserInterface.h"
 #include "ui/OptionsMenuUserInterface.h"
+#include "ui/QueryServersUserInterface.h"
 
 namespace Orv {
 
@@ -22,17 +25,19 @@ ClientScreens::ClientScreens(GameSettings *settings, ClientGame *game) : mManage
                            [this] { return mManager.getLevelChangeOrAdminPasswordEntryUserInterface(); });
    mManager.setScreenMaker(ScreenId::LevelNameEntryScreen,
                            [this] { return mManager.getLevelNameEntryUserInterface(); });
+   mManager.setScreenMaker(ScreenId::QueryServersScreen, [this] { return getQueryServers(); });
+   mManager.setScreenMaker(ScreenId::GlobalChatScreen, [this] { return getGlobalChat(); });
+   mManager.setScreenMaker(ScreenId::SuspendedScreen,
+                           [this] { return mManager.getScreen<SuspendedUserInterface>(); });
+   mManager.setScreenMaker(ScreenId::HighScoresScreen, [this] { return getHighScores(); });
 
    // The screens of later versions, each a message saying it is not there yet.
-   standIn(ScreenId::QueryServersScreen, "The server browser");
    standIn(ScreenId::HostMenuScreen, "Hosting a game");
    standIn(ScreenId::InstructionsScreen, "The instructions");
-   standIn(ScreenId::HighScoresScreen, "The high scores");
    standIn(ScreenId::EditorScreen, "The level editor");
    standIn(ScreenId::CreditsScreen, "The credits");
    standIn(ScreenId::KeyDefMenuScreen, "Redefining keys and buttons");
    standIn(ScreenId::DiagnosticsScreen, "The diagnostics screen");
-   standIn(ScreenId::GlobalChatScreen, "The lobby chat");
 }
 
 void ClientScreens::standIn(ScreenId id, const std::string &what)
@@ -53,6 +58,21 @@ OptionsMenuUserInterface *ClientScreens::getOptionsMenu()
 NameEntryUserInterface *ClientScreens::getNameEntry()
 {
    return mManager.getScreen<NameEntryUserInterface>();
+}
+
+QueryServersUserInterface *ClientScreens::getQueryServers()
+{
+   return mManager.getScreen<QueryServersUserInterface>();
+}
+
+ChatUserInterface *ClientScreens::getGlobalChat()
+{
+   return mManager.getScreen<ChatUserInterface>();
+}
+
+HighScoresUserInterface *ClientScreens::getHighScores()
+{
+   return mManager.getScreen<HighScoresUserInterface>();
 }
 
 void ClientScreens::open(ScreenId id)
@@ -159,6 +179,37 @@ void ClientScreens::setMessageOfTheDay(const std::string &message)
 void ClientScreens::setNeedToUpgrade(bool needsUpgrade)
 {
    getMainMenu()->setNeedToUpgrade(needsUpgrade);
+}
+
+void ClientScreens::gotServerListFromMaster(const std::vector<Wexor::Address> &servers)
+{
+   getQueryServers()->gotServerListFromMaster(servers);
+}
+
+void ClientScreens::onGlobalChatMessage(const std::string &sender, bool isPrivate, const std::string &message)
+{
+   getGlobalChat()->addMessage(sender, message, isPrivate, false, false);
+}
+
+void ClientScreens::setPlayersInGlobalChat(const std::vector<std::string> &names)
+{
+   AbstractChat::setPlayersInGlobalChat(names);
+}
+
+void ClientScreens::onPlayerJoinedGlobalChat(const std::string &name)
+{
+   getGlobalChat()->onPlayerJoinedChat(name);
+}
+
+void ClientScreens::onPlayerLeftGlobalChat(const std::string &name)
+{
+   getGlobalChat()->onPlayerLeftChat(name);
+}
+
+void ClientScreens::gotHighScores(const std::vector<std::string> &groupNames, const std::vector<std::string> &names,
+                                  const std::vector<std::string> &scores)
+{
+   getHighScores()->setHighScores(groupNames, names, scores);
 }
 
 }  // namespace Orv

@@ -1,7 +1,8 @@
 // The client's screens as the program shell holds them: the screen manager with every screen
-// registered (the main menu, the options, the name entry, and stand-ins for the screens this
-// version does not have yet), the navigator the client game moves between screens through, and
-// the lobby answers the main menu shows (the message of the day, the outdated-version notice).
+// registered (the main menu, the options, the name entry, the lobby screens, and stand-ins for the
+// screens this version does not have yet), the navigator the client game moves between screens
+// through, and the master's answers for the main menu (the message of the day, the
+// outdated-version notice), the server browser, the lobby chat and the high scores.
 #pragma once
 
 #include "client/screen/UIManager.h"
@@ -12,11 +13,14 @@
 
 namespace Orv {
 
+class ChatUserInterface;
 class ClientGame;
 class GameSettings;
+class HighScoresUserInterface;
 class MainMenuUserInterface;
 class NameEntryUserInterface;
 class OptionsMenuUserInterface;
+class QueryServersUserInterface;
 
 class ClientScreens : public ScreenNavigator, public LobbyListener {
 public:
@@ -26,6 +30,10 @@ public:
    MainMenuUserInterface *getMainMenu();
    OptionsMenuUserInterface *getOptionsMenu();
    NameEntryUserInterface *getNameEntry();
+   /// The server browser (also the client game's LAN listener), the lobby chat, the high scores.
+   QueryServersUserInterface *getQueryServers();
+   ChatUserInterface *getGlobalChat();
+   HighScoresUserInterface *getHighScores();
 
    /// The first screen: the name entry when a name is needed, else the main menu; the level-name
    /// prompt starts with the level edited last.
@@ -50,6 +58,13 @@ public:
    // ---- the lobby -----------------------------------------------------------------------------
    void setMessageOfTheDay(const std::string &message) override;
    void setNeedToUpgrade(bool needsUpgrade) override;
+   void gotServerListFromMaster(const std::vector<Wexor::Address> &servers) override;
+   void onGlobalChatMessage(const std::string &sender, bool isPrivate, const std::string &message) override;
+   void setPlayersInGlobalChat(const std::vector<std::string> &names) override;
+   void onPlayerJoinedGlobalChat(const std::string &name) override;
+   void onPlayerLeftGlobalChat(const std::string &name) override;
+   void gotHighScores(const std::vector<std::string> &groupNames, const std::vector<std::string> &names,
+                      const std::vector<std::string> &scores) override;
 
 private:
    /// A stand-in for the screen with the id, saying what it is.

@@ -527,7 +527,7 @@ TEST_F(SettingsFileTest, ValueFormsAreReadAndWrittenBack)
           EXPECT_EQ(s.editorPlugins[1], EditorPluginEntry("Alt+A", " s.lua ", "help more"));
        },
        {{{"EditorPlugins", "P3"}, "Ctrl+B|only.lua"}}},
-      {"recent servers: a shorter list leaves later keys", "[RecentForeignServers]\nServer0=a\nServer1=b\nServer2=c\n",
+      {"recent servers: every key read", "[RecentForeignServers]\nServer0=a\nServer1=b\nServer2=c\n",
        [](const IniSettings &s) { EXPECT_EQ(s.recentForeignServers.size(), 3u); },
        {{{"RecentForeignServers", "Server2"}, "c"}}},
    };
@@ -546,17 +546,24 @@ TEST_F(SettingsFileTest, ValueFormsAreReadAndWrittenBack)
    }
 }
 
-TEST_F(SettingsFileTest, ShorterRecentServerListKeepsOldEntries)
+// The section is the master's last answer: a shorter list leaves no stale keys behind (they would
+// be read again at the next start), and the help block stays.
+TEST_F(SettingsFileTest, ShorterRecentServerListReplacesTheOldOne)
 {
-   writeText(path(), "[RecentForeignServers]\nServer0=a\nServer1=b\nServer2=c\nServer3=d\nServer4=e\n");
+   writeText(path(), "[RecentForeignServers]\nServer0=a\nServer1=b\nServer2=c\nServer3=d\nOther=e\n");
    auto settings = startProgram();
    settings->getIniSettings()->recentForeignServers = {"x", "y", "z"};
    writeSettingsFile(settings.get());
    IniFile file(path());
    file.readFile();
-   EXPECT_EQ(file.getKeyCount(file.findSection("RecentForeignServers")), 5);
+   EXPECT_EQ(file.getKeyCount(file.findSection("RecentForeignServers")), 3);
    EXPECT_EQ(file.getValue("RecentForeignServers", "Server2"), "z");
-   EXPECT_EQ(file.getValue("RecentForeignServers", "Server4"), "e");
+   EXPECT_EQ(file.getValue("RecentForeignServers", "Server3", "<missing>"), "<missing>");
+   EXPECT_EQ(file.getValue("RecentForeignServers", "Other", "<missing>"), "<missing>");
+   EXPECT_EQ(file.getSectionCommentCount("RecentForeignServers"), 4);
+
+   auto again = startProgram();
+   EXPECT_EQ(again->getIniSettings()->recentForeignServers, (std::vector<std::string>{"x", "y", "z"}));
 }
 
 TEST_F(SettingsFileTest, SkipListIsNormalisedAndRenumbered)

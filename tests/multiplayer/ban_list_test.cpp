@@ -1,6 +1,7 @@
 // The ban and kick lists: the settings-file lines, who a ban matches and for how long, the kick
 // list's ageing, saving into the settings file, and the connect request refusing banned and kicked
 // players over loopback.
+#include "config/SettingsFile.h"
 #include "core/GameSettings.h"
 #include "core/IniFile.h"
 #include "multiplayer/BanList.h"
@@ -154,7 +155,8 @@ TEST(BanList, KicksIgnoreThePortAndAgeAway)
    EXPECT_EQ(bans.getKickedHosts()[0].remainingMs, 28000u);
 }
 
-// The admin's ban command saves the list into the settings file's [ServerBanList] section.
+// The admin's ban command saves the list into the settings file's [ServerBanList] section; a line
+// that did not parse stays there as it was, after the bans.
 TEST(BanList, SavingWritesTheSettingsFile)
 {
    TempDir dir;
@@ -169,13 +171,14 @@ TEST(BanList, SavingWritesTheSettingsFile)
    bans.addBan(Address("IP:1.2.3.4:28000"), 60);
    bans.saveBanList();
 
-   ASSERT_EQ(settings.getBanListLines().size(), 2u);
+   ASSERT_EQ(settings.getBanListLines().size(), 3u);
    EXPECT_EQ(settings.getBanListLines()[0], "*|Bob|20120101T000000|60");
+   EXPECT_EQ(settings.getBanListLines()[2], "bad line");
    const std::string file = TestSupport::readFile(path);
    EXPECT_NE(file.find("[ServerBanList]"), std::string::npos) << file;
-   EXPECT_NE(file.find("*|Bob|20120101T000000|60"), std::string::npos) << file;
-   EXPECT_NE(file.find("1.2.3.4|*|"), std::string::npos) << file;
-   EXPECT_EQ(file.find("bad line"), std::string::npos) << file;
+   EXPECT_NE(file.find("\nBanItem0=*|Bob|20120101T000000|60\n"), std::string::npos) << file;
+   EXPECT_NE(file.find("\nBanItem1=1.2.3.4|*|"), std::string::npos) << file;
+   EXPECT_NE(file.find("\nBanItem2=bad line\n"), std::string::npos) << file;
 
    // Read back, the saved lines ban the same players.
    Orv::IniFile reread(path);
@@ -254,4 +257,38 @@ TEST(BanList, TheConnectRequestConsultsTheLists)
    TestClient *later = games.addClient("Alice3");
    EXPECT_TRUE(games.join(later));
    games.server->setBanChecks(nullptr);
+}
+
+// A settings file's bans through a server's start, a new ban and the save: the well-formed line
+// keeps its text and comes first, the malformed one is logged once and written back unchanged.
+TEST(BanList, FileLinesSurviveLoadingAndSaving)
+{
+   TempDir dir;
+   const std::string path = dir.file("plaxor.ini");
+   const std::string oldPath = settingsIniFile.getPath();
+   settingsIniFile.setPath(path);
+   TestSupport::writeFile(path, "[ServerBanList]\nmine=1.2.3.4|*|20120101T000000|60\ntypo=1.2.3.4*20120101\n");
+
+   LogLines log(0xFFFFFFFFu);
+   Orv::GameSettings settings;
+   Orv::readSettingsFile(&settings);
+   BanList bans(&settings);
+   bans.loadFromStrings(settings.getBanListLines());
+   bans.addBan(Address("IP:5.6.7.8:28000"), 30);
+   bans.saveBanList();
+   Orv::writeSettingsFile(&settings);   // the program's own save at shutdown
+
+   Orv::IniFile file(path);
+   file.readFile();
+   EXPECT_EQ(file.getValue("ServerBanList", "BanItem0"), "1.2.3.4|*|20120101T000000|60");
+   EXPECT_EQ(file.getValue("ServerBanList", "BanItem1").substr(0, 10), "5.6.7.8|*|");
+   EXPECT_EQ(file.getValue("ServerBanList", "BanItem2"), "1.2.3.4*20120101");
+   EXPECT_EQ(file.getKeyCount("ServerBanList"), 3);
+   int reports = 0;
+   for(const std::string &line : log.lines)
+      reports += line == "Ban list item on line 2 is malformed: 1.2.3.4*20120101\n";
+   EXPECT_EQ(reports, 1);
+
+   settingsIniFile.deleteSection("ServerBanList");
+   settingsIniFile.setPath(oldPath);
 }

@@ -90,6 +90,14 @@ public:
    void onPlayersInGlobalChat(const std::vector<std::string> &names) override { chatLists.push_back(names); }
    void onPlayerJoinedGlobalChat(const std::string &n) override { joined.push_back(n); }
    void startArrangedConnection(const ArrangedConnectionData &data) override { arranged.push_back(data); }
+   void onHighScores(const std::vector<std::string> &titles, const std::vector<std::string> &names,
+                     const std::vector<std::string> &scores) override
+   {
+      scoreTitles = titles;
+      scoreNames = names;
+      scoreValues = scores;
+   }
+   std::vector<std::string> scoreTitles, scoreNames, scoreValues;
 };
 
 class TestServer : public ServerMasterHandler {
@@ -312,6 +320,21 @@ TEST_F(MasterProtocolTest, AMasterOfOnlyTheVersionZeroClassesStillConnects)
    EXPECT_FALSE(stubPrinted("c2mRequestHighScores\",\"from"));
    EXPECT_FALSE(stubPrinted("\"call\":\"s2mSendLevelInfo\""));
    EXPECT_TRUE(server.connection->isEstablished());
+}
+
+// The stand-in answers a high-score request with its fixture: three groups of three players.
+TEST_F(MasterProtocolTest, HighScoresComeFromTheFixtureTable)
+{
+   startStub();
+   Peer &client = addPeer(false);
+   ASSERT_TRUE(runUntil([&] { return allConnected(); }));
+   client.connection->c2mRequestHighScores();
+   ASSERT_TRUE(runUntil([&] { return !client.client->scoreTitles.empty(); })) << stub->currentOut();
+   EXPECT_EQ(client.client->scoreTitles.size(), 3u);
+   EXPECT_EQ(client.client->scoreNames.size(), 9u);
+   EXPECT_EQ(client.client->scoreValues.size(), 9u);
+   EXPECT_EQ(client.client->scoreNames[0], "Ace");
+   EXPECT_TRUE(stubPrinted("\"call\":\"c2mRequestHighScores\""));
 }
 
 TEST_F(MasterProtocolTest, ServerListsArriveWholeAndStaleAnswersAreIgnored)

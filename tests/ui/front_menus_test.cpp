@@ -10,9 +10,11 @@
 #include "support/ChildProcess.h"
 #include "support/RecordingDrawBackend.h"
 #include "ui/ClientScreens.h"
+#include "ui/HighScoresUserInterface.h"
 #include "ui/MainMenuUserInterface.h"
 #include "ui/NameEntryUserInterface.h"
 #include "ui/OptionsMenuUserInterface.h"
+#include "ui/QueryServersUserInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -96,11 +98,9 @@ TEST(MainMenu, ItemsAndWhereTheyLead)
    };
    const InputCode help = UserInterface::getInputCode(&f.settings, BoundAction::Help);
    const Case cases[] = {
-      {KeyJ, 'j', ScreenId::QueryServersScreen, "The server browser"},
       {KeyH, 'h', ScreenId::HostMenuScreen, "Hosting a game"},
       {KeyI, 'i', ScreenId::InstructionsScreen, "The instructions"},
       {help, 0, ScreenId::InstructionsScreen, "The instructions"},
-      {KeyS, 's', ScreenId::HighScoresScreen, "The high scores"},
       {KeyL, 'l', ScreenId::EditorScreen, "The level editor"},
       {KeyE, 'e', ScreenId::EditorScreen, "The level editor"},
       {KeyC, 'c', ScreenId::CreditsScreen, "The credits"},
@@ -115,6 +115,16 @@ TEST(MainMenu, ItemsAndWhereTheyLead)
       f.press(KeyEscape);
       EXPECT_EQ(UserInterface::current, menu);
    }
+
+   // The lobby screens: the server browser (Esc comes back) and the high scores (any key does).
+   f.press(KeyJ, 'j');
+   EXPECT_EQ(UserInterface::current, f.screens->getQueryServers());
+   f.press(KeyEscape);
+   EXPECT_EQ(UserInterface::current, menu);
+   f.press(KeyS, 's');
+   EXPECT_EQ(UserInterface::current, f.screens->getHighScores());
+   f.press(KeyEscape);
+   EXPECT_EQ(UserInterface::current, menu);
 
    f.press(KeyO, 'o');
    EXPECT_EQ(UserInterface::current, f.screens->getOptionsMenu());

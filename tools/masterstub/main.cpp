@@ -13,6 +13,7 @@
 //   chunk;
 // - lobby chat is relayed to the other players in the chat, joins and leaves announced;
 // - a server's authentication request is answered with the status of the command line;
+// - a high-score request is answered with a fixed table of three groups of three players;
 // - an arranged-connection request is relayed to the connection at the requested address (any
 //   connection: a client asked to accept answers "Not a server"), and its accept or reject back
 //   to the requester; a request for an address nobody is connected from is rejected with an
@@ -363,7 +364,22 @@ public:
       m2cArrangedConnectionRejected(requestId, new ByteBuffer());
    }
 
-   void c2mRequestHighScores_receive() override { call("c2mRequestHighScores").print(); }
+   /// The fixture table: three groups of three players.
+   void c2mRequestHighScores_receive() override
+   {
+      call("c2mRequestHighScores").print();
+      Vector<StringTableEntry> titles;
+      for(const char *title : {"Official Wins Last Week", "Official Wins This Week, So Far", "Games Played Last Week"})
+         titles.push_back(StringTableEntry(title));
+      Vector<std::string> names, scores;
+      const char *players[] = {"Ace", "Bishop", "Comet", "Dart", "Ember", "Flux", "Gale", "Halo", "Ion"};
+      const char *points[] = {"42", "17", "9", "12", "8", "3", "120", "77", "5"};
+      for(int i = 0; i < 9; i++) {
+         names.push_back(players[i]);
+         scores.push_back(points[i]);
+      }
+      m2cSendHighScores(titles, names, scores);
+   }
 
    // ---- calls from servers ---------------------------------------------------------------------
 
