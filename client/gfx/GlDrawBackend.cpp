@@ -47,6 +47,20 @@ void drawClientArray(PrimitiveMode mode, GLenum type, const void *xy, S32 count)
 // A collected draw is sent before it grows past this many vertices.
 constexpr std::size_t MaxBatchVertices = 1 << 16;
 
+// p = a b for column-major 4 x 4 matrices, each element summed in this order, as OpenGL forms the
+// product of its projection and model-view matrices (the same floats, so a vertex placed here
+// lands on the same point as one OpenGL places).
+void multiply(F32 *p, const F32 *a, const F32 *b)
+{
+   F32 r[16];
+   for(S32 i = 0; i < 4; i++) {
+      const F32 ai0 = a[i], ai1 = a[4 + i], ai2 = a[8 + i], ai3 = a[12 + i];
+      for(S32 j = 0; j < 4; j++)
+         r[4 * j + i] = ai0 * b[4 * j] + ai1 * b[4 * j + 1] + ai2 * b[4 * j + 2] + ai3 * b[4 * j + 3];
+   }
+   std::memcpy(p, r, sizeof r);
+}
+
 }  // namespace
 
 GlDrawBackend &getGlDrawBackend()
@@ -70,22 +84,41 @@ void GlDrawBackend::resetContext()
    mInPrimitive = false;
    mColor[0] = mColor[1] = mColor[2] = mColor[3] = 1;
    mColorSent = true;
+   mProjectionKnown = mPlacementKnown = false;
+   mLineWidth = mGlLineWidth = 1;
 }
 
-void GlDrawBackend::drawVertices(PrimitiveMode mode, const Vertex *v, S32 count, const U16 *indices, S32 indexCount)
+void GlDrawBackend::drawVertices(PrimitiveMode mode, const Vertex *v, S32 count)
 {
    glEnableClientState(GL_VERTEX_ARRAY);
    glEnableClientState(GL_COLOR_ARRAY);
    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &v->x);
    glColorPointer(4, GL_FLOAT, sizeof(Vertex), &v->r);
-   if(indices)
-      glDrawElements(glMode(mode), indexCount, GL_UNSIGNED_SHORT, indices);
-   else
-      glDrawArrays(glMode(mode), 0, count);
+   glDrawArrays(glMode(mode), 0, count);
    glDisableClientState(GL_COLOR_ARRAY);
    glDisableClientState(GL_VERTEX_ARRAY);
    // After a draw from a colour array the current colour is undefined.
    mColorSent = false;
+}
+
+void GlDrawBackend::updatePlacement()
+{
+   if(!mProjectionKnown) {
+      glGetFloatv(GL_PROJECTION_MATRIX, mProjection);
+      mProjectionKnown = true;
+   }
+   F32 modelView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+   glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+   multiply(mPlacement, mProjection, modelView);
+   mPlacementKnown = true;
+}
+
+void GlDrawBackend::sendLineWidth()
+{
+   if(mLineWidth != mGlLineWidth) {
+      glLineWidth(mLineWidth);
+      mGlLineWidth = mLineWidth;
+   }
 }
 
 void GlDrawBackend::flush()
@@ -94,12 +127,32 @@ void GlDrawBackend::flush()
       PrimitiveMode mode = mBatch == Batch::Points ? PrimitiveMode::Points
          : mBatch == Batch::Segments               ? PrimitiveMode::Lines
                                                    : PrimitiveMode::Triangles;
-      drawVertices(mode, mBatchVertices.data(), S32(mBatchVertices.size()), mBatchIndices.data(),
-                   S32(mBatchIndices.size()));
+      // The vertices are placed already: both matrices are identity for the draw, then what they
+      // were.
+      glMatrixMode(GL_PROJECTION);
+      glPushMatrix();
+      glLoadIdentity();
+      glMatrixMode(GL_MODELVIEW);
+      glPushMatrix();
+      glLoadIdentity();
+      glEnableClientState(GL_VERTEX_ARRAY);
+      glEnableClientState(GL_COLOR_ARRAY);
+      const PlacedVertex *v = mBatchVertices.data();
+      glVertexPointer(4, GL_FLOAT, sizeof(PlacedVertex), &v->x);
+      glColorPointer(4, GL_FLOAT, sizeof(PlacedVertex), &v->r);
+      glDrawElements(glMode(mode), S32(mBatchIndices.size()), GL_UNSIGNED_SHORT, mBatchIndices.data());
+      glDisableClientState(GL_COLOR_ARRAY);
+      glDisableClientState(GL_VERTEX_ARRAY);
+      glPopMatrix();
+      glMatrixMode(GL_PROJECTION);
+      glPopMatrix();
+      glMatrixMode(GL_MODELVIEW);
+      mColorSent = false;
    }
    mBatchVertices.clear();
    mBatchIndices.clear();
    mBatch = Batch::None;
+   sendLineWidth();
    if(!mColorSent) {
       glColor4f(mColor[0], mColor[1], mColor[2], mColor[3]);
       mColorSent = true;
@@ -108,12 +161,32 @@ void GlDrawBackend::flush()
 
 U16 GlDrawBackend::startPrimitive(Batch kind, const Vertex *v, S32 count)
 {
-   if(kind != mBatch || mBatchVertices.size() + std::size_t(count) > MaxBatchVertices) {
+   // Lines collected so far are drawn in the width OpenGL has; a line in another width starts a
+   // draw of its own.
+   if(kind != mBatch || mBatchVertices.size() + std::size_t(count) > MaxBatchVertices ||
+      (kind == Batch::Segments && mLineWidth != mGlLineWidth)) {
       flush();
       mBatch = kind;
    }
+   if(!mPlacementKnown)
+      updatePlacement();
    U16 first = U16(mBatchVertices.size());
-   mBatchVertices.insert(mBatchVertices.end(), v, v + count);
+   // Each clip coordinate as OpenGL's vertex stage forms it from (x, y, 0, 1): a row of the
+   // product times the vertex, summed left to right (no fused multiply-add: the same floats).
+   const F32 *m = mPlacement;
+   for(S32 i = 0; i < count; i++) {
+      const F32 x = v[i].x, y = v[i].y;
+      PlacedVertex p;
+      p.x = m[0] * x + m[4] * y + m[8] * 0.0f + m[12];
+      p.y = m[1] * x + m[5] * y + m[9] * 0.0f + m[13];
+      p.z = m[2] * x + m[6] * y + m[10] * 0.0f + m[14];
+      p.w = m[3] * x + m[7] * y + m[11] * 0.0f + m[15];
+      p.r = v[i].r;
+      p.g = v[i].g;
+      p.b = v[i].b;
+      p.a = v[i].a;
+      mBatchVertices.push_back(p);
+   }
    return first;
 }
 
@@ -197,7 +270,7 @@ void GlDrawBackend::addPrimitive(PrimitiveMode mode, const Vertex *v, S32 n)
       case PrimitiveMode::Quads: break;
    }
    flush();
-   drawVertices(mode, v, n, nullptr, 0);
+   drawVertices(mode, v, n);
 }
 
 void GlDrawBackend::setColor(F32 r, F32 g, F32 b, F32 a)
@@ -292,34 +365,34 @@ void GlDrawBackend::drawColoredArray(PrimitiveMode mode, const F32 *xy, const F3
    mColorSent = false;
 }
 
+// The matrix calls need not send what is collected: it is placed already.
 void GlDrawBackend::translate(F32 x, F32 y)
 {
-   flush();
    glTranslatef(x, y, 0);
+   mPlacementKnown = false;
 }
 
 void GlDrawBackend::scale(F32 x, F32 y)
 {
-   flush();
    glScalef(x, y, 1);
+   mPlacementKnown = false;
 }
 
 void GlDrawBackend::rotate(F32 degrees)
 {
-   flush();
    glRotatef(degrees, 0, 0, 1);
+   mPlacementKnown = false;
 }
 
 void GlDrawBackend::pushMatrix()
 {
-   flush();
    glPushMatrix();
 }
 
 void GlDrawBackend::popMatrix()
 {
-   flush();
    glPopMatrix();
+   mPlacementKnown = false;
 }
 
 void GlDrawBackend::setBlending(bool on)
@@ -339,8 +412,9 @@ void GlDrawBackend::setBlendMode(BlendMode mode)
 
 void GlDrawBackend::setLineWidth(F32 width)
 {
-   flush();
-   glLineWidth(width);
+   mLineWidth = width;
+   if(!mBatching)
+      sendLineWidth();
 }
 
 void GlDrawBackend::setLineSmoothing(bool on)
@@ -381,6 +455,7 @@ void GlDrawBackend::setProjection(F32 left, F32 right, F32 bottom, F32 top)
    glOrtho(left, right, bottom, top, 0, 1);
    glMatrixMode(GL_MODELVIEW);
    glLoadIdentity();
+   mProjectionKnown = mPlacementKnown = false;
 }
 
 void GlDrawBackend::setScissor(S32 x, S32 y, S32 w, S32 h)
@@ -506,6 +581,7 @@ void GlDrawBackend::beginOverlay(F32 left, F32 right, F32 bottom, F32 top)
    glMatrixMode(GL_MODELVIEW);
    glPushMatrix();
    glLoadIdentity();
+   mProjectionKnown = mPlacementKnown = false;
    glDisable(GL_DEPTH_TEST);
    glDisable(GL_POLYGON_SMOOTH);
 }
@@ -517,6 +593,7 @@ void GlDrawBackend::endOverlay()
    glPopMatrix();
    glMatrixMode(GL_MODELVIEW);
    glPopMatrix();
+   mProjectionKnown = mPlacementKnown = false;
    glPopAttrib();
    // The current colour came back with the attributes: the next flush sends the one last given.
    mColorSent = false;

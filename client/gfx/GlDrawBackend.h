@@ -6,9 +6,13 @@
 // triangles) join one array. Segments and triangles are rasterised one by one whichever primitive
 // they came in, so the frame is the same as with one draw a primitive; what changes is the cost
 // of a draw in the graphics library, which on a software renderer is most of a frame's time.
-// Any other call (a matrix, blending, line width, the frame set-up, a read) first sends what is
-// collected, so the order of drawing and state never changes. Code that calls OpenGL itself
-// calls flush() first; swapBuffers does.
+// Collected vertices are placed where OpenGL would place them (the product of its projection and
+// model-view matrices, as OpenGL forms it, applied in the order its vertex stage applies it: the
+// same floats) and drawn with both matrices at identity, so moving the matrix (a translate after
+// every character of stroke text) sends nothing. A line width takes effect when a line is drawn
+// in it. Any other call (blending, the frame set-up, a read) first sends what is collected, so the
+// order of drawing and state never changes. Code that calls OpenGL itself calls flush() first;
+// swapBuffers does.
 #pragma once
 
 #include "client/gfx/DrawBackend.h"
@@ -72,14 +76,23 @@ private:
       F32 x, y;
       F32 r, g, b, a;
    };
+   /// A collected vertex: its clip coordinates and colour.
+   struct PlacedVertex {
+      F32 x, y, z, w;
+      F32 r, g, b, a;
+   };
    enum class Batch { None, Points, Segments, Triangles };
 
    void addPrimitive(PrimitiveMode mode, const Vertex *v, S32 count);
    /// Makes room for a primitive of the kind (sending what is collected when it is of another
    /// kind or full), copies its vertices and returns the index of the first.
    U16 startPrimitive(Batch kind, const Vertex *v, S32 count);
-   /// Draws the vertices in the mode, by the indices when there are any.
-   void drawVertices(PrimitiveMode mode, const Vertex *v, S32 count, const U16 *indices, S32 indexCount);
+   /// Draws the vertices in the mode through OpenGL's matrices.
+   void drawVertices(PrimitiveMode mode, const Vertex *v, S32 count);
+   /// Reads OpenGL's matrices and forms the product that places collected vertices.
+   void updatePlacement();
+   /// OpenGL's line width set to the one asked for.
+   void sendLineWidth();
    Vertex at(F32 x, F32 y) const { return {x, y, mColor[0], mColor[1], mColor[2], mColor[3]}; }
 
    bool mBatching = true;
@@ -90,8 +103,16 @@ private:
    std::vector<Vertex> mPrimitive;
    std::vector<Vertex> mScratch;
    Batch mBatch = Batch::None;
-   std::vector<Vertex> mBatchVertices;
+   std::vector<PlacedVertex> mBatchVertices;
    std::vector<U16> mBatchIndices;
+
+   F32 mProjection[16] = {};
+   F32 mPlacement[16] = {};  ///< projection x model-view, column by column
+   bool mProjectionKnown = false;
+   bool mPlacementKnown = false;
+
+   F32 mLineWidth = 1;    ///< the width asked for
+   F32 mGlLineWidth = 1;  ///< the width OpenGL has
 };
 
 /// The program's OpenGL back end (current unless a test installed another).

@@ -148,6 +148,22 @@ inline void drawBusyScene()
    setColor(Colors::yellow, 0.8f);
    drawArc(Point(280, 450), 15, 1, 5);
    b->setLineWidth(2);
+
+   // Widths changed between fills, and changed and set back between lines, as small text does:
+   // each line keeps the width it was drawn in.
+   for(S32 k = 0; k < 6; k++) {
+      const Point c(F32(330 + k * 30), 450);
+      b->setLineWidth(k % 2 ? 1 : 3);
+      setColor(Colors::cyan, 0.5f);
+      drawSquare(c, 9, true);
+      b->setLineWidth(k % 3 ? 2.5f : 1.5f);
+      b->setLineWidth(1);
+      setColor(Colors::red, 0.7f);
+      drawSquare(c, 12, false);
+      b->setLineWidth(k % 2 ? 1 : 3);
+      drawStrokeString(c.x - 8, 470, 7, "w" + std::to_string(k));
+   }
+   b->setLineWidth(2);
 }
 
 }  // namespace TestSupport
