@@ -22,6 +22,16 @@ namespace Orv {
 
 using namespace Wexor;
 
+bool isPasswordDigest(const std::string &text)
+{
+   if(text.size() != 32)
+      return false;
+   for(char c : text)
+      if(!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+         return false;
+   return true;
+}
+
 namespace {
 
 const char *const HELP_LINE = "----------------";
@@ -57,17 +67,6 @@ S32 volumeToInt(F32 volume)
 F32 readVolume(const char *section, const char *key, F32 current)
 {
    return F32(settingsIniFile.getIntValue(section, key, volumeToInt(current))) * 0.1f;
-}
-
-// 32 lower-case hexadecimal characters: the form in which server passwords are kept.
-bool isPasswordDigest(const std::string &text)
-{
-   if(text.size() != 32)
-      return false;
-   for(char c : text)
-      if(!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-         return false;
-   return true;
 }
 
 std::string readHostPassword(const char *key, const std::string &current)

@@ -36,6 +36,10 @@ void writeLevelSkipListSection(const std::vector<std::string> &levelSkipList);
 void writeBanListSection(const std::vector<std::string> &bans, const std::string &delimiter,
                          const std::string &wildcard);
 
+/// Whether a stored password is in the digest form sent to game servers (32 lower-case hexadecimal
+/// characters); any other text is a password in clear, from an older version or typed by hand.
+bool isPasswordDigest(const std::string &text);
+
 /// Gives one of the saved-password sections its help block (creating it when missing).
 void writeSavedPasswordsSection(const std::string &sectionName);
 

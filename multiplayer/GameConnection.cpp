@@ -5,6 +5,8 @@
 // GameConnectionPlay.cpp, GameConnectionAdmin.cpp and GameConnectionTransfer.cpp.
 #include "multiplayer/GameConnection.h"
 
+#include "config/SettingsFile.h"
+
 #include "core/GameNetInterface.h"
 #include "core/GameSettings.h"
 #include "core/IniFile.h"
@@ -154,7 +156,7 @@ void GameConnection::writeConnectRequest(BitStream *stream)
       std::string server = mClientGame ? mClientGame->getRequestedServerName() : std::string();
       std::string saved = server.empty() ? std::string() : settingsIniFile.getValue(SavedServerPasswords, server);
       if(!saved.empty())
-         digest = saved;
+         digest = isPasswordDigest(saved) ? saved : md5SaltedHash(saved);  // in clear: an older version's
       else
          digest = mClientGame ? mClientGame->getHashedServerPassword() : md5SaltedHash("");
    }
@@ -278,8 +280,13 @@ void GameConnection::onConnected()
       bool local = isLocalConnection();
       if(!local && mClientGame) {
          std::string server = mClientGame->getRequestedServerName();
-         if(!server.empty() && settingsIniFile.getValue(SavedServerPasswords, server).empty())
+         // A password saved in clear is replaced by its digest once it has been accepted.
+         const std::string saved =
+            server.empty() ? std::string() : settingsIniFile.getValue(SavedServerPasswords, server);
+         if(!server.empty() && saved.empty())
             settingsIniFile.setValue(SavedServerPasswords, server, mClientGame->getHashedServerPassword());
+         else if(!server.empty() && !isPasswordDigest(saved))
+            settingsIniFile.setValue(SavedServerPasswords, server, md5SaltedHash(saved));
       }
       if(!local && mSettings) {
          std::vector<std::string> &recent = mSettings->getIniSettings()->recentForeignServers;

@@ -169,6 +169,14 @@ std::string ClientScreens::getServerPasswordText() const
    return manager.getServerPasswordEntryUserInterface()->getText();
 }
 
+std::string ClientScreens::getRequestedServerName() const
+{
+   UIManager &manager = const_cast<UIManager &>(mManager);
+   if(!manager.hasScreen<QueryServersUserInterface>())
+      return "";
+   return manager.getScreen<QueryServersUserInterface>()->getLastSelectedServerName();
+}
+
 // ---- the lobby ---------------------------------------------------------------------------------
 
 void ClientScreens::setMessageOfTheDay(const std::string &message)

@@ -54,6 +54,8 @@ public:
    bool isGameMenuCurrent() const override;
    void setGameMenuStatus(const std::string &text) override;
    std::string getServerPasswordText() const override;
+   /// The name of the server last joined from the browser (the key of its saved passwords).
+   std::string getRequestedServerName() const override;
 
    // ---- the lobby -----------------------------------------------------------------------------
    void setMessageOfTheDay(const std::string &message) override;

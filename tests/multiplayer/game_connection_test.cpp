@@ -201,6 +201,19 @@ TEST(GameConnection, RefusalOrderAndTheClientsMessages)
    }
 }
 
+// A password an older version saved in clear still lets the player join (its digest is sent), and
+// the digest replaces it once the server accepted it.
+TEST(GameConnection, SavedClearPasswordJoinsAndBecomesADigest)
+{
+   HostedGames games({"-serverpassword", "secret"});
+   TestClient *client = games.addClient("Bob");
+   client->services.requestedServerName = "Old Friend";
+   settingsIniFile.setValue("SavedServerPasswords", "Old Friend", "secret");
+   EXPECT_TRUE(games.join(client));
+   EXPECT_EQ(settingsIniFile.getValue("SavedServerPasswords", "Old Friend"), md5SaltedHash("secret"));
+   settingsIniFile.deleteValue("SavedServerPasswords", "Old Friend");
+}
+
 // A saved digest that the server refuses is forgotten, so that the player is asked again.
 TEST(GameConnection, RefusedSavedPasswordIsDeleted)
 {

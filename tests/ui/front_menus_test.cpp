@@ -119,6 +119,11 @@ TEST(MainMenu, ItemsAndWhereTheyLead)
    // The lobby screens: the server browser (Esc comes back) and the high scores (any key does).
    f.press(KeyJ, 'j');
    EXPECT_EQ(UserInterface::current, f.screens->getQueryServers());
+   // The entry joined names the server for the connection (its saved passwords' key).
+   EXPECT_EQ(f.screens->getRequestedServerName(), "");
+   f.screens->getQueryServers()->gotServerListFromMaster({Wexor::Address("IP:10.0.0.1:28000")});
+   f.press(KeyEnter);
+   EXPECT_EQ(f.screens->getRequestedServerName(), "Internet Server");
    f.press(KeyEscape);
    EXPECT_EQ(UserInterface::current, menu);
    f.press(KeyS, 's');
