@@ -199,6 +199,16 @@ void EditorObject::doneEditingAttrs(EditorAttributeMenuUI *menu)
    (void)menu;
 }
 
+EditorObject *EditorObject::copy() const
+{
+   EditorObject *copy = clone();
+   if(!copy)
+      return nullptr;
+   copy->unselectVerts();
+   copy->mSerialId = mSerialId;
+   return copy;
+}
+
 EditorObject *EditorObject::newCopy() const
 {
    EditorObject *copy = clone();

@@ -70,6 +70,9 @@ public:
    virtual void doneEditingAttrs(EditorAttributeMenuUI *menu);
 
    // ---- non-virtual ---------------------------------------------------------------------------
+   /// clone with the same serial id (the editor's undo copies and clipboard: redo finds the
+   /// selected object again by it); its vertices unselected, selected flag, team and game kept.
+   EditorObject *copy() const;
    /// clone, then the copy's vertices and selection cleared, its game forgotten, a new serial id.
    EditorObject *newCopy() const;
    /// PxObject::addToGame with the editor's game and database, then onGeomChanged.
