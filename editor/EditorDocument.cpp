@@ -13,7 +13,10 @@
 #include "gametypes/GameType.h"
 #include "multiplayer/ClientGame.h"
 #include "objects/spawns/AbstractSpawn.h"
+#include "objects/walls/PolyWall.h"
+#include "objects/walls/WallItem.h"
 #include "objects/walls/WallSegmentManager.h"
+#include "script/levelgen/LuaLevelGenerator.h"
 
 #include <cfloat>
 #include <cmath>
@@ -113,6 +116,7 @@ EditorDocument::~EditorDocument()
    mDockItems.clear();
    mClipboard.clear();
    mLevelDatabase.reset();
+   mScriptResults.deleteEverything();
    if(mGame->getActiveTeamList() == &mEditorTeams)
       mGame->setActiveTeamList(nullptr);
    clearTeamList(mEditorTeams);
@@ -143,6 +147,7 @@ void EditorDocument::clearLevel()
    forgetObjectPointers();
    mLevelDatabase->deleteEverything();
    mGame->clearTeams();
+   mScriptResults.deleteEverything();
    mRobotLines.clear();
    mGame->setGridSize(Game::DefaultGridSize);
    GameRules *gameType = mGame->getGameType();
@@ -293,6 +298,69 @@ void EditorDocument::forgetObjectPointers()
    hoverEdge = -1;
    dragItem = nullptr;
    dragVertex = -1;
+}
+
+// ---- level generators --------------------------------------------------------------------------
+
+void EditorDocument::runLevelGenScript()
+{
+   GameRules *gameType = mGame->getGameType();
+   if(!gameType || gameType->getScriptName().empty())
+      return;
+   if(mPrint)
+      mPrint("Running script " + gameType->getScriptLine() + "\n");
+   mScriptResults.deleteEverything();
+   runScript(gameType->getScriptName(), gameType->getScriptArgs(), &mScriptResults);
+}
+
+void EditorDocument::runScript(const std::string &scriptName, const std::vector<std::string> &arguments,
+                               EditorObjectDatabase *database)
+{
+   GameSettings *settings = mGame->getSettings();
+   if(!settings)
+      return;
+   FolderManager *folders = settings->getFolderManager();
+   // The name comes from the level: a bare name, looked up in the two script folders only.
+   std::string path = isBareFileName(scriptName) ? folders->findLevelGenScript(scriptName) : std::string();
+   if(path.empty()) {
+      if(mPrint)
+         mPrint("Could not find script " + scriptName + "; looked in folders: " + folders->levelDir + " " +
+                folders->luaDir + "\n");
+      return;
+   }
+   LuaLevelGenerator generator(path, folders->luaDir, arguments, mGame->getGridSize(), database, mGame, true);
+   if(!generator.run())
+      return;
+
+   Wexor::Vector<DatabaseObject *> walls;
+   database->findObjects(isWallType, walls);
+   for(DatabaseObject *object : walls) {
+      EditorObject *wall = dynamic_cast<EditorObject *>(object);
+      if(!wall)
+         continue;
+      if(wall->getVertCount() < 2) {
+         database->removeFromDatabase(wall, wall->getExtent());
+         destroyEditorObject(wall);
+      }
+      else if(WallItem *lineWall = dynamic_cast<WallItem *>(wall))
+         lineWall->computeExtendedEndPoints();
+   }
+   onDatabaseChanged(database);
+}
+
+void EditorDocument::copyScriptItemsToLevel()
+{
+   if(mScriptResults.getEditorObjectCount() == 0)
+      return;
+   pushUndoSnapshot(false);
+   std::vector<EditorObject *> objects = mScriptResults.getObjectList();
+   for(EditorObject *object : objects) {
+      object->removeFromGame();
+      object->addToEditor(mGame, mLevelDatabase.get());
+   }
+   mScriptResults.deleteEverything();
+   onDatabaseChanged(mLevelDatabase.get());
+   mLastUndoWasLineWidthChange = false;
 }
 
 // ---- undo --------------------------------------------------------------------------------------

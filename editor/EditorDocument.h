@@ -95,6 +95,20 @@ public:
    /// The walls of the database rebuilt and its engineered items mounted again.
    void rebuildWalls(EditorObjectDatabase *database);
 
+   // ---- level generators ----------------------------------------------------------------------
+   /// Ctrl+R: the level's Script line run into the script results ("Running script ..." on the
+   /// console); nothing when the level has no script.
+   void runLevelGenScript();
+   /// Runs the level generator of that name (a bare name, found in the level folder, then the
+   /// scripts folder) into the database; a name not found is told on the console.
+   void runScript(const std::string &scriptName, const std::vector<std::string> &arguments,
+                  EditorObjectDatabase *database);
+   /// Ctrl+I: the script results become part of the level (one undo step).
+   void copyScriptItemsToLevel();
+   EditorObjectDatabase *getScriptResults() { return &mScriptResults; }
+   /// Where the editor's console lines go (the console of the client; none in tests).
+   void setConsolePrinter(std::function<void(const std::string &)> printer) { mPrint = std::move(printer); }
+
    // ---- undo ----------------------------------------------------------------------------------
    /// Stores the level as it is before a change. With selectHoverItem, an unselected object under
    /// the mouse shows selected in the snapshot.
@@ -228,6 +242,8 @@ private:
    bool mEditorCurrent = false;
    std::function<void(const std::string &, const std::string &)> mWarn;
    std::function<void()> mValidate;
+   std::function<void(const std::string &)> mPrint;
+   EditorObjectDatabase mScriptResults;
 };
 
 }  // namespace Orv

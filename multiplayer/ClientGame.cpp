@@ -964,8 +964,9 @@ bool ClientGame::processPseudoItem(S32 argc, const char **argv, const std::strin
          return true;
       WallItem *wall = new WallItem;
       wall->unselectVerts();
-      wall->processArguments(argc, argv, this);
-      if(wall->getVertCount() > 1) {
+      // A wall the server reads is kept, even one of a single point, so that saving the level
+      // from the editor loses nothing.
+      if(wall->processArguments(argc, argv, this) && wall->getVertCount() > 0 && wall->hasFinitePlace()) {
          wall->addToGame(this, database);
          wall->computeExtendedEndPoints();
       }
@@ -978,8 +979,7 @@ bool ClientGame::processPseudoItem(S32 argc, const char **argv, const std::strin
          return true;
       PolyWall *wall = new PolyWall;
       wall->unselectVerts();
-      wall->processArguments(argc, argv, this);
-      if(wall->getVertCount() > 1) {
+      if(wall->processArguments(argc, argv, this) && wall->getVertCount() > 0 && wall->hasFinitePlace()) {
          wall->addToGame(this, database);
          wall->onGeomChanged();
       }
@@ -989,12 +989,10 @@ bool ClientGame::processPseudoItem(S32 argc, const char **argv, const std::strin
    }
 
    if(!compareIgnoringCase(keyword, "Robot")) {
-      std::string line;
-      for(S32 i = 0; i < argc; i++) {
-         if(i > 0)
-            line += ' ';
-         line += argv[i];
-      }
+      // Each word as the reader will see it again: an empty word or one with blanks is quoted.
+      std::string line = keyword;
+      for(S32 i = 1; i < argc; i++)
+         line += " " + quoteIfNeeded(argv[i]);
       getEditorScreenState()->addRobotLine(line);
       return true;
    }

@@ -1,5 +1,6 @@
 #include "core/geom/Geometry.h"
 
+#include "core/StringUtils.h"
 #include "core/geom/GeomUtils.h"
 #include "net/BitStream.h"
 #include "net/Log.h"
@@ -9,6 +10,66 @@
 #include <cstdlib>
 
 namespace Orv {
+
+// ---- level coordinates -----------------------------------------------------------------------
+
+namespace {
+
+/// What the level readers make of a coordinate word: the number as a float, times the grid size.
+F32 readBack(F32 word, F32 gridSize)
+{
+   return word * gridSize;
+}
+
+/// The shortest text of the float that reads back as exactly that float: the plain six-decimal
+/// form when it does (what levels have always held), else the fewest significant digits.
+std::string exactFloatText(F32 q)
+{
+   std::string plain = floatToString(q);
+   if(F32(std::strtod(plain.c_str(), nullptr)) == q)
+      return plain;
+   char buffer[32];
+   for(int digits = 1; digits <= 9; digits++) {
+      std::snprintf(buffer, sizeof buffer, "%.*g", digits, double(q));
+      if(F32(std::strtod(buffer, nullptr)) == q)
+         break;
+   }
+   return buffer;
+}
+
+/// The level word of a coordinate: a number that the readers turn back into exactly this value
+/// (v / gridSize itself, or one of its float neighbours, since the division and the readers'
+/// multiplication each round), else the nearest one. Writing v / gridSize with six decimals wrote
+/// values far below a grid unit as 0 and moved the others a little on every save.
+std::string levelCoordinate(F32 v, F32 gridSize)
+{
+   F32 q = v / gridSize;
+   if(std::isfinite(q) && readBack(q, gridSize) != v) {
+      F32 best = q;
+      F32 bestError = std::fabs(readBack(q, gridSize) - v);
+      F32 down = q, up = q;
+      for(int step = 0; step < 4 && bestError > 0; step++) {
+         down = std::nextafter(down, -HUGE_VALF);
+         up = std::nextafter(up, HUGE_VALF);
+         for(F32 candidate : {down, up}) {
+            F32 error = std::fabs(readBack(candidate, gridSize) - v);
+            if(error < bestError) {
+               best = candidate;
+               bestError = error;
+            }
+         }
+      }
+      q = best;
+   }
+   return exactFloatText(q);
+}
+
+std::string levelPoint(const Point &p, F32 gridSize)
+{
+   return levelCoordinate(p.x, gridSize) + " " + levelCoordinate(p.y, gridSize);
+}
+
+}  // namespace
 
 // ---- Geometry: neutral defaults --------------------------------------------------------------
 
@@ -157,7 +218,7 @@ void PointGeometry::unpackGeom(Wexor::GhostConnection *, Wexor::BitStream *strea
 
 std::string PointGeometry::geomToString(F32 gridSize) const
 {
-   return (mPos / gridSize).toString();
+   return levelPoint(mPos, gridSize);
 }
 
 Rect PointGeometry::calcExtents() const
@@ -263,7 +324,7 @@ void SimpleLineGeometry::unpackGeom(Wexor::GhostConnection *, Wexor::BitStream *
 
 std::string SimpleLineGeometry::geomToString(F32 gridSize) const
 {
-   return (mFrom / gridSize).toString() + " " + (mTo / gridSize).toString();
+   return levelPoint(mFrom, gridSize) + " " + levelPoint(mTo, gridSize);
 }
 
 Rect SimpleLineGeometry::calcExtents() const
@@ -429,11 +490,22 @@ void PolylineGeometry::unpackGeom(Wexor::GhostConnection *, Wexor::BitStream *st
 
 std::string PolylineGeometry::geomToString(F32 gridSize) const
 {
+   std::vector<Point> points = mPolyBounds;
+   // The readers want at least three points of a polygon and two of a line, counted before they
+   // drop repeated points and a polygon's closing point: a shorter outline is written with its
+   // first point repeated (dropped again on reading), so that it reads back as it was.
+   if(getGeomType() == GeomPolygon && !points.empty())
+      while(points.size() < 3)
+         points.push_back(points.front());
+   if(getGeomType() != GeomPolygon && points.size() == 1) {
+      points.push_back(points.front());
+      points.push_back(points.front());  // two alone would be read as two points
+   }
    std::string s;
-   for(size_t i = 0; i < mPolyBounds.size(); i++) {
+   for(size_t i = 0; i < points.size(); i++) {
       if(i > 0)
          s += " ";
-      s += (mPolyBounds[i] / gridSize).toString();
+      s += levelPoint(points[i], gridSize);
    }
    return s;
 }

@@ -74,8 +74,20 @@ bool TextItem::processArguments(S32 argc, const char **argv, Game *game)
 
 std::string TextItem::toLevelCode(F32 gridSize) const
 {
+   // The reader keeps LevelLoader::MaxArgLen characters of a word and joins the words after the
+   // size with single blanks: a longer text goes in pieces cut at blanks.
+   std::string words;
+   size_t start = 0;
+   while(mText.size() - start > size_t(LevelLoader::MaxArgLen)) {
+      size_t cut = mText.rfind(' ', start + LevelLoader::MaxArgLen);
+      if(cut == std::string::npos || cut < start)
+         break;  // a single word too long for a level line
+      words += quoteIfNeeded(mText.substr(start, cut - start)) + " ";
+      start = cut + 1;
+   }
+   words += quoteIfNeeded(mText.substr(start));
    return std::string(getNetClassRep()->getClassName()) + " " + intToString(mTeam) + " " + geomToString(gridSize) +
-          " " + floatToString(mSize, 3) + " " + quoteIfNeeded(mText);
+          " " + floatToString(mSize, 3) + " " + words;
 }
 
 void TextItem::fitSize()

@@ -60,9 +60,14 @@ bool SpeedZone::processArguments(S32 argc, const char **argv, Game *game)
    start *= gridSize;
    end *= gridSize;
    Point dir = end - start;
-   dir.normalize(DirectionLength);
+   // An end already at the direction length (a level the game wrote) is kept as it is: made
+   // again, it would move in the last bits on every load and save.
+   if(std::fabs(dir.len() - DirectionLength) > DirectionLength * 1e-5f) {
+      dir.normalize(DirectionLength);
+      end = start + dir;
+   }
    setVert(0, start);
-   setVert(1, start + dir);
+   setVert(1, end);
    if(numbers.size() >= 5)
       setSpeed(U16(strtol(numbers[4], nullptr, 10)));   // the speed word is an unsigned 16-bit value
 

@@ -331,10 +331,13 @@ TEST_F(EditorDocumentTest, PasteRotateMirrorScaleAndTeamKeys)
 TEST_F(EditorDocumentTest, HitTestsFindVerticesEdgesAndInsides)
 {
    load("GameType 10 8\nTeam Blue 0 0 1\nGridSize 10\nGoalZone 0 0 0 10 0 10 10 0 10\nSpawn 0 30 30\n"
-        "BarrierMaker 40 50 0 70 0\n");
+        "BarrierMaker 40 50 0 70 0\nBarrierMaker 20 5 10 5 20\n");
    EditorObject *zone = objectsOf<GoalZone>()[0];
    EditorObject *spawn = objectsOf<Spawn>()[0];
    EditorObject *wall = objectsOf<WallItem>()[0];
+   EditorObject *zoneWall = objectsOf<WallItem>()[1];
+   if(wall->getVert(0).x != 500)
+      std::swap(wall, zoneWall);
    struct Case {
       const char *what;
       Point mouse;
@@ -355,4 +358,56 @@ TEST_F(EditorDocumentTest, HitTestsFindVerticesEdgesAndInsides)
       EXPECT_EQ(document->hoverVertex, c.vertex);
       EXPECT_EQ(document->hoverEdge, c.edge);
    }
+
+   // A selected wall's vertex on an unselected zone's edge: the wall's vertex is hit.
+   zoneWall->setSelected(true);
+   document->mousePos = document->levelToCanvas(Point(50, 100));
+   document->findHitItemAndEdge();
+   EXPECT_EQ(document->hoverItem, zoneWall);
+   EXPECT_EQ(document->hoverVertex, 0);
+   zoneWall->setSelected(false);
+   document->findHitItemAndEdge();
+   EXPECT_NE(document->hoverItem, nullptr);
+}
+
+TEST_F(EditorDocumentTest, LevelGeneratorResultsStayApartUntilCopiedIn)
+{
+   std::vector<std::string> console;
+   document->setConsolePrinter([&](const std::string &line) { console.push_back(line); });
+
+   // No Script line: nothing runs.
+   load("GameType 10 8\nTeam Blue 0 0 1\n");
+   document->runLevelGenScript();
+   EXPECT_TRUE(console.empty());
+
+   write("walls.levelgen",
+         "levelgen:addWall(40, nil, { vec.new(0, 0), vec.new(1, 0) })\n"
+         "levelgen:addLevelLine(\"Spawn 0 \" .. arg[1] .. \" 2\")\n");
+   load("GameType 10 8\nTeam Blue 0 0 1\nScript walls 3\n");
+   client.settings.getFolderManager()->luaDir = std::string(PLAXOR_SOURCE_DIR) + "/data/scripts";
+   document->runLevelGenScript();
+   EXPECT_EQ(console, (std::vector<std::string>{"Running script walls 3\n"}));
+   EXPECT_EQ(document->getScriptResults()->getEditorObjectCount(), 2);
+   EXPECT_TRUE(document->getObjects().empty());
+   EXPECT_FALSE(document->needToSave());
+
+   document->copyScriptItemsToLevel();
+   EXPECT_EQ(document->getObjects().size(), 2u);
+   EXPECT_EQ(document->getScriptResults()->getEditorObjectCount(), 0);
+   EXPECT_TRUE(document->needToSave());
+   EXPECT_NE(autoSaved().find("BarrierMaker 40 0 0 1 0"), std::string::npos) << autoSaved();
+   EXPECT_TRUE(document->undo());
+   EXPECT_TRUE(document->getObjects().empty());
+
+   // A script that is not there, or a name that is a path, is told on the console.
+   console.clear();
+   load("GameType 10 8\nTeam Blue 0 0 1\nScript missing\n");
+   document->runLevelGenScript();
+   ASSERT_EQ(console.size(), 2u);
+   EXPECT_EQ(console[1],
+             "Could not find script missing; looked in folders: " + dir.path() + " " +
+                client.settings.getFolderManager()->luaDir + "\n");
+   document->runScript("../walls", {}, document->getScriptResults());
+   EXPECT_EQ(console.size(), 3u);
+   EXPECT_EQ(document->getScriptResults()->getEditorObjectCount(), 0);
 }
