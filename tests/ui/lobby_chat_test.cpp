@@ -5,6 +5,7 @@
 #include "core/GameSettings.h"
 #include "core/IniSettings.h"
 #include "multiplayer/ClientGame.h"
+#include "multiplayer/GameScreenSink.h"
 #include "multiplayer/MasterServerConnection.h"
 #include "net/platform/Platform.h"
 #include "support/ChildProcess.h"
@@ -132,6 +133,52 @@ TEST(LobbyChat, JoinsAndLeavesAreAnnouncedWithTheirSounds)
    EXPECT_EQ(AbstractChat::getPlayersInGlobalChat(), std::vector<std::string>{"Carol"});
    EXPECT_EQ(f.sounds.log().calls,
              (std::vector<std::string>{"sound 2 gain 0.5", "sound 2 gain 0.5", "sound 3 gain 0.5"}));
+}
+
+namespace {
+
+struct ChatLines : GameScreenSink {
+   std::vector<std::string> lines;
+   void displayChatMessage(const Color &, const std::string &text) override { lines.push_back(text); }
+};
+
+}  // namespace
+
+// A private line from elsewhere is also announced on the in-game screen, with the key that opens
+// the lobby chat; not while the server browser, which shows the chat itself, is current.
+TEST(LobbyChat, PrivateLinesAreAnnouncedInTheGame)
+{
+   ChatFixture f;
+   ChatLines game;
+   f.game->setGameScreen(&game);
+   const std::string key = getInputCodeName(UserInterface::getInputCode(&f.settings, BoundAction::OutOfGameChat));
+   f.chat->addMessage("Ann", "psst", true, false, false);
+   EXPECT_EQ(game.lines,
+             (std::vector<std::string>{"Private message from Ann: Press [" + key + "] to enter chat mode", "> psst"}));
+   EXPECT_TRUE(f.newest().isPrivate);
+   f.chat->addMessage("Ann", "public", false, false, false);
+   f.chat->addMessage("Me", "to Ann", true, false, true);
+   EXPECT_EQ(game.lines.size(), 2u) << "public and own lines are not announced";
+
+   UserInterface *browser = f.manager->makeScreen<UserInterface>();
+   browser->setScreenId(ScreenId::QueryServersScreen);
+   browser->activate(false);
+   f.chat->addMessage("Ann", "again", true, false, false);
+   EXPECT_EQ(game.lines.size(), 2u);
+   f.game->setGameScreen(nullptr);
+}
+
+TEST(LobbyChat, SuspendedScreenTitles)
+{
+   ChatFixture f;
+   SuspendedUserInterface *suspended = f.manager->getScreen<SuspendedUserInterface>();
+   EXPECT_EQ(suspended->getScreenId(), ScreenId::SuspendedScreen);
+   TestSupport::RecordingDrawBackend rec;
+   suspended->renderHeader();  // not suspended: the red "restarted" title
+   bool red = false;
+   for(const auto &p : rec.primitives)
+      red = red || sameColor(p.color, Colors::red);
+   EXPECT_TRUE(red);
 }
 
 TEST(LobbyChat, MutedSendersAreDropped)

@@ -2,6 +2,9 @@
 // the LAN ping answers, the ping and query rounds with their time-outs and limits, refreshing,
 // sorting and paging, the keys that join, and the lobby chat's commands. Sends and joins are
 // recorded instead of going to the network.
+#include "client/gfx/ScreenInfo.h"
+#include "client/input/KeyState.h"
+#include "client/platform/Cursor.h"
 #include "client/screen/UIManager.h"
 #include "core/GameSettings.h"
 #include "core/IniSettings.h"
@@ -475,4 +478,65 @@ TEST(ServerBrowser, LobbyCommands)
    f.browser->onKeyDown(KeyEnter, 0);
    EXPECT_EQ(f.newestChatLine(), "hello all");
    EXPECT_FALSE(AbstractChat::getMessage(AbstractChat::getMessageCount() - 1).isSystem);
+}
+
+// The mouse: the pointer over a column title picks it and a click sorts by it; PREV and NEXT turn
+// the pages; a click on a row joins its server, one below the last row does nothing; the divider
+// is dragged with the button held and let go with it.
+TEST(ServerBrowser, TheMouse)
+{
+   BrowserFixture f;
+   for(int i = 0; i < 10; i++)
+      f.browser->gotPingResponse(server(i), f.broadcastNonce(), 1);
+   const auto pointAt = [&](S32 x, S32 y) {
+      gScreenInfo.setCanvasMousePos(x, y, 0);
+      f.browser->onMouseMoved();
+   };
+   const auto click = [&] {
+      getKeyState().setKeyDown(MouseLeft, true);
+      f.browser->onKeyDown(MouseLeft, 0);
+   };
+   const auto release = [&] {
+      getKeyState().setKeyDown(MouseLeft, false);
+      f.browser->onKeyUp(MouseLeft);
+   };
+
+   pointAt(455, 85);  // over PING
+   click();
+   release();
+   EXPECT_EQ(f.browser->getSortColumn(), 2);
+
+   ASSERT_EQ(f.browser->getPageCount(), 2);
+   pointAt(800 - 15 - 50 + 10, 55);  // NEXT
+   click();
+   release();
+   EXPECT_EQ(f.browser->getPage(), 1);
+   pointAt(15 + 10, 55);  // PREV
+   click();
+   release();
+   EXPECT_EQ(f.browser->getPage(), 0);
+
+   // The divider at 8 x 18 + 149: pressed, dragged down to 12 rows, let go.
+   pointAt(400, f.browser->getDividerY());
+   EXPECT_EQ(getCurrentCursor(), CursorKind::VerticalArrow);
+   click();
+   gScreenInfo.setCanvasMousePos(400, 149 + 18 * 12 + 5, 0);
+   f.browser->onMouseMoved();
+   EXPECT_EQ(f.browser->getRowsPerPage(), 12);
+   release();
+   gScreenInfo.setCanvasMousePos(400, 149 + 18 * 6 + 5, 0);
+   f.browser->onMouseMoved();
+   EXPECT_EQ(f.browser->getRowsPerPage(), 12) << "let go: moving no longer drags";
+
+   // Rows: 10 entries, 12 rows a page; a click further down than the last row plus one does nothing.
+   pointAt(200, (10 + 1) * 18 + 77 + 3);
+   click();
+   release();
+   EXPECT_TRUE(f.browser->joins.empty());
+   pointAt(200, 101 + 18 * 2 + 5);  // the third row
+   const Address third = f.browser->getServers()[2].address;
+   click();
+   release();
+   ASSERT_EQ(f.browser->joins.size(), 1u);
+   EXPECT_EQ(f.browser->joins[0].first, third);
 }
