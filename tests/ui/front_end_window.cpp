@@ -7,18 +7,15 @@
 #include "support/CanvasImage.h"
 #include "support/ChildProcess.h"
 #include "support/LoopbackUdpPort.h"
-#include "support/PngFile.h"
+#include "support/RealClientWindow.h"
 #include "support/VirtualScreen.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <unistd.h>
 
 using namespace Orv;
 using TestSupport::CanvasImage;
@@ -35,16 +32,11 @@ extern "C" const char *__lsan_default_options()
 
 namespace {
 
-void pause(int ms)
-{
-   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 class FrontEndWindow : public testing::Test {
 protected:
    void SetUp() override
    {
-      if(access("/usr/bin/xdotool", X_OK) != 0)
+      if(!TestSupport::RealClientWindow::hasXdotool())
          GTEST_SKIP() << "needs xdotool";
       if(!display.ok())
          GTEST_SKIP() << display.problem();
@@ -52,63 +44,25 @@ protected:
                                                      "WindowXPos=0\nWindowYPos=0\nWindowMode=Window\n"
                                                      "[Updater]\nUseUpdater=No\n");
       // The pointer rests outside the window, so that no movement picks a menu row.
-      xdotool({"mousemove", "1020", "760"});
+      player.xdotool({"mousemove", "1020", "760"});
       // The program loads the same Mesa driver: no leak check for it either.
       child = std::make_unique<Child>(TestSupport::plaxorExecutable(),
                                       std::vector<std::string>{"-rootdatadir", dir.path(), "-master",
                                                                master.address()},
                                       dir.path(), std::vector<std::string>{"ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"});
-      std::string found;
-      ASSERT_TRUE(xdotool({"search", "--sync", "--name", "^Plaxor$"}, &found)) << child->currentOut();
-      window = found.substr(0, found.find('\n'));
-      ASSERT_TRUE(xdotool({"windowfocus", "--sync", window}));
-      pause(800);  // the first frames, and the main menu's fade-in from black
+      ASSERT_TRUE(player.find()) << child->currentOut();
    }
-   bool xdotool(const std::vector<std::string> &args, std::string *out = nullptr)
-   {
-      Child tool("/usr/bin/xdotool", args, dir.path(), {});
-      TestSupport::ChildResult r = tool.wait(20);
-      if(out)
-         *out = r.out;
-      return r.exitCode == 0;
-   }
-   bool keys(const std::vector<std::string> &names)
-   {
-      std::vector<std::string> args = {"key", "--delay", "80", "--window", window};
-      args.insert(args.end(), names.begin(), names.end());
-      const bool ok = xdotool(args);
-      pause(300);
-      return ok;
-   }
-
+   bool keys(const std::vector<std::string> &names) { return player.keys(names); }
    /// Ctrl+Q, then the screenshot it wrote (saved under the name for a person to look at).
-   CanvasImage screenshot(const std::string &name)
-   {
-      const std::string path = dir.path() + "/screenshots/screenshot_" + std::to_string(shots++) + ".png";
-      CanvasImage image;
-      if(!keys({"ctrl+q"}))
-         return image;
-      for(int i = 0; i < 100 && access(path.c_str(), R_OK) != 0; i++)
-         pause(50);
-      pause(100);  // written whole, but give it its moment
-      TestSupport::PngFile png(path);
-      if(!png.ok())
-         return image;
-      image.width = png.width;
-      image.height = png.height;
-      image.rgb = png.pixels;
-      image.save(name);
-      return image;
-   }
+   CanvasImage screenshot(const std::string &name) { return player.screenshot(name); }
 
    std::string settingsFile() { return TestSupport::readFile(dir.file("plaxor.ini")); }
 
    TestSupport::VirtualScreen display{1024, 768};
    TempDir dir;
+   TestSupport::RealClientWindow player{dir.path()};
    TestSupport::LoopbackUdpPort master;  // a local stand-in: the client never reaches a real one
    std::unique_ptr<Child> child;
-   std::string window;
-   int shots = 0;
 };
 
 // Whether the console's text line `row` (0 the input line at the bottom) shows the text in the
@@ -168,7 +122,7 @@ TEST_F(FrontEndWindow, MainMenuConsoleAndOptions)
    EXPECT_FALSE(options.boxOfColor(Colors::white, 40, PixelBox{0, 10, 799, 50}).empty()) << "OPTIONS MENU:";
    // S picks SFX VOLUME, Left turns it down from 10; G picks DISPLAY MODE, Right goes full screen.
    ASSERT_TRUE(keys({"s", "Left", "g", "Right"}));
-   pause(700);  // the mode change
+   TestSupport::pauseMs(700);  // the mode change
    CanvasImage fullScreen = screenshot("front_end_options_full_screen");
    EXPECT_EQ(fullScreen.width, 1024) << "the window covers the screen";
    EXPECT_EQ(fullScreen.height, 768);
@@ -179,7 +133,7 @@ TEST_F(FrontEndWindow, MainMenuConsoleAndOptions)
       ini = settingsFile();
       if(ini.find("\nEffectsVolume=9\n") != std::string::npos)
          break;
-      pause(100);
+      TestSupport::pauseMs(100);
    }
    EXPECT_NE(ini.find("\nEffectsVolume=9\n"), std::string::npos) << ini;
    EXPECT_NE(ini.find("\nWindowMode=Fullscreen-Stretch\n"), std::string::npos);

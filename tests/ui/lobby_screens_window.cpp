@@ -13,6 +13,8 @@
 #include "ui/HighScoresUserInterface.h"
 #include "ui/QueryServersUserInterface.h"
 
+#include "RecordingBrowser.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,23 +26,6 @@ using Wexor::Address;
 using Wexor::Nonce;
 
 namespace {
-
-// The browser with its sends kept here instead of going to the network.
-class QuietBrowser : public QueryServersUserInterface {
-public:
-   using QueryServersUserInterface::QueryServersUserInterface;
-   struct Send {
-      bool query;
-      Address address;
-      Nonce nonce;
-   };
-   std::vector<Send> sends;
-
-protected:
-   void sendPing(const Address &address, const Nonce &nonce) override { sends.push_back({false, address, nonce}); }
-   void sendQuery(const Address &address, const Nonce &nonce, U32) override { sends.push_back({true, address, nonce}); }
-   void joinGame(const Address &, bool) override {}
-};
 
 struct Screens {
    GameSettings settings;
@@ -63,26 +48,36 @@ struct Screens {
    }
 };
 
-CanvasImage frame(TestSupport::TestWindow &window, UserInterface *screen, const std::string &name)
-{
-   window.clear();
-   screen->render();
-   CanvasImage image = CanvasImage::read();
-   image.save(name);
-   window.swap();
-   return image;
-}
+// A window on a virtual screen of its own, and the screens over a client game.
+class LobbyScreensWindow : public testing::Test {
+protected:
+   void SetUp() override
+   {
+      if(!display.ok())
+         GTEST_SKIP() << display.problem();
+      window = std::make_unique<TestSupport::TestWindow>(0);
+      ASSERT_TRUE(window->ok()) << window->problem();
+   }
+   /// The screen drawn, read back (saved under the name) and shown.
+   CanvasImage frame(UserInterface *screen, const std::string &name)
+   {
+      window->clear();
+      screen->render();
+      CanvasImage image = CanvasImage::read();
+      image.save(name);
+      window->swap();
+      return image;
+   }
+
+   TestSupport::VirtualScreen display{1024, 768};
+   std::unique_ptr<TestSupport::TestWindow> window;
+   Screens s;
+};
 
 }  // namespace
 
-TEST(LobbyScreensWindow, TheChatWithoutAMaster)
+TEST_F(LobbyScreensWindow, TheChatWithoutAMaster)
 {
-   TestSupport::VirtualScreen display(1024, 768);
-   if(!display.ok())
-      GTEST_SKIP() << display.problem();
-   TestSupport::TestWindow window(0);
-   ASSERT_TRUE(window.ok()) << window.problem();
-   Screens s;
    ChatUserInterface *chat = s.screens->getGlobalChat();
    chat->activate(false);
    chat->onPlayerJoinedChat("Bob");
@@ -93,7 +88,7 @@ TEST(LobbyScreensWindow, TheChatWithoutAMaster)
    for(char c : std::string("typing"))
       chat->onKeyDown(KeyA, c);
 
-   CanvasImage image = frame(window, chat, "lobby_chat_no_master");
+   CanvasImage image = frame(chat, "lobby_chat_no_master");
    ASSERT_EQ(image.width, 800);
    // The header: the white title at the top, the green game-server line under it.
    const PixelBox title = image.boxOfColor(Colors::white, 40, PixelBox{0, 10, 799, 48});
@@ -118,35 +113,29 @@ TEST(LobbyScreensWindow, TheChatWithoutAMaster)
    EXPECT_FALSE(image.boxOfColor(Colors::green, 60, PixelBox{0, 560, 799, 585}).empty()) << "the hint";
 }
 
-TEST(LobbyScreensWindow, TheBrowsersTable)
+TEST_F(LobbyScreensWindow, TheBrowsersTable)
 {
-   TestSupport::VirtualScreen display(1024, 768);
-   if(!display.ok())
-      GTEST_SKIP() << display.problem();
-   TestSupport::TestWindow window(0);
-   ASSERT_TRUE(window.ok()) << window.problem();
-   Screens s;
    UIManager &manager = s.screens->getUIManager();
-   QuietBrowser *browser = manager.makeScreen<QuietBrowser>();
+   RecordingBrowser *browser = manager.makeScreen<RecordingBrowser>();
    browser->activate(false);
    const Address servers[3] = {Address("IP:10.0.0.3:28000"), Address("IP:10.0.0.1:28000"),
                                Address("IP:10.0.0.2:28001")};
    browser->gotServerListFromMaster({servers[0], servers[1], servers[2]});
    browser->idle(10);
    const char *names[3] = {"Gamma", "Alpha", "Beta"};
-   for(const auto &send : std::vector<QuietBrowser::Send>(browser->sends))
+   for(const auto &send : std::vector<RecordingBrowser::Send>(browser->sends))
       for(int i = 0; i < 3; i++)
          if(!send.query && send.address == servers[i])
             browser->gotPingResponse(servers[i], send.nonce, 5);
    browser->idle(10);
-   for(const auto &send : std::vector<QuietBrowser::Send>(browser->sends))
+   for(const auto &send : std::vector<RecordingBrowser::Send>(browser->sends))
       for(int i = 0; i < 3; i++)
          if(send.query && send.address == servers[i])
             browser->gotQueryResponse(servers[i], send.nonce, names[i], std::string(names[i]) + " -- a test server",
                                       U32(i), 8, 1, true, false, i == 1);
    AbstractChat::setPlayersInGlobalChat({"Bob", "Carol"});
 
-   CanvasImage image = frame(window, browser, "lobby_browser_table");
+   CanvasImage image = frame(browser, "lobby_browser_table");
    // The title band, dark green across the top.
    EXPECT_TRUE(image.isColorAt(5, 70, Color(0, 0.35f, 0)));
    EXPECT_TRUE(image.isColorAt(795, 5, Color(0, 0.35f, 0)));
@@ -173,18 +162,12 @@ TEST(LobbyScreensWindow, TheBrowsersTable)
    EXPECT_FALSE(image.boundingBox(Colors::black, 8, PixelBox{0, 578, 799, 595}).empty()) << "the players";
 }
 
-TEST(LobbyScreensWindow, HighScoresAndTheWaitingBox)
+TEST_F(LobbyScreensWindow, HighScoresAndTheWaitingBox)
 {
-   TestSupport::VirtualScreen display(1024, 768);
-   if(!display.ok())
-      GTEST_SKIP() << display.problem();
-   TestSupport::TestWindow window(0);
-   ASSERT_TRUE(window.ok()) << window.problem();
-   Screens s;
    HighScoresUserInterface *scores = s.screens->getHighScores();
    scores->activate(false);
 
-   CanvasImage waiting = frame(window, scores, "lobby_high_scores_no_master");
+   CanvasImage waiting = frame(scores, "lobby_high_scores_no_master");
    const PixelBox box = waiting.boundingBox();
    ASSERT_FALSE(box.empty());
    EXPECT_NEAR((box.left + box.right) / 2, 400, 4) << "a centred box";
@@ -193,7 +176,7 @@ TEST(LobbyScreensWindow, HighScoresAndTheWaitingBox)
    scores->setHighScores({"Official Wins Last Week", "Official Wins This Week, So Far", "Games Played Last Week"},
                          {"Ace", "Bishop", "Comet", "Dart", "Ember", "Flux", "Gale", "Halo", "Ion"},
                          {"42", "17", "9", "12", "8", "3", "120", "77", "5"});
-   CanvasImage shown = frame(window, scores, "lobby_high_scores");
+   CanvasImage shown = frame(scores, "lobby_high_scores");
    const Color pink(1, 0.5f, 1);
    const auto placed = scores->layOutGroups();
    ASSERT_EQ(placed.size(), 3u);

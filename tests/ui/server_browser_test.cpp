@@ -12,6 +12,8 @@
 #include "support/RecordingDrawBackend.h"
 #include "ui/QueryServersUserInterface.h"
 
+#include "RecordingBrowser.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -23,58 +25,6 @@ using Wexor::Address;
 using Wexor::Nonce;
 
 namespace {
-
-class RecordingBrowser : public QueryServersUserInterface {
-public:
-   using QueryServersUserInterface::QueryServersUserInterface;
-
-   struct Send {
-      bool query;
-      Address address;
-      Nonce nonce;
-      U32 token;
-      U32 at;
-   };
-   U32 now = 50000;
-   std::vector<Send> sends;
-   std::vector<std::pair<Address, bool>> joins;
-
-   std::vector<Send> pingsTo(const Address &address) const
-   {
-      std::vector<Send> found;
-      for(const Send &s : sends)
-         if(!s.query && s.address == address)
-            found.push_back(s);
-      return found;
-   }
-   const ServerListEntry *find(const Address &address) const
-   {
-      for(const ServerListEntry &e : getServers())
-         if(e.address == address)
-            return &e;
-      return nullptr;
-   }
-   /// Idles in steps of 100 ms for the time given.
-   void run(U32 ms)
-   {
-      for(U32 t = 0; t < ms; t += 100) {
-         now += 100;
-         idle(100);
-      }
-   }
-
-protected:
-   U32 getNow() const override { return now; }
-   void sendPing(const Address &address, const Nonce &nonce) override
-   {
-      sends.push_back({false, address, nonce, 0, now});
-   }
-   void sendQuery(const Address &address, const Nonce &nonce, U32 token) override
-   {
-      sends.push_back({true, address, nonce, token, now});
-   }
-   void joinGame(const Address &address, bool viaMaster) override { joins.emplace_back(address, viaMaster); }
-};
 
 struct BrowserFixture {
    GameSettings settings;

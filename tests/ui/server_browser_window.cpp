@@ -9,18 +9,16 @@
 #include "support/CanvasImage.h"
 #include "support/ChildProcess.h"
 #include "support/LoopbackUdpPort.h"
-#include "support/PngFile.h"
+#include "support/RealClientWindow.h"
 #include "support/VirtualScreen.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -39,11 +37,6 @@ extern "C" const char *__lsan_default_options()
 #endif
 
 namespace {
-
-void pause(int ms)
-{
-   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 const std::vector<std::string> NoLeakCheck = {"ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"};
 
@@ -70,79 +63,6 @@ struct DedicatedServer {
    }
 };
 
-/// The client program and the xdotool calls that drive its window.
-class PlayerWindow {
-public:
-   PlayerWindow(TempDir &dir) : mDir(dir) {}
-
-   bool findWindow(std::string *problem)
-   {
-      std::string found;
-      if(!xdotool({"search", "--sync", "--name", "^Plaxor$"}, &found)) {
-         *problem = "no window";
-         return false;
-      }
-      mWindow = found.substr(0, found.find('\n'));
-      xdotool({"windowfocus", "--sync", mWindow});
-      pause(800);  // the first frames, and the main menu's fade-in from black
-      return true;
-   }
-   bool xdotool(const std::vector<std::string> &args, std::string *out = nullptr)
-   {
-      Child tool("/usr/bin/xdotool", args, mDir.path(), {});
-      TestSupport::ChildResult r = tool.wait(20);
-      if(out)
-         *out = r.out;
-      return r.exitCode == 0;
-   }
-   bool keys(const std::vector<std::string> &names)
-   {
-      std::vector<std::string> args = {"key", "--delay", "80", "--window", mWindow};
-      args.insert(args.end(), names.begin(), names.end());
-      const bool ok = xdotool(args);
-      pause(300);
-      return ok;
-   }
-   /// Ctrl+Q, then the screenshot it wrote (saved under the name for a person to look at).
-   CanvasImage screenshot(const std::string &name)
-   {
-      const std::string path = mDir.path() + "/screenshots/screenshot_" + std::to_string(mShots++) + ".png";
-      CanvasImage image;
-      if(!keys({"ctrl+q"}))
-         return image;
-      for(int i = 0; i < 100 && access(path.c_str(), R_OK) != 0; i++)
-         pause(50);
-      pause(100);
-      TestSupport::PngFile png(path);
-      if(!png.ok())
-         return image;
-      image.width = png.width;
-      image.height = png.height;
-      image.rgb = png.pixels;
-      image.save(name);
-      return image;
-   }
-
-   /// Screenshots a second apart until one shows what the test waits for (at most 15), the last
-   /// one kept under the name.
-   CanvasImage screenshotWhen(const std::string &name, const std::function<bool(const CanvasImage &)> &shows)
-   {
-      CanvasImage image;
-      for(int i = 0; i < 15; i++) {
-         pause(1000);
-         image = screenshot(name);
-         if(image.width == 0 || shows(image))
-            break;
-      }
-      return image;
-   }
-
-private:
-   TempDir &mDir;
-   std::string mWindow;
-   int mShots = 0;
-};
-
 std::string clientSettings(const std::string &pingList)
 {
    return "[Settings]\nNickname=Tester\nLastName=Tester\nWindowXPos=0\nWindowYPos=0\nWindowMode=Window\n"
@@ -164,7 +84,7 @@ bool waitUntilFile(const std::string &path, const std::string &text, int seconds
    for(int i = 0; i < seconds * 20; i++) {
       if(TestSupport::readFile(path).find(text) != std::string::npos)
          return true;
-      pause(50);
+      TestSupport::pauseMs(50);
    }
    return false;
 }
@@ -174,7 +94,7 @@ bool waitUntilFile(const std::string &path, const std::string &text, int seconds
 TEST(ServerBrowserWindow, ListsTheMastersServersAndThePingListsAndJoinsOne)
 {
    TestSupport::VirtualScreen display(1024, 768);
-   if(access("/usr/bin/xdotool", X_OK) != 0)
+   if(!TestSupport::RealClientWindow::hasXdotool())
       GTEST_SKIP() << "needs xdotool";
    if(!display.ok())
       GTEST_SKIP() << display.problem();
@@ -204,12 +124,11 @@ TEST(ServerBrowserWindow, ListsTheMastersServersAndThePingListsAndJoinsOne)
 
    TempDir dir;
    TestSupport::writeFile(dir.file("plaxor.ini"), clientSettings(cove.address));
-   PlayerWindow player(dir);
+   TestSupport::RealClientWindow player(dir.path());
    player.xdotool({"mousemove", "1020", "760"});  // the pointer rests outside the window
    Child client(TestSupport::plaxorExecutable(), {"-rootdatadir", dir.path(), "-master", master}, dir.path(),
                 NoLeakCheck);
-   std::string problem;
-   ASSERT_TRUE(player.findWindow(&problem)) << problem << client.currentOut();
+   ASSERT_TRUE(player.find()) << "no window: " << client.currentOut();
 
    ASSERT_TRUE(player.keys({"j"}));
    // The master's list, the pings and the queries take a moment (longer on a busy machine).
@@ -246,7 +165,7 @@ TEST(ServerBrowserWindow, ListsTheMastersServersAndThePingListsAndJoinsOne)
    EXPECT_EQ(ace.child->currentOut().find("client \"Tester\""), std::string::npos);
    EXPECT_NE(stub.currentOut().find("\"call\":\"c2mLeaveGlobalChat\""), std::string::npos)
       << "joining leaves the lobby chat";
-   pause(1500);
+   TestSupport::pauseMs(1500);
    player.screenshot("server_browser_joined");
 }
 
@@ -258,7 +177,7 @@ TEST(ServerBrowserWindow, FindsAServerOnTheLocalNetwork)
       GTEST_SKIP() << "making a network namespace needs root";
    if(access("/usr/bin/unshare", X_OK) != 0 || access("/usr/sbin/ip", X_OK) != 0)
       GTEST_SKIP() << "needs unshare and ip";
-   if(access("/usr/bin/xdotool", X_OK) != 0)
+   if(!TestSupport::RealClientWindow::hasXdotool())
       GTEST_SKIP() << "needs xdotool";
    TestSupport::VirtualScreen display(1024, 768);
    if(!display.ok())
@@ -277,7 +196,7 @@ TEST(ServerBrowserWindow, FindsAServerOnTheLocalNetwork)
       "' -dedicated -hostaddr IP:Any:28000 -master IP:127.0.0.1:9 -hostname 'Delta LAN' > '" + dir.file("server.out") +
       "' 2>&1 &\necho $! > '" + dir.file("server.pid") + "'\ncd '" + dir.path() + "' && exec '" + plaxor +
       "' -rootdatadir '" + dir.path() + "' -master IP:127.0.0.1:9\n";
-   PlayerWindow player(dir);
+   TestSupport::RealClientWindow player(dir.path());
    player.xdotool({"mousemove", "1020", "760"});
    auto client = std::make_unique<Child>("/usr/bin/unshare", std::vector<std::string>{"-n", "/bin/sh", "-c", script},
                                          dir.path(), NoLeakCheck);
@@ -286,13 +205,12 @@ TEST(ServerBrowserWindow, FindsAServerOnTheLocalNetwork)
       if(std::atoi(pid.c_str()) > 0)
          kill(std::atoi(pid.c_str()), SIGTERM);
    };
-   std::string problem;
-   if(!player.findWindow(&problem)) {
+   if(!player.find()) {
       const TestSupport::ChildResult r = client->wait(5);
       stopServer();
       if(r.exitCode == 97)
          GTEST_SKIP() << "no network namespace with a veth pair here: " << r.out << r.err;
-      FAIL() << problem << r.out << r.err;
+      FAIL() << "no window: " << r.out << r.err;
    }
    ASSERT_TRUE(waitUntilFile(dir.file("server.out"), "Server listening on", 20))
       << TestSupport::readFile(dir.file("server.out"));

@@ -1,0 +1,106 @@
+// The real client program's window on a virtual screen, driven the way a player drives it:
+// xdotool finds and focuses the window, types keys into it, and takes the game's own screenshots
+// (Ctrl+Q), which the program writes into the screenshots folder of its data folder
+// (-rootdatadir). Each screenshot is also saved under a name in build/test-output for a person to
+// look at. Start the program after making this object and before find().
+#pragma once
+
+#include "support/CanvasImage.h"
+#include "support/ChildProcess.h"
+#include "support/PngFile.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace TestSupport {
+
+inline void pauseMs(int ms)
+{
+   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+class RealClientWindow {
+public:
+   explicit RealClientWindow(const std::string &dataFolder) : mFolder(dataFolder) {}
+
+   static bool hasXdotool() { return access("/usr/bin/xdotool", X_OK) == 0; }
+
+   /// One xdotool call; its standard output into out.
+   bool xdotool(const std::vector<std::string> &args, std::string *out = nullptr)
+   {
+      Child tool("/usr/bin/xdotool", args, mFolder, {});
+      ChildResult r = tool.wait(20);
+      if(out)
+         *out = r.out;
+      return r.exitCode == 0;
+   }
+   /// Waits for the window named "Plaxor" and focuses it, then gives the first frames (and the
+   /// main menu's fade-in from black) their time.
+   bool find()
+   {
+      std::string found;
+      if(!xdotool({"search", "--sync", "--name", "^Plaxor$"}, &found))
+         return false;
+      mWindow = found.substr(0, found.find('\n'));
+      if(!xdotool({"windowfocus", "--sync", mWindow}))
+         return false;
+      pauseMs(800);
+      return true;
+   }
+   const std::string &getWindowId() const { return mWindow; }
+
+   /// The keys in turn (xdotool's names), then a moment for the program to act on them.
+   bool keys(const std::vector<std::string> &names)
+   {
+      std::vector<std::string> args = {"key", "--delay", "80", "--window", mWindow};
+      args.insert(args.end(), names.begin(), names.end());
+      const bool ok = xdotool(args);
+      pauseMs(300);
+      return ok;
+   }
+
+   /// Ctrl+Q, then the screenshot it wrote (an empty image when none came).
+   CanvasImage screenshot(const std::string &name)
+   {
+      const std::string path = mFolder + "/screenshots/screenshot_" + std::to_string(mShots++) + ".png";
+      CanvasImage image;
+      if(!keys({"ctrl+q"}))
+         return image;
+      for(int i = 0; i < 100 && access(path.c_str(), R_OK) != 0; i++)
+         pauseMs(50);
+      pauseMs(100);  // written whole, but give it its moment
+      PngFile png(path);
+      if(!png.ok())
+         return image;
+      image.width = png.width;
+      image.height = png.height;
+      image.rgb = png.pixels;
+      image.save(name);
+      return image;
+   }
+   /// Screenshots a second apart until one shows what the test waits for (at most 15); the last
+   /// one is kept under the name.
+   CanvasImage screenshotWhen(const std::string &name, const std::function<bool(const CanvasImage &)> &shows)
+   {
+      CanvasImage image;
+      for(int i = 0; i < 15; i++) {
+         pauseMs(1000);
+         image = screenshot(name);
+         if(image.width == 0 || shows(image))
+            break;
+      }
+      return image;
+   }
+
+private:
+   std::string mFolder;
+   std::string mWindow;
+   int mShots = 0;
+};
+
+}  // namespace TestSupport
