@@ -38,16 +38,17 @@ inline Window &window()
 }
 
 /// Frames of the drawing: each cleared, drawn, sent (the back end's collected draws too) and
-/// finished, so the renderer's work counts, then swapped; one item a frame.
-template <typename Draw>
-void runFrames(benchmark::State &state, Draw draw)
+/// finished, so the renderer's work counts, then swapped; one item a frame. A screen's frame
+/// (UserInterface::renderCurrent) clears the window itself, as in the game: clear false.
+template <typename Draw> void runFrames(benchmark::State &state, Draw draw, bool clear = true)
 {
    if(!window().ok) {
       state.SkipWithError("no virtual X display (Xvfb) or no video");
       return;
    }
    for(auto _ : state) {
-      Orv::getDrawBackend()->clear();
+      if(clear)
+         Orv::getDrawBackend()->clear();
       draw();
       Orv::getGlDrawBackend().flush();
       glFinish();

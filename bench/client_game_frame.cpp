@@ -102,7 +102,7 @@ struct Scene {
       // 32 players in the scoreboard, 16 a team.
       for(S32 i = 0; i < 32; i++) {
          ClientRecord *record = game->createRemoteClientInfo(StringTableEntry(("Player " + std::to_string(i)).c_str()),
-                                                            false, i % 4 ? 0 : 0x5u, i % 3 == 0, i == 1, false, false);
+                                                             false, i % 4 ? 0 : 0x5u, i % 3 == 0, i == 1, false, false);
          record->setTeamIndex(i % 2);
          game->addToClientList(record);
       }
@@ -140,7 +140,8 @@ void BM_InGameFrame(benchmark::State &state)
    Scene scene;
    if(state.range(0) != 0)
       scene.ui->onKeyDown(scene.settings.getKeyBindings()->getBinding(BoundAction::ShowScoreboard), 0);
-   BenchSupport::runFrames(state, [&] { UserInterface::renderCurrent(scene.ui); });
+   BenchSupport::runFrames(
+      state, [&] { UserInterface::renderCurrent(scene.ui); }, false);
 }
 BENCHMARK(BM_InGameFrame)->Arg(0)->Arg(1)->ArgName("scoreboard")->Unit(benchmark::kMillisecond);
 

@@ -84,7 +84,8 @@ void BM_ThirtyItemMenu(benchmark::State &state)
       menu.onKeyDown(KeyDown, 0);
       menu.onKeyUp(KeyDown);
    }
-   runFrames(state, [&] { UserInterface::renderCurrent(&menu); });
+   runFrames(
+      state, [&] { UserInterface::renderCurrent(&menu); }, false);
    UserInterface::current = nullptr;
 }
 BENCHMARK(BM_ThirtyItemMenu)->Unit(benchmark::kMillisecond);
