@@ -46,11 +46,12 @@ public:
    bool snapsToWallEdges() const override { return mSnapsToWallEdges; }
    Point getDragOffset() const override { return mDragOffset; }
    bool isBatchUpdating() const override { return mBatchUpdating; }
-   bool isEditorCurrent() const override { return mEditorCurrent; }
+   bool isEditorCurrent() const override { return mIsCurrent && mIsCurrent(); }
    void addRobotLine(const std::string &line) override { mRobotLines.push_back(line); }
    void setSnapsToWallEdges(bool snaps) { mSnapsToWallEdges = snaps; }
    void setDragOffset(const Point &offset) { mDragOffset = offset; }
-   void setEditorCurrent(bool current) { mEditorCurrent = current; }
+   /// Whether the editor's screen is the current screen (none: never).
+   void setCurrentScreenTest(std::function<bool()> isCurrent) { mIsCurrent = std::move(isCurrent); }
 
    // ---- the level file ------------------------------------------------------------------------
    /// "" clears the name, a name without '.' gets ".level"; a name holding '.', '/', '\\' or ':'
@@ -239,7 +240,7 @@ private:
    bool mSnapsToWallEdges = false;
    Point mDragOffset;
    bool mBatchUpdating = false;
-   bool mEditorCurrent = false;
+   std::function<bool()> mIsCurrent;
    std::function<void(const std::string &, const std::string &)> mWarn;
    std::function<void()> mValidate;
    std::function<void(const std::string &)> mPrint;

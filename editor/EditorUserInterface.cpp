@@ -20,8 +20,10 @@ EditorUserInterface::~EditorUserInterface() = default;
 
 EditorDocument &EditorUserInterface::getDocument()
 {
-   if(!mDocument)
+   if(!mDocument) {
       mDocument = std::make_unique<EditorDocument>(getGame());
+      mDocument->setCurrentScreenTest([this] { return UserInterface::current == this; });
+   }
    return *mDocument;
 }
 
@@ -57,8 +59,7 @@ void EditorUserInterface::onActivate()
       return;
    }
 
-   EditorDocument &document = *mDocument;
-   document.setEditorCurrent(true);
+   EditorDocument &document = getDocument();
    document.loadLevel(canvasWidth());
    document.setCurrentTeam(0);
    document.dragging = false;

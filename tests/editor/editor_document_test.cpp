@@ -25,19 +25,12 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace Orv;
 using namespace TestSupport;
 
 namespace {
-
-std::string readFile(const std::string &path)
-{
-   std::ifstream in(path, std::ios::binary);
-   std::stringstream text;
-   text << in.rdbuf();
-   return text.str();
-}
 
 class EditorDocumentTest : public ::testing::Test {
 protected:
@@ -410,4 +403,44 @@ TEST_F(EditorDocumentTest, LevelGeneratorResultsStayApartUntilCopiedIn)
    document->runScript("../walls", {}, document->getScriptResults());
    EXPECT_EQ(console.size(), 3u);
    EXPECT_EQ(document->getScriptResults()->getEditorObjectCount(), 0);
+}
+
+TEST_F(EditorDocumentTest, TheRingKeeps127StatesOfARealLevel)
+{
+   load("GameType 10 8\nTeam Blue 0 0 1\nSpawn 0 1 0\n");
+   document->selectAll();
+   for(int i = 0; i < 200; i++)
+      document->rotateSelection(1);
+   int undos = 0;
+   while(document->undo())
+      undos++;
+   EXPECT_EQ(undos, 125);
+   EXPECT_TRUE(document->needToSave());  // the loaded state fell out of the ring
+   EXPECT_EQ(document->getObjects().size(), 1u);
+}
+
+TEST_F(EditorDocumentTest, EnterKeepsOnlyObjectsOfTheFirstSelectedKind)
+{
+   load("GameType 10 8\nTeam Blue 0 0 1\nBarrierMaker 40 0 0 2 0\nSpawn 0 1 1\nSpawn 0 2 2\nRepairItem 3 3\n");
+   document->selectAll();
+   EditorObject *edited = nullptr;
+   EditorObject *first = document->getObjects().front();
+   document->editSelectionAttributes(edited);
+   for(EditorObject *object : document->getObjects())
+      EXPECT_EQ(object->isSelected(), object->getObjectTypeNumber() == first->getObjectTypeNumber());
+   EXPECT_EQ(document->countSelectedItems(), 2);
+}
+
+TEST_F(EditorDocumentTest, AFailedAutoSaveChangesNothing)
+{
+   load("GameType 10 8\nTeam Blue 0 0 1\nSpawn 0 1 0\n");
+   // A folder where auto.save would go: the save is refused and the old folder stays.
+   ASSERT_EQ(mkdir(dir.file("auto.save").c_str(), 0755), 0);
+   document->selectAll();
+   document->rotateSelection(90);
+   EXPECT_FALSE(document->autoSave());
+   EXPECT_TRUE(document->needToSave());
+   EXPECT_EQ(document->getUndoRing().getLastSnapshotIndex(), 2);
+   EXPECT_TRUE(document->undo());
+   EXPECT_FALSE(document->needToSave());
 }

@@ -89,4 +89,6 @@ TEST(EditorScreen, TheLevelNamePromptOpensTheNamedLevel)
    EXPECT_EQ(document.getDockItems().size(), 18u);
    EXPECT_FALSE(document.needToSave());
    EXPECT_TRUE(document.isEditorCurrent());
+   s.screens->getMainMenu()->activate(true);
+   EXPECT_FALSE(document.isEditorCurrent());
 }
