@@ -444,3 +444,23 @@ TEST_F(EditorDocumentTest, AFailedAutoSaveChangesNothing)
    EXPECT_TRUE(document->undo());
    EXPECT_FALSE(document->needToSave());
 }
+
+TEST_F(EditorDocumentTest, TeamEditorChangesAreSavedButNotUndone)
+{
+   load("GameType 10 8\nTeam Blue 0 0 1\nTeam Red 1 0 0\nSpawn 1 1 0\n");
+   document->takeTeamsOnEntry();
+   document->applyTeamChanges();
+   EXPECT_FALSE(document->needToSave());
+   EXPECT_EQ(document->getUndoRing().getSavedSnapshotIndex(), 1);
+
+   // Team 1 goes: the spawn of team 1 falls back to team 0, the level is saved to auto.save and
+   // no undo position equals the file any more.
+   document->takeTeamsOnEntry();
+   client.game->removeTeam(1);
+   document->applyTeamChanges();
+   EXPECT_EQ(objectsOf<Spawn>()[0]->getTeam(), 0);
+   EXPECT_TRUE(document->needToSave());
+   EXPECT_EQ(document->getUndoRing().getSavedSnapshotIndex(), -1);
+   EXPECT_EQ(autoSaved(), document->levelText());
+   EXPECT_EQ(autoSaved().find("Team Red"), std::string::npos);
+}

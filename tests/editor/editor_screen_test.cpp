@@ -4,9 +4,11 @@
 #include "support/ChildProcess.h"
 #include "support/HostedGames.h"
 
+#include "client/gfx/ScreenInfo.h"
 #include "client/screen/ErrorMessageUserInterface.h"
 #include "client/screen/TextEntryUserInterface.h"
 #include "client/screen/UIManager.h"
+#include "core/EditorObject.h"
 #include "core/FolderManager.h"
 #include "core/IniFile.h"
 #include "editor/EditorUserInterface.h"
@@ -91,4 +93,22 @@ TEST(EditorScreen, TheLevelNamePromptOpensTheNamedLevel)
    EXPECT_TRUE(document.isEditorCurrent());
    s.screens->getMainMenu()->activate(true);
    EXPECT_FALSE(document.isEditorCurrent());
+}
+
+TEST(EditorScreen, ADisplayModeChangeKeepsTheViewCentredAndMovesTheDock)
+{
+   EditorScreens s;
+   EditorUserInterface *editor = s.editor();
+   editor->onDisplayModeChange();  // nothing changed yet
+   EditorDocument &document = editor->getDocument();
+   document.offset = Point(10, 20);
+   document.loadLevel(EditorUserInterface::canvasWidth());
+
+   S32 width = gScreenInfo.getGameCanvasWidth(), height = gScreenInfo.getGameCanvasHeight();
+   gScreenInfo.setGameCanvasSize(width + 201, height + 101);
+   editor->onDisplayModeChange();
+   EXPECT_EQ(document.offset, Point(10 + (width + 201) / 2 - width / 2, 20 + (height + 101) / 2 - height / 2));
+   ASSERT_EQ(document.getDockItems().size(), 18u);
+   EXPECT_EQ(document.getDockItems()[0]->getVert(0).x, width + 201 - 40);
+   gScreenInfo.setGameCanvasSize(width, height);
 }
