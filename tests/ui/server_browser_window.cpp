@@ -78,6 +78,15 @@ int nameWidth(const CanvasImage &image, int row)
    return box.empty() ? 0 : box.right - box.left + 1;
 }
 
+/// The table row under the selection's highlight bar (-1 when none of the first three).
+int highlightedRow(const CanvasImage &image)
+{
+   for(int row = 0; row < 3; row++)
+      if(image.isColorAt(1, 101 + 18 * row + 8, Color(0, 0, 0.4f), 12))
+         return row;
+   return -1;
+}
+
 /// Waits until the file holds the text (false after the seconds given).
 bool waitUntilFile(const std::string &path, const std::string &text, int seconds)
 {
@@ -157,8 +166,16 @@ TEST(ServerBrowserWindow, ListsTheMastersServersAndThePingListsAndJoinsOne)
    EXPECT_NE(stub.currentOut().find("\"call\":\"c2mQueryServers\""), std::string::npos);
    EXPECT_NE(stub.currentOut().find("\"call\":\"c2mJoinGlobalChat\""), std::string::npos);
 
-   // Down to the second row, Enter: the server sees the player arrive.
-   ASSERT_TRUE(player.keys({"Down", "Return"}));
+   // The selection follows the entry first listed (whichever answered first), wherever the sort
+   // put it: Up or Down onto the second row, then Enter; the server sees the player arrive.
+   const int selected = highlightedRow(lobby);
+   ASSERT_GE(selected, 0) << "one row is highlighted";
+   if(selected != 1) {
+      ASSERT_TRUE(player.keys({selected == 0 ? "Down" : "Up"}));
+   }
+   CanvasImage chosen = player.screenshot("server_browser_chosen");
+   ASSERT_EQ(highlightedRow(chosen), 1);
+   ASSERT_TRUE(player.keys({"Return"}));
    EXPECT_TRUE(bravo.child->waitUntil(
       [&] { return bravo.child->currentOut().find("client \"Tester\" connected.") != std::string::npos; }, 20))
       << bravo.child->currentOut() << client.currentOut();
@@ -179,6 +196,11 @@ TEST(ServerBrowserWindow, FindsAServerOnTheLocalNetwork)
       GTEST_SKIP() << "needs unshare and ip";
    if(!TestSupport::RealClientWindow::hasXdotool())
       GTEST_SKIP() << "needs xdotool";
+   // Whether this machine lets the test make a namespace with a veth pair at all.
+   const TestSupport::ChildResult probe = TestSupport::runChild(
+      "/usr/bin/unshare", {"-n", "/usr/sbin/ip", "link", "add", "v0", "type", "veth", "peer", "name", "v1"}, "/tmp");
+   if(probe.exitCode != 0)
+      GTEST_SKIP() << "no network namespace with a veth pair here: " << probe.out << probe.err;
    TestSupport::VirtualScreen display(1024, 768);
    if(!display.ok())
       GTEST_SKIP() << display.problem();
