@@ -1,6 +1,7 @@
 #include "app/ClientShell.h"
 
 #include "app/GameMain.h"
+#include "app/Hosting.h"
 #include "app/LogSetup.h"
 #include "client/game/GameUserInterface.h"
 #include "client/render/Badges.h"
@@ -203,6 +204,19 @@ void ClientShell::cancelHosting()
    gServerGame->setHostingModePhase(ServerGame::NotHosting);
    if(mGame)
       mGame->closeConnectionToGameServer();
+   delete gServerGame;
+   gServerGame = nullptr;
+}
+
+void ClientShell::startHosting(const std::vector<std::string> &levels)
+{
+   if(!mGame)
+      return;
+   initHosting(mGame->getSettings(), levels, false, false);
+}
+
+void ClientShell::deleteHostedGame()
+{
    delete gServerGame;
    gServerGame = nullptr;
 }

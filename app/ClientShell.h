@@ -88,6 +88,8 @@ public:
    // ---- a game this process hosts -------------------------------------------------------------
    Wexor::S32 getHostingModePhase() const override;
    void cancelHosting() override;
+   void startHosting(const std::vector<std::string> &levels) override;
+   void deleteHostedGame() override;
 
 private:
    MusicContext getMusicContext() const;

@@ -194,6 +194,11 @@ public:
    /// Client: sends the salted digest of the password typed and waits for the answer.
    void submitPassword(const std::string &password);
    Wexor::U32 getWrongPasswordCount() const { return mWrongPasswordCount; }
+   /// After a password was submitted: the answer about the player's rights is awaited, and it
+   /// has arrived (the game menu rebuilds its items then).
+   bool isWaitingForPermissionsReply() const { return mWaitingForPermissionsReply; }
+   void setWaitingForPermissionsReply(bool waiting) { mWaitingForPermissionsReply = waiting; }
+   bool gotPermissionsReply() const { return mGotPermissionsReply; }
 
    ClientInfo *getClientInfo() const override;
    void setClientInfo(ClientInfo *clientInfo);

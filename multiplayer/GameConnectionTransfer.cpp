@@ -13,6 +13,7 @@
 #include "net/Log.h"
 #include "net/platform/FileSystem.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Orv {
@@ -123,20 +124,34 @@ void GameConnection::collectTransferPiece(const char *data, size_t size)
 
 bool GameConnection::uploadLevel(const std::string &path)
 {
+   // The whole file is read before anything is sent: a read that fails half-way sends nothing
+   // rather than part of a level.
    std::FILE *file = openFileForReading(path);
    if(!file)
       return false;
+   std::string content;
+   char buffer[4096];
+   size_t got;
+   while((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+      content.append(buffer, got);
+   const bool failed = std::ferror(file) != 0;
+   std::fclose(file);
+   if(failed)
+      return false;
+
+   // Parts of 512 bytes, the last one shorter (empty when the size is a multiple of 512).
+   size_t offset = 0;
    for(;;) {
-      ByteBufferPtr part = new ByteBuffer(UploadPartSize);
-      size_t got = std::fread(part->getBuffer(), 1, UploadPartSize, file);
-      if(got < UploadPartSize)
-         part->resize(U32(got));
-      bool last = got < UploadPartSize;
+      const size_t size = std::min<size_t>(UploadPartSize, content.size() - offset);
+      ByteBufferPtr part = new ByteBuffer(U32(size));
+      if(size)
+         std::memcpy(part->getBuffer(), content.data() + offset, size);
+      offset += size;
+      const bool last = size < UploadPartSize;
       s2rSendDataParts(U8(last ? 1 : 0), part);
       if(last)
          break;
    }
-   std::fclose(file);
    return true;
 }
 

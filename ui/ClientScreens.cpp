@@ -4,12 +4,21 @@
 #include "client/screen/MissingScreenUserInterface.h"
 #include "client/screen/TextEntryUserInterface.h"
 #include "client/screen/YesNoUserInterface.h"
+#include "multiplayer/ClientGame.h"
 #include "ui/ChatUserInterface.h"
+#include "ui/GameMenuUserInterface.h"
 #include "ui/HighScoresUserInterface.h"
+#include "ui/HostMenuUserInterface.h"
+#include "ui/InstructionsUserInterface.h"
+#include "ui/KeyDefMenuUserInterface.h"
+#include "ui/LevelMenuSelectUserInterface.h"
+#include "ui/LevelMenuUserInterface.h"
 #include "ui/MainMenuUserInterface.h"
 #include "ui/NameEntryUserInterface.h"
 #include "ui/OptionsMenuUserInterface.h"
+#include "ui/PlayerMenuUserInterface.h"
 #include "ui/QueryServersUserInterface.h"
+#include "ui/TeamMenuUserInterface.h"
 
 namespace Orv {
 
@@ -30,14 +39,24 @@ ClientScreens::ClientScreens(GameSettings *settings, ClientGame *game) : mManage
    mManager.setScreenMaker(ScreenId::SuspendedScreen,
                            [this] { return mManager.getScreen<SuspendedUserInterface>(); });
    mManager.setScreenMaker(ScreenId::HighScoresScreen, [this] { return getHighScores(); });
+   registerScreen<HostMenuUserInterface>(ScreenId::HostMenuScreen);
+   registerScreen<GameMenuUserInterface>(ScreenId::GameMenuScreen);
+   registerScreen<LevelMenuUserInterface>(ScreenId::LevelMenuScreen);
+   registerScreen<LevelMenuSelectUserInterface>(ScreenId::LevelMenuSelectScreen);
+   registerScreen<PlayerMenuUserInterface>(ScreenId::PlayerMenuScreen);
+   registerScreen<TeamMenuUserInterface>(ScreenId::TeamMenuScreen);
+   registerScreen<KeyDefMenuUserInterface>(ScreenId::KeyDefMenuScreen);
+   registerScreen<InstructionsUserInterface>(ScreenId::InstructionsScreen);
 
    // The screens of later versions, each a message saying it is not there yet.
-   standIn(ScreenId::HostMenuScreen, "Hosting a game");
-   standIn(ScreenId::InstructionsScreen, "The instructions");
    standIn(ScreenId::EditorScreen, "The level editor");
    standIn(ScreenId::CreditsScreen, "The credits");
-   standIn(ScreenId::KeyDefMenuScreen, "Redefining keys and buttons");
    standIn(ScreenId::DiagnosticsScreen, "The diagnostics screen");
+}
+
+template <class T> void ClientScreens::registerScreen(ScreenId id)
+{
+   mManager.setScreenMaker(id, [this] { return mManager.getScreen<T>(); });
 }
 
 void ClientScreens::standIn(ScreenId id, const std::string &what)
@@ -122,12 +141,17 @@ void ClientScreens::activateServerPasswordScreen(const Wexor::Address &address)
 
 void ClientScreens::openTeamMenu()
 {
-   open(ScreenId::TeamMenuScreen);
+   ClientGame *game = mManager.getGame();
+   TeamMenuUserInterface *teams = mManager.getScreen<TeamMenuUserInterface>();
+   teams->setNameToChange(game ? game->getLocalPlayerName().getString() : "");
+   teams->activate(true);
 }
 
 void ClientScreens::openChangePlayerTeamMenu()
 {
-   open(ScreenId::PlayerMenuScreen);
+   PlayerMenuUserInterface *players = mManager.getScreen<PlayerMenuUserInterface>();
+   players->setAction(PlayerMenuUserInterface::ChangeTeam);
+   players->activate(true);
 }
 
 void ClientScreens::returnToMainMenu()
@@ -161,6 +185,16 @@ void ClientScreens::setGameMenuStatus(const std::string &text)
 {
    if(MenuUserInterface *menu = dynamic_cast<MenuUserInterface *>(mManager.getScreenById(ScreenId::GameMenuScreen)))
       menu->setSubtitle(text);
+}
+
+void ClientScreens::setHostingProgressShown(bool shown)
+{
+   mManager.getScreen<HostMenuUserInterface>()->setLoadingInProgress(shown);
+}
+
+void ClientScreens::addLoadedLevelName(const std::string &name)
+{
+   mManager.getScreen<HostMenuUserInterface>()->addProgressListItem("Loaded level " + name + "...");
 }
 
 std::string ClientScreens::getServerPasswordText() const

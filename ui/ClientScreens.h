@@ -53,6 +53,8 @@ public:
    void returnToEditor() override;
    bool isGameMenuCurrent() const override;
    void setGameMenuStatus(const std::string &text) override;
+   void setHostingProgressShown(bool shown) override;
+   void addLoadedLevelName(const std::string &name) override;
    std::string getServerPasswordText() const override;
    /// The name of the server last joined from the browser (the key of its saved passwords).
    std::string getRequestedServerName() const override;
@@ -71,6 +73,8 @@ public:
 private:
    /// A stand-in for the screen with the id, saying what it is.
    void standIn(ScreenId id, const std::string &what);
+   /// The screen of class T is the one with the id.
+   template <class T> void registerScreen(ScreenId id);
    /// Opens the screen with the id above the current one, when there is one.
    void open(ScreenId id);
 

@@ -224,6 +224,8 @@ public:
    // ---- drawing -------------------------------------------------------------------------------
    /// The view of the world this screen draws under its own layers.
    GameView &getView() { return mView; }
+   /// "Input mode changed to ..." shows for the milliseconds (0: not at all).
+   void setInputModeChangeAlertTime(U32 ms) { mInputModeAlertTimer.reset(ms); }
    /// Who draws a badge's symbol (centre, radius, badge number) over its frame on the scoreboard.
    void setBadgeRenderer(std::function<void(const Point &, F32, U32)> renderer) { mBadgeRenderer = std::move(renderer); }
    /// The HUD layer over the game type's own markers: the level information, the input-mode

@@ -33,9 +33,9 @@ class ServerPasswordEntryUserInterface;
 class UserInterface;
 class YesNoUserInterface;
 
-/// What the menus need of a game this process hosts while it starts (the host menu's issue and
-/// the program shell fill it in): the hosting state (1 or 2 while level headers load, else 0),
-/// and cancelling it.
+/// What the menus need of a game this process hosts (the program shell fills it in): starting
+/// it, the hosting state (1 or 2 while level headers load, else 0), cancelling it, and deleting it
+/// when the player leaves it.
 class HostingControl {
 public:
    virtual ~HostingControl() = default;
@@ -43,6 +43,11 @@ public:
    /// Stops hosting: the state becomes 0, the loading display is cleared, the client's
    /// connection to the game server is closed and the server game is deleted.
    virtual void cancelHosting() {}
+   /// Starts a server game in this process on the levels (the host menu's START HOSTING); the
+   /// client joins it once its level headers are read.
+   virtual void startHosting(const std::vector<std::string> &levels) { (void)levels; }
+   /// Deletes the server game of this process, if any (the client has left it).
+   virtual void deleteHostedGame() {}
 };
 
 class UIManager {

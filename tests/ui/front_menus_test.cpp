@@ -98,9 +98,6 @@ TEST(MainMenu, ItemsAndWhereTheyLead)
    };
    const InputCode help = UserInterface::getInputCode(&f.settings, BoundAction::Help);
    const Case cases[] = {
-      {KeyH, 'h', ScreenId::HostMenuScreen, "Hosting a game"},
-      {KeyI, 'i', ScreenId::InstructionsScreen, "The instructions"},
-      {help, 0, ScreenId::InstructionsScreen, "The instructions"},
       {KeyL, 'l', ScreenId::EditorScreen, "The level editor"},
       {KeyE, 'e', ScreenId::EditorScreen, "The level editor"},
       {KeyC, 'c', ScreenId::CreditsScreen, "The credits"},
@@ -130,6 +127,21 @@ TEST(MainMenu, ItemsAndWhereTheyLead)
    EXPECT_EQ(UserInterface::current, f.screens->getHighScores());
    f.press(KeyEscape);
    EXPECT_EQ(UserInterface::current, menu);
+   // The screens that are there: their own id, and back.
+   const Case built[] = {
+      {KeyH, 'h', ScreenId::HostMenuScreen, "the host menu"},
+      {KeyI, 'i', ScreenId::InstructionsScreen, "the instructions"},
+      {help, 0, ScreenId::InstructionsScreen, "the instructions"},
+   };
+   for(const Case &c : built) {
+      SCOPED_TRACE(c.what);
+      f.press(c.key, c.ascii);
+      ASSERT_NE(UserInterface::current, menu);
+      EXPECT_EQ(dynamic_cast<MissingScreenUserInterface *>(UserInterface::current), nullptr);
+      EXPECT_EQ(UserInterface::current->getScreenId(), c.id);
+      f.press(KeyEscape);
+      EXPECT_EQ(UserInterface::current, menu);
+   }
 
    f.press(KeyO, 'o');
    EXPECT_EQ(UserInterface::current, f.screens->getOptionsMenu());
