@@ -12,6 +12,7 @@
 #include "multiplayer/ClientGame.h"
 #include "multiplayer/ServerGame.h"
 #include "ui/ClientScreens.h"
+#include "ui/DiagnosticUserInterface.h"
 #include "ui/OptionsMenuUserInterface.h"
 #include "ui/QueryServersUserInterface.h"
 
@@ -98,6 +99,13 @@ void ClientShell::attach(ClientGame *game)
       manager.setRawButtonsSource([this] {
          InputDispatcher *dispatcher = mWindow.getInputDispatcher();
          return dispatcher ? dispatcher->getRawButtonsDown() : 0u;
+      });
+      manager.getScreen<DiagnosticUserInterface>()->setRawAxesSource([this] {
+         DiagnosticUserInterface::Axes axes{};
+         if(InputDispatcher *dispatcher = mWindow.getInputDispatcher())
+            for(S32 i = 0; i < DiagnosticUserInterface::AxisCount; i++)
+               axes[size_t(i)] = dispatcher->getRawAxis(i);
+         return axes;
       });
       mWindow.setScreenReceiver(&mRouter);
       mWindow.setDisplayModeToggle([this] { mScreens->getOptionsMenu()->toggleDisplayMode(); });

@@ -6,6 +6,8 @@
 #include "client/screen/YesNoUserInterface.h"
 #include "multiplayer/ClientGame.h"
 #include "ui/ChatUserInterface.h"
+#include "ui/CreditsUserInterface.h"
+#include "ui/DiagnosticUserInterface.h"
 #include "ui/GameMenuUserInterface.h"
 #include "ui/HighScoresUserInterface.h"
 #include "ui/HostMenuUserInterface.h"
@@ -18,6 +20,7 @@
 #include "ui/OptionsMenuUserInterface.h"
 #include "ui/PlayerMenuUserInterface.h"
 #include "ui/QueryServersUserInterface.h"
+#include "ui/SplashUserInterface.h"
 #include "ui/TeamMenuUserInterface.h"
 
 namespace Orv {
@@ -47,11 +50,12 @@ ClientScreens::ClientScreens(GameSettings *settings, ClientGame *game) : mManage
    registerScreen<TeamMenuUserInterface>(ScreenId::TeamMenuScreen);
    registerScreen<KeyDefMenuUserInterface>(ScreenId::KeyDefMenuScreen);
    registerScreen<InstructionsUserInterface>(ScreenId::InstructionsScreen);
+   registerScreen<DiagnosticUserInterface>(ScreenId::DiagnosticsScreen);
+   registerScreen<CreditsUserInterface>(ScreenId::CreditsScreen);
+   registerScreen<SplashUserInterface>(ScreenId::SplashScreen);
 
    // The screens of later versions, each a message saying it is not there yet.
    standIn(ScreenId::EditorScreen, "The level editor");
-   standIn(ScreenId::CreditsScreen, "The credits");
-   standIn(ScreenId::DiagnosticsScreen, "The diagnostics screen");
 }
 
 template <class T> void ClientScreens::registerScreen(ScreenId id)

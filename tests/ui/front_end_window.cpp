@@ -51,6 +51,7 @@ protected:
                                                                master.address()},
                                       dir.path(), std::vector<std::string>{"ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"});
       ASSERT_TRUE(player.find()) << child->currentOut();
+      TestSupport::pauseMs(2400);  // the splash (2450 ms from the start), then the main menu
    }
    bool keys(const std::vector<std::string> &names) { return player.keys(names); }
    /// Ctrl+Q, then the screenshot it wrote (saved under the name for a person to look at).

@@ -65,6 +65,13 @@ struct Front {
       ValueMenuItem *value = dynamic_cast<ValueMenuItem *>(item(menu, text));
       return value ? value->getValueForDisplayingInMenu() : "";
    }
+   /// The splash the main menu opens the first time plays to its end (2450 ms).
+   void passSplash()
+   {
+      for(int i = 0; i < 10 && UserInterface::current && UserInterface::current->getScreenId() == ScreenId::SplashScreen;
+          i++)
+         UserInterface::current->idle(1500);
+   }
    void press(InputCode code, char ascii = 0)
    {
       UserInterface::current->onKeyDown(code, ascii);
@@ -78,6 +85,7 @@ TEST(MainMenu, ItemsAndWhereTheyLead)
 {
    Front f;
    f.screens->activateStartScreen(false, "");
+   f.passSplash();
    MainMenuUserInterface *menu = f.screens->getMainMenu();
    ASSERT_EQ(UserInterface::current, menu);
    EXPECT_EQ(menu->getScreenId(), ScreenId::MainMenuScreen);
@@ -100,7 +108,6 @@ TEST(MainMenu, ItemsAndWhereTheyLead)
    const Case cases[] = {
       {KeyL, 'l', ScreenId::EditorScreen, "The level editor"},
       {KeyE, 'e', ScreenId::EditorScreen, "The level editor"},
-      {KeyC, 'c', ScreenId::CreditsScreen, "The credits"},
    };
    for(const Case &c : cases) {
       SCOPED_TRACE(c.what);
@@ -132,6 +139,7 @@ TEST(MainMenu, ItemsAndWhereTheyLead)
       {KeyH, 'h', ScreenId::HostMenuScreen, "the host menu"},
       {KeyI, 'i', ScreenId::InstructionsScreen, "the instructions"},
       {help, 0, ScreenId::InstructionsScreen, "the instructions"},
+      {KeyC, 'c', ScreenId::SplashScreen, "the credits, the splash first (Esc leaves both)"},
    };
    for(const Case &c : built) {
       SCOPED_TRACE(c.what);
@@ -161,6 +169,7 @@ TEST(MainMenu, ActivationEmptiesTheBackStack)
    f.manager().getErrorMessageUserInterface()->activate(true);
    EXPECT_TRUE(f.manager().hasPreviousScreen());
    f.screens->returnToMainMenu();
+   f.passSplash();
    EXPECT_FALSE(f.manager().hasPreviousScreen());
    EXPECT_EQ(UserInterface::current, f.screens->getMainMenu());
 }
@@ -210,6 +219,7 @@ TEST(MainMenu, OutdatedVersionNoticeOnce)
 {
    Front f;
    f.screens->activateStartScreen(false, "");
+   f.passSplash();
    f.screens->setNeedToUpgrade(false);
    EXPECT_EQ(UserInterface::current, f.screens->getMainMenu());
    f.screens->setNeedToUpgrade(true);
@@ -231,6 +241,7 @@ TEST(OptionsMenu, ShowsTheSettingsAndChangesThem)
    f.ini()->displayMode = DISPLAY_MODE_FULL_SCREEN_UNSTRETCHED;
    f.ini()->controlsRelative = true;
    f.screens->getMainMenu()->activate(true);
+   f.passSplash();
    OptionsMenuUserInterface *options = f.screens->getOptionsMenu();
    options->activate(true);
    EXPECT_EQ(options->getTitle(), "OPTIONS MENU:");
@@ -298,6 +309,7 @@ TEST(OptionsMenu, AltEnterCyclesTheDisplayModes)
 {
    Front f;
    f.screens->getMainMenu()->activate(true);
+   f.passSplash();
    OptionsMenuUserInterface *options = f.screens->getOptionsMenu();
    f.ini()->displayMode = DISPLAY_MODE_WINDOWED;
    const S32 menus[] = {DISPLAY_MODE_FULL_SCREEN_STRETCHED, DISPLAY_MODE_FULL_SCREEN_UNSTRETCHED,
@@ -331,6 +343,7 @@ TEST(OptionsMenu, PrimaryInputWithoutJoysticksStaysOnTheKeyboard)
    Front f;
    OptionsMenuUserInterface::setLastSeenJoystickCount(0);
    f.screens->getMainMenu()->activate(true);
+   f.passSplash();
    OptionsMenuUserInterface *options = f.screens->getOptionsMenu();
    options->activate(true);
    f.press(KeyP, 'p');
@@ -375,6 +388,7 @@ TEST(NameEntry, AcceptTakesTheNameAndThePassword)
       f.press(KeyA, c);
    EXPECT_EQ(f.shown(entry, "PASSWORD:"), "*******");
    f.manager().getScreen<NameEntryUserInterface>()->accept();
+   f.passSplash();
 
    EXPECT_EQ(UserInterface::current, f.screens->getMainMenu());
    EXPECT_EQ(f.settings.getPlayerName(), "Pilot");

@@ -166,7 +166,10 @@ int count(const CanvasImage &image, const Color &c, const PixelBox &box, int tol
 
 TEST_F(HostGameWindow, HostPlayChangeLevelKickARobotAndLeave)
 {
-   // ---- HOST GAME, START HOSTING ---------------------------------------------------------------
+   // ---- the splash, then HOST GAME (H during the splash goes on to the main menu), START HOSTING --
+   CanvasImage splash = screenshot("host_game_splash");
+   ASSERT_EQ(splash.width, 800) << child->currentOut();
+   EXPECT_FALSE(splash.boxOfColor(Color(0, 0, 1), 200, PixelBox{0, 0, 799, 599}).empty()) << "the logo";
    ASSERT_TRUE(keys({"h"}, 500));
    CanvasImage hostMenu = screenshot("host_game_host_menu");
    ASSERT_EQ(hostMenu.width, 800) << child->currentOut();
