@@ -106,8 +106,6 @@ std::vector<Point> verticesOf(const EditorObject *object)
 EditorDocument::EditorDocument(ClientGame *game) : mGame(game), mLevelDatabase(std::make_shared<EditorObjectDatabase>())
 {
    mUndo.clear();
-   mGame->setEditorScreenState(this);
-   mGame->setActiveTeamList(&mEditorTeams);
 }
 
 EditorDocument::~EditorDocument()

@@ -34,7 +34,8 @@ public:
    typedef std::shared_ptr<EditorObject> ObjectPtr;
    typedef UndoRing<EditorObjectDatabase> Ring;
 
-   /// Installs itself as the game's editor screen state and its own team list as the game's.
+   /// Loading a level installs the document as the game's editor screen state and its teams as
+   /// the game's team list (the game's own list comes back when the document goes).
    explicit EditorDocument(ClientGame *game);
    ~EditorDocument() override;
    EditorDocument(const EditorDocument &) = delete;

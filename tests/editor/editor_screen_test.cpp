@@ -57,7 +57,11 @@ TEST(EditorScreen, WithoutALevelFolderTheEditorDoesNotOpen)
 {
    EditorScreens s;
    s.client.settings.getFolderManager()->levelDir = "";
+   // Making the screen (the main menu names the level first) leaves the game's teams alone.
+   TeamList *ownTeams = s.client.game->getActiveTeamList();
    ASSERT_NE(s.editor(), nullptr);
+   s.editor()->setLevelFileName("");
+   EXPECT_EQ(s.client.game->getActiveTeamList(), ownTeams);
    s.editor()->activate(true);
    auto *box = dynamic_cast<ErrorMessageUserInterface *>(UserInterface::current);
    ASSERT_NE(box, nullptr);
