@@ -147,6 +147,7 @@ void EditorDocument::clearLevel()
    mGame->clearTeams();
    mScriptResults.deleteEverything();
    mRobotLines.clear();
+   mProblems = LevelProblems();
    mGame->setGridSize(Game::DefaultGridSize);
    GameRules *gameType = mGame->getGameType();
    if(gameType && !gameType->isGhost()) {
@@ -441,6 +442,13 @@ void EditorDocument::markChangedNotUndoable()
 {
    mUndo.setNeedToSave(true);
    mUndo.forgetSaved();
+}
+
+void EditorDocument::validateLevel()
+{
+   mProblems = LevelValidation::check(Orv::getGameType(mGame), mGame->getTeamCount(), getObjects());
+   if(mValidate)
+      mValidate();
 }
 
 bool EditorDocument::autoSave()

@@ -16,6 +16,7 @@
 #include "core/Team.h"
 #include "core/geom/Point.h"
 #include "editor/EditorObjectDatabase.h"
+#include "editor/LevelValidation.h"
 #include "editor/UndoRing.h"
 
 #include <functional>
@@ -207,13 +208,11 @@ public:
    {
       mWarn = std::move(handler);
    }
-   /// The level checks, run after loading and after most edits (the screen fills its lists).
+   /// Told after each run of the level checks (the screen shows getLevelProblems).
    void setValidateHandler(std::function<void()> handler) { mValidate = std::move(handler); }
-   void validateLevel()
-   {
-      if(mValidate)
-         mValidate();
-   }
+   /// The level checks, run after loading and after most edits; their result is kept.
+   void validateLevel();
+   const LevelProblems &getLevelProblems() const { return mProblems; }
 
 private:
    std::shared_ptr<EditorObjectDatabase> snapshotOfLevel() const;
@@ -244,6 +243,7 @@ private:
    std::function<bool()> mIsCurrent;
    std::function<void(const std::string &, const std::string &)> mWarn;
    std::function<void()> mValidate;
+   LevelProblems mProblems;
    std::function<void(const std::string &)> mPrint;
    EditorObjectDatabase mScriptResults;
 };
