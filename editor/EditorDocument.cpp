@@ -275,6 +275,21 @@ void EditorDocument::rebuildWalls(EditorObjectDatabase *database)
    }
 }
 
+void EditorDocument::deleteObject(EditorObject *object)
+{
+   if(hoverItem == object) {
+      hoverItem = nullptr;
+      hoverVertex = -1;
+      hoverEdge = -1;
+   }
+   if(dragItem == object) {
+      dragItem = nullptr;
+      dragVertex = -1;
+   }
+   mLevelDatabase->removeFromDatabase(object, object->getExtent());
+   destroyEditorObject(object);
+}
+
 void EditorDocument::onDatabaseChanged(EditorObjectDatabase *database)
 {
    rebuildWalls(database);

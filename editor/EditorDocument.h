@@ -97,6 +97,9 @@ public:
    void onDatabaseChanged(EditorObjectDatabase *database);
    /// The walls of the database rebuilt and its engineered items mounted again.
    void rebuildWalls(EditorObjectDatabase *database);
+   /// Takes the object out of the level and frees it; nothing under the mouse or dragged still
+   /// names it. Walls are not rebuilt here (onDatabaseChanged does that).
+   void deleteObject(EditorObject *object);
 
    // ---- level generators ----------------------------------------------------------------------
    /// Ctrl+R: the level's Script line run into the script results ("Running script ..." on the
