@@ -84,9 +84,6 @@ enum OpCode {
 };
 constexpr int LX_NUM_OPCODES = int(OP_VARARG) + 1;
 
-// The interpreter's operations (VmInstr::op): every opcode above in its general form, then forms
-// chosen at load for the kind of their operands (R: a register, N: a number constant, K: any
-// constant, S: a string constant, whose hash the instruction carries).
 // The pairs fused at load (first, second), and the fused operation's name.
 #define LX_FUSED_PAIRS(_)                                                                        \
   _(OP_MOVE, OP_CALL) _(OP_MOVE, OP_MOVE) _(OP_GETUPVAL, OP_MOVE) _(OP_GETUPVAL, VOP_SUB_RN)     \
@@ -97,6 +94,9 @@ constexpr int LX_NUM_OPCODES = int(OP_VARARG) + 1;
   _(VOP_ADD_RR, VOP_SETTABLE_SR) _(VOP_SUB_RN, OP_CALL) _(VOP_SETTABLE_R, OP_FORLOOP)
 #define LX_FUSED(X, Y) VOPF_##X##_##Y
 
+// The interpreter's operations (VmInstr::op): every opcode above in its general form, then forms
+// chosen at load for the kind of their operands (R: a register, N: a number constant, K: any
+// constant, S: a string constant, whose hash the instruction carries).
 enum VmOp {
   VOP_GETGLOBAL_S = LX_NUM_OPCODES,
   VOP_GETTABLE_S,   // R(A) := R(B)[K(C)]

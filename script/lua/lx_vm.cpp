@@ -742,8 +742,10 @@ static inline Switched switchback(lua_State* co) {
 }
 
 // switchto for a coroutine suspended in a yield, with a few values: they go straight to where the
-// yield's results belong (what the moves to co and lx_poscall do).
-static Switched switchtoyield(lua_State* L, lua_State* co, int narg, ResumeKind kind, int nexeccalls) {
+// yield's results belong (what the moves to co and lx_poscall do). It and switchedout are the
+// whole of most switches: both are in line in the loop.
+static inline __attribute__((always_inline)) Switched switchtoyield(lua_State* L, lua_State* co, int narg,
+                                                                  ResumeKind kind, int nexeccalls) {
   if (co->status != LUA_YIELD || narg > LUA_MINSTACK) return switchto(L, co, narg, kind, nexeccalls);
   co->nCcalls = L->nCcalls;
   co->baseCcalls = ++co->nCcalls;
@@ -778,7 +780,7 @@ static Switched switchtoyield(lua_State* L, lua_State* co, int narg, ResumeKind 
 
 // co, run in the loop, yielded or returned from its function: what lua_resume does at the end, then
 // what the resuming function does with the results; the resumer goes on after its call.
-static Switched switchedout(lua_State* co) {
+static inline __attribute__((always_inline)) Switched switchedout(lua_State* co) {
   co->nprotected--;
   --co->nCcalls;
   int nres = int(co->top - co->base);
