@@ -373,26 +373,13 @@ static const luaL_Reg base_funcs[] = {{"assert", luaB_assert},
                                       {nullptr, nullptr}};
 
 // ---- coroutines ----
-enum { CO_RUN, CO_SUS, CO_NOR, CO_DEAD };
+enum { CO_RUN = Lx::LX_CO_RUNNING, CO_SUS = Lx::LX_CO_SUSPENDED, CO_NOR = Lx::LX_CO_NORMAL, CO_DEAD = Lx::LX_CO_DEAD };
 static const char* const statnames[] = {"running", "suspended", "normal", "dead"};
-
-// What lua_status, lua_getstack and lua_gettop tell of co.
-static int costatus(lua_State* L, lua_State* co) {
-  if (L == co) return CO_RUN;
-  switch (co->status) {
-    case LUA_YIELD: return CO_SUS;
-    case 0:
-      if (co->ci > co->base_ci) return CO_NOR; // it has frames: it is running
-      if (co->top == co->base) return CO_DEAD;
-      return CO_SUS; // initial state
-    default: return CO_DEAD; // an error ended it
-  }
-}
 
 static int luaB_costatus(lua_State* L) {
   lua_State* co = lua_tothread(L, 1);
   luaL_argcheck(L, co, 1, "coroutine expected");
-  Lx::setsvalue(L->top, G(L)->costatusname[costatus(L, co)]);
+  Lx::setsvalue(L->top, G(L)->costatusname[Lx::lx_costatus(L, co)]);
   Lx::incr_top(L);
   return 1;
 }
@@ -400,7 +387,7 @@ static int luaB_costatus(lua_State* L) {
 // Resumes co with the narg values on top of L; leaves its results (after a true when withflag)
 // or its error message on top of L; returns the number of results, or -1 after an error.
 static int auxresume(lua_State* L, lua_State* co, int narg, bool withflag) {
-  int status = costatus(L, co);
+  int status = Lx::lx_costatus(L, co);
   if (!Lx::lx_roomfor(co, narg)) luaL_error(L, "too many arguments to resume");
   if (status != CO_SUS) {
     lua_pushfstring(L, "cannot resume %s coroutine", statnames[status]);
@@ -512,6 +499,8 @@ extern "C" int luaopen_base(lua_State* L) {
   Lx::clvalue(L->top - 1)->fastfn = Lx::FastFn::resume;
   lua_getfield(L, -2, "yield");
   Lx::clvalue(L->top - 1)->fastfn = Lx::FastFn::yield;
-  lua_pop(L, 2);
+  lua_getfield(L, -3, "status"); // (the interpreter answers a status of a thread in place)
+  Lx::clvalue(L->top - 1)->fastfn = Lx::FastFn::status;
+  lua_pop(L, 3);
   return 2;
 }

@@ -296,6 +296,20 @@ const char* lx_getlocalname(const Proto* func, int local_number, int pc);
 // ---- threads ----
 lua_State* lx_newthread(lua_State* L);
 void lx_freethread(lua_State* L, lua_State* L1);
+// What coroutine.status says of co, seen from the running thread L (what lua_status,
+// lua_getstack and lua_gettop tell): its index in global_State::costatusname.
+constexpr int LX_CO_RUNNING = 0, LX_CO_SUSPENDED = 1, LX_CO_NORMAL = 2, LX_CO_DEAD = 3;
+inline int lx_costatus(lua_State* L, lua_State* co) {
+  if (L == co) return LX_CO_RUNNING;
+  switch (co->status) {
+    case LUA_YIELD: return LX_CO_SUSPENDED;
+    case 0:
+      if (co->ci > co->base_ci) return LX_CO_NORMAL; // it has frames: it is running
+      if (co->top == co->base) return LX_CO_DEAD;
+      return LX_CO_SUSPENDED; // initial state
+    default: return LX_CO_DEAD; // an error ended it
+  }
+}
 
 // ---- tag methods ----
 extern const char* const lx_typenames[];  // by type number 0..11

@@ -1335,6 +1335,14 @@ reentry:
                   L->status = LUA_YIELD;
                   goto yielded;
                 }
+              } else if (ncl->fastfn == FastFn::status) {
+                if (top > ra + 1 && ttisthread(ra + 1)) { // what coroutine.status answers
+                  setsvalue(top, G(L)->costatusname[lx_costatus(L, thvalue(ra + 1))]);
+                  L->top = top + 1;
+                  endccall(L, 1);
+                  if (nresults >= 0) L->top = L->ci->top;
+                  vmbreak;
+                }
               } else if (int narg; ncl->fastfn > FastFn::wrap) {
                 // (a function of one number called with something else)
               } else if (lua_State* co = switchable(L, ncl, &narg)) {

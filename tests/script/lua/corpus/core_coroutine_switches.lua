@@ -191,3 +191,42 @@ for i = 1, 100 do
 end
 collectgarbage()
 print("live", live, collectgarbage("count") > 0)
+
+-- coroutine.status in every state, in every receiver, with odd arguments, and replaced
+do
+  local status = coroutine.status
+  local function all(...) return select("#", ...), ... end
+  local fresh = coroutine.create(function() end)
+  local failed = coroutine.create(function() error("x") end)
+  coroutine.resume(failed)
+  local done = coroutine.create(function() return 1 end)
+  coroutine.resume(done)
+  local seen = {}
+  local outer
+  outer = coroutine.create(function()
+    local inner = coroutine.create(function()
+      seen[#seen + 1] = status(outer) .. "/" .. status(coroutine.running())
+      coroutine.yield()
+    end)
+    coroutine.resume(inner)
+    seen[#seen + 1] = status(inner)
+    coroutine.yield()
+  end)
+  coroutine.resume(outer)
+  print("status", status(fresh), status(failed), status(done), status(outer), table.concat(seen, " "))
+  local a, b, c = status(fresh, "extra", 1)
+  print("status receivers", a, b, c, all(status(done)))
+  local t = {status(fresh), status(done), n = status(outer)}
+  print("status table", t[1], t[2], t.n, #t)
+  for _, bad in ipairs({1, "co", {}, print, true}) do
+    print("status of", type(bad), pcall(status, bad))
+  end
+  print("status of nothing", pcall(status))
+  print("status of nil", pcall(function() return status(nil) end))
+  print("status of a number", pcall(function() return coroutine.status(42) end))
+  coroutine.status = function(co) return "mine" end
+  print("replaced", coroutine.status(fresh), status(fresh))
+  coroutine.status = status
+  local main = coroutine.running()
+  print("main", main == nil or status(main))
+end
