@@ -261,6 +261,12 @@ const char *InstructionsUserInterface::getPageName(S32 page)
    return page >= 0 && page < PageCount ? PageNames[page] : "";
 }
 
+void InstructionsUserInterface::showPage(S32 page)
+{
+   if(page >= 0 && page < PageCount)
+      mCurPage = page;
+}
+
 void InstructionsUserInterface::onActivate()
 {
    mCurPage = 0;

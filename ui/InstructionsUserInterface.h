@@ -47,6 +47,8 @@ public:
    S32 getFirstPage() const override { return 0; }
 
    static const char *getPageName(S32 page);
+   /// Turns to the page when there is one of that number.
+   void showPage(S32 page) override;
    /// The controls page's rows drawn for the current bindings (the number of the move rows
    /// changes with the arrow keys).
    S32 getControlRowCount() const;

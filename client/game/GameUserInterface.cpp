@@ -457,10 +457,12 @@ void GameUserInterface::suspendGame()
 
 void GameUserInterface::showInstructions(bool commandsPage)
 {
-   (void)commandsPage;  // the instructions screen opens at its first page
    if(UIManager *manager = getUIManager())
-      if(UserInterface *screen = manager->getScreenById(ScreenId::InstructionsScreen))
+      if(UserInterface *screen = manager->getScreenById(ScreenId::InstructionsScreen)) {
          screen->activate(true);
+         if(commandsPage)
+            screen->showPage(ChatCommandsHelpPage);
+      }
 }
 
 // ---- voice -------------------------------------------------------------------------------------

@@ -64,10 +64,17 @@ bool HelperMenu::handleKey(InputCode code)
 
 void HelperMenu::showHelp(UIManager *manager)
 {
+   openInstructions(manager, 0);
+}
+
+void HelperMenu::openInstructions(UIManager *manager, S32 page)
+{
    if(!manager)
       return;
-   if(UserInterface *screen = manager->getScreenById(ScreenId::InstructionsScreen))
+   if(UserInterface *screen = manager->getScreenById(ScreenId::InstructionsScreen)) {
       screen->activate(true);
+      screen->showPage(page);
+   }
 }
 
 void HelperMenu::drawMenuBorderLine(S32 y, const Color &color)

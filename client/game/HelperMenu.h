@@ -72,6 +72,8 @@ protected:
    bool verboseHelp() const;
    /// The menu closes: the screen goes back to play mode.
    void close();
+   /// The instructions screen over the in-game screen, at the page.
+   static void openInstructions(UIManager *manager, S32 page);
 
 private:
    GameUserInterface *mScreen;

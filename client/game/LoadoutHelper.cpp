@@ -152,8 +152,8 @@ bool LoadoutHelper::handleKey(InputCode code)
 
 void LoadoutHelper::showHelp(UIManager *manager)
 {
-   // The instructions screen has no page to open at yet: it opens at its first.
-   HelperMenu::showHelp(manager);
+   // The instructions' modules page while modules are picked, then its weapons page.
+   openInstructions(manager, mPickCount < ModulePicks ? ModulesHelpPage : WeaponsHelpPage);
 }
 
 void LoadoutHelper::render()

@@ -40,4 +40,9 @@ enum class ScreenId : S32 {
    YesNoScreen = 33,
 };
 
+/// The instruction pages other screens open the instructions at (counted from 0).
+constexpr S32 ModulesHelpPage = 2;
+constexpr S32 WeaponsHelpPage = 3;
+constexpr S32 ChatCommandsHelpPage = 9;
+
 }  // namespace Orv

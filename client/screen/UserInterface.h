@@ -47,6 +47,8 @@ public:
    virtual void onDeactivate(bool nextUsesEditorScreenMode);
    virtual void onReactivate() {}
    virtual void onDisplayModeChange() {}
+   /// A screen of pages turns to the page (counted from 0); other screens ignore it.
+   virtual void showPage(S32 page) { (void)page; }
    /// Makes this screen current again without touching the back-stack and without deactivating
    /// the old one; then onReactivate.
    virtual void reactivate();

@@ -242,3 +242,29 @@ TEST(Instructions, ArrowKeysTakeOneRow)
    bindings->inputMode = InputModeJoystick;
    EXPECT_EQ(help->getControlRowCount(), 18) << "the joystick list, separators included";
 }
+
+// The pages the in-game screen and the loadout menu open the instructions at, found through the
+// screen manager as they find it; a page number without a page leaves the page as it was.
+TEST(Instructions, OpenAtTheModulesWeaponsAndCommandsPages)
+{
+   Screens s;
+   UserInterface *help = s.screens->getUIManager().getScreenById(ScreenId::InstructionsScreen);
+   ASSERT_NE(help, nullptr);
+   InstructionsUserInterface *pages = s.screen<InstructionsUserInterface>();
+   const struct {
+      S32 page;
+      const char *name;
+   } cases[] = {{ModulesHelpPage, "MODULES"},
+                {WeaponsHelpPage, "WEAPON PROJECTILES"},
+                {ChatCommandsHelpPage, "ADVANCED COMMANDS"}};
+   for(const auto &c : cases) {
+      help->activate(true);
+      help->showPage(c.page);
+      EXPECT_STREQ(InstructionsUserInterface::getPageName(pages->getPage()), c.name);
+      s.press(KeyEscape);
+   }
+   help->activate(true);
+   help->showPage(InstructionsUserInterface::PageCount);
+   help->showPage(-1);
+   EXPECT_EQ(pages->getPage(), 0);
+}
