@@ -152,6 +152,8 @@ void GlDrawBackend::flush()
    mBatchVertices.clear();
    mBatchIndices.clear();
    mBatch = Batch::None;
+   // Code that calls OpenGL itself flushes first and may move the matrices: read them again.
+   mProjectionKnown = mPlacementKnown = false;
    sendLineWidth();
    if(!mColorSent) {
       glColor4f(mColor[0], mColor[1], mColor[2], mColor[3]);
