@@ -73,6 +73,7 @@ void resolveFolders(GameSettings *settings)
    folders->robotDir = resolveFolder(settings->getParamString(ParamRobotDir), root, "robots");
    folders->gameRobotDir = findGameRobotsFolder(programFolder());
    folders->pluginDir = resolveFolder(settings->getParamString(ParamPluginDir), root, "editor_plugins");
+   folders->gamePluginDir = findGameDataFolder(programFolder(), "editor_plugins");
    // The helper scripts every interpreter loads come from the root data folder only when it has
    // them; otherwise the game's own are used.
    folders->luaDir = settings->getParamString(ParamScriptsDir);
@@ -304,7 +305,10 @@ std::string FolderManager::levelGeneratorFileName(const std::string &name)
 
 std::string FolderManager::findPlugin(const std::string &name) const
 {
-   return findFile({".lua"}, name, {pluginDir});
+   std::vector<std::string> folders = {pluginDir};
+   if(!gamePluginDir.empty() && gamePluginDir != pluginDir)
+      folders.push_back(gamePluginDir);
+   return findFile({".lua"}, name, folders);
 }
 
 std::string FolderManager::findBotFile(const std::string &name) const

@@ -25,6 +25,7 @@ struct FolderManager {
    std::string rootDataDir;
    std::string pluginDir;
    std::string gameRobotDir;      ///< the game's own robots, searched after robotDir; "" when none
+   std::string gamePluginDir;     ///< the game's own editor plug-ins, searched after pluginDir; "" when none
    bool levelDirIsGames = false;  ///< the level folder is the game's own levels
    bool levelDirNotFound = false; ///< -leveldir named no folder that exists
 
@@ -52,7 +53,8 @@ struct FolderManager {
    /// Each returns the full path of the first existing candidate, or "" (also for a name that is
    /// not a bare file name). Levels and level generators are looked for in the level folder (and,
    /// while that is the game's own, where received levels are written); level generators then in
-   /// the scripts folder; robots in the robot folder, then among the game's own.
+   /// the scripts folder; plug-ins in the plug-in folder, then among the game's own; robots in the
+   /// robot folder, then among the game's own.
    std::string findLevelFile(const std::string &name) const;
    std::string findLevelGenScript(const std::string &name) const;
    std::string findPlugin(const std::string &name) const;

@@ -6,11 +6,13 @@
 #include "client/gfx/ScreenInfo.h"
 #include "client/gfx/Screenshot.h"
 #include "client/platform/Cursor.h"
+#include "core/FolderManager.h"
 #include "core/GameSettings.h"
 #include "core/IniFile.h"
 #include "core/IniSettings.h"
 #include "core/ScreenMetrics.h"
 #include "net/Log.h"
+#include "net/platform/Process.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_syswm.h>
@@ -132,7 +134,11 @@ bool DisplaySetup::start()
    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
    SDL_WM_SetCaption("Plaxor", "Plaxor");
-   if(SDL_Surface *icon = SDL_LoadBMP("pxicon.bmp")) {
+   const std::string program = getExecutablePath();
+   const size_t slash = program.rfind('/');
+   const std::string iconFile =
+      findWindowIconFile(slash == std::string::npos ? std::string() : program.substr(0, slash));
+   if(SDL_Surface *icon = SDL_LoadBMP(iconFile.c_str())) {
       SDL_SetColorKey(icon, SDL_SRCCOLORKEY, SDL_MapRGB(icon->format, 0, 0, 0));
       SDL_WM_SetIcon(icon, nullptr);
       SDL_FreeSurface(icon);
@@ -140,6 +146,12 @@ bool DisplaySetup::start()
    keepFreedMemory();
    gStarted = true;
    return true;
+}
+
+std::string DisplaySetup::findWindowIconFile(const std::string &programFolder)
+{
+   const std::string found = findDefaultDataFolder(programFolder, "pxicon.bmp");
+   return found.empty() ? std::string("pxicon.bmp") : found;
 }
 
 void DisplaySetup::applyDisplayMode(GameSettings *settings, bool savePosition)

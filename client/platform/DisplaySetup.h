@@ -7,6 +7,8 @@
 
 #include "core/BasicTypes.h"
 
+#include <string>
+
 namespace Orv {
 
 class GameSettings;
@@ -28,10 +30,15 @@ public:
 class DisplaySetup {
 public:
    /// Starts SDL video, records the monitor size, asks for an OpenGL context (depth 16, double
-   /// buffered), sets the caption "Plaxor" and the icon "pxicon.bmp" of the working folder (black
-   /// transparent; none when missing). False, logged, when video cannot start (the caller shuts
-   /// the program down). Opens no window: applyDisplayMode does.
+   /// buffered), sets the caption "Plaxor" and the icon "pxicon.bmp" (black transparent; none
+   /// when missing) of the working folder, else the game's own (findWindowIconFile). False,
+   /// logged, when video cannot start (the caller shuts the program down). Opens no window:
+   /// applyDisplayMode does.
    static bool start();
+   /// The window icon to load: "pxicon.bmp" in the working folder, else beside the program (an
+   /// installed game, or the build folder, which the build fills), else data/pxicon.bmp (the
+   /// source tree); "pxicon.bmp" when none exists.
+   static std::string findWindowIconFile(const std::string &programFolder);
    /// Opens or reshapes the window for the settings' display mode and sets up the projection,
    /// scissor box, blending and line width. With savePosition, a window's position is stored in
    /// the settings first (it always is when the mode in force was the window).

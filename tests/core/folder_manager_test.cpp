@@ -304,6 +304,17 @@ TEST(FolderManager, FindsTheGamesOwnRobotsAfterTheOperators)
    EXPECT_EQ(f.findBotFile("s_bot"), work + "/robots/s_bot.bot");
    EXPECT_EQ(f.findBotFile("theirs"), program + "/robots/theirs.bot");
    EXPECT_EQ(f.findBotFile("nobody"), "");
+
+   // Editor plug-ins likewise: the player's folder first, then the game's own.
+   f.pluginDir = work + "/editor_plugins";
+   f.gamePluginDir = program + "/editor_plugins";
+   makeDir(f.pluginDir);
+   makeDir(f.gamePluginDir);
+   touch(program + "/editor_plugins/draw_arcs.lua");
+   EXPECT_EQ(f.findPlugin("draw_arcs"), program + "/editor_plugins/draw_arcs.lua");
+   touch(work + "/editor_plugins/draw_arcs.lua");
+   EXPECT_EQ(f.findPlugin("draw_arcs"), work + "/editor_plugins/draw_arcs.lua");
+   EXPECT_EQ(f.findPlugin("nothing"), "");
 }
 
 // Levels received go to the operator's level folder, never to the game's own: then to "levels" in
