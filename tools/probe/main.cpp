@@ -14,6 +14,8 @@
 //                                        messages, kills, votes, chat)
 //   score NAME N / team score INDEX N    a score changed
 //   game over                            the game ended
+//   admin granted                        the server made this player an administrator (--admin)
+//   kick sent NAME                       the kick (--kick) went out
 //   master connected                     the connection to the master (--master) is up
 //   motd TEXT                            the master's message of the day
 //   servers ADDRESS ...                  the master's server list (asked once it is connected)
@@ -27,7 +29,8 @@
 //                                        without one at its end
 //
 // Usage: plaxor-probe ADDRESS --name N [--password P] [--fly] [--fire] [--say TEXT]
-//        [--command TEXT] [--loss F] [--lag MS] [--master ADDRESS] [--lobby-say TEXT] [--seconds S]
+//        [--command TEXT] [--admin P] [--kick NAME] [--loss F] [--lag MS] [--master ADDRESS]
+//        [--lobby-say TEXT] [--seconds S]
 //
 //   --fly        flies a fixed pattern (a square: right, down, left, up, one second each) for the
 //                first half of the run, then stops
@@ -35,6 +38,8 @@
 //                to the right)
 //   --say TEXT   sends TEXT as global chat once the game has been joined
 //   --command T  sends the slash command T (without the slash) once the game has been joined
+//   --admin P    asks for administrator rights with the admin password P once joined
+//   --kick NAME  once an administrator (--admin) and NAME is in the game, kicks NAME off the server
 //   --loss F     loses the fraction F of its packets both ways; --lag MS delays them (test aids)
 //   --master A   also connects to the master server at A, asks it for the server list (which
 //                joins the lobby chat) and prints what the master sends
@@ -77,6 +82,8 @@ struct Options {
    bool fire = false;
    std::string say;
    std::string command;
+   std::string adminPassword;
+   std::string kick;
    std::string loss;
    std::string lag;
    std::string master;
@@ -87,7 +94,8 @@ struct Options {
 void usage()
 {
    std::printf("Usage: plaxor-probe ADDRESS --name N [--password P] [--fly] [--fire] [--say TEXT] "
-               "[--command TEXT] [--loss F] [--lag MS] [--master ADDRESS] [--lobby-say TEXT] [--seconds S]\n");
+               "[--command TEXT] [--admin P] [--kick NAME] [--loss F] [--lag MS] [--master ADDRESS] [--lobby-say TEXT] "
+               "[--seconds S]\n");
 }
 
 bool parseOptions(int argc, char **argv, Options &options)
@@ -118,6 +126,14 @@ bool parseOptions(int argc, char **argv, Options &options)
       }
       else if(word == "--command") {
          if(!value(options.command))
+            return false;
+      }
+      else if(word == "--admin") {
+         if(!value(options.adminPassword))
+            return false;
+      }
+      else if(word == "--kick") {
+         if(!value(options.kick))
             return false;
       }
       else if(word == "--loss") {
@@ -366,6 +382,42 @@ void sendWords(LevelWatch &level, const Options &options, bool &sent)
    }
 }
 
+/// What --admin and --kick ask for: the password once joined, the kick once the rights are there
+/// and the player is in the game.
+struct AdminSteps {
+   bool asked = false;
+   bool granted = false;
+   bool kicked = false;
+};
+
+void administer(ClientGame &game, LevelWatch &level, const Options &options, AdminSteps &steps)
+{
+   GameConnection *connection = game.getConnectionToServer();
+   if(options.adminPassword.empty() || !connection || !level.isJoined())
+      return;
+   if(!steps.asked) {
+      connection->submitPassword(options.adminPassword);
+      steps.asked = true;
+   }
+   ClientInfo *self = game.getLocalPlayerEntry();
+   if(!steps.granted && self && self->isAdmin()) {
+      steps.granted = true;
+      ProbeServices::print("admin granted");
+   }
+   GameType *gameType = level.getGameType();
+   if(!steps.granted || steps.kicked || options.kick.empty() || !gameType)
+      return;
+   for(S32 i = 0; i < game.getClientCount(); i++) {
+      ClientInfo *info = dynamic_cast<ClientInfo *>(game.getClientInfoByIndex(i));
+      if(info && info->getName().getString() == options.kick) {
+         gameType->c2sKickPlayer(StringTableEntry(options.kick));
+         steps.kicked = true;
+         ProbeServices::print("kick sent " + options.kick);
+         return;
+      }
+   }
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -411,6 +463,7 @@ int main(int argc, char **argv)
    LevelWatch level;
    bool connected = false, everConnected = false, ended = false, sent = false;
    bool masterUp = false, lobbySaid = false;
+   AdminSteps admin;
    U32 correctionsAtStop = 0, corrections = 0, lastCorrectionMs = 0, connectedUntilMs = 0;
    bool inputStopped = !(options.fly || options.fire);
    const U32 runMs = options.seconds * 1000;
@@ -473,6 +526,7 @@ int main(int argc, char **argv)
          level.update(game);
          players.update(game);
          sendWords(level, options, sent);
+         administer(game, level, options, admin);
       }
    }
 
