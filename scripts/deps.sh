@@ -13,12 +13,12 @@ PACKAGES=(
   libtomcrypt-dev libtommath-dev libpolyclipping-dev libcgal-dev
   libboost-dev libboost-date-time-dev
 )
-# Only the tests need these: a virtual display and keys and clicks typed into it, the reference
+# Only the tests need these: a virtual display, keys and clicks typed into it and its windows' properties read, the reference
 # script interpreter, sound checks, the statistics database's command-line reader, an independent
 # polygon library for the wall outlines, the Hershey font data the stroke-font table is made from, the
 # X fonts the console's glyph table is made from; and the sound generator (tools/soundgen): sox,
 # Python and oggenc.
-TEST_PACKAGES=(xvfb xauth xdotool lua5.1 sox iproute2 sqlite3 python3-shapely hershey-fonts-data xfonts-base
+TEST_PACKAGES=(xvfb xauth xdotool x11-utils lua5.1 sox iproute2 sqlite3 python3-shapely hershey-fonts-data xfonts-base
   python3 vorbis-tools)
 # Only the benchmarks need these: the interpreters bench_lua_compare times the engine against.
 BENCH_PACKAGES=(lua5.1 luajit)

@@ -1,0 +1,46 @@
+// The README's command on a machine with a display: scripts/run.sh (its build skipped: the test
+// runs what this build made) starts the game itself, which comes up at its menus and quits in
+// order. Its files go to a folder of the test's (-rootdatadir), not into the source tree.
+#include "support/LoopbackUdpPort.h"
+#include "support/PlayerSession.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace TestSupport;
+
+#if defined(PLAXOR_ADDRESS_SANITIZER)  // Mesa's driver leaks at unload (see TestWindow.h)
+extern "C" const char *__lsan_default_options()
+{
+   return "detect_leaks=0";
+}
+#endif
+
+TEST(RunScript, WithADisplayStartsTheGame)
+{
+   PlayerSession player;
+   if(!player.canRun())
+      GTEST_SKIP() << player.problem();
+   LoopbackUdpPort master;
+   const std::string binaryDir =
+      std::getenv("PLAXOR_BINARY_DIR") ? std::getenv("PLAXOR_BINARY_DIR") : PLAXOR_BINARY_DIR;
+   player.environment = {"PLAXOR_NO_BUILD=1", "PLAXOR_BUILD_DIR=" + binaryDir};
+   ASSERT_TRUE(player.start({std::string(PLAXOR_SOURCE_DIR) + "/scripts/run.sh", "-rootdatadir", player.folder().path(),
+                             "-master", master.address()},
+                            "/bin/bash"))
+      << player.problem();
+
+   CanvasImage entry = player.screenshot("run_script_first_screen");
+   EXPECT_TRUE(showsCenteredText(entry, "ENTER YOUR NICKNAME:", 30, 400)) << player.log();
+   ASSERT_TRUE(player.keys({"Return"}, 800));
+   CanvasImage menu = player.screenshot("run_script_main_menu");
+   EXPECT_TRUE(showsCenteredText(menu, "JOIN LAN/INTERNET GAME >", 23, 400, Orv::Colors::yellow));
+   ASSERT_TRUE(player.keys({"q"}));
+   ChildResult end = player.waitForExit();
+   EXPECT_EQ(end.exitCode, 0) << end.out << end.err;
+   EXPECT_EQ(end.out.find("dedicated server"), std::string::npos) << "the game, not a server: " << end.out;
+   struct stat info;
+   ASSERT_EQ(stat(player.file("plaxor.ini").c_str(), &info), 0);
+   EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
