@@ -28,12 +28,13 @@ public:
    MasterConnection *createMasterConnection() override { return nullptr; }
 };
 
-/// Line walls of width 40 on a 100-unit lattice (a 4000-unit square): runs of 1 to 4 segments
-/// that cross and overlap, `segments` in all, the same for the same seed.
-inline std::vector<WallRec> makeWalls(S32 segments, unsigned seed = 12345)
+/// Line walls of width 40 on a 100-unit lattice (a square of `lattice` hundreds of units, 4000 by
+/// default): runs of 1 to 4 segments that cross and overlap, `segments` in all, the same for the
+/// same seed and size.
+inline std::vector<WallRec> makeWalls(S32 segments, unsigned seed = 12345, int lattice = 40)
 {
    std::mt19937 random(seed);
-   std::uniform_int_distribution<int> cell(0, 40), turn(0, 3), steps(1, 4);
+   std::uniform_int_distribution<int> cell(0, lattice), turn(0, 3), steps(1, 4);
    std::vector<WallRec> records;
    S32 made = 0;
    while(made < segments) {

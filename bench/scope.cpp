@@ -1,11 +1,15 @@
 // The game type's scope query, GameType::findObjectsInScope, once per connection: microseconds a
 // call for 8, 32 and 64 players over a level of 1000 or 5000 objects, with the players on the
-// commander's map (a two-team game: what every teammate's ship sees) or not.
+// commander's map (a two-team game: what every teammate's ship sees) or not. Each round of
+// queries (one for every connection, as in one server tick) is followed by a tick in which every
+// ship moves a little (not measured). Aim: the commander's map for 32 players at 1000 objects
+// under 20 us a call.
 //
 // The level is 16000 x 16000 units with the objects spread evenly (about the density of a busy
 // level: 20 to 100 objects in a ship's view) and the ships spread over the same square; each ship
 // carries the Sensor on every fourth player. Every connection has its join sync, so the whole
 // query runs; the ghost records of what each connection saw stay, as in a running game.
+#include "bench/Measured.h"
 #include "core/ClientRecord.h"
 #include "core/Game.h"
 #include "core/GameConnectionBase.h"
@@ -85,6 +89,16 @@ struct ScopeWorld {
    BenchGame game{&settings};
    GameType *gameType = nullptr;
    std::vector<RefPtr<BenchConnection>> connections;
+   std::vector<Ship *> ships;
+   bool stepOut = true;
+
+   /// The next tick: every ship moves by a quarter unit, out and back on alternate ticks.
+   void tick()
+   {
+      for(Ship *ship : ships)
+         ship->setPos(ship->getActualPos() + Point(stepOut ? 0.25f : -0.25f, 0));
+      stepOut = !stepOut;
+   }
 
    ScopeWorld(S32 players, S32 objects, bool commanderMap)
    {
@@ -105,7 +119,8 @@ struct ScopeWorld {
          gameType->addClient(player);
          game.addToClientList(player);
          Ship *ship = static_cast<Ship *>(player->getShip());
-         ship->setActualPos(Point(coordinate(random), coordinate(random)));
+         ship->setPos(Point(coordinate(random), coordinate(random)));
+         ships.push_back(ship);
          if(i % 4 == 0)
             gameType->applyLoadout({2, 0, 0, 5, 3}, player, true);
          connection->setJoinSyncComplete(true);
@@ -121,9 +136,15 @@ void BM_FindObjectsInScope(benchmark::State &state)
    size_t next = 0;
    for(auto _ : state) {
       BenchConnection *connection = world.connections[next];
-      world.gameType->findObjectsInScope(connection);
+      BenchMeasured::section([&] { world.gameType->findObjectsInScope(connection); });
       next = next + 1 == world.connections.size() ? 0 : next + 1;
+      if(next == 0) {
+         state.PauseTiming();
+         world.tick();
+         state.ResumeTiming();
+      }
    }
+   BenchMeasured::report(state);
    state.counters["players"] = F64(state.range(0));
    state.counters["objects"] = F64(state.range(1));
    state.counters["commanderMap"] = F64(state.range(2));

@@ -1,6 +1,9 @@
-// The server tick with 0, 8, 32 and 64 robots running the default robot (s_bot.bot) on a
-// mid-size Capture the Flag level (4000 by 3000 units, 40 walls, navigation zones built), after
-// 2 s of play to let them spread out. Aim: 32 robots under 0.5 ms a tick.
+// The server tick with 0 to 64 robots running the default robot (s_bot.bot) on a mid-size Capture
+// the Flag level (4000 by 3000 units, 40 walls, navigation zones built), after 2 s of play to let
+// them spread out. Aims: 32 robots under 0.2 ms a tick, 64 under 0.5 ms, the tick growing no
+// faster than the robots. The level and robot are written to a folder of this run's own, so that
+// two runs at once never share one.
+#include "bench/Measured.h"
 #include "script/ScriptHost.h"
 #include "script/robots/Robot.h"
 
@@ -13,7 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -50,8 +55,14 @@ std::string makeLevel()
 void serverTick(benchmark::State &state)
 {
    const int robotCount = int(state.range(0));
-   std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("plaxor_bench_robots_" + std::to_string(std::rand()));
+   std::string pattern = (std::filesystem::temp_directory_path() / "plaxor_bench_robots_XXXXXX").string();
+   std::vector<char> name(pattern.begin(), pattern.end());
+   name.push_back('\0');
+   if(!mkdtemp(name.data())) {
+      state.SkipWithError(("no temporary folder: " + std::string(std::strerror(errno))).c_str());
+      return;
+   }
+   std::filesystem::path root(name.data());
    std::filesystem::create_directories(root / "levels");
    std::filesystem::create_directories(root / "robots");
    std::ofstream(root / "levels" / "bench.level") << makeLevel();
@@ -90,8 +101,9 @@ void serverTick(benchmark::State &state)
          server.idle(20);
 
       for(auto _ : state)
-         server.idle(20);
+         BenchMeasured::section([&] { server.idle(20); });
       state.counters["robots"] = double(Robot::robots.size());
+      BenchMeasured::report(state);
    }
    ScriptHost::uninstall();
    std::filesystem::remove_all(root);
@@ -99,6 +111,6 @@ void serverTick(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(serverTick)->Arg(0)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(serverTick)->Arg(0)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

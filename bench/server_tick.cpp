@@ -1,10 +1,21 @@
-// A full server tick of a hosted level: the server game with its game type, 32 connected players
+// A full server tick of a hosted level: the server game with its game type, connected players
 // (client games in the same process joined over UDP on 127.0.0.1, each flying circles with its own
-// moves; the network interfaces run on the games' clock), 200
-// bullets and 500 wall pieces; and the bytes per second each client receives with the 32 ships in
-// its scope. Aims: the tick under 0.5 ms; each client within its negotiated rate (a connection
-// speed of 0: 8000 bytes per second).
+// moves; the network interfaces run on the games' clock), bullets and line walls; and the bytes per
+// second each client receives with every ship in its scope.
+//
+// BM_ServerTick: 8 to 127 players, 200 bullets and 500 wall pieces on a 4000-unit square. Aims:
+// 32 players under 0.35 ms a tick, 127 under 1.5 ms, each client within its negotiated rate (a
+// connection speed of 0: 8000 bytes per second), and the tick growing no faster than the players
+// once the packets are full.
+// BM_ServerTickBullets: 32 players with 100 to 800 bullets (the tick growing no faster than them).
+// BM_ServerTickLevelSize: 32 players on squares of 4000, 8000 and 16,000 units at one density of
+// walls and bullets (500 and 200 per 4000 by 4000 units: 8000 walls and 3200 bullets on the
+// largest, aim under 3 ms).
+//
+// Instructions per tick: bash bench/count_instructions.sh build/bench/bench_server_tick
+// 'BM_ServerTick/32/'.
 #include "bench/BenchLevel.h"
+#include "bench/Measured.h"
 #include "core/MoveObject.h"
 #include "gametypes/GameType.h"
 #include "multiplayer/ClientGame.h"
@@ -88,7 +99,8 @@ struct HostedLevel {
    std::vector<std::unique_ptr<ClientGame>> clients;
    std::vector<RefPtr<CountingConnection>> connections;
 
-   HostedLevel(S32 players, S32 walls, S32 bullets)
+   /// The walls and bullets spread over a square of `size` units from the origin.
+   HostedLevel(S32 players, S32 walls, S32 bullets, S32 size = 4000)
    {
       settings.resolveSettings();
       server.reset(new ServerGame(Address(IPProtocol, Address::Localhost, 0), &settings, false, true));
@@ -100,13 +112,13 @@ struct HostedLevel {
          level += "Spawn 0 " + std::to_string(8 + (i % 8) * 0.3) + " " + std::to_string(8 + (i / 8) * 0.4) + "\n";
       server->parseLevelLines(level, server->getGameObjDatabase(), false, "bench.level");
       GameType *gameType = getGameType(server.get());
-      for(const WallRec &record : makeWalls(walls))
+      for(const WallRec &record : makeWalls(walls, 12345, size / 100))
          gameType->addWallRecord(record);
       gameType->onLevelLoaded();
       server->setHostingModePhase(ServerGame::Hosting);
 
       std::mt19937 random(2024);
-      std::uniform_real_distribution<F32> where(0, 4000), heading(0, 6.2831853f);
+      std::uniform_real_distribution<F32> where(0, F32(size)), heading(0, 6.2831853f);
       for(S32 i = 0; i < bullets; i++) {
          F32 a = heading(random);
          Projectile *bullet =
@@ -153,11 +165,10 @@ struct HostedLevel {
    }
 };
 
-void BM_ServerTick(benchmark::State &state)
+/// Runs the level's ticks and reports what the clients received.
+void runTicks(benchmark::State &state, HostedLevel &level, S32 players)
 {
-   const S32 players = S32(state.range(0));
    const U32 tickMs = 10;
-   HostedLevel level(players, 500, 200);
    // Everybody joined, spawned and ghosted before the measurement starts.
    for(int i = 0; i < 500; i++) {
       level.now += tickMs;
@@ -176,7 +187,7 @@ void BM_ServerTick(benchmark::State &state)
       level.now += tickMs;
       level.tickClients(tickMs);
       state.ResumeTiming();
-      level.server->idle(tickMs);
+      BenchMeasured::section([&] { level.server->idle(tickMs); });
       ticks++;
    }
 
@@ -202,8 +213,41 @@ void BM_ServerTick(benchmark::State &state)
    // A packet is filled while it is below the nominal size, so its last update may run past it.
    state.counters["packetBytesMean"] = packets ? F64(total) / F64(packets) : 0;
    state.counters["packetBytesNominal"] = serverSide ? F64(serverSide->getPacketSize()) : 0;
+   BenchMeasured::report(state);
 }
-BENCHMARK(BM_ServerTick)->Arg(32)->Arg(8)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_ServerTick(benchmark::State &state)
+{
+   const S32 players = S32(state.range(0));
+   HostedLevel level(players, 500, 200);
+   runTicks(state, level, players);
+}
+BENCHMARK(BM_ServerTick)
+   ->Arg(32)
+   ->Arg(8)
+   ->Arg(16)
+   ->Arg(64)
+   ->Arg(127)
+   ->Unit(benchmark::kMicrosecond)
+   ->MinTime(2.0);
+
+void BM_ServerTickBullets(benchmark::State &state)
+{
+   HostedLevel level(32, 500, S32(state.range(0)));
+   runTicks(state, level, 32);
+   state.counters["bullets"] = F64(state.range(0));
+}
+BENCHMARK(BM_ServerTickBullets)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_ServerTickLevelSize(benchmark::State &state)
+{
+   const S32 size = S32(state.range(0));
+   const S32 area = (size / 4000) * (size / 4000);
+   HostedLevel level(32, 500 * area, 200 * area, size);
+   runTicks(state, level, 32);
+   state.counters["levelSize"] = F64(size);
+}
+BENCHMARK(BM_ServerTickLevelSize)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 

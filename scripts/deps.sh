@@ -20,8 +20,9 @@ PACKAGES=(
 # Python and oggenc.
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils lua5.1 sox iproute2 sqlite3 python3-shapely hershey-fonts-data xfonts-base
   python3 vorbis-tools)
-# Only the benchmarks need these: the interpreters bench_lua_compare times the engine against.
-BENCH_PACKAGES=(lua5.1 luajit)
+# Only the benchmarks need these: the interpreters bench_lua_compare times the engine against, and
+# callgrind, which bench/count_instructions.sh counts instructions with.
+BENCH_PACKAGES=(lua5.1 luajit valgrind)
 
 want=("${PACKAGES[@]}")
 case "${1:-}" in

@@ -1,0 +1,210 @@
+// What the server puts on the wire for a recorded game: 32 players joined over UDP on 127.0.0.1
+// (each flying circles with its own moves, the interfaces on one driven clock), bullets bouncing
+// between line walls, packets full. Every bit the server's connections write after a packet's
+// header (control state, events, ghost updates) is folded into one digest, which must stay what
+// it was recorded as: work on the server's speed (scoping, priorities, update writers, the bit
+// writer) must not change a single bit a client receives.
+#include "core/GameSettings.h"
+#include "core/MoveObject.h"
+#include "gametypes/GameType.h"
+#include "multiplayer/ClientGame.h"
+#include "multiplayer/GameConnection.h"
+#include "multiplayer/GameScreenSink.h"
+#include "multiplayer/ServerGame.h"
+#include "objects/walls/Barrier.h"
+#include "objects/weapons/Projectile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Orv;
+using namespace Wexor;
+
+namespace {
+
+/// FNV-1a over bits, with the count of bits folded.
+struct BitDigest {
+   U64 hash = 14695981039346656037ull;
+   U64 bits = 0;
+   U64 packets = 0;
+   U64 fullPackets = 0;  // filled to the nominal size
+   void add(const U8 *bytes, U32 fromBit, U32 toBit)
+   {
+      for(U32 i = fromBit; i < toBit; i++) {
+         hash ^= U64((bytes[i >> 3] >> (i & 7)) & 1) + 1;
+         hash *= 1099511628211ull;
+      }
+      bits += toBit - fromBit;
+      packets++;
+   }
+};
+
+BitDigest *serverDigest = nullptr;
+
+/// The player's connection; the server makes one of the same class for each client that joins,
+/// and that end records what it writes.
+class RecordedConnection : public GameConnection {
+public:
+   RecordedConnection() = default;
+   explicit RecordedConnection(ClientGame *game) : GameConnection(game) {}
+   void writePacket(BitStream *stream, PacketRecord *record) override
+   {
+      U32 start = stream->getBitPosition();
+      GameConnection::writePacket(stream, record);
+      if(!isInitiator() && serverDigest) {
+         serverDigest->add(stream->getBuffer(), start, stream->getBitPosition());
+         if(stream->getBitPosition() >= stream->getMaxReadBitPosition())
+            serverDigest->fullPackets++;
+      }
+   }
+   WEXOR_DECLARE_CLASS(RecordedConnection)
+};
+
+/// A Bouncer bullet that never dies.
+class LastingBullet : public Projectile {
+public:
+   LastingBullet(const Point &pos, const Point &vel) : Projectile(WeaponType::WeaponBounce, nullptr, pos, vel)
+   {
+      mLiveTime = 0x7FFFFFFF;
+   }
+};
+
+/// A player circling a centre at full thrust; each player's circle has its own radius, so near
+/// and far ships change places all the time.
+class Pilot : public GameScreenSink {
+public:
+   Pilot(ClientGame *game, Point centre, F32 radius) : mGame(game), mCentre(centre), mRadius(radius) {}
+   void buildMove(Move &move) override
+   {
+      GameConnection *connection = mGame->getConnectionToServer();
+      MoveObject *ship = connection ? dynamic_cast<MoveObject *>(connection->getControlObject()) : nullptr;
+      if(!ship)
+         return;
+      Point out = ship->getActualPos() - mCentre;
+      F32 distance = out.len();
+      if(distance < 1)
+         out = Point(1, 0), distance = 1;
+      out *= 1 / distance;
+      Point heading = Point(-out.y, out.x) + out * ((mRadius - distance) / mRadius * 2);
+      heading.normalize();
+      move.x = heading.x;
+      move.y = heading.y;
+      move.angle = std::atan2(heading.y, heading.x);
+   }
+
+private:
+   ClientGame *mGame;
+   Point mCentre;
+   F32 mRadius;
+};
+
+BitDigest playRecordedGame()
+{
+   const S32 players = 32;
+   BitDigest digest;
+   serverDigest = &digest;
+   U32 now = 1000;
+   GameSettings settings;
+   settings.resolveSettings();
+   {
+      ServerGame server(Address(IPProtocol, Address::Localhost, 0), &settings, false, true);
+      server.getNetInterface()->setTimeSource([&] { return now; });
+      // One spawn point, so that no random choice enters.
+      server.parseLevelLines("GameType 10 1000\nLevelName Wire\nTeam Blue 0 0 1\nSpawn 0 10 10\n",
+                             server.getGameObjDatabase(), false, "wire.level");
+      GameType *gameType = getGameType(&server);
+      // A lattice of walls around the spawn: horizontal and vertical runs of width 40.
+      for(S32 i = 0; i < 12; i++) {
+         WallRec wall;
+         wall.width = 40;
+         F32 a = F32(-800 + i * 250), b = F32(-600 + (i % 5) * 300);
+         if(i % 2)
+            wall.verts = {a, b, a + 400, b};
+         else
+            wall.verts = {a, b, a, b + 350};
+         gameType->addWallRecord(wall);
+      }
+      gameType->onLevelLoaded();
+      server.setHostingModePhase(ServerGame::Hosting);
+
+      const Point centre(10 * server.getGridSize(), 10 * server.getGridSize());
+      for(S32 i = 0; i < 100; i++) {
+         F32 a = F32(i) * 2.39996f;
+         Point pos = centre + Point(std::cos(a), std::sin(a)) * F32(100 + i * 9);
+         Projectile *bullet = new LastingBullet(pos, Point(std::cos(a * 3), std::sin(a * 3)) * 540);
+         bullet->addToGame(&server, server.getGameObjDatabase());
+      }
+
+      std::vector<std::unique_ptr<Pilot>> pilots;
+      std::vector<std::unique_ptr<ClientGame>> clients;
+      std::vector<RefPtr<RecordedConnection>> connections;
+      for(S32 i = 0; i < players; i++) {
+         ClientGame *client = new ClientGame(Address(IPProtocol, Address::Localhost, 0), &settings);
+         pilots.emplace_back(new Pilot(client, centre, F32(100 + 14 * i)));
+         client->setGameScreen(pilots.back().get());
+         client->getNetInterface()->setTimeSource([&] { return now; });
+         client->getLocalClientInfo()->setName(StringTableEntry("Player" + std::to_string(i)));
+         clients.emplace_back(client);
+         RefPtr<RecordedConnection> connection = new RecordedConnection(client);
+         client->setConnectionToServer(connection);
+         connection->connect(client->getNetInterface(), server.getNetInterface()->getBoundAddress());
+         connections.push_back(connection);
+         // One at a time, so that the server lists them in this order, and with the clock held:
+         // the handshake's puzzle takes a random number of tries, and no game time may pass
+         // meanwhile.
+         for(int k = 0; k < 100000 && !connection->isEstablished(); k++) {
+            client->idle(0);
+            server.idle(0);
+         }
+         EXPECT_TRUE(connection->isEstablished()) << i;
+         // A connection that starts spends its send credit at once (a packet a call while the
+         // clock stands): let it run out before the next one joins.
+         for(int k = 0; k < 100; k++) {
+            for(auto &joined : clients)
+               joined->idle(0);
+            server.idle(0);
+         }
+      }
+      for(int tick = 0; tick < 600; tick++) {
+         now += 10;
+         for(auto &client : clients)
+            client->idle(10);
+         server.idle(10);
+      }
+      // Every player stayed, and the first one sees the other ships.
+      for(auto &connection : connections)
+         EXPECT_TRUE(connection->isEstablished());
+      Vector<DatabaseObject *> ships;
+      clients[0]->getGameObjDatabase()->findObjects(ShipType, ships);
+      EXPECT_EQ(S32(ships.size()), players);
+      connections.clear();
+      clients.clear();
+      pilots.clear();
+   }
+   serverDigest = nullptr;
+   return digest;
+}
+
+}  // namespace
+
+WEXOR_IMPLEMENT_NETCONNECTION(RecordedConnection, true);
+
+TEST(GhostWire, ServerWritesTheRecordedBits)
+{
+   NetClassRep::initialize();
+   BitDigest digest = playRecordedGame();
+   std::printf("recorded: %llu packets (%llu full), %llu bits, digest %016llx\n", (unsigned long long)digest.packets,
+               (unsigned long long)digest.fullPackets, (unsigned long long)digest.bits,
+               (unsigned long long)digest.hash);
+   // Most packets carry what the ships see up to the nominal size, so their priorities choose
+   // what goes out.
+   EXPECT_GT(digest.fullPackets, digest.packets / 10);
+   EXPECT_EQ(digest.packets, 4928u);
+   EXPECT_EQ(digest.bits, 12403005u);
+   EXPECT_EQ(digest.hash, 0x7fac19e031103f37ull);
+}
