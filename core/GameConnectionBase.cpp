@@ -59,6 +59,13 @@ GameObject *GameConnectionBase::getControlObject() const
    return mControlObject;
 }
 
+Wexor::NetObject *GameConnectionBase::getPriorityObject() const
+{
+   if(GameObject *ship = getControlObject())
+      return ship;
+   return getScopeObject();
+}
+
 void GameConnectionBase::setControlObject(GameObject *object)
 {
    if(GameObject *old = mControlObject)
@@ -106,7 +113,7 @@ void GameConnectionBase::readCompressedPoint(Point &p, BitStream *stream) const
 
 void writeCompressedPoint(GhostConnection *connection, const Point &p, BitStream *stream)
 {
-   if(GameConnectionBase *game = dynamic_cast<GameConnectionBase *>(connection))
+   if(GameConnectionBase *game = GameConnectionBase::of(connection))
       game->writeCompressedPoint(p, stream);
    else
       writeRawPoint(p, stream);
@@ -114,7 +121,7 @@ void writeCompressedPoint(GhostConnection *connection, const Point &p, BitStream
 
 void readCompressedPoint(GhostConnection *connection, Point &p, BitStream *stream)
 {
-   if(GameConnectionBase *game = dynamic_cast<GameConnectionBase *>(connection))
+   if(GameConnectionBase *game = GameConnectionBase::of(connection))
       game->readCompressedPoint(p, stream);
    else
       readRawPoint(p, stream);

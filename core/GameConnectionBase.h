@@ -30,6 +30,12 @@ public:
 
    /// Game connections speak the game group's classes.
    Wexor::U32 getNetClassGroup() const override;
+   bool isGameConnection() const override { return true; }
+   /// The connection as a game connection, or none (a plain ghost connection, or none given).
+   static GameConnectionBase *of(Wexor::GhostConnection *connection)
+   {
+      return connection && connection->isGameConnection() ? static_cast<GameConnectionBase *>(connection) : nullptr;
+   }
 
    // ---- the controlled object -----------------------------------------------------------------
    /// The object this connection's player controls (none until one is set).
@@ -37,6 +43,9 @@ public:
    /// Clears the old object's controlling connection, stores the new object and, when it is not
    /// none, makes this connection its controlling connection.
    void setControlObject(GameObject *object);
+   /// The update priorities weigh distance to the player's ship (the scope object is the game
+   /// type, which has no position); with no ship, the scope object.
+   Wexor::NetObject *getPriorityObject() const override;
 
    // ---- compressed points ---------------------------------------------------------------------
    /// The reference point and whether positions of the packet being written or read are coded

@@ -34,7 +34,7 @@ GameObject::~GameObject()
 
 void GameObject::onGhostCreating(GhostConnection *connection)
 {
-   if(GameConnectionBase *gameConnection = dynamic_cast<GameConnectionBase *>(connection))
+   if(GameConnectionBase *gameConnection = GameConnectionBase::of(connection))
       setGame(gameConnection->getGame());
 }
 
@@ -42,7 +42,7 @@ bool GameObject::onGhostCreated(GhostConnection *connection)
 {
    Game *game = getGame();
    if(!game)
-      if(GameConnectionBase *gameConnection = dynamic_cast<GameConnectionBase *>(connection))
+      if(GameConnectionBase *gameConnection = GameConnectionBase::of(connection))
          game = gameConnection->getGame();
    if(game)
       addToGame(game, game->getGameObjDatabase());
@@ -52,7 +52,8 @@ bool GameObject::onGhostCreated(GhostConnection *connection)
 F32 GameObject::computeUpdatePriority(NetObject *scopeObject, U32 updateMask, S32 updateSkips)
 {
    F32 priority = 0;
-   if(GameObject *scope = dynamic_cast<GameObject *>(scopeObject)) {
+   if(scopeObject && scopeObject->isGameObject()) {
+      const GameObject *scope = static_cast<const GameObject *>(scopeObject);
       Point centre = scope->getExtent().getCenter();
       const Rect &extent = getExtent();
       Point nearest(std::fmin(std::fmax(centre.x, extent.min.x), extent.max.x),

@@ -57,7 +57,10 @@ public:
    void onGhostCreating(Wexor::GhostConnection *connection) override;
    /// Adds the ghost to its game and the game's database; true.
    bool onGhostCreated(Wexor::GhostConnection *connection) override;
+   /// Weighed against the connection's priority object (the player's ship): nearer objects, and
+   /// objects closing in on it, go first.
    F32 computeUpdatePriority(Wexor::NetObject *scopeObject, U32 updateMask, S32 updateSkips) override;
+   bool isGameObject() const override { return true; }
 
    // ---- own virtual operations, in slot order -------------------------------------------------
    /// Counts the object in its game.

@@ -422,7 +422,7 @@ void GameType::findObjectsInScope(GhostConnection *ghostConnection)
       if(object)
          ghostConnection->markInScope(object);
 
-   GameConnectionBase *connection = dynamic_cast<GameConnectionBase *>(ghostConnection);
+   GameConnectionBase *connection = GameConnectionBase::of(ghostConnection);
    ClientRecord *player = connection ? connection->getClientInfo() : nullptr;
    if(!connection || !player)
       return;

@@ -76,7 +76,7 @@ void BitStream::alignToByteBoundary()
 
 // Raw access.
 
-void BitStream::putBits(U32 bitPosition, U64 value, U32 bitCount)
+void BitStream::putBitsNearEnd(U32 bitPosition, U64 value, U32 bitCount)
 {
    // bitCount <= 32, so the shifted value fits into 64 bits
    U8 *p = mData + (bitPosition >> 3);
@@ -188,7 +188,7 @@ bool BitStream::readBits(U32 bitCount, void *bytes)
    return true;
 }
 
-bool BitStream::writeFlag(bool value)
+bool BitStream::writeFlagGrowing(bool value)
 {
    if(!reserveWrite(1))
       return false;
@@ -210,7 +210,7 @@ bool BitStream::readFlag()
    return value;
 }
 
-bool BitStream::writeInt(U32 value, U32 bitCount)
+bool BitStream::writeIntGrowing(U32 value, U32 bitCount)
 {
    if(bitCount == 0)
       return !mError;

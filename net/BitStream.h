@@ -8,6 +8,7 @@
 #include "net/StringTable.h"
 #include "net/Types.h"
 
+#include <bit>
 #include <cstring>
 
 namespace Wexor {
@@ -24,12 +25,14 @@ public:
    virtual StringTableEntry readEntry(BitStream *stream) = 0;
 };
 
+static_assert(std::endian::native == std::endian::little, "the bit writer packs words little-endian");
+
 class BitStream : public ByteBuffer {
 public:
    enum {
       DefaultBufferSize = 1500,  // bytes of an own buffer
       MaxStringLength = 255,
-      StringBufferSize = 256,  // a string read needs a buffer this large
+      StringBufferSize = 256,     // a string read needs a buffer this large
       MaxBufferWriteSize = 1023,  // largest ByteBuffer that writeBuffer sends (10-bit length)
    };
 
@@ -72,11 +75,27 @@ public:
    bool readBits(U32 bitCount, void *bytes);
 
    /// Returns the value written (false when nothing could be written).
-   bool writeFlag(bool value);
+   bool writeFlag(bool value)
+   {
+      if(mError || mBitNum >= mMaxWriteBitNum)
+         return writeFlagGrowing(value);
+      U8 &byte = mData[mBitNum >> 3];
+      U8 bit = U8(1u << (mBitNum & 7));
+      byte = value ? U8(byte | bit) : U8(byte & ~bit);
+      mBitNum++;
+      return value;
+   }
    bool readFlag();
 
    /// Unsigned, the low bitCount (1..32) bits.
-   bool writeInt(U32 value, U32 bitCount);
+   bool writeInt(U32 value, U32 bitCount)
+   {
+      if(bitCount - 1 >= 32 || mError || U64(mBitNum) + bitCount > mMaxWriteBitNum)
+         return writeIntGrowing(value, bitCount);
+      putBits(mBitNum, value, bitCount);
+      mBitNum += bitCount;
+      return true;
+   }
    U32 readInt(U32 bitCount);
    /// Unsigned, up to 64 bits.
    bool writeInt64(U64 value, U32 bitCount);
@@ -178,8 +197,26 @@ public:
 protected:
    /// Makes room for bitCount more bits at the position: grows an own buffer, else sets the error.
    bool reserveWrite(U32 bitCount);
-   /// Raw bit access within the buffer (no limit checks).
-   void putBits(U32 bitPosition, U64 value, U32 bitCount);
+   /// Raw bit access within the buffer (no limit checks); bitCount at most 32.
+   void putBits(U32 bitPosition, U64 value, U32 bitCount)
+   {
+      U32 byte = bitPosition >> 3;
+      if(byte + 8 > mSize) {
+         putBitsNearEnd(bitPosition, value, bitCount);
+         return;
+      }
+      // Bit n of the stream is bit n mod 8 of byte n / 8: on this (little-endian) machine a
+      // 64-bit word read at the byte holds the bits in stream order.
+      U32 shift = bitPosition & 7;
+      U64 mask = ((1ull << bitCount) - 1) << shift;
+      U64 word;
+      std::memcpy(&word, mData + byte, 8);
+      word = (word & ~mask) | ((value << shift) & mask);
+      std::memcpy(mData + byte, &word, 8);
+   }
+   void putBitsNearEnd(U32 bitPosition, U64 value, U32 bitCount);
+   bool writeFlagGrowing(bool value);
+   bool writeIntGrowing(U32 value, U32 bitCount);
    U64 getBits(U32 bitPosition, U32 bitCount) const;
 
    U32 mBitNum = 0;

@@ -415,6 +415,7 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
 
    // Records never created at the peer and killed already are simply freed; the rest get their
    // priorities.
+   NetObject *priorityObject = getPriorityObject();
    for(S32 i = mGhostZeroUpdateIndex - 1; i >= 0; i--) {
       GhostInfo *info = mGhostArray[i];
       if((info->flags & GhostInfo::KillGhost) && (info->flags & GhostInfo::NotYetGhosted)) {
@@ -426,7 +427,7 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
       else if(info->flags & GhostInfo::KillGhost)
          info->priority = 10000;
       else
-         info->priority = info->obj->computeUpdatePriority(mScopeObject, info->updateMask, S32(info->updateSkipCount));
+         info->priority = info->obj->computeUpdatePriority(priorityObject, info->updateMask, S32(info->updateSkipCount));
    }
 
    std::vector<GhostInfo *> order(mGhostArray, mGhostArray + mGhostZeroUpdateIndex);

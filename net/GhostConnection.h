@@ -18,7 +18,7 @@ struct GhostInfo {
    enum Flags {
       InScope = 1,
       NotYetGhosted = 4,
-      Ghosting = 8,        // creation in flight
+      Ghosting = 8,  // creation in flight
       KillGhost = 0x10,
       KillingGhost = 0x20,  // deletion in flight
    };
@@ -39,7 +39,7 @@ struct GhostInfo {
 
 /// One record's update in one packet.
 struct GhostRef {
-   U32 mask = 0;          // the state bits sent
+   U32 mask = 0;            // the state bits sent
    U32 ghostInfoFlags = 0;  // Ghosting, KillingGhost or 0
    GhostInfo *ghost = nullptr;
    GhostRef *nextRef = nullptr;      // next update in the packet
@@ -80,6 +80,9 @@ public:
    // ---- own virtual operations ---------------------------------------------------------------
    virtual void onGhostingStarted();
    virtual void onGhostingEnded();
+   /// True for the connections of a game (which carry its objects' ghosts): the objects' update
+   /// writers ask it on every update, where a cast would cost more than the update.
+   virtual bool isGameConnection() const { return false; }
    WEXOR_DECLARE_RPC(rpcStartGhosting, (U32 sequence));
    WEXOR_DECLARE_RPC(rpcReadyForNormalGhosts, (U32 sequence));
    WEXOR_DECLARE_RPC(rpcEndGhosting, ());
@@ -94,6 +97,9 @@ public:
 
    void setScopeObject(NetObject *object) { mScopeObject = object; }
    NetObject *getScopeObject() const { return mScopeObject; }
+   /// What the update priorities are weighed against (each object's distance to it): the scope
+   /// object unless the connection names another; a game's connection names the player's ship.
+   virtual NetObject *getPriorityObject() const { return mScopeObject; }
    void activateGhosting();
    void stopGhosting();
    bool isGhosting() const { return mGhosting; }

@@ -74,6 +74,9 @@ public:
    virtual void readUpdate(GhostConnection *connection, BitStream *stream, GhostUpdate &update);
    /// Marks what the connection's peer sees (the base marks the object itself).
    virtual void findObjectsInScope(GhostConnection *connection);
+   /// True for an object of the game's world (a position, an extent): update priorities weigh
+   /// distance against such an object only. A type test, so that no priority needs a cast.
+   virtual bool isGameObject() const { return false; }
 
    // ---- state ---------------------------------------------------------------------------------
    /// Adds bits to the dirty mask; the next tick copies them to every ghost record.

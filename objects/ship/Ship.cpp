@@ -1007,7 +1007,7 @@ U32 Ship::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *st
    stream->writeFlag((updateMask & WarpPositionMask) && updateMask != 0xFFFFFFFFu);
    stream->writeFlag((updateMask & TeleportMask) && !(updateMask & InitialMask));
 
-   GameConnectionBase *gameConnection = dynamic_cast<GameConnectionBase *>(connection);
+   GameConnectionBase *gameConnection = GameConnectionBase::of(connection);
    if(!(updateMask & InitialMask) && gameConnection && gameConnection->getControlObject() == this) {
       // The player gets the own ship's motion through the control-object state.
       for(int i = 0; i < 4; i++)

@@ -241,7 +241,7 @@ void RobotNavigator::findItems(Robot *robot, const std::vector<U8> &types, bool 
       else
          database->findObjects(type, objects, box);
       for(DatabaseObject *object : objects) {
-         GameObject *gameObject = dynamic_cast<GameObject *>(object);
+         GameObject *gameObject = object->asGameObject();
          if(!gameObject)
             continue;
          if(isShipOrRobot(gameObject->getObjectTypeNumber())) {

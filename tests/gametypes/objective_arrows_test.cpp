@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 
 using namespace Orv;
@@ -49,9 +51,18 @@ Texts arrowsDrawn(const TestSupport::RecordingLog &presentation)
    return arrows;
 }
 
+/// The arrows in a fixed order, for targets of one kind, which a client draws in the order their
+/// ghosts arrived (the nearest first).
+Texts sortedTexts(Texts texts)
+{
+   std::sort(texts.begin(), texts.end());
+   return texts;
+}
+
 /// The client controls the ghost of its own (centred) ship and draws its HUD until it shows the
-/// arrows (ghosts and their state arrive over a few packets); the arrows it drew last.
-Texts clientArrows(GameTypeWorld &world, S32 index, const Texts &expected)
+/// arrows (ghosts and their state arrive over a few packets); the arrows it drew last (sorted
+/// when their order is not the point).
+Texts clientArrows(GameTypeWorld &world, S32 index, const Texts &expected, bool anyOrder = false)
 {
    RecordedGame &presentation = world.recording;
    Texts last;
@@ -65,7 +76,9 @@ Texts clientArrows(GameTypeWorld &world, S32 index, const Texts &expected)
       presentation.clear();
       rules->renderHudOverlay();
       last = arrowsDrawn(presentation);
-      return last == expected;
+      if(anyOrder)
+         last = sortedTexts(last);
+      return last == (anyOrder ? sortedTexts(expected) : expected);
    });
    return last;
 }
@@ -80,11 +93,13 @@ TEST(ObjectiveArrows, EachVariantPointsAtItsTargets)
       std::string level;
       std::function<void(GameTypeWorld &, Ship *)> act;  // on the server, with Ann's ship
       Texts arrows;
+      bool anyOrder = false;  // targets of one kind, drawn in the order their ghosts arrived
    } cases[] = {
       {"capture the flag: both flags at home, in their teams' colours",
        "CTFGameType 10 8\n" + std::string(Teams) + "FlagItem 0 200 30\nFlagItem 1 -100 30\n",
        nullptr,
-       {"0 0 1 0.6", "1 0 0 0.6"}},
+       {"0 0 1 0.6", "1 0 0 0.6"},
+       true},
       {"capture the flag: the carried red flag is on Ann herself (no arrow), the blue one at home",
        "CTFGameType 10 8\n" + std::string(Teams) + "FlagItem 0 200 30\nFlagItem 1 -100 30\n",
        [](GameTypeWorld &world, Ship *ann) { world.gameType()->shipTouchFlag(ann, world.gameType()->getFlags()[1]); },
@@ -123,7 +138,8 @@ TEST(ObjectiveArrows, EachVariantPointsAtItsTargets)
        "ZoneControlGameType 10 8\n" + std::string(Teams) + goalZoneLine(1, 200, 30) + goalZoneLine(-1, -100, 30) +
           "FlagItem -1 40 -100\n",
        [](GameTypeWorld &world, Ship *ann) { world.gameType()->shipTouchFlag(ann, world.gameType()->getFlags()[0]); },
-       {"1 0 0 0.6", "0.8 0.8 0.8 0.6"}},
+       {"1 0 0 0.6", "0.8 0.8 0.8 0.6"},
+       true},
       {"core: only the enemy's cores",
        "CoreGameType 10\n" + std::string(Teams) + "CoreItem 0 10 200 30\nCoreItem 1 10 -100 30\nCoreItem 1 10 40 200\n",
        nullptr,
@@ -144,7 +160,7 @@ TEST(ObjectiveArrows, EachVariantPointsAtItsTargets)
       ASSERT_NE(ship, nullptr);
       if(c.act)
          c.act(world, ship);
-      EXPECT_EQ(clientArrows(world, index, c.arrows), c.arrows);
+      EXPECT_EQ(clientArrows(world, index, c.arrows, c.anyOrder), c.anyOrder ? sortedTexts(c.arrows) : c.arrows);
    }
 }
 
@@ -170,9 +186,11 @@ TEST(ObjectiveArrows, FlashingZonesAndYardSales)
       ASSERT_TRUE(world.pumpUntil([&] {
          ZoneControlGameType *client = dynamic_cast<ZoneControlGameType *>(world.clientRules(index));
          std::vector<GoalZone *> zones = world.client(index).objectsOf<GoalZone>();
-         return client && client->getFlagTeam() == 0 && zones.size() == 2 && zones[0]->getTeam() == 0;
+         return client && client->getFlagTeam() == 0 && zones.size() == 2 &&
+                (zones[0]->getTeam() == 0 || zones[1]->getTeam() == 0);
       }));
-      GoalZone *taken = world.client(index).objectsOf<GoalZone>()[0];
+      std::vector<GoalZone *> zones = world.client(index).objectsOf<GoalZone>();
+      GoalZone *taken = zones[0]->getTeam() == 0 ? zones[0] : zones[1];
       Ship *bob = nullptr;
       for(Ship *ship : world.client(index).objectsOf<Ship>())
          if(ship->getTeam() == 1)
@@ -194,7 +212,7 @@ TEST(ObjectiveArrows, FlashingZonesAndYardSales)
          RecordedGame &presentation = world.recording;
          presentation.clear();
          world.clientRules(index)->renderHudOverlay();
-         EXPECT_EQ(arrowsDrawn(presentation), f.arrows);
+         EXPECT_EQ(sortedTexts(arrowsDrawn(presentation)), sortedTexts(f.arrows));
       }
    }
    {

@@ -11,13 +11,17 @@
 #include "multiplayer/GameConnection.h"
 #include "multiplayer/GameScreenSink.h"
 #include "multiplayer/ServerGame.h"
+#include "objects/ship/Ship.h"
 #include "objects/walls/Barrier.h"
 #include "objects/weapons/Projectile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,7 +107,12 @@ private:
    F32 mRadius;
 };
 
-BitDigest playRecordedGame()
+/// Where player i flies: the circle's centre (given the middle of the spawn area) and radius.
+using FlightPlan = std::function<void(S32 i, const Point &middle, Point &centre, F32 &radius)>;
+
+/// 32 players join one at a time and fly 600 ticks; afterTick runs after each server tick. The
+/// server's connections fold what they write into the digest.
+BitDigest playGame(const FlightPlan &plan, const std::function<void(ServerGame &)> &afterTick)
 {
    const S32 players = 32;
    BitDigest digest;
@@ -145,7 +154,10 @@ BitDigest playRecordedGame()
       std::vector<RefPtr<RecordedConnection>> connections;
       for(S32 i = 0; i < players; i++) {
          ClientGame *client = new ClientGame(Address(IPProtocol, Address::Localhost, 0), &settings);
-         pilots.emplace_back(new Pilot(client, centre, F32(100 + 14 * i)));
+         Point circleCentre = centre;
+         F32 radius = 100;
+         plan(i, centre, circleCentre, radius);
+         pilots.emplace_back(new Pilot(client, circleCentre, radius));
          client->setGameScreen(pilots.back().get());
          client->getNetInterface()->setTimeSource([&] { return now; });
          client->getLocalClientInfo()->setName(StringTableEntry("Player" + std::to_string(i)));
@@ -175,6 +187,7 @@ BitDigest playRecordedGame()
          for(auto &client : clients)
             client->idle(10);
          server.idle(10);
+         afterTick(server);
       }
       // Every player stayed, and the first one sees the other ships.
       for(auto &connection : connections)
@@ -197,7 +210,9 @@ WEXOR_IMPLEMENT_NETCONNECTION(RecordedConnection, true);
 TEST(GhostWire, ServerWritesTheRecordedBits)
 {
    NetClassRep::initialize();
-   BitDigest digest = playRecordedGame();
+   // Circles about one middle, each of its own radius: near and far ships change places.
+   BitDigest digest =
+      playGame([](S32 i, const Point &, Point &, F32 &radius) { radius = F32(100 + 14 * i); }, [](ServerGame &) {});
    std::printf("recorded: %llu packets (%llu full), %llu bits, digest %016llx\n", (unsigned long long)digest.packets,
                (unsigned long long)digest.fullPackets, (unsigned long long)digest.bits,
                (unsigned long long)digest.hash);
@@ -205,6 +220,57 @@ TEST(GhostWire, ServerWritesTheRecordedBits)
    // what goes out.
    EXPECT_GT(digest.fullPackets, digest.packets / 10);
    EXPECT_EQ(digest.packets, 4928u);
-   EXPECT_EQ(digest.bits, 12403005u);
-   EXPECT_EQ(digest.hash, 0x7fac19e031103f37ull);
+   EXPECT_EQ(digest.bits, 12500387u);
+   EXPECT_EQ(digest.hash, 0x82af16acf0fca4b2ull);
+}
+
+// Once packets are full, the ships nearest to a player's own ship are updated more often than the
+// far ones (every ship stays in his scope).
+TEST(GhostWire, NearShipsAreUpdatedMoreOftenThanFarOnes)
+{
+   NetClassRep::initialize();
+   // Small circles on a lattice of 8 by 4 points 100 units apart; the first player in a corner,
+   // the others the nearer to him the later they joined (ties in priority go to the earlier).
+   auto plan = [](S32 i, const Point &middle, Point &centre, F32 &radius) {
+      S32 cell = i == 0 ? 0 : 32 - i;
+      centre = middle + Point(F32(cell % 8) * 100 - 350, F32(cell / 8) * 100 - 150);
+      radius = 20;
+   };
+   // For each ship: its summed distance to the first player's ship and the summed updates it
+   // waited on his connection, sampled each tick after the ships reached their circles.
+   std::map<const Ship *, std::pair<F64, F64>> samples;
+   S32 tick = 0;
+   playGame(plan, [&](ServerGame &server) {
+      if(++tick < 200)
+         return;
+      const auto &list = server.getNetInterface()->getConnectionList();
+      GameConnection *first = list.empty() ? nullptr : dynamic_cast<GameConnection *>(list[0].getPointer());
+      Ship *own = first ? dynamic_cast<Ship *>(first->getControlObject()) : nullptr;
+      if(!own)
+         return;
+      Vector<DatabaseObject *> ships;
+      server.getGameObjDatabase()->findObjects(ShipType, ships);
+      for(DatabaseObject *object : ships) {
+         Ship *ship = dynamic_cast<Ship *>(object);
+         GhostInfo *info = ship == own ? nullptr : first->findGhostInfo(ship);
+         if(!info)
+            continue;
+         auto &sample = samples[ship];
+         sample.first += F64((ship->getActualPos() - own->getActualPos()).len());
+         sample.second += F64(info->updateSkipCount);
+      }
+   });
+   ASSERT_EQ(samples.size(), 31u);
+   std::vector<std::pair<F64, F64>> byDistance;
+   for(const auto &entry : samples)
+      byDistance.push_back(entry.second);
+   std::sort(byDistance.begin(), byDistance.end());
+   F64 nearWaits = 0, farWaits = 0;
+   for(size_t i = 0; i < 8; i++) {
+      nearWaits += byDistance[i].second;
+      farWaits += byDistance[byDistance.size() - 1 - i].second;
+   }
+   SCOPED_TRACE("waits of the 8 nearest " + std::to_string(nearWaits) + ", of the 8 farthest " +
+                std::to_string(farWaits));
+   EXPECT_LT(nearWaits * 2, farWaits);
 }
