@@ -145,12 +145,19 @@ bool LuaScriptRunner::compileScriptFile(const std::string &path)
 {
    if(!L)
       return false;
+   const std::string key = "plaxor.compiled:" + path;
+   lua_getfield(L, LUA_REGISTRYINDEX, key.c_str());
+   if(lua_isfunction(L, -1))
+      return true;
+   lua_pop(L, 1);
    if(LuaSandbox::loadTextFile(L, path) != 0) {
       std::string message = topMessage(L);
       lua_pop(L, 1);
       reportError("Script error: %s -- Aborting.", message.c_str());
       return false;
    }
+   lua_pushvalue(L, -1);
+   lua_setfield(L, LUA_REGISTRYINDEX, key.c_str());
    return true;
 }
 

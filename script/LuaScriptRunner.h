@@ -58,7 +58,8 @@ public:
    /// script fails.
    bool createInterpreter(ScriptType kind);
    /// Loads the file into the interpreter as a text chunk; false (reported) when it cannot be
-   /// read or does not compile.
+   /// read or does not compile. A file is compiled once per interpreter: a robot runs its script
+   /// again at every spawn, from the chunk compiled the first time.
    bool compileScriptFile(const std::string &path);
    /// Sets the argument table and runs the chunk on the stack (protected, bounded).
    bool runLoadedChunk();
