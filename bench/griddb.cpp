@@ -12,7 +12,7 @@ using namespace Orv;
 namespace {
 
 struct BoxObject : DatabaseObject {
-   explicit BoxObject(U8 type) { mObjectTypeNumber = type; }
+   explicit BoxObject(U8 type) { setObjectTypeNumber(type); }
    bool getCollisionPoly(std::vector<Point> &poly) const override
    {
       const Rect &r = getExtent();

@@ -14,7 +14,7 @@ namespace {
 
 class BenchItem : public Item {
 public:
-   BenchItem() : Item(Point(), 10) { mObjectTypeNumber = TestItemType; }
+   BenchItem() : Item(Point(), 10) { setObjectTypeNumber(TestItemType); }
    EditorObject *clone() const override { return new BenchItem(*this); }
    WEXOR_DECLARE_CLASS(BenchItem)
 };

@@ -68,7 +68,7 @@ class BenchItem : public Item {
 public:
    explicit BenchItem(const Point &pos) : Item(pos, 10)
    {
-      mObjectTypeNumber = ResourceItemType;
+      setObjectTypeNumber(ResourceItemType);
       mNetFlags.set(Ghostable);
    }
    EditorObject *clone() const override { return new BenchItem(*this); }

@@ -166,7 +166,7 @@ void GameObject::setControllingConnection(GameConnectionBase *connection)
 
 void GameObject::deleteObject(U32 delayMs)
 {
-   mObjectTypeNumber = DeletedType;
+   setObjectTypeNumber(DeletedType);
    if(Game *game = getGame())
       game->addToDeleteList(this, delayMs);
    else

@@ -25,6 +25,7 @@ namespace Orv {
 class GameObject;
 class Game;
 class GameConnectionBase;
+class MoveObject;
 
 struct DamageInfo {
    enum Kind {
@@ -66,6 +67,8 @@ public:
    /// Counts the object in its game.
    virtual void onAddedToGame(Game *game);
    virtual bool isMoveObject();
+   /// The object as a moving object, or none: a type test for the per-tick paths.
+   virtual MoveObject *asMoveObject() { return nullptr; }
    virtual Point getVel() const;
    /// Layer sort key for drawing.
    virtual S32 getDrawOrder();

@@ -15,12 +15,23 @@ namespace {
 // Shared by every database: the pool of bucket entries, created by the first database and
 // deleted with the last, and the query stamp, which only ever increases.
 U32 gQueryId = 0;
+U32 gChangeStamp = 0;
 U32 gDatabaseCount = 0;
 
 }  // namespace
 
-// The pool is declared here, where BucketEntry is visible to it.
-static FixedSizeAllocator<GridDatabase::BucketEntry> *gEntryAllocator = nullptr;
+/// One object's place in one bucket's list. The type and extent are the object's, kept here so
+/// that a query reads only the bucket; the object's own list of entries keeps them up to date.
+struct GridEntry {
+   DatabaseObject *object;
+   GridEntry *next;          // the bucket's next entry
+   GridEntry **link;         // what points to this entry: the bucket's head or the previous entry
+   GridEntry *nextOfObject;  // the object's next entry
+   Rect extent;
+   U8 type;
+};
+
+static FixedSizeAllocator<GridEntry> *gEntryAllocator = nullptr;
 
 // ---- DatabaseObject ------------------------------------------------------------------------
 
@@ -36,9 +47,18 @@ DatabaseObject &DatabaseObject::operator=(const DatabaseObject &other)
          setExtent(other.mExtent);
       else
          mExtent = other.mExtent;
-      mObjectTypeNumber = other.mObjectTypeNumber;
+      setObjectTypeNumber(other.mObjectTypeNumber);
    }
    return *this;
+}
+
+void DatabaseObject::setObjectTypeNumber(U8 typeNumber)
+{
+   mObjectTypeNumber = typeNumber;
+   if(mDatabase)
+      mDatabase->noteChange();
+   for(GridEntry *entry = mEntries; entry; entry = entry->nextOfObject)
+      entry->type = typeNumber;
 }
 
 DatabaseObject::~DatabaseObject()
@@ -93,6 +113,7 @@ void DatabaseObject::removeFromDatabase()
 void DatabaseObject::setExtent(const Rect &extent)
 {
    if(mDatabase) {
+      mDatabase->noteChange();
       bool moved = GridDatabase::cellOf(extent.min.x) != GridDatabase::cellOf(mExtent.min.x) ||
          GridDatabase::cellOf(extent.min.y) != GridDatabase::cellOf(mExtent.min.y) ||
          GridDatabase::cellOf(extent.max.x) != GridDatabase::cellOf(mExtent.max.x) ||
@@ -101,6 +122,9 @@ void DatabaseObject::setExtent(const Rect &extent)
          mDatabase->removeEntries(this, mExtent);
          mDatabase->insertEntries(this, extent);
       }
+      else
+         for(GridEntry *entry = mEntries; entry; entry = entry->nextOfObject)
+            entry->extent = extent;
    }
    mExtent = extent;
 }
@@ -116,10 +140,11 @@ void GridDatabase::setWallSegmentManagerMaker(WallSegmentManagerMaker maker)
    gWallSegmentManagerMaker = maker;
 }
 
-GridDatabase::GridDatabase(bool withWallSegments) : mWithWallSegments(withWallSegments)
+GridDatabase::GridDatabase(bool withWallSegments)
+   : mWithWallSegments(withWallSegments), mBuckets(new GridEntry *[BucketRowCount][BucketRowCount]())
 {
    if(!gEntryAllocator)
-      gEntryAllocator = new FixedSizeAllocator<BucketEntry>(16376);
+      gEntryAllocator = new FixedSizeAllocator<GridEntry>(16376);
    gDatabaseCount++;
    // The manager makes grid databases of its own, so the allocator exists first.
    if(withWallSegments && gWallSegmentManagerMaker)
@@ -131,6 +156,7 @@ GridDatabase::~GridDatabase()
    GridDatabase::removeEverythingFromDatabase();
    delete mWallSegmentManager;
    mWallSegmentManager = nullptr;
+   delete[] mBuckets;
    gDatabaseCount--;
    if(gDatabaseCount == 0) {
       delete gEntryAllocator;
@@ -138,18 +164,9 @@ GridDatabase::~GridDatabase()
    }
 }
 
-S32 GridDatabase::cellOf(F32 v)
+void GridDatabase::noteChange()
 {
-   S32 i;
-   if(v != v)
-      i = 0;
-   else if(v >= 2147483520.0f)  // largest float below 2^31
-      i = 2147483647;
-   else if(v <= -2147483648.0f)
-      i = -2147483647 - 1;
-   else
-      i = (S32)v;
-   return i >> BucketWidthBitShift;
+   mChangeStamp = ++gChangeStamp;
 }
 
 U32 GridDatabase::getEntryCount()
@@ -176,30 +193,33 @@ void GridDatabase::insertEntries(DatabaseObject *object, const Rect &extent)
    CellRange r = cellRange(extent);
    for(S32 x = r.minX; x <= r.maxX; x++)
       for(S32 y = r.minY; y <= r.maxY; y++) {
-         BucketEntry *&head = mBuckets[x & BucketMask][y & BucketMask];
-         BucketEntry *entry = gEntryAllocator->alloc();
+         GridEntry *&head = mBuckets[x & BucketMask][y & BucketMask];
+         GridEntry *entry = gEntryAllocator->alloc();
          entry->object = object;
+         entry->extent = extent;
+         entry->type = object->mObjectTypeNumber;
          entry->next = head;
+         if(head)
+            head->link = &entry->next;
+         entry->link = &head;
          head = entry;
+         entry->nextOfObject = object->mEntries;
+         object->mEntries = entry;
       }
 }
 
-void GridDatabase::removeEntries(DatabaseObject *object, const Rect &extent)
+void GridDatabase::removeEntries(DatabaseObject *object, const Rect &)
 {
-   CellRange r = cellRange(extent);
-   for(S32 x = r.minX; x <= r.maxX; x++)
-      for(S32 y = r.minY; y <= r.maxY; y++) {
-         BucketEntry **link = &mBuckets[x & BucketMask][y & BucketMask];
-         while(*link) {
-            if((*link)->object == object) {
-               BucketEntry *entry = *link;
-               *link = entry->next;
-               gEntryAllocator->free(entry);
-               break;
-            }
-            link = &(*link)->next;
-         }
-      }
+   GridEntry *entry = object->mEntries;
+   object->mEntries = nullptr;
+   while(entry) {
+      GridEntry *nextOfObject = entry->nextOfObject;
+      *entry->link = entry->next;
+      if(entry->next)
+         entry->next->link = entry->link;
+      gEntryAllocator->free(entry);
+      entry = nextOfObject;
+   }
 }
 
 void GridDatabase::addToDatabase(DatabaseObject *object, const Rect &extent)
@@ -208,6 +228,7 @@ void GridDatabase::addToDatabase(DatabaseObject *object, const Rect &extent)
       return;
    object->mDatabase = this;
    object->mExtent = extent;
+   noteChange();
    insertEntries(object, extent);
    mAllObjects.push_back(object);
 }
@@ -219,6 +240,7 @@ void GridDatabase::removeFromDatabase(DatabaseObject *object, const Rect &)
    object->mDatabase = nullptr;
    removeEntries(object, object->mExtent);
    mRemovalCount++;
+   noteChange();
 
    for(S32 i = (S32)mAllObjects.size() - 1; i >= 0; i--)
       if(mAllObjects[i] == object) {
@@ -230,21 +252,23 @@ void GridDatabase::removeFromDatabase(DatabaseObject *object, const Rect &)
 
 void GridDatabase::removeEverythingFromDatabase()
 {
-   for(S32 x = 0; x < BucketRowCount; x++)
-      for(S32 y = 0; y < BucketRowCount; y++) {
-         BucketEntry *entry = mBuckets[x][y];
-         while(entry) {
-            BucketEntry *next = entry->next;
-            entry->object->mDatabase = nullptr;
-            gEntryAllocator->free(entry);
-            entry = next;
-         }
-         mBuckets[x][y] = nullptr;
+   for(DatabaseObject *object : mAllObjects) {
+      GridEntry *entry = object->mEntries;
+      while(entry) {
+         GridEntry *nextOfObject = entry->nextOfObject;
+         gEntryAllocator->free(entry);
+         entry = nextOfObject;
       }
-   for(DatabaseObject *object : mAllObjects)
+      object->mEntries = nullptr;
       object->mDatabase = nullptr;
+   }
+   if(!mAllObjects.empty())
+      for(S32 x = 0; x < BucketRowCount; x++)
+         for(S32 y = 0; y < BucketRowCount; y++)
+            mBuckets[x][y] = nullptr;
    mAllObjects.clear();
    mRemovalCount++;
+   noteChange();
 }
 
 void GridDatabase::findObjects(Vector<DatabaseObject *> &fillVector) const
@@ -273,16 +297,18 @@ void GridDatabase::bucketQuery(const Rect &extents, Vector<DatabaseObject *> &fi
    CellRange r = cellRange(extents);
    for(S32 x = r.minX; x <= r.maxX; x++)
       for(S32 y = r.minY; y <= r.maxY; y++)
-         for(BucketEntry *entry = mBuckets[x & BucketMask][y & BucketMask]; entry; entry = entry->next) {
+         for(GridEntry *entry = mBuckets[x & BucketMask][y & BucketMask]; entry; entry = entry->next) {
+            // Strict overlap, as Rect::intersects; the object itself is read only for a hit.
+            const Rect &extent = entry->extent;
+            if(!match(entry->type) ||
+               !(extents.max.x > extent.min.x && extents.max.y > extent.min.y && extents.min.x < extent.max.x &&
+                 extents.min.y < extent.max.y))
+               continue;
             DatabaseObject *object = entry->object;
             if(object->mLastQueryId == queryId)
                continue;
-            if(!match(object->mObjectTypeNumber))
-               continue;
-            if(extents.intersects(object->mExtent)) {
-               object->mLastQueryId = queryId;
-               fillVector.push_back(object);
-            }
+            object->mLastQueryId = queryId;
+            fillVector.push_back(object);
          }
 }
 

@@ -1,5 +1,7 @@
-// The spatial index of a game: a fixed 16 x 16 grid of buckets of 256 world units that wraps
-// around, so any world size fits. Queries filter the bucket contents by exact extents.
+// The spatial index of a game: a fixed 128 x 128 grid of buckets of 256 world units that wraps
+// around every 32768 units, so any world size fits and levels of that size never share a bucket
+// between far cells. Each bucket entry keeps its object's type and extent, so a query filters
+// the bucket without touching the objects it passes over.
 #pragma once
 
 #include "core/BasicTypes.h"
@@ -13,6 +15,7 @@ namespace Orv {
 
 class GameObject;
 class GridDatabase;
+struct GridEntry;
 
 /// The part of the wall-segment manager (objects/walls/WallSegmentManager) that the database
 /// owning it sees. The manager's file installs its maker with
@@ -64,21 +67,21 @@ public:
    GridDatabase *getDatabase() const { return mDatabase; }
 
    U8 getObjectTypeNumber() const { return mObjectTypeNumber; }
-   void setObjectTypeNumber(U8 typeNumber) { mObjectTypeNumber = typeNumber; }
+   /// Also what the object's bucket entries say of it.
+   void setObjectTypeNumber(U8 typeNumber);
 
 private:
    U32 mLastQueryId = 0;
    Rect mExtent;
    GridDatabase *mDatabase = nullptr;
-
-protected:
+   GridEntry *mEntries = nullptr;  // the object's entries, one a bucket
    U8 mObjectTypeNumber = 0;
 };
 
 class GridDatabase {
 public:
-   static const S32 BucketRowCount = 16;
-   static const S32 BucketMask = 15;
+   static const S32 BucketRowCount = 128;
+   static const S32 BucketMask = 127;
    static const S32 BucketWidthBitShift = 8;  ///< 256 world units a cell
 
    /// withWallSegments: the database is meant to own a wall-segment manager.
@@ -120,6 +123,10 @@ public:
    /// Counts every removal of objects (one for each removeFromDatabase, one for emptying it), so
    /// that a reader who measured the first n objects knows whether those are still the same.
    U32 getRemovalCount() const { return mRemovalCount; }
+   /// Changes with every change of what a query can find (objects added or removed, an extent or
+   /// type changed), never the same for two states of any two databases of the process: a reader
+   /// who kept a query's result knows whether it still holds.
+   U32 getChangeStamp() const { return mChangeStamp; }
    DatabaseObject *getObjectByIndex(S32 index) const;
    S32 getObjectCount() const { return (S32)mAllObjects.size(); }
    bool hasObjectOfType(U8 typeNumber) const;
@@ -134,16 +141,22 @@ public:
 
    /// The cell of a world coordinate: truncated toward zero (clamped to the 32-bit range, NaN
    /// as 0), then shifted right by 8 bits arithmetically.
-   static S32 cellOf(F32 v);
+   static S32 cellOf(F32 v)
+   {
+      S32 i;
+      if(v != v)
+         i = 0;
+      else if(v >= 2147483520.0f)  // largest float below 2^31
+         i = 2147483647;
+      else if(v <= -2147483648.0f)
+         i = -2147483647 - 1;
+      else
+         i = (S32)v;
+      return i >> BucketWidthBitShift;
+   }
 
    /// Live bucket entries of all databases (for tests and statistics).
    static U32 getEntryCount();
-
-   /// One object's place in one bucket's list; pooled by all databases.
-   struct BucketEntry {
-      DatabaseObject *object;
-      BucketEntry *next;
-   };
 
 private:
    struct CellRange {
@@ -166,7 +179,9 @@ private:
    bool mWithWallSegments;
    Wexor::Vector<DatabaseObject *> mAllObjects;
    U32 mRemovalCount = 0;
-   BucketEntry *mBuckets[BucketRowCount][BucketRowCount] = {};
+   U32 mChangeStamp = 0;
+   void noteChange();
+   GridEntry *(*mBuckets)[BucketRowCount];  // BucketRowCount rows, allocated with the database
 };
 
 }  // namespace Orv

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace Orv {
 
@@ -217,7 +218,7 @@ void MoveObject::onAddedToGame(Game *game)
    GameObject::onAddedToGame(game);
    // A ghost arrives over the client's connection to the server: that connection controls it.
    if(isGhost())
-      setControllingConnection(dynamic_cast<GameConnectionBase *>(getOwningConnection()));
+      setControllingConnection(GameConnectionBase::of(getOwningConnection()));
 }
 
 void MoveObject::onGeomChanged()
@@ -254,7 +255,7 @@ void MoveObject::move(F32 seconds, U32 stateIndex, bool displacing, std::vector<
       }
       state.pos += state.vel * collisionTime;
 
-      MoveObject *moveHit = hit->isMoveObject() ? dynamic_cast<MoveObject *>(hit) : nullptr;
+      MoveObject *moveHit = hit->asMoveObject();
       if(moveHit) {
          if(displacing && std::find(displacers.begin(), displacers.end(), moveHit) != displacers.end())
             break;
@@ -296,6 +297,36 @@ void MoveObject::move(F32 seconds, U32 stateIndex, bool displacing, std::vector<
       state.vel = Point(0, 0);  // stuck
 }
 
+namespace {
+/// The lists of one collision search, kept by the thread for the next search: every move of every
+/// object searches, and a collision callback may start a search of its own (one level deeper).
+struct CollisionLists {
+   Vector<DatabaseObject *> found;
+   Vector<DatabaseObject *> candidates;
+   std::vector<Point> poly;
+};
+thread_local std::vector<std::unique_ptr<CollisionLists>> gCollisionLists;
+thread_local size_t gCollisionDepth = 0;
+
+struct CollisionScratch {
+   CollisionScratch() : lists(take()) {}
+   ~CollisionScratch() { gCollisionDepth--; }
+   CollisionScratch(const CollisionScratch &) = delete;
+   CollisionScratch &operator=(const CollisionScratch &) = delete;
+   static CollisionLists &take()
+   {
+      if(gCollisionDepth == gCollisionLists.size())
+         gCollisionLists.emplace_back(new CollisionLists);
+      CollisionLists &lists = *gCollisionLists[gCollisionDepth++];
+      lists.found.clear();
+      lists.candidates.clear();
+      lists.poly.clear();
+      return lists;
+   }
+   CollisionLists &lists;
+};
+}  // namespace
+
 GameObject *MoveObject::findEarliestCollision(U32 stateIndex, F32 &collisionTime, Point &collisionPoint)
 {
    const MoveState &state = mMoveState[stateIndex];
@@ -305,15 +336,21 @@ GameObject *MoveObject::findEarliestCollision(U32 stateIndex, F32 &collisionTime
 
    Rect queryRect(pos, pos + delta);
    queryRect.expand(Point(mRadius, mRadius));
-   Vector<DatabaseObject *> candidates;
-   findObjects(getCollisionTest(), candidates, queryRect);
+   CollisionScratch scratch;
+   Vector<DatabaseObject *> &found = scratch.lists.found;
+   Vector<DatabaseObject *> &candidates = scratch.lists.candidates;
+   std::vector<Point> &poly = scratch.lists.poly;
+   findObjects(getCollisionTest(), found, queryRect);
 
-   // Barriers first; the order among the rest does not matter.
-   std::stable_partition(candidates.begin(), candidates.end(),
-                         [](DatabaseObject *o) { return o->getObjectTypeNumber() == BarrierType; });
+   // Barriers first, then the rest, each in the order found.
+   for(DatabaseObject *object : found)
+      if(object->getObjectTypeNumber() == BarrierType)
+         candidates.push_back(object);
+   for(DatabaseObject *object : found)
+      if(object->getObjectTypeNumber() != BarrierType)
+         candidates.push_back(object);
 
    GameObject *result = nullptr;
-   std::vector<Point> poly;
    for(U32 i = 0; i < candidates.size(); i++) {
       GameObject *candidate = candidates[i]->asGameObject();
       if(!candidate || candidate == this || !candidate->isCollisionEnabled())

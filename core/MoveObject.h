@@ -100,6 +100,7 @@ public:
    bool getCollisionCircle(U32 stateIndex, Point &centre, F32 &radius) const override;
    Point getVel() const override;
    bool isMoveObject() override;
+   MoveObject *asMoveObject() override { return this; }
    void idle(IdleCallPath path) override;
    void onAddedToGame(Game *game) override;
    void onGeomChanged() override;

@@ -40,7 +40,7 @@ Point scaledTo(Point p, F32 length)
 
 CoreItem::CoreItem(const Point &pos) : Item(pos, CoreExtentRadius)
 {
-   mObjectTypeNumber = CoreType;
+   setObjectTypeNumber(CoreType);
    setGhostable(true);
    setKillMessage(StringTableEntry("crashed into a core"));
    setStartingHealth(DefaultStartingHealth);

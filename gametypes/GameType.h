@@ -463,6 +463,19 @@ protected:
       bool seen[2] = {false, false};
    };
    std::vector<RequestTimes> mRequestTimes;
+
+   /// What a teammate's ship shows on the commander's map: one query for every player of the
+   /// team who looks, kept while the database stays as it was (within one tick's sends).
+   struct CommanderView {
+      TestFunc test = nullptr;
+      Rect box;
+      Wexor::Vector<DatabaseObject *> found;
+   };
+   const Wexor::Vector<DatabaseObject *> &commanderView(GridDatabase *database, TestFunc test, const Rect &box);
+   std::vector<CommanderView> mCommanderViews;
+   size_t mCommanderViewsUsed = 0;
+   const GridDatabase *mCommanderViewsDatabase = nullptr;
+   Wexor::U32 mCommanderViewsStamp = 0;
 };
 
 /// The game's rules as the game type (null when the game has none or they are no GameType).

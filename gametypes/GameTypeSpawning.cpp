@@ -449,6 +449,26 @@ void GameType::findObjectsInScope(GhostConnection *ghostConnection)
    }
 }
 
+const Vector<DatabaseObject *> &GameType::commanderView(GridDatabase *database, TestFunc test, const Rect &box)
+{
+   if(database != mCommanderViewsDatabase || database->getChangeStamp() != mCommanderViewsStamp) {
+      mCommanderViewsDatabase = database;
+      mCommanderViewsStamp = database->getChangeStamp();
+      mCommanderViewsUsed = 0;
+   }
+   for(size_t i = 0; i < mCommanderViewsUsed; i++)
+      if(mCommanderViews[i].test == test && mCommanderViews[i].box == box)
+         return mCommanderViews[i].found;
+   if(mCommanderViewsUsed == mCommanderViews.size())
+      mCommanderViews.emplace_back();
+   CommanderView &view = mCommanderViews[mCommanderViewsUsed++];
+   view.test = test;
+   view.box = box;
+   view.found.clear();
+   database->findObjects(test, view.found, box);
+   return view.found;
+}
+
 void GameType::scopeAroundObject(GameObject *object, ClientRecord *player)
 {
    if(!mGame || !object || !player)
@@ -472,8 +492,14 @@ void GameType::scopeAroundObject(GameObject *object, ClientRecord *player)
             test = isAnyObjectType;
          else if(ship->hasModule(ShipModule::ModuleSensor))
             test = isVisibleOnCommanderMapWithSensorType;
-         markFoundInScope(database, connection, test,
-                          rectAround(ship->getPos(), Game::getScopeExtent(ship->getSensorStatus())), found);
+         Rect box = rectAround(ship->getPos(), Game::getScopeExtent(ship->getSensorStatus()));
+         if(ship == object) {
+            markFoundInScope(database, connection, test, box, found);
+            continue;
+         }
+         for(DatabaseObject *seen : commanderView(database, test, box))
+            if(GameObject *gameObject = seen->asGameObject())
+               connection->markInScope(gameObject);
       }
    }
    else

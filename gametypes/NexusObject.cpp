@@ -18,7 +18,7 @@ ORV_IMPLEMENT_LEVEL_CLASS(NexusObject, GameGroupMask, 0, "HuntersNexusObject")
 
 NexusObject::NexusObject()
 {
-   mObjectTypeNumber = NexusType;
+   setObjectTypeNumber(NexusType);
    setGhostable(true);
 }
 

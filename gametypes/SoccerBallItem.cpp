@@ -20,7 +20,7 @@ ORV_IMPLEMENT_LEVEL_CLASS(SoccerBallItem, GameGroupMask, 0)
 
 SoccerBallItem::SoccerBallItem(const Point &pos) : MoveItem(pos, true, BallRadius, BallMass), mInitialPos(pos)
 {
-   mObjectTypeNumber = SoccerBallItemType;
+   setObjectTypeNumber(SoccerBallItemType);
    setGhostable(true);
 }
 

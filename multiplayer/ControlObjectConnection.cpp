@@ -17,7 +17,7 @@ const U32 ChecksumMask = 0xFFFF;
 /// position (the state client and server agree on), else its position.
 Point referencePointOf(GameObject *object)
 {
-   if(MoveObject *mover = dynamic_cast<MoveObject *>(object))
+   if(MoveObject *mover = object->asMoveObject())
       return mover->getActualPos();
    return object->getPos();
 }

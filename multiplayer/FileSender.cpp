@@ -88,14 +88,14 @@ FileSender::Status FileSender::initialize(DataSendable *connection, const Folder
    mConnection = connection;
    mFileType = type;
    mNextLine = 0;
-   mDone = false;
+   setDone(false);
    return Status::Ready;
 }
 
 void FileSender::sendNextLine()
 {
    if(!mConnection)
-      mDone = true;
+      setDone(true);
    if(mDone)
       return;
    if(mNextLine < S32(mLines.size())) {
@@ -104,7 +104,7 @@ void FileSender::sendNextLine()
       return;
    }
    mConnection->sendDataComplete(0);
-   mDone = true;
+   setDone(true);
    mLines.clear();
 }
 

@@ -10,6 +10,7 @@
 
 #include "net/Types.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -58,9 +59,21 @@ public:
    /// Sends the next line or, after the last, the end mark (status 0); then the sender is done.
    void sendNextLine();
    /// The connection that owns this sender is going away.
-   void detach() { mConnection = nullptr, mDone = true; }
+   void detach()
+   {
+      mConnection = nullptr;
+      setDone(true);
+   }
+
+   FileSender() = default;
+   FileSender(const FileSender &) = delete;
+   FileSender &operator=(const FileSender &) = delete;
+   ~FileSender() { setDone(true); }
 
    bool isDone() const { return mDone; }
+   /// Senders of this process that are not done: the server's tick looks for lines to send only
+   /// while there is one.
+   static Wexor::U32 getSendingCount() { return sSendingCount.load(std::memory_order_relaxed); }
    const std::vector<std::string> &getLines() const { return mLines; }
    ResourceType getFileType() const { return mFileType; }
 
@@ -68,6 +81,14 @@ public:
    static std::string statusText(Status status, const std::string &name);
 
 private:
+   void setDone(bool done)
+   {
+      if(done != mDone)
+         sSendingCount.fetch_add(done ? Wexor::U32(-1) : 1u, std::memory_order_relaxed);
+      mDone = done;
+   }
+
+   static inline std::atomic<Wexor::U32> sSendingCount{0};
    bool mDone = true;
    Wexor::S32 mNextLine = 0;
    std::vector<std::string> mLines;

@@ -1043,10 +1043,15 @@ void ServerGame::idle(U32 timeDelta)
    getRobotManager()->clearRobotMoves();
    getScriptEvents()->fireTickEvent(timeDelta);
 
+   // Wall pieces do nothing in a tick; a big level holds thousands of them.
    GridDatabase *database = getGameObjDatabase();
    for(S32 i = 0; i < database->getObjectCount(); i++) {
-      GameObject *object = database->getObjectByIndex(i)->asGameObject();
-      if(!object || object->getObjectTypeNumber() == DeletedType)
+      DatabaseObject *stored = database->getObjectByIndex(i);
+      U8 type = stored->getObjectTypeNumber();
+      if(type == BarrierType || type == DeletedType)
+         continue;
+      GameObject *object = stored->asGameObject();
+      if(!object)
          continue;
       Move move = object->getCurrentMove();
       move.time = timeDelta;
@@ -1066,6 +1071,8 @@ void ServerGame::sendFileLines()
 {
    // Level downloads and resource transfers: one line a tick for each connection sending a file,
    // also while the game is suspended.
+   if(FileSender::getSendingCount() == 0)
+      return;
    for(const RefPtr<NetConnection> &connection : mNetInterface->getConnectionList()) {
       DataSendable *sendable = dynamic_cast<DataSendable *>(connection.getPointer());
       if(sendable && connection->isEstablished() && !sendable->getFileSender().isDone())

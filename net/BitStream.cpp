@@ -282,19 +282,9 @@ S32 BitStream::readSignedInt(U32 bitCount)
    return S32(value);
 }
 
-bool BitStream::writeRangedU32(U32 value, U32 min, U32 max)
-{
-   return writeInt(value - min, getRangeBitCount(max - min + 1));
-}
-
 U32 BitStream::readRangedU32(U32 min, U32 max)
 {
    return readInt(getRangeBitCount(max - min + 1)) + min;
-}
-
-bool BitStream::writeEnum(U32 value, U32 range)
-{
-   return writeInt(value, range <= 1 ? 0 : getRangeBitCount(range));
 }
 
 U32 BitStream::readEnum(U32 range)

@@ -104,10 +104,10 @@ public:
    bool writeSignedInt(S32 value, U32 bitCount);
    S32 readSignedInt(U32 bitCount);
    /// value - min in ceil(log2(max - min + 1)) bits (none when min = max); not clamped.
-   bool writeRangedU32(U32 value, U32 min, U32 max);
+   bool writeRangedU32(U32 value, U32 min, U32 max) { return writeInt(value - min, getRangeBitCount(max - min + 1)); }
    U32 readRangedU32(U32 min, U32 max);
    /// ceil(log2(range)) bits.
-   bool writeEnum(U32 value, U32 range);
+   bool writeEnum(U32 value, U32 range) { return writeInt(value, range <= 1 ? 0 : getRangeBitCount(range)); }
    U32 readEnum(U32 range);
    /// f in [0, 1] as the integer part of f * (2^bitCount - 1) + 0.5.
    bool writeUnitFloat(F32 f, U32 bitCount);

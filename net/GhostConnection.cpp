@@ -13,6 +13,23 @@ U32 bitCountOf(U32 value)
    return value ? 32 - U32(__builtin_clz(value)) : 0;
 }
 
+/// Freed updates of this thread, for the next packets' updates.
+struct GhostRefPool {
+   struct Free {
+      Free *next;
+   };
+   Free *head = nullptr;
+   ~GhostRefPool()
+   {
+      while(head) {
+         Free *next = head->next;
+         ::operator delete(head);
+         head = next;
+      }
+   }
+};
+thread_local GhostRefPool gGhostRefPool;
+
 void freeGhostRefList(GhostRef *walk)
 {
    while(walk) {
@@ -22,6 +39,43 @@ void freeGhostRefList(GhostRef *walk)
    }
 }
 }  // namespace
+
+// Under the address sanitizer every update is its own allocation, so that a stale one is caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define WEXOR_POOL_GHOST_REFS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WEXOR_POOL_GHOST_REFS 0
+#endif
+#endif
+#ifndef WEXOR_POOL_GHOST_REFS
+#define WEXOR_POOL_GHOST_REFS 1
+#endif
+
+void *GhostRef::operator new(size_t size)
+{
+   static_assert(sizeof(GhostRef) >= sizeof(GhostRefPool::Free));
+   if(!WEXOR_POOL_GHOST_REFS)
+      return ::operator new(size);
+   if(GhostRefPool::Free *free = gGhostRefPool.head) {
+      gGhostRefPool.head = free->next;
+      return free;
+   }
+   return ::operator new(size);
+}
+
+void GhostRef::operator delete(void *memory) noexcept
+{
+   if(!memory)
+      return;
+   if(!WEXOR_POOL_GHOST_REFS) {
+      ::operator delete(memory);
+      return;
+   }
+   GhostRefPool::Free *free = static_cast<GhostRefPool::Free *>(memory);
+   free->next = gGhostRefPool.head;
+   gGhostRefPool.head = free;
+}
 
 GhostConnection::GhostPacketRecord::~GhostPacketRecord()
 {
@@ -430,9 +484,12 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
          info->priority = info->obj->computeUpdatePriority(priorityObject, info->updateMask, S32(info->updateSkipCount));
    }
 
-   std::vector<GhostInfo *> order(mGhostArray, mGhostArray + mGhostZeroUpdateIndex);
-   std::stable_sort(order.begin(), order.end(),
-                    [](const GhostInfo *a, const GhostInfo *b) { return a->priority > b->priority; });
+   // Highest priority first; equal priorities keep their order in the array.
+   std::vector<GhostInfo *> &order = mWriteOrder;
+   order.assign(mGhostArray, mGhostArray + mGhostZeroUpdateIndex);
+   std::sort(order.begin(), order.end(), [](const GhostInfo *a, const GhostInfo *b) {
+      return a->priority > b->priority || (a->priority == b->priority && a->arrayIndex < b->arrayIndex);
+   });
 
    U32 highestIndex = 0;
    for(GhostInfo *info : order)

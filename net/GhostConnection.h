@@ -9,6 +9,9 @@
 #include "net/Rpc.h"
 #include "net/Types.h"
 
+#include <cstddef>
+#include <vector>
+
 namespace Wexor {
 
 struct GhostRef;
@@ -45,6 +48,11 @@ struct GhostRef {
    GhostRef *nextRef = nullptr;      // next update in the packet
    GhostRef *updateChain = nullptr;  // the next (newer) update of the same record
    U32 ghostingSequence = 0;
+
+   // Every packet makes one for each update it carries: they come from a free list of the
+   // thread's own instead of the heap.
+   static void *operator new(size_t size);
+   static void operator delete(void *memory) noexcept;
 };
 
 class GhostConnection : public EventConnection {
@@ -143,6 +151,7 @@ private:
    void settleGhostRefs(GhostPacketRecord *record, bool delivered);
 
    SafePtr<NetObject> mScopeObject;
+   std::vector<GhostInfo *> mWriteOrder;  // the pending records by priority (kept for its room)
    U32 mGhostingSequence = 0;
    bool mGhosting = false;
    bool mScoping = false;

@@ -36,7 +36,7 @@ Rect beamBox(const Point &start, const Point &end)
 ForceFieldProjector::ForceFieldProjector(S32 team, const Point &anchor, const Point &anchorNormal)
    : EngineeredItem(team, anchor, anchorNormal)
 {
-   mObjectTypeNumber = ForceFieldProjectorType;
+   setObjectTypeNumber(ForceFieldProjectorType);
    rebuildGeometry();
 }
 
@@ -166,7 +166,7 @@ const char *ForceFieldProjector::getOnScreenName()
 
 ForceField::ForceField(S32 team, const Point &start, const Point &end)
 {
-   mObjectTypeNumber = ForceFieldType;
+   setObjectTypeNumber(ForceFieldType);
    mNetFlags.set(Ghostable);
    setTeam(team);
    setEnds(start, end);

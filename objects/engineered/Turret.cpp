@@ -45,7 +45,7 @@ F32 foldAngle(F32 angle)
 
 Turret::Turret(S32 team, const Point &anchor, const Point &anchorNormal) : EngineeredItem(team, anchor, anchorNormal)
 {
-   mObjectTypeNumber = TurretType;
+   setObjectTypeNumber(TurretType);
    mAimAngle = angleOf(anchorNormal);
    rebuildGeometry();
 }

@@ -52,7 +52,7 @@ F32 Asteroid::getAsteroidMass(S32 size)
 
 Asteroid::Asteroid() : MoveItem(Point(), true, getAsteroidRadius(InitialSize), getAsteroidMass(InitialSize))
 {
-   mObjectTypeNumber = AsteroidType;
+   setObjectTypeNumber(AsteroidType);
    setGhostable(true);
    mDesign = S32(randomRange(0, DesignCount - 1));
    setMovement(Point(), randomDirectionAngle());

@@ -16,7 +16,7 @@ ORV_IMPLEMENT_LEVEL_CLASS(Circle, GameGroupMask, 0)
 
 Circle::Circle() : MoveItem(Point(), true, CircleRadius, CircleMass)
 {
-   mObjectTypeNumber = CircleType;
+   setObjectTypeNumber(CircleType);
    setGhostable(true);
    setMovement(Point(), randomDirectionAngle());
    mKillMessage = StringTableEntry("crashed into an circle");

@@ -55,7 +55,7 @@ FlagItem::FlagItem(const Point &pos, const Point &startVel) : MoveItem(pos, true
 
 void FlagItem::initialize()
 {
-   mObjectTypeNumber = FlagType;
+   setObjectTypeNumber(FlagType);
    setGhostable(true);
    mTeam = -1;
    mIsAtHome = true;

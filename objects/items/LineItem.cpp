@@ -19,7 +19,7 @@ ORV_IMPLEMENT_LEVEL_CLASS(LineItem, GameGroupMask, 0)
 LineItem::LineItem()
 {
    setNewGeometry(GeomPolyline);
-   mObjectTypeNumber = LineType;
+   setObjectTypeNumber(LineType);
    setGhostable(true);
 }
 

@@ -123,7 +123,7 @@ const char *PickupItem::getInstructionMsg()
 
 RepairItem::RepairItem(const Point &pos) : PickupItem(pos, PickupRadius)
 {
-   mObjectTypeNumber = RepairItemType;
+   setObjectTypeNumber(RepairItemType);
 }
 
 RepairItem::RepairItem(const RepairItem &other) : PxObject(other), PickupItem(other) {}
@@ -188,7 +188,7 @@ const char *RepairItem::getOnScreenName()
 
 EnergyItem::EnergyItem(const Point &pos) : PickupItem(pos, PickupRadius)
 {
-   mObjectTypeNumber = EnergyItemType;
+   setObjectTypeNumber(EnergyItemType);
 }
 
 EnergyItem::EnergyItem(const EnergyItem &other) : PxObject(other), PickupItem(other) {}

@@ -17,7 +17,7 @@ ORV_IMPLEMENT_LEVEL_CLASS(ResourceItem, GameGroupMask, 0)
 
 TestItem::TestItem() : MoveItem(Point(), true, TestItemRadius, TestItemMass)
 {
-   mObjectTypeNumber = TestItemType;
+   setObjectTypeNumber(TestItemType);
    setGhostable(true);
 }
 
@@ -57,7 +57,7 @@ const char *TestItem::getOnScreenName() { return "TestItem"; }
 
 ResourceItem::ResourceItem() : MoveItem(Point(), true, ResourceItemRadius, ResourceItemMass)
 {
-   mObjectTypeNumber = ResourceItemType;
+   setObjectTypeNumber(ResourceItemType);
    setGhostable(true);
 }
 

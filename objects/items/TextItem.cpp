@@ -21,7 +21,7 @@ ORV_IMPLEMENT_LEVEL_CLASS(TextItem, GameGroupMask, 0)
 
 TextItem::TextItem()
 {
-   mObjectTypeNumber = TextItemType;
+   setObjectTypeNumber(TextItemType);
    setGhostable(true);
    mTeam = -1;
 }

@@ -17,7 +17,7 @@ ORV_IMPLEMENT_LEVEL_CLASS(Worm, GameGroupMask, 0)
 
 Worm::Worm()
 {
-   mObjectTypeNumber = WormType;
+   setObjectTypeNumber(WormType);
    setGhostable(true);
    mStepTimer.reset(FirstStepDelay);
    mKillMessage = StringTableEntry("killed by a worm");

@@ -103,7 +103,7 @@ F32 slipFactorOf(GameObject *zone)
 Ship::Ship(ClientRecord *clientInfo, S32 team, const Point &pos, bool isRobot)
    : ItemCarrier(pos, CollisionRadius, ShipMass), mIsRobot(isRobot)
 {
-   mObjectTypeNumber = ShipType;
+   setObjectTypeNumber(ShipType);
    mNetFlags.set(Ghostable);
    mHealth = 1;
    for(Timer &timer : mModuleSecondaryTimer)
@@ -561,7 +561,7 @@ GameObject *Ship::isInZone(U8 typeNumber)
    database->findObjects(typeNumber, found, Rect(pos, ZoneQuerySize));
    std::vector<Point> polygon;
    for(U32 i = 0; i < found.size(); i++) {
-      GameObject *zone = dynamic_cast<GameObject *>(found[i]);
+      GameObject *zone = found[i]->asGameObject();
       if(!zone)
          continue;
       polygon.clear();
@@ -580,7 +580,7 @@ GameObject *Ship::findSpeedZone()
    Vector<DatabaseObject *> found;
    database->findObjects(SpeedZoneType, found, Rect(pos, ZoneQuerySize));
    for(U32 i = 0; i < found.size(); i++)
-      if(GameObject *zone = dynamic_cast<GameObject *>(found[i]))
+      if(GameObject *zone = found[i]->asGameObject())
          if(zone->collisionShapeOverlapsCircle(pos, mRadius))
             return zone;
    return nullptr;

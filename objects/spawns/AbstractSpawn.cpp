@@ -79,7 +79,7 @@ F32 AbstractSpawn::getEditorRadius(F32 scale)
 
 Spawn::Spawn(const Point &pos) : AbstractSpawn(pos, -1)
 {
-   mObjectTypeNumber = ShipSpawnType;
+   setObjectTypeNumber(ShipSpawnType);
 }
 
 EditorObject *Spawn::clone() const
@@ -122,7 +122,7 @@ const char *Spawn::getOnScreenName() { return "Spawn"; }
 
 FlagSpawn::FlagSpawn(const Point &pos, S32 periodSeconds) : AbstractSpawn(pos, periodSeconds)
 {
-   mObjectTypeNumber = FlagSpawnType;
+   setObjectTypeNumber(FlagSpawnType);
 }
 
 EditorObject *FlagSpawn::clone() const
@@ -168,7 +168,7 @@ const char *FlagSpawn::getOnScreenName() { return "FlagSpawn"; }
 
 AsteroidSpawn::AsteroidSpawn(const Point &pos, S32 periodSeconds) : ItemSpawn(pos, periodSeconds)
 {
-   mObjectTypeNumber = AsteroidSpawnType;
+   setObjectTypeNumber(AsteroidSpawnType);
 }
 
 EditorObject *AsteroidSpawn::clone() const
@@ -210,7 +210,7 @@ const char *AsteroidSpawn::getOnScreenName() { return "AsteroidSpawn"; }
 
 CircleSpawn::CircleSpawn(const Point &pos, S32 periodSeconds) : ItemSpawn(pos, periodSeconds)
 {
-   mObjectTypeNumber = CircleSpawnType;
+   setObjectTypeNumber(CircleSpawnType);
 }
 
 EditorObject *CircleSpawn::clone() const

@@ -142,12 +142,12 @@ std::vector<Point> segmentToQuad(const Point &p0, const Point &p1, F32 width)
 
 Barrier::Barrier()
 {
-   mObjectTypeNumber = BarrierType;
+   setObjectTypeNumber(BarrierType);
 }
 
 Barrier::Barrier(const std::vector<Point> &points, F32 width, bool solid) : mPoints(points), mSolid(solid)
 {
-   mObjectTypeNumber = BarrierType;
+   setObjectTypeNumber(BarrierType);
 
    if(mPoints.size() < 2) {
       logMessage(LogWarning, "Invalid barrier detected (has only one point).  Disregarding...");

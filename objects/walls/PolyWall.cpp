@@ -18,7 +18,7 @@ ORV_IMPLEMENT_LEVEL_CLASS(PolyWall, GameGroupMask, 0)
 
 PolyWall::PolyWall()
 {
-   mObjectTypeNumber = PolyWallType;
+   setObjectTypeNumber(PolyWallType);
 }
 
 PolyWall::PolyWall(const PolyWall &other) : PxObject(other), EditorPolygon(other) {}

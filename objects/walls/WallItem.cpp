@@ -13,7 +13,7 @@ namespace Orv {
 
 WallItem::WallItem()
 {
-   mObjectTypeNumber = WallItemType;
+   setObjectTypeNumber(WallItemType);
    mWidth = DefaultWidth;
    setGhostable(false);   // walls reach clients as wall records
 }

@@ -83,7 +83,7 @@ WallSegment::WallSegment(GridDatabase *segmentDatabase, const std::vector<Point>
 
 void WallSegment::init(GridDatabase *segmentDatabase)
 {
-   mObjectTypeNumber = WallSegmentType;
+   setObjectTypeNumber(WallSegmentType);
    if(!mCorners.empty()) {
       Point previous = mCorners.back();
       for(const Point &corner : mCorners) {
@@ -119,7 +119,7 @@ void WallSegment::renderFill(Canvas &canvas, const Point &offset) const
 
 WallEdge::WallEdge(const Point &start, const Point &end, GridDatabase *edgeDatabase) : mStart(start), mEnd(end)
 {
-   mObjectTypeNumber = WallEdgeType;
+   setObjectTypeNumber(WallEdgeType);
    addToDatabase(edgeDatabase, Rect(start, end));
 }
 

@@ -19,7 +19,7 @@ WEXOR_IMPLEMENT_CLASS(GrenadeProjectile, GameGroupMask, ObjectType, 0)
 GrenadeProjectile::GrenadeProjectile(const Point &pos, const Point &vel, GameObject *shooter)
    : MoveItem(pos, true, GrenadeRadius, GrenadeMass)
 {
-   mObjectTypeNumber = BulletType;
+   setObjectTypeNumber(BulletType);
    mNetFlags.set(Ghostable);
    mMoveState[ActualState].vel = vel;
    mMoveState[RenderState].vel = vel;

@@ -47,7 +47,7 @@ PlantedObjectViewer getPlantedObjectViewer(Game *game)
 
 Mine::Mine(const Point &pos, Ship *planter) : GrenadeProjectile(pos, Point(0, 0), nullptr)
 {
-   mObjectTypeNumber = MineType;
+   setObjectTypeNumber(MineType);
    mWeaponType = WeaponType::WeaponMine;
    if(planter) {
       setOwner(planter->getOwner());

@@ -24,7 +24,7 @@ WEXOR_IMPLEMENT_CLASS(Projectile, GameGroupMask, ObjectType, 0)
 Projectile::Projectile(WeaponType weapon, GameObject *shooter, const Point &pos, const Point &vel)
    : mVelocity(vel), mWeaponType(weapon)
 {
-   mObjectTypeNumber = BulletType;
+   setObjectTypeNumber(BulletType);
    mNetFlags.set(Ghostable);
    setNewGeometry(GeomPoint);
    PxObject::setPos(pos);

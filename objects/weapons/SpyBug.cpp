@@ -26,7 +26,7 @@ ORV_IMPLEMENT_LEVEL_CLASS(SpyBug, GameGroupMask, 0)
 
 SpyBug::SpyBug(const Point &pos, Ship *planter) : GrenadeProjectile(pos, Point(0, 0), nullptr)
 {
-   mObjectTypeNumber = SpyBugType;
+   setObjectTypeNumber(SpyBugType);
    mWeaponType = WeaponType::WeaponSpyBug;
    if(planter) {
       setOwner(planter->getOwner());

@@ -47,7 +47,7 @@ bool GoalZone::getCollisionPoly(std::vector<Point> &polyPoints) const
 
 GoalZone::GoalZone()
 {
-   mObjectTypeNumber = GoalZoneType;
+   setObjectTypeNumber(GoalZoneType);
    setGhostable(true);
    mTeam = -1;
 }

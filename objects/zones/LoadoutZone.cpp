@@ -50,7 +50,7 @@ std::vector<Point> fillOf(const Geometry *geometry)
 
 LoadoutZone::LoadoutZone()
 {
-   mObjectTypeNumber = LoadoutZoneType;
+   setObjectTypeNumber(LoadoutZoneType);
    setGhostable(true);
    mTeam = 0;
 }
@@ -136,7 +136,7 @@ const char *LoadoutZone::getOnScreenName() { return "Loadout"; }
 
 SlipZone::SlipZone()
 {
-   mObjectTypeNumber = SlipZoneType;
+   setObjectTypeNumber(SlipZoneType);
    setGhostable(true);
    mTeam = 0;
 }

@@ -28,7 +28,7 @@ bool SpeedZone::mSnapTestRunning = false;
 
 SpeedZone::SpeedZone()
 {
-   mObjectTypeNumber = SpeedZoneType;
+   setObjectTypeNumber(SpeedZoneType);
    setGhostable(true);
 }
 

@@ -27,7 +27,7 @@ ORV_IMPLEMENT_LEVEL_CLASS(Teleporter, GameGroupMask, 0)
 
 Teleporter::Teleporter()
 {
-   mObjectTypeNumber = TeleportType;
+   setObjectTypeNumber(TeleportType);
    setGhostable(true);
 }
 

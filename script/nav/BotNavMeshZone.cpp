@@ -127,7 +127,7 @@ NeighboringZone makeRecord(const Point &start, const Point &end, const Point &bo
 
 BotNavMeshZone::BotNavMeshZone(U16 zoneId) : mZoneId(zoneId)
 {
-   mObjectTypeNumber = BotNavMeshZoneType;
+   setObjectTypeNumber(BotNavMeshZoneType);
    setNewGeometry(GeomPolygon);
 }
 

@@ -88,7 +88,7 @@ std::string topMessage(lua_State *L)
 
 Robot::Robot() : Ship(nullptr, -1, Point(0, 0), true)
 {
-   mObjectTypeNumber = RobotType;
+   setObjectTypeNumber(RobotType);
    for(S32 i = 0; i < ModuleCount; i++) {
       mModulePrimaryActive[i] = false;
       mModuleSecondaryActive[i] = false;

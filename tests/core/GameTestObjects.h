@@ -26,7 +26,7 @@ class FixtureItem : public Item {
 public:
    FixtureItem() : Item(Point(), 10)
    {
-      mObjectTypeNumber = TestItemType;
+      setObjectTypeNumber(TestItemType);
       liveCount++;
    }
    FixtureItem(const FixtureItem &other) : PxObject(other), Item(other) { liveCount++; }
@@ -41,7 +41,7 @@ class FixtureMover : public MoveItem {
 public:
    explicit FixtureMover(const Point &pos = Point(), F32 radius = 10, F32 mass = 1) : MoveItem(pos, true, radius, mass)
    {
-      mObjectTypeNumber = ResourceItemType;
+      setObjectTypeNumber(ResourceItemType);
    }
    FixtureMover(const FixtureMover &other) : PxObject(other), MoveItem(other) {}
    EditorObject *clone() const override { return new FixtureMover(*this); }
@@ -51,7 +51,7 @@ public:
 /// A polygon wall: its outline is its collision polygon.
 class FixtureWall : public EditorPolygon {
 public:
-   FixtureWall() { mObjectTypeNumber = PolyWallType; }
+   FixtureWall() { setObjectTypeNumber(PolyWallType); }
    FixtureWall(const FixtureWall &other) : PxObject(other), EditorPolygon(other) {}
    EditorObject *clone() const override { return new FixtureWall(*this); }
 
@@ -90,7 +90,7 @@ public:
 /// extents of the whole database at that moment.
 class FixtureExtentProbe : public Item {
 public:
-   FixtureExtentProbe() : Item(Point(), 10) { mObjectTypeNumber = TestItemType; }
+   FixtureExtentProbe() : Item(Point(), 10) { setObjectTypeNumber(TestItemType); }
    bool processArguments(S32 argc, const char **argv, Game *game) override
    {
       seen.push_back({game->getWorldExtents(), game->getGameObjDatabase()->computeExtents()});

@@ -23,7 +23,7 @@ struct TestObject : DatabaseObject {
    F32 radius = 0;
    bool collides = true;
 
-   explicit TestObject(U8 type, Shape s = Box) : shape(s) { mObjectTypeNumber = type; }
+   explicit TestObject(U8 type, Shape s = Box) : shape(s) { setObjectTypeNumber(type); }
 
    bool getCollisionPoly(std::vector<Point> &poly) const override
    {
@@ -72,8 +72,9 @@ U32 cellsOf(const Rect &r)
 {
    S32 x0 = GridDatabase::cellOf(r.min.x), x1 = GridDatabase::cellOf(r.max.x);
    S32 y0 = GridDatabase::cellOf(r.min.y), y1 = GridDatabase::cellOf(r.max.y);
-   U32 nx = (U32)(x1 - x0) >= 16 ? 16 : (U32)(x1 - x0) + 1;
-   U32 ny = (U32)(y1 - y0) >= 16 ? 16 : (U32)(y1 - y0) + 1;
+   const U32 row = U32(GridDatabase::BucketRowCount);
+   U32 nx = (U32)(x1 - x0) >= row ? row : (U32)(x1 - x0) + 1;
+   U32 ny = (U32)(y1 - y0) >= row ? row : (U32)(y1 - y0) + 1;
    return nx * ny;
 }
 
@@ -98,7 +99,7 @@ TEST(GridDatabase, CellOfTruncatesThenShifts)
    far.addToDatabase(&db, Rect(1e30f, 1e30f, 1e30f + 1, 1e30f + 1));
    huge.addToDatabase(&db, Rect(-INFINITY, -1e38f, INFINITY, 1e38f));
    odd.addToDatabase(&db, Rect(NAN, NAN, NAN, NAN));
-   EXPECT_EQ(GridDatabase::getEntryCount() - before, 1u + 256u + 1u);
+   EXPECT_EQ(GridDatabase::getEntryCount() - before, 1u + 128u * 128u + 1u);
    Vector<DatabaseObject *> found;
    db.findObjects((U8)1, found, Rect(-1e31f, -1e31f, 1e31f, 1e31f));
    EXPECT_EQ(found.size(), 2u);  // the NaN extent overlaps nothing
@@ -129,7 +130,7 @@ TEST(GridDatabase, WideObjectIsEnteredOncePerBucketAndFoundOnce)
    U32 before = GridDatabase::getEntryCount();
    TestObject o(1);
    o.addToDatabase(&db, Rect(0, 10, 5000, 20));
-   EXPECT_EQ(GridDatabase::getEntryCount() - before, 16u);  // one row, all 16 columns
+   EXPECT_EQ(GridDatabase::getEntryCount() - before, 20u);  // one row, the 20 columns it covers
    for(F32 x = 5; x < 5000; x += 333) {
       Vector<DatabaseObject *> found;
       db.findObjects(anyType, found, Rect(x, 0, x + 4000, 30));
@@ -144,7 +145,7 @@ TEST(GridDatabase, WrappedBucketsAreFilteredByExtent)
    GridDatabase db;
    TestObject a(1), b(1);
    a.addToDatabase(&db, Rect(100, 100, 110, 110));
-   b.addToDatabase(&db, Rect(4196, 100, 4206, 110));  // same bucket, 4096 units on
+   b.addToDatabase(&db, Rect(32868, 100, 32878, 110));  // same bucket, 32768 units on
    Vector<DatabaseObject *> found;
    db.findObjects((U8)1, found, Rect(90, 90, 120, 120));
    EXPECT_EQ(toStd(found), std::vector<DatabaseObject *>{&a});
@@ -325,7 +326,7 @@ TEST(GridDatabase, LineOfSightAgainstCirclesAndPolygons)
 TEST(GridDatabase, LineOfSightAsksTheCircleWhenThePolygonIsEmpty)
 {
    struct EmptyPolyCircle : DatabaseObject {
-      EmptyPolyCircle() { mObjectTypeNumber = 5; }
+      EmptyPolyCircle() { setObjectTypeNumber(5); }
       bool getCollisionPoly(std::vector<Point> &) const override { return true; }
       bool getCollisionCircle(U32, Point &c, F32 &r) const override
       {
@@ -347,7 +348,7 @@ TEST(GridDatabase, LineOfSightAsksTheCircleWhenThePolygonIsEmpty)
 }
 
 // Random adds, moves and removes, with area and ray queries checked against a brute-force scan
-// of every live object. Coordinates run far beyond the grid's 4096-unit wrap and below zero.
+// of every live object. Coordinates run beyond the grid's 32768-unit wrap and below zero.
 TEST(GridDatabase, RandomizedAgainstBruteForce)
 {
    std::mt19937 rng(20261221);

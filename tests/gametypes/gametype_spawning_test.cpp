@@ -362,3 +362,50 @@ TEST_F(SpawnFixture, ItemSpawnsInTheRulesTick)
    rules->serverIdle(2000);
    EXPECT_EQ(asteroids(), 2u);
 }
+
+// The commander's map: each player who looks is sent what every ship of his team sees, as the
+// team's ships stand at that moment (one teammate's look may reuse what another's found, but never
+// after anything moved).
+TEST(Scope, CommanderMapShowsWhatTheTeamSeesNow)
+{
+   GameTypeWorld world("Team Red 1 0 0\nTeam Blue 0 0 1\n");
+   FixtureGame &server = world.server;
+   world.joinClient("Ann");
+   world.joinClient("Bob");
+   world.joinClient("Cid");
+   FakeClientInfo *ann = world.serverPlayer("Ann"), *bob = world.serverPlayer("Bob"), *cid = world.serverPlayer("Cid");
+   ASSERT_EQ(ann->getTeamIndex(), cid->getTeamIndex());
+   ASSERT_NE(ann->getTeamIndex(), bob->getTeamIndex());
+   auto shipOfPlayer = [](FakeClientInfo *player) { return static_cast<Ship *>(player->getShip()); };
+   Ship *annShip = shipOfPlayer(ann), *bobShip = shipOfPlayer(bob), *cidShip = shipOfPlayer(cid);
+   ASSERT_TRUE(annShip && bobShip && cidShip);
+   annShip->setPos(Point(0, 0));
+   bobShip->setPos(Point(-6000, 3000));
+   cidShip->setPos(Point(3000, 0));
+   auto item = [&](F32 x, F32 y) { return server.add(new FixtureCarriable(ResourceItemType, Point(x, y))); };
+   FixtureCarriable *nearAnn = item(200, 0), *nearCid = item(3200, 0), *nearBob = item(-6200, 3000);
+
+   FixtureConnection *toAnn = world.serverConnection("Ann"), *toCid = world.serverConnection("Cid");
+   ASSERT_TRUE(toAnn && toCid);
+   toAnn->setInCommanderMap(true);
+   toCid->setInCommanderMap(true);
+   world.gameType()->findObjectsInScope(toAnn);
+   world.gameType()->findObjectsInScope(toCid);
+   for(FixtureConnection *connection : {toAnn, toCid}) {
+      EXPECT_NE(connection->findGhostInfo(nearAnn), nullptr);
+      EXPECT_NE(connection->findGhostInfo(nearCid), nullptr);
+      EXPECT_NE(connection->findGhostInfo(cidShip), nullptr);
+      EXPECT_NE(connection->findGhostInfo(annShip), nullptr);
+      EXPECT_EQ(connection->findGhostInfo(nearBob), nullptr);  // the other team's view
+   }
+
+   // Cid flies off between two looks of Ann's: she is sent what Cid sees where he is now.
+   cidShip->setPos(Point(-3000, -2000));
+   FixtureCarriable *cidsNewView = item(-3200, -2000);
+   world.gameType()->findObjectsInScope(toAnn);
+   EXPECT_NE(toAnn->findGhostInfo(cidsNewView), nullptr);
+   // And the same when only an item came into his view.
+   FixtureCarriable *arrived = item(-2900, -2100);
+   world.gameType()->findObjectsInScope(toAnn);
+   EXPECT_NE(toAnn->findGhostInfo(arrived), nullptr);
+}

@@ -231,7 +231,7 @@ void RecordingScriptEvents::fireNexusEvent(ScriptEventType event)
 
 FixtureBlock::FixtureBlock(Wexor::U8 typeNumber)
 {
-   mObjectTypeNumber = typeNumber;
+   setObjectTypeNumber(typeNumber);
 }
 
 FixtureBlock::FixtureBlock(const FixtureBlock &other) : PxObject(other), EditorPolygon(other) {}
@@ -279,7 +279,7 @@ FixtureZone *FixtureZone::makeBox(const Point &a, const Point &b, Wexor::U8 type
 
 FixtureCarriable::FixtureCarriable(Wexor::U8 typeNumber, const Point &pos) : MoveItem(pos, true, 10, 1)
 {
-   mObjectTypeNumber = typeNumber;
+   setObjectTypeNumber(typeNumber);
    mNetFlags.set(Ghostable);
 }
 

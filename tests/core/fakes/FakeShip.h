@@ -14,7 +14,7 @@ public:
    explicit FakeShip(const Point &pos = Point(), Wexor::F32 radius = 24, Wexor::F32 mass = 1)
       : ItemCarrier(pos, radius, mass)
    {
-      mObjectTypeNumber = ShipType;
+      setObjectTypeNumber(ShipType);
    }
 
    void addMountedItem(MoveItem *item) override { mMountedItems.emplace_back(item); }

@@ -9,7 +9,7 @@ namespace Orv {
 
 class FakeSpeedZone : public GameObject, public SweptZone {
 public:
-   FakeSpeedZone() { mObjectTypeNumber = SpeedZoneType; }
+   FakeSpeedZone() { setObjectTypeNumber(SpeedZoneType); }
    bool collided(MoveObject *object, Wexor::U32 stateIndex) override
    {
       (void)object, (void)stateIndex;

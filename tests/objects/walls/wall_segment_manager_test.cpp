@@ -19,7 +19,7 @@ class FakeMountedItem : public GameObject, public WallMountable {
 public:
    FakeMountedItem(U8 type, const Point &pos)
    {
-      mObjectTypeNumber = type;
+      setObjectTypeNumber(type);
       setNewGeometry(GeomPoint);
       setPos(pos);
    }
