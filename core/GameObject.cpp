@@ -6,6 +6,7 @@
 #include "net/BitStream.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Orv {
 
@@ -310,9 +311,17 @@ Point holdToWireSpeed(const Point &velocity)
    return Point(F32(velocity.x * scale), F32(velocity.y * scale));
 }
 
-void writeCompressedVelocity(const Point &velocity, U32 maxSpeed, BitStream *stream)
+void writeCompressedVelocity(const Point &velocity, U32 maxSpeed, BitStream *stream, VelocityCode &code)
 {
-   F32 length = velocity.len();
+   // The same bits, not merely equal values: -0 and 0 point different ways.
+   if(!code.valid || std::memcmp(&code.velocity, &velocity, sizeof(Point)) != 0) {
+      code.velocity = velocity;
+      code.length = velocity.len();
+      F32 angle = F32(atan2(velocity.y, velocity.x));
+      code.turn = angle / F32(2 * M_PI);
+      code.valid = true;
+   }
+   F32 length = code.length;
    U32 len = length > 0 ? (length >= 4294967040.0f ? 0xFFFFFFFFu : U32(length)) : 0;
    if(stream->writeFlag(len == 0))
       return;
@@ -321,9 +330,14 @@ void writeCompressedVelocity(const Point &velocity, U32 maxSpeed, BitStream *str
       stream->write(velocity.y);
       return;
    }
-   F32 angle = F32(atan2(velocity.y, velocity.x));
-   stream->writeSignedUnitFloat(angle / F32(2 * M_PI), 10);
+   stream->writeSignedUnitFloat(code.turn, 10);
    stream->writeRangedU32(len, 0, maxSpeed);
+}
+
+void writeCompressedVelocity(const Point &velocity, U32 maxSpeed, BitStream *stream)
+{
+   VelocityCode code;
+   writeCompressedVelocity(velocity, maxSpeed, stream, code);
 }
 
 void readCompressedVelocity(Point &velocity, U32 maxSpeed, BitStream *stream)

@@ -165,6 +165,15 @@ Point holdToWireSpeed(const Point &velocity);
 /// floats, read back held to MaxWireSpeed), else the direction in 10 bits and the whole-number
 /// length.
 void writeCompressedVelocity(const Point &velocity, U32 maxSpeed, Wexor::BitStream *stream);
+/// What the compressed form is made of (length and direction), kept by an object that sends one
+/// velocity to many connections: worked out again only when the velocity changed.
+struct VelocityCode {
+   Point velocity;
+   F32 length = 0;
+   F32 turn = 0;  // the direction as a fraction of a full turn
+   bool valid = false;
+};
+void writeCompressedVelocity(const Point &velocity, U32 maxSpeed, Wexor::BitStream *stream, VelocityCode &code);
 void readCompressedVelocity(Point &velocity, U32 maxSpeed, Wexor::BitStream *stream);
 
 }  // namespace Orv

@@ -1017,10 +1017,22 @@ U32 Ship::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *st
 
    if(stream->writeFlag(updateMask & PositionMask)) {
       writeCompressedPoint(connection, getRenderPos(), stream);
-      writeCompressedVelocity(getRenderVel(), MaxSentVelocity, stream);
+      writeCompressedVelocity(getRenderVel(), MaxSentVelocity, stream, mSentVelocity);
    }
-   if(stream->writeFlag(updateMask & MoveMask))
-      mCurrentMove.pack(stream, nullptr, false);
+   if(stream->writeFlag(updateMask & MoveMask)) {
+      // Every connection gets the same move: packed once, its bits copied after.
+      if(!mSentMoveValid || !mCurrentMove.isEqualMove(mSentMove)) {
+         BitStream packed(mSentMoveBits, sizeof(mSentMoveBits));
+         mCurrentMove.pack(&packed, nullptr, false);
+         mSentMove = mCurrentMove;
+         mSentMoveBitCount = packed.getBitPosition();
+         mSentMoveValid = packed.isValid();
+      }
+      if(mSentMoveValid)
+         stream->writeBits(mSentMoveBitCount, mSentMoveBits);
+      else
+         mCurrentMove.pack(stream, nullptr, false);
+   }
    if(stream->writeFlag(updateMask & ModulePrimaryMask))
       for(bool active : mModulePrimaryActive)
          stream->writeFlag(active);

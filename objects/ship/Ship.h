@@ -206,6 +206,14 @@ public:
 
    WEXOR_DECLARE_CLASS(Ship)
 
+private:
+   // What the ship's updates to every connection share, worked out for the first of them.
+   VelocityCode mSentVelocity;
+   Move mSentMove;
+   Wexor::U8 mSentMoveBits[16] = {};
+   Wexor::U32 mSentMoveBitCount = 0;
+   bool mSentMoveValid = false;
+
 protected:
    /// The player's statistics, when the ship has a player record that keeps them.
    Statistics *getPlayerStatistics() const;

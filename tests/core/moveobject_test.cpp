@@ -368,6 +368,27 @@ TEST(ObjectWireForms, CompressedVelocity)
    }
 }
 
+// A writer that keeps its velocity's code from one connection to the next writes the very bits a
+// fresh one does, whatever came before: -0 and 0 compare equal but point opposite ways.
+TEST(ObjectWireForms, KeptVelocityCodeWritesTheSameBits)
+{
+   const Point sequence[] = {Point(-300, 0.0f), Point(-300, -0.0f), Point(-300, -0.0f), Point(3, 4),
+                             Point(0, 0),       Point(-0.0f, 0),    Point(9000, 1), Point(3, 4)};
+   VelocityCode code;
+   for(const Point &velocity : sequence) {
+      SCOPED_TRACE(std::to_string(velocity.x) + " " + std::to_string(velocity.y) + (std::signbit(velocity.y) ? " (-0)" : ""));
+      BitStream fresh, kept;
+      writeCompressedVelocity(velocity, 511, &fresh);
+      writeCompressedVelocity(velocity, 511, &kept, code);
+      const U32 bits = fresh.getBitPosition();
+      ASSERT_EQ(kept.getBitPosition(), bits);
+      kept.setBitPosition(0);
+      fresh.setBitPosition(0);
+      for(U32 i = 0; i < bits; i++)
+         EXPECT_EQ(kept.readFlag(), fresh.readFlag()) << "bit " << i;
+   }
+}
+
 TEST(ObjectWireForms, NonFiniteVelocityFromAPeerIsABadPacket)
 {
    BitStream stream;
