@@ -25,18 +25,55 @@ void LuaBinderBase::getWeakSubtable(lua_State *L, int tableIndex, const char *na
    lua_setfield(L, tableIndex, name);
 }
 
+namespace {
+// The key under which a class metatable keeps its cache of boxes beside the named field: a light
+// value looked up without making a string (pushing an object is the binder's most common work).
+char gBoxCacheKey;
+}  // namespace
+
+void LuaBinderBase::rememberClassMetatable(lua_State *L, const char *className, int metatableIndex)
+{
+   if(metatableIndex < 0 && metatableIndex > LUA_REGISTRYINDEX)
+      metatableIndex = lua_gettop(L) + metatableIndex + 1;
+   lua_pushlightuserdata(L, const_cast<char *>(className));
+   lua_pushvalue(L, metatableIndex);
+   lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 int LuaBinderBase::pushClassMetatable(lua_State *L, const char *className)
 {
    luaL_checkstack(L, 6, "no room to push a script value");
-   luaL_getmetatable(L, className);
+   // Registered under the name and under the name's own address (see registerClass): the address
+   // needs no string made of the name.
+   lua_pushlightuserdata(L, const_cast<char *>(className));
+   lua_rawget(L, LUA_REGISTRYINDEX);
+   if(lua_isnil(L, -1)) {
+      lua_pop(L, 1);
+      luaL_getmetatable(L, className);
+   }
    if(lua_isnil(L, -1))
       luaL_error(L, "%s missing metatable", className);
    return lua_gettop(L);
 }
 
+void LuaBinderBase::pushBoxCache(lua_State *L, int metatableIndex)
+{
+   if(metatableIndex < 0 && metatableIndex > LUA_REGISTRYINDEX)
+      metatableIndex = lua_gettop(L) + metatableIndex + 1;
+   lua_pushlightuserdata(L, &gBoxCacheKey);
+   lua_rawget(L, metatableIndex);
+   if(lua_istable(L, -1))
+      return;
+   lua_pop(L, 1);
+   getWeakSubtable(L, metatableIndex, "userdata", "v");
+   lua_pushlightuserdata(L, &gBoxCacheKey);
+   lua_pushvalue(L, -2);
+   lua_rawset(L, metatableIndex);
+}
+
 void LuaBinderBase::pushCachedBox(lua_State *L, int metatableIndex, const void *key)
 {
-   getWeakSubtable(L, metatableIndex, "userdata", "v");
+   pushBoxCache(L, metatableIndex);
    lua_pushlightuserdata(L, const_cast<void *>(key));
    lua_rawget(L, -2);
    lua_remove(L, -2);
@@ -49,7 +86,7 @@ void LuaBinderBase::createBox(lua_State *L, int metatableIndex, const void *key,
    lua_pushvalue(L, metatableIndex);
    lua_setmetatable(L, -2);
 
-   getWeakSubtable(L, metatableIndex, "userdata", "v");
+   pushBoxCache(L, metatableIndex);
    lua_pushlightuserdata(L, const_cast<void *>(key));
    lua_pushvalue(L, -3);
    lua_rawset(L, -3);

@@ -61,6 +61,10 @@ public:
    /// Pushes the class metatable and returns its index; raises "%s missing metatable" when the
    /// class is not registered in this interpreter.
    static int pushClassMetatable(lua_State *L, const char *className);
+   /// Also keeps the metatable at the index under the address of the class's name.
+   static void rememberClassMetatable(lua_State *L, const char *className, int metatableIndex);
+   /// With the class metatable at the index: pushes its cache of boxes (a weak table).
+   static void pushBoxCache(lua_State *L, int metatableIndex);
    /// With the class metatable at the index: pushes the cached box of the key, or nil.
    static void pushCachedBox(lua_State *L, int metatableIndex, const void *key);
    /// With the class metatable at the index: pushes a new box holding the object, cached under the
@@ -87,6 +91,7 @@ public:
       int methods = lua_gettop(L);
       luaL_newmetatable(L, T::luaClassName);
       int metatable = lua_gettop(L);
+      rememberClassMetatable(L, T::luaClassName, metatable);
 
       lua_pushvalue(L, methods);
       lua_setglobal(L, T::luaClassName);
