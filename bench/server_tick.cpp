@@ -23,6 +23,7 @@
 #include "multiplayer/GameScreenSink.h"
 #include "multiplayer/ServerGame.h"
 #include "objects/weapons/Projectile.h"
+#include "tests/support/CirclingPilot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,51 +52,12 @@ public:
    U64 packets = 0;
 };
 
-/// A Bouncer bullet that bounces off every wall and never dies.
-class LastingBullet : public Projectile {
-public:
-   LastingBullet(const Point &pos, const Point &vel) : Projectile(WeaponType::WeaponBounce, nullptr, pos, vel)
-   {
-      mLiveTime = 0x7FFFFFFF;
-   }
-};
-
-/// A player orbiting the middle of the spawn area at full thrust (so that all ships stay in one
-/// another's scope however the walls deflect them), aim along the flight.
-class Pilot : public GameScreenSink {
-public:
-   Pilot(ClientGame *game, Point centre, F32 radius) : mGame(game), mCentre(centre), mRadius(radius) {}
-   void buildMove(Move &move) override
-   {
-      GameConnection *connection = mGame->getConnectionToServer();
-      MoveObject *ship = connection ? dynamic_cast<MoveObject *>(connection->getControlObject()) : nullptr;
-      if(!ship)
-         return;
-      Point out = ship->getActualPos() - mCentre;
-      F32 distance = out.len();
-      if(distance < 1)
-         out = Point(1, 0), distance = 1;
-      out *= 1 / distance;
-      // Along the circle, pulled in or pushed out towards its radius.
-      Point heading = Point(-out.y, out.x) + out * ((mRadius - distance) / mRadius * 2);
-      heading.normalize();
-      move.x = heading.x;
-      move.y = heading.y;
-      move.angle = std::atan2(heading.y, heading.x);
-   }
-
-private:
-   ClientGame *mGame;
-   Point mCentre;
-   F32 mRadius;
-};
-
 /// The hosted level and its players.
 struct HostedLevel {
    U32 now = 1000;
    GameSettings settings;
    std::unique_ptr<ServerGame> server;
-   std::vector<std::unique_ptr<Pilot>> pilots;
+   std::vector<std::unique_ptr<CirclingPilot>> pilots;
    std::vector<std::unique_ptr<ClientGame>> clients;
    std::vector<RefPtr<CountingConnection>> connections;
 
@@ -130,7 +92,7 @@ struct HostedLevel {
       const Point centre((8 + 3.5f * 0.3f) * grid, (8 + 1.5f * 0.4f) * grid);
       for(S32 i = 0; i < players; i++) {
          ClientGame *client = new ClientGame(Address(IPProtocol, Address::Localhost, 0), &settings);
-         pilots.emplace_back(new Pilot(client, centre, 200));
+         pilots.emplace_back(new CirclingPilot(client, centre, 200));
          client->setGameScreen(pilots.back().get());
          client->getNetInterface()->setTimeSource([this] { return now; });
          client->getLocalClientInfo()->setName(StringTableEntry("Player" + std::to_string(i)));

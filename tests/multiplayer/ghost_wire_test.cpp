@@ -14,6 +14,7 @@
 #include "objects/ship/Ship.h"
 #include "objects/walls/Barrier.h"
 #include "objects/weapons/Projectile.h"
+#include "tests/support/CirclingPilot.h"
 
 #include <gtest/gtest.h>
 
@@ -69,44 +70,6 @@ public:
    WEXOR_DECLARE_CLASS(RecordedConnection)
 };
 
-/// A Bouncer bullet that never dies.
-class LastingBullet : public Projectile {
-public:
-   LastingBullet(const Point &pos, const Point &vel) : Projectile(WeaponType::WeaponBounce, nullptr, pos, vel)
-   {
-      mLiveTime = 0x7FFFFFFF;
-   }
-};
-
-/// A player circling a centre at full thrust; each player's circle has its own radius, so near
-/// and far ships change places all the time.
-class Pilot : public GameScreenSink {
-public:
-   Pilot(ClientGame *game, Point centre, F32 radius) : mGame(game), mCentre(centre), mRadius(radius) {}
-   void buildMove(Move &move) override
-   {
-      GameConnection *connection = mGame->getConnectionToServer();
-      MoveObject *ship = connection ? dynamic_cast<MoveObject *>(connection->getControlObject()) : nullptr;
-      if(!ship)
-         return;
-      Point out = ship->getActualPos() - mCentre;
-      F32 distance = out.len();
-      if(distance < 1)
-         out = Point(1, 0), distance = 1;
-      out *= 1 / distance;
-      Point heading = Point(-out.y, out.x) + out * ((mRadius - distance) / mRadius * 2);
-      heading.normalize();
-      move.x = heading.x;
-      move.y = heading.y;
-      move.angle = std::atan2(heading.y, heading.x);
-   }
-
-private:
-   ClientGame *mGame;
-   Point mCentre;
-   F32 mRadius;
-};
-
 /// Where player i flies: the circle's centre (given the middle of the spawn area) and radius.
 using FlightPlan = std::function<void(S32 i, const Point &middle, Point &centre, F32 &radius)>;
 
@@ -149,7 +112,7 @@ BitDigest playGame(const FlightPlan &plan, const std::function<void(ServerGame &
          bullet->addToGame(&server, server.getGameObjDatabase());
       }
 
-      std::vector<std::unique_ptr<Pilot>> pilots;
+      std::vector<std::unique_ptr<CirclingPilot>> pilots;
       std::vector<std::unique_ptr<ClientGame>> clients;
       std::vector<RefPtr<RecordedConnection>> connections;
       for(S32 i = 0; i < players; i++) {
@@ -157,7 +120,7 @@ BitDigest playGame(const FlightPlan &plan, const std::function<void(ServerGame &
          Point circleCentre = centre;
          F32 radius = 100;
          plan(i, centre, circleCentre, radius);
-         pilots.emplace_back(new Pilot(client, circleCentre, radius));
+         pilots.emplace_back(new CirclingPilot(client, circleCentre, radius));
          client->setGameScreen(pilots.back().get());
          client->getNetInterface()->setTimeSource([&] { return now; });
          client->getLocalClientInfo()->setName(StringTableEntry("Player" + std::to_string(i)));
