@@ -56,6 +56,22 @@ int LuaBinderBase::pushClassMetatable(lua_State *L, const char *className)
    return lua_gettop(L);
 }
 
+bool LuaBinderBase::isBoxOf(lua_State *L, int index, const char *className)
+{
+   if(!lua_touserdata(L, index) || !lua_getmetatable(L, index))
+      return false;
+   // Every method call checks its receiver: the metatable is found under the name's address.
+   lua_pushlightuserdata(L, const_cast<char *>(className));
+   lua_rawget(L, LUA_REGISTRYINDEX);
+   if(lua_isnil(L, -1)) {
+      lua_pop(L, 1);
+      luaL_getmetatable(L, className);
+   }
+   bool same = lua_rawequal(L, -1, -2);
+   lua_pop(L, 2);
+   return same;
+}
+
 void LuaBinderBase::pushBoxCache(lua_State *L, int metatableIndex)
 {
    if(metatableIndex < 0 && metatableIndex > LUA_REGISTRYINDEX)

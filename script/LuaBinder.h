@@ -63,6 +63,9 @@ public:
    static int pushClassMetatable(lua_State *L, const char *className);
    /// Also keeps the metatable at the index under the address of the class's name.
    static void rememberClassMetatable(lua_State *L, const char *className, int metatableIndex);
+   /// Whether the value at the index is a box of the class (its metatable is the class's); the
+   /// stack is left as it was.
+   static bool isBoxOf(lua_State *L, int index, const char *className);
    /// With the class metatable at the index: pushes its cache of boxes (a weak table).
    static void pushBoxCache(lua_State *L, int metatableIndex);
    /// With the class metatable at the index: pushes the cached box of the key, or nil.
@@ -180,8 +183,9 @@ public:
    /// engine's argument type error naming the class.
    static T *check(lua_State *L, int position)
    {
-      void *box = luaL_checkudata(L, position, T::luaClassName);
-      T *object = *static_cast<T **>(box);
+      if(!isBoxOf(L, position, T::luaClassName))
+         luaL_typerror(L, position, T::luaClassName);
+      T *object = *static_cast<T **>(lua_touserdata(L, position));
       if(!object)
          luaL_error(L, "%s object has been deleted", T::luaClassName);
       return object;
@@ -190,13 +194,7 @@ public:
    /// The object of the box at the position, or null when the value is not a box of this class.
    static T *toObject(lua_State *L, int position)
    {
-      void *box = lua_touserdata(L, position);
-      if(!box || !lua_getmetatable(L, position))
-         return nullptr;
-      luaL_getmetatable(L, T::luaClassName);
-      bool same = lua_rawequal(L, -1, -2);
-      lua_pop(L, 2);
-      return same ? *static_cast<T **>(box) : nullptr;
+      return isBoxOf(L, position, T::luaClassName) ? *static_cast<T **>(lua_touserdata(L, position)) : nullptr;
    }
 
 private:
