@@ -245,6 +245,12 @@ TEST_F(EditorSaveTest, AFailedSaveKeepsTheOldFileAndTheStar)
    };
    for(const Case &c : cases) {
       SCOPED_TRACE(c.name);
+#if defined(PLAXOR_ADDRESS_SANITIZER)
+      // The sanitizers' own checks open descriptors (a pipe to test memory): without a free one
+      // they report the exception's vtable as bad. The case runs in the normal build.
+      if(c.resource == RLIMIT_NOFILE)
+         continue;
+#endif
       client.settings.getFolderManager()->levelDir = dir.path();
       ::rmdir(dir.file("castle.level").c_str());
       open(Castle);
