@@ -97,6 +97,9 @@ public:
    void onDatabaseChanged(EditorObjectDatabase *database);
    /// The walls of the database rebuilt and its engineered items mounted again.
    void rebuildWalls(EditorObjectDatabase *database);
+   /// After a change to the level's objects that updated the walls itself (a drag, a new wall):
+   /// needToSave, and an autosave.
+   void objectsChanged();
    /// Takes the object out of the level and frees it; nothing under the mouse or dragged still
    /// names it. Walls are not rebuilt here (onDatabaseChanged does that).
    void deleteObject(EditorObject *object);
@@ -223,7 +226,6 @@ private:
    void forgetObjectPointers();
    void flipSelection(bool horizontal);
    void setWarnMessage(const std::string &line1, const std::string &line2);
-   void objectsChanged();
 
    ClientGame *mGame;
    std::shared_ptr<EditorObjectDatabase> mLevelDatabase;
