@@ -106,6 +106,8 @@ void TeamDefUserInterface::makePresetTeams(S32 count)
       applyPreset(team, i);
       game->addTeam(team);
    }
+   if(mSelectedIndex >= count)
+      mSelectedIndex = 0;
 }
 
 void TeamDefUserInterface::changeColor(char component, bool down)

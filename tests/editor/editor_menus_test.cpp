@@ -426,6 +426,7 @@ TEST_F(EditorMenusTest, TeamPresetsInsertRemoveAndTheRows)
    TeamDefUserInterface *teams = screen<TeamDefUserInterface>();
    teams->activate(true);
    ASSERT_EQ(client.game->getTeamCount(), 5);
+   teams->setSelectedIndex(4);
 
    getKeyState().setKeyDown(KeyAlt, true);
    press(Key3, '3');
@@ -436,6 +437,7 @@ TEST_F(EditorMenusTest, TeamPresetsInsertRemoveAndTheRows)
    EXPECT_STREQ(client.game->getTeam(2)->getName().getString(), "Yellow");
    EXPECT_EQ(teams->getRowText(0), "Team 1: Blue  (0, 0, 100)");
    EXPECT_EQ(teams->getRowText(2), "Team 3: Yellow  (100, 100, 0)");
+   EXPECT_EQ(teams->getSelectedIndex(), 0) << "the fifth team went";
 
    // A digit alone: the selected team takes the preset.
    teams->setSelectedIndex(1);
