@@ -14,6 +14,16 @@
 
 namespace Orv {
 
+void registerEditorMenuScreens(UIManager &manager)
+{
+   UIManager *m = &manager;
+   manager.setScreenMaker(ScreenId::EditorMenuScreen, [m] { return m->getScreen<EditorMenuUserInterface>(); });
+   manager.setScreenMaker(ScreenId::GameParamScreen, [m] { return m->getScreen<GameParamUserInterface>(); });
+   manager.setScreenMaker(ScreenId::TeamDefScreen, [m] { return m->getScreen<TeamDefUserInterface>(); });
+   manager.setScreenMaker(ScreenId::EditorInstructionsScreen,
+                          [m] { return m->getScreen<EditorInstructionsUserInterface>(); });
+}
+
 EditorMenuUserInterface::EditorMenuUserInterface(UIManager *manager) : MenuUserInterface(manager, "EDITOR MENU")
 {
    setScreenId(ScreenId::EditorMenuScreen);

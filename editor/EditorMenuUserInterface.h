@@ -5,6 +5,8 @@
 //
 // Opening it (the editor's Esc key):
 //    manager->getScreen<EditorMenuUserInterface>()->activate();
+// or by id once registerEditorMenuScreens(manager) has run (the program does it with the
+// editor's own maker): manager->getScreenById(ScreenId::EditorMenuScreen)->activate().
 // It works on the editor screen the manager holds (getScreen<EditorUserInterface>). TEST LEVEL
 // and SAVE LEVEL run what the editor screen installs with setTestLevelHandler and
 // setSaveLevelHandler (its testLevel and saveLevel, which show their own messages); until then
@@ -19,6 +21,11 @@
 namespace Orv {
 
 class EditorUserInterface;
+class UIManager;
+
+/// Makers by id for the editor's menu screens, each the manager's one screen of its class:
+/// EditorMenuScreen, GameParamScreen, TeamDefScreen, EditorInstructionsScreen.
+void registerEditorMenuScreens(UIManager &manager);
 
 class EditorMenuUserInterface : public MenuUserInterface {
 public:

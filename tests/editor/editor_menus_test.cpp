@@ -49,6 +49,7 @@ protected:
       screens = std::make_unique<ClientScreens>(&client.settings, client.game.get());
       manager().setDisplayModeApplier([] {});
       manager().setScreenMaker(ScreenId::EditorScreen, [this] { return manager().getScreen<EditorUserInterface>(); });
+      registerEditorMenuScreens(manager());
       screens->getMainMenu()->activate(true);
    }
    ~EditorMenusTest() override
@@ -117,6 +118,11 @@ TEST_F(EditorMenusTest, TheEditorMenusItemsAndWhereTheyLead)
 {
    open(NexusLevel);
    EditorMenuUserInterface *menu = screen<EditorMenuUserInterface>();
+   // By id the same screens as by class.
+   EXPECT_EQ(manager().getScreenById(ScreenId::EditorMenuScreen), menu);
+   EXPECT_EQ(manager().getScreenById(ScreenId::GameParamScreen), screen<GameParamUserInterface>());
+   EXPECT_EQ(manager().getScreenById(ScreenId::TeamDefScreen), screen<TeamDefUserInterface>());
+   EXPECT_EQ(manager().getScreenById(ScreenId::EditorInstructionsScreen), screen<EditorInstructionsUserInterface>());
    menu->activate(true);
    EXPECT_EQ(menu->getTitle(), "EDITOR MENU");
    EXPECT_EQ(itemTexts(menu),
