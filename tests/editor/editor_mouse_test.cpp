@@ -534,3 +534,148 @@ TEST_F(EditorMouseTest, SelectingVerticesAndDraggingOne)
    EXPECT_EQ(vertsOf(object(0)), (Verts{Point(100, 100), Point(350, 60), Point(300, 300)}));
    EXPECT_EQ(getCurrentCursor(), CursorKind::Arrow);
 }
+
+TEST_F(EditorMouseTest, HoverLightsTheObjectAndItsVertexOncePerFrame)
+{
+   open("BarrierMaker 20 1 1 3 1\nSpawn 0 4 4\n");
+   WallItem *wall = objectsOf<WallItem>().at(0);
+   Spawn *spawn = objectsOf<Spawn>().at(0);
+   move(300, 100);
+   EXPECT_EQ(document->hoverItem, wall);
+   EXPECT_TRUE(wall->isLitUp());
+   EXPECT_EQ(wall->getHighlightedVert(), 1);
+
+   // A second movement in the same frame is not handled.
+   screen.setCanvasMousePos(400, 400, 0);
+   mouse->onMouseMoved();
+   EXPECT_EQ(document->hoverItem, wall);
+
+   move(400, 400);
+   EXPECT_EQ(document->hoverItem, spawn);
+   EXPECT_FALSE(wall->isLitUp());
+   EXPECT_EQ(wall->getHighlightedVert(), -1);
+   EXPECT_TRUE(spawn->isLitUp());
+
+   // A selected vertex is not lit as hovered.
+   click(300, 100);
+   EXPECT_TRUE(wall->vertSelected(1));
+   move(300, 100);
+   EXPECT_EQ(wall->getHighlightedVert(), -1);
+   EXPECT_TRUE(wall->isLitUp());
+}
+
+TEST_F(EditorMouseTest, DraggedItemsSnapToWallEdgesButWallsDoNot)
+{
+   // The wall's outline (width 20) has a corner at (100, 90); the wall's own vertex (100, 100)
+   // is farther from the mouse than the corner, but within reach.
+   struct Case {
+      const char *what;
+      Point from;
+      S32 snapMode;
+      Point to, expected;
+   };
+   const Case cases[] = {
+      {"spawn, mode 1", Point(400, 400), 1, Point(97, 86), Point(100, 90)},
+      {"spawn, mode 2", Point(400, 400), 2, Point(97, 86), Point(97, 86)},
+      {"wall, mode 1", Point(500, 400), 1, Point(97, 86), Point(100, 100)},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.what);
+      open("BarrierMaker 20 1 1 3 1\nSpawn 0 4 4\nBarrierMaker 20 5 4 6 4\n");
+      mouse->snapMode = c.snapMode;
+      move(S32(c.from.x), S32(c.from.y));
+      press(MouseLeft);
+      move(300, 300);
+      EXPECT_EQ(document->snapsToWallEdges(), c.snapMode != 2 && c.from.x == 400);
+      move(S32(c.to.x), S32(c.to.y));
+      EditorObject *dragged = document->dragItem;
+      ASSERT_TRUE(dragged);
+      EXPECT_EQ(dragged->getVert(document->dragVertex), c.expected);
+      release(MouseLeft);
+      EXPECT_FALSE(document->snapsToWallEdges());
+   }
+}
+
+TEST_F(EditorMouseTest, RightClickOnAFullPolygonsEdgeInsertsNothingButKeepsTheStep)
+{
+   // A 32-point zone: its first edge runs from (100, 100) to (300, 100), then a saw-tooth back.
+   std::string zone = "GoalZone 0 1 1 3 1";
+   for(S32 i = 0; i < 30; i++)
+      zone += " " + std::to_string(3 - i * 2.0 / 29) + (i % 2 ? " 2.5" : " 2");
+   open(zone + "\n");
+   ASSERT_EQ(object(0)->getVertCount(), 32);
+   document->selectAll();
+   int before = lastSnapshot();
+   move(200, 101);
+   ASSERT_EQ(document->hoverItem, object(0));
+   ASSERT_NE(document->hoverEdge, -1);
+   press(MouseRight);
+   release(MouseRight);
+   EXPECT_EQ(object(0)->getVertCount(), 32);
+   EXPECT_FALSE(object(0)->isSelected());
+   EXPECT_FALSE(mouse->creatingWall);
+   EXPECT_EQ(lastSnapshot(), before + 1);
+}
+
+TEST_F(EditorMouseTest, RightButtonWithTheLeftHeldOnlyWithCtrl)
+{
+   open("Spawn 0 1 1\n");
+   move(400, 400);
+   press(MouseLeft);
+   press(MouseRight);
+   EXPECT_FALSE(mouse->creatingWall);
+   release(MouseRight);
+   keys.setKeyDown(KeyCtrl, true);
+   press(MouseRight);
+   EXPECT_TRUE(mouse->creatingWall);
+   keys.setKeyDown(KeyCtrl, false);
+   release(MouseRight);
+   release(MouseLeft);
+   // The left button held over all of it: its press came first, so the wall is ended by the
+   // next left press, and with one point it leaves nothing behind.
+   click(500, 500);
+   EXPECT_EQ(count(), 1u);
+   EXPECT_FALSE(document->undo());
+}
+
+TEST_F(EditorMouseTest, ADockRebuiltAfterThePressPlacesNothing)
+{
+   open("");
+   move(760, 70);
+   press(MouseLeft);
+   ASSERT_TRUE(mouse->dockItemGrabbed);
+   document->populateDock(800);  // a display-mode change between press and movement
+   move(400, 300);
+   release(MouseLeft);
+   EXPECT_EQ(count(), 0u);
+   EXPECT_EQ(mouse->dockItemGrabbed, nullptr);
+   EXPECT_FALSE(document->undo());
+}
+
+TEST_F(EditorMouseTest, ASelectedWallDraggedByItsEdgeKeepsTheGrabOffsetAndItsVertexGoesToTheMouse)
+{
+   // Pressed on the edge of the selected wall nearer its end: the end vertex is the one dragged,
+   // and it keeps its offset from the mouse (then snaps to the grid); the whole wall moves.
+   open("BarrierMaker 20 1 1 3 1\n");
+   document->selectAll();
+   move(230, 104);
+   ASSERT_EQ(document->hoverItem, object(0));
+   ASSERT_EQ(document->hoverEdge, 0);
+   press(MouseLeft);
+   EXPECT_EQ(document->dragItem, object(0));
+   EXPECT_EQ(document->dragVertex, 1);
+   move(263, 147);
+   release(MouseLeft);
+   EXPECT_EQ(vertsOf(object(0)), (Verts{Point(130, 140), Point(330, 140)}));
+
+   // Pressed on a vertex of the selected wall: only that vertex is selected, and it goes to the
+   // (snapped) mouse.
+   move(334, 137);
+   ASSERT_EQ(document->hoverVertex, 1);
+   press(MouseLeft);
+   EXPECT_FALSE(object(0)->isSelected());
+   EXPECT_TRUE(object(0)->vertSelected(1));
+   move(363, 187);
+   release(MouseLeft);
+   EXPECT_EQ(vertsOf(object(0)), (Verts{Point(130, 140), Point(360, 190)}));
+}
