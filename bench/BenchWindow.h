@@ -5,6 +5,7 @@
 
 #include "client/gfx/DrawBackend.h"
 #include "client/gfx/GlDrawBackend.h"
+#include "client/gfx/ScreenInfo.h"
 #include "client/platform/DisplaySetup.h"
 #include "core/GameSettings.h"
 #include "core/IniSettings.h"
@@ -35,6 +36,18 @@ inline Window &window()
 {
    static Window w;
    return w;
+}
+
+/// The shared window pulled to 1024 x 768 (the canvas keeps its size); false, and the benchmark
+/// skipped, without one.
+inline bool bigWindow(benchmark::State &state)
+{
+   if(window().ok && Orv::gScreenInfo.getWindowWidth() != 1024)
+      Orv::DisplaySetup::resizeWindow(1024, 768);
+   if(window().ok && Orv::gScreenInfo.getWindowWidth() == 1024 && Orv::gScreenInfo.getWindowHeight() == 768)
+      return true;
+   state.SkipWithError("no virtual X display (Xvfb) or no 1024 x 768 window");
+   return false;
 }
 
 /// Frames of the drawing: each cleared, drawn, sent (the back end's collected draws too) and

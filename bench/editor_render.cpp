@@ -27,20 +27,10 @@
 #include <string>
 
 using namespace Orv;
+using BenchSupport::bigWindow;
 using BenchSupport::runFrames;
 
 namespace {
-
-// The shared window, pulled to 1024 x 768; false (the benchmark skipped) without one.
-bool bigWindow(benchmark::State &state)
-{
-   if(BenchSupport::window().ok && gScreenInfo.getWindowWidth() != 1024)
-      DisplaySetup::resizeWindow(1024, 768);
-   if(BenchSupport::window().ok && gScreenInfo.getWindowWidth() == 1024 && gScreenInfo.getWindowHeight() == 768)
-      return true;
-   state.SkipWithError("no virtual X display (Xvfb) or no 1024 x 768 window");
-   return false;
-}
 
 /// 1000 walls in a field of 50 x 20 cells, one grid unit each: every cell holds a wall of two
 /// to four vertices in one of four shapes and widths, so walls touch their neighbours' cells

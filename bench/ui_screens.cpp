@@ -19,20 +19,10 @@
 #include <string>
 
 using namespace Orv;
+using BenchSupport::bigWindow;
 using BenchSupport::runFrames;
 
 namespace {
-
-// The shared window, pulled to 1024 x 768; false (the benchmark skipped) without one.
-bool bigWindow(benchmark::State &state)
-{
-   if(BenchSupport::window().ok && gScreenInfo.getWindowWidth() != 1024)
-      DisplaySetup::resizeWindow(1024, 768);
-   if(BenchSupport::window().ok && gScreenInfo.getWindowWidth() == 1024 && gScreenInfo.getWindowHeight() == 768)
-      return true;
-   state.SkipWithError("no virtual X display (Xvfb) or no 1024 x 768 window");
-   return false;
-}
 
 // What every frame costs whatever it draws (the clear, the finish and the swap): the base to
 // subtract.

@@ -17,6 +17,7 @@
 #include "editor/EditorMouse.h"
 #include "editor/EditorRenderer.h"
 #include "editor/EditorSave.h"
+#include "objects/walls/WallItem.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +29,15 @@ using namespace TestSupport;
 namespace {
 
 // Two walls above and below a polygon wall at the origin, one team and no spawn for it (an
-// error), a flag in a game type without flags (a warning).
+// error), a flag in a game type without flags (a warning), a spy bug at the top left.
 const char *const CastleLevel = "GameType 10 8\n"
                                 "LevelName Castle\n"
                                 "Team Blue 0 0 1\n"
                                 "BarrierMaker 40 -2 -1 2 -1\n"
                                 "BarrierMaker 40 -2 1 2 1\n"
                                 "PolyWall -0.4 -0.4 0.4 -0.4 0.4 0.4 -0.4 0.4\n"
-                                "FlagItem 0 -1.5 0\n";
+                                "FlagItem 0 -1.5 0\n"
+                                "SpyBug 0 -2.5 -1.8\n";
 
 class EditorRenderWindow : public ::testing::Test {
 protected:
@@ -231,4 +233,84 @@ TEST_F(EditorRenderWindow, ProblemsAreListedFromTheTopErrorsFirst)
    EXPECT_NEAR(90, top, 1);
    EXPECT_LT(findCenteredText(image, problems.errors[0], 20, 400, &top, Colors::yellow), 0.5)
       << "the error is not yellow";
+}
+
+TEST_F(EditorRenderWindow, TheSelectionBoxTheWallBeingDrawnAndThePanArrowShow)
+{
+   if(!screen.ok())
+      GTEST_SKIP() << screen.problem();
+   ASSERT_TRUE(window->ok()) << window->problem();
+
+   const CanvasImage before = frame("editor_render_idle");
+
+   // A box dragged from (100, 100) to the mouse at (300, 250).
+   mouse->dragSelecting = true;
+   mouse->mouseDownPos = document->canvasToLevel(Point(100, 100));
+   document->mousePos = Point(300, 250);
+   // A wall of two points being drawn, the mouse (snapping off) its next point.
+   mouse->snapMode = 2;
+   mouse->creatingWall = true;
+   mouse->newWallItem.reset(new WallItem);
+   mouse->newWallItem->addVert(document->canvasToLevel(Point(520, 470)));
+   mouse->newWallItem->addVert(document->canvasToLevel(Point(620, 470)));
+   // The pan arrow, where the middle button was clicked.
+   mouse->showPanArrow = true;
+   mouse->panAnchor = Point(250, 480);
+   const CanvasImage image = frame("editor_render_gestures");
+
+   struct Expectation {
+      const char *what;
+      int x, y;
+      Color color;
+      int tolerance;
+   } expected[] = {
+      {"box, top edge", 200, 100, Colors::white, 60},
+      {"box, left edge", 100, 180, Colors::white, 60},
+      {"box, right edge", 300, 120, Colors::white, 60},
+      {"wall being drawn, first edge", 570, 470, Colors::yellow, 60},
+      {"wall being drawn, edge to the mouse", 300 + (620 - 300) / 2, 250 + (470 - 250) / 2, Colors::yellow, 60},
+      {"pan arrow", 258, 480, Colors::white, 60},
+   };
+   for(const Expectation &e : expected) {
+      SCOPED_TRACE(e.what);
+      EXPECT_TRUE(image.isColorAt(e.x, e.y, e.color, e.tolerance)) << image.at(e.x, e.y) << " " << lastPath;
+      EXPECT_FALSE(before.isColorAt(e.x, e.y, e.color, e.tolerance)) << "not drawn without the gesture";
+   }
+   // The vertices of the wall: red numbered squares at its points, a white one at the mouse.
+   EXPECT_FALSE(image.boxOfColor(Colors::red, 60, PixelBox{510, 460, 530, 480}).empty());
+   EXPECT_FALSE(image.boxOfColor(Colors::red, 60, PixelBox{610, 460, 630, 480}).empty());
+   EXPECT_FALSE(image.boxOfColor(Colors::white, 60, PixelBox{290, 240, 310, 260}).empty());
+   // The wall itself is not part of the level until it is finished.
+   EXPECT_EQ(nullptr, mouse->newWallItem->getGame());
+   mouse->creatingWall = false;
+   mouse->newWallItem.reset();
+}
+
+TEST_F(EditorRenderWindow, PreviewShowsSpyBugRangesAndWhatAPlayerSeesInsteadOfGridAndDock)
+{
+   if(!screen.ok())
+      GTEST_SKIP() << screen.problem();
+   ASSERT_TRUE(window->ok()) << window->problem();
+
+   const CanvasImage image = frame("editor_render_preview", true);
+
+   // The spy bug at (-2.5, -1.8) grid units: its range (half side 300 units, 150 pixels here)
+   // in 0.45 of the team's blue, filled once where nothing else is drawn.
+   const Point bug = document->levelToCanvas(Point(-2.5f * 255, -1.8f * 255));
+   EXPECT_TRUE(image.isColorAt(int(bug.x) + 40, int(bug.y) + 80, Color(0, 0, 0.45f), 12))
+      << image.at(int(bug.x) + 40, int(bug.y) + 80) << " " << lastPath;
+   EXPECT_TRUE(image.isColorAt(int(bug.x) + 160, int(bug.y) + 80, Colors::black, 8)) << "outside the range";
+   // Around the mouse, the area a ship there sees (1200 x 900 units) in (0.5, 0.5, 1) at 0.35:
+   // over black, no grid lines under it, and the ship itself at the mouse.
+   EXPECT_TRUE(image.isColorAt(700, 260, Color(0.175f, 0.175f, 0.35f), 12)) << image.at(700, 260);
+   EXPECT_TRUE(image.isColorAt(527, 485, Color(0.175f, 0.175f, 0.35f), 12)) << "no grid: " << image.at(527, 485);
+   EXPECT_TRUE(image.isColorAt(200, 485, Colors::black, 8)) << "no grid: " << image.at(200, 485);
+   int reddish = 0;
+   for(int y = 435; y <= 465; y++)
+      for(int x = 585; x <= 615; x++)
+         reddish += image.at(x, y).r > image.at(x, y).b + 60;
+   EXPECT_GE(reddish, 20) << "the red ship under the tint";
+   // No dock and no panels.
+   EXPECT_FALSE(image.isColorAt(735, 300, Colors::white, 60));
+   EXPECT_FALSE(image.isColorAt(15, 560, Colors::white, 60));
 }

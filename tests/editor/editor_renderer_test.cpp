@@ -157,10 +157,13 @@ TEST_F(EditorRendererTest, TheItemPanelNamesTheSelectionOrTheDockTemplate)
 
 TEST_F(EditorRendererTest, TheInfoPanelShowsTheSnappedCursorZoomTeamsAndFile)
 {
-   // The mouse 30 right of and 40 below the origin at scale 1, snapping off: shown as it is.
-   mouse->snapMode = 2;
+   // The mouse 30 right of and 40 below the origin at scale 1: shown where a click would place,
+   // on the grid of tenths of 255 (25.5); with snapping off as it is.
    document->mousePos = Point(430, 340);
    EditorRenderer::InfoPanel panel = EditorRenderer::infoPanel(frame());
+   EXPECT_EQ("Cursor X,Y: 25.5,51.0", panel.lines[0].text);
+   mouse->snapMode = 2;
+   panel = EditorRenderer::infoPanel(frame());
    EXPECT_EQ("Cursor X,Y: 30.0,40.0", panel.lines[0].text);
    EXPECT_EQ(Colors::white, panel.lines[0].color);
    EXPECT_EQ("Zoom Scale: 1.00", panel.lines[1].text);
