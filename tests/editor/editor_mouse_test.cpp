@@ -16,6 +16,7 @@
 #include "objects/items/LineItem.h"
 #include "objects/spawns/AbstractSpawn.h"
 #include "objects/walls/WallItem.h"
+#include "objects/walls/WallSegmentManager.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +265,11 @@ TEST_F(EditorMouseTest, CtrlDragMovesSelectedCopiesAndOneUndoRemovesThem)
    EXPECT_EQ(pointsOf({walls[0]->getVert(0), walls[1]->getVert(0)}), pointsOf({Point(300, 100), Point(350, 150)}));
    EXPECT_FALSE(mouse->copiesMadeThisDrag);
    EXPECT_TRUE(document->needToSave());
+   // Each wall, copy included, has its segments (what is drawn and what ships collide with).
+   std::set<S32> owners;
+   for(WallSegment *segment : WallSegmentManager::of(document->getLevelDatabase())->getWallSegments())
+      owners.insert(segment->getOwner());
+   EXPECT_EQ(owners, (std::set<S32>{walls[0]->getSerialId(), walls[1]->getSerialId()}));
 
    ASSERT_TRUE(document->undo());
    ASSERT_EQ(count(), 2u);
