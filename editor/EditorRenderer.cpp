@@ -9,6 +9,7 @@
 #include "client/screen/LineEditor.h"
 #include "client/screen/UserInterface.h"
 #include "core/Canvas.h"
+#include "core/EditorMarkerDrawing.h"
 #include "core/EditorObject.h"
 #include "core/Game.h"
 #include "core/MoveObject.h"
@@ -24,6 +25,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <typeindex>
+#include <typeinfo>
 
 namespace Orv {
 
@@ -112,6 +115,93 @@ void fillUnionOfSquares(const std::vector<Point> &centres, F32 half)
    }
    backend->end();
 }
+
+/// The installed canvas with the tiny vertex marks held back until drawDeferred (marks drawn
+/// under a moved transform, or before the transform moves, are not held back).
+class VertexDeferringCanvas : public Canvas {
+public:
+   VertexDeferringCanvas(Canvas &inner, std::vector<TinyVertexDrawing> &deferred) : mInner(inner), mDeferred(deferred)
+   {
+      mDeferred.clear();
+   }
+   void drawDeferred()
+   {
+      for(const TinyVertexDrawing &d : mDeferred)
+         mInner.paint(d);
+      mDeferred.clear();
+   }
+
+   F32 getWidth() const override { return mInner.getWidth(); }
+   F32 getHeight() const override { return mInner.getHeight(); }
+   void setColor(const Color &color, F32 alpha) override { mInner.setColor(color, alpha); }
+   F32 getDefaultLineWidth() const override { return mInner.getDefaultLineWidth(); }
+   void setLineWidth(F32 width) override { mInner.setLineWidth(width); }
+   void pushTransform() override
+   {
+      mDepth++;
+      mInner.pushTransform();
+   }
+   void popTransform() override
+   {
+      mDepth--;
+      mInner.popTransform();
+   }
+   void translate(const Point &offset) override
+   {
+      moving();
+      mInner.translate(offset);
+   }
+   void rotate(F32 radians) override
+   {
+      moving();
+      mInner.rotate(radians);
+   }
+   void scale(F32 factor) override
+   {
+      moving();
+      mInner.scale(factor);
+   }
+   void drawPointVector(const std::vector<Point> &points, DrawMode mode) override
+   {
+      mInner.drawPointVector(points, mode);
+   }
+   void drawOffsetPointVector(const Point &offset, const std::vector<Point> &points, DrawMode mode) override
+   {
+      mInner.drawOffsetPointVector(offset, points, mode);
+   }
+   void drawSquare(const Point &centre, F32 halfSize, bool filled) override
+   {
+      mInner.drawSquare(centre, halfSize, filled);
+   }
+   void drawCircle(const Point &centre, F32 radius) override { mInner.drawCircle(centre, radius); }
+   void drawFilledCircle(const Point &centre, F32 radius) override { mInner.drawFilledCircle(centre, radius); }
+   void drawFilledPolygon(const std::vector<Point> &points) override { mInner.drawFilledPolygon(points); }
+   void drawString(F32 x, F32 y, F32 size, const std::string &text) override { mInner.drawString(x, y, size, text); }
+   void drawCenteredString(F32 x, F32 y, F32 size, const std::string &text) override
+   {
+      mInner.drawCenteredString(x, y, size, text);
+   }
+   F32 getStringWidth(F32 size, const std::string &text) const override { return mInner.getStringWidth(size, text); }
+   void paintKind(std::type_index kind, const void *drawing) override
+   {
+      if(kind == std::type_index(typeid(TinyVertexDrawing)) && mDepth == 0)
+         mDeferred.push_back(*static_cast<const TinyVertexDrawing *>(drawing));
+      else
+         mInner.paintKind(kind, drawing);
+   }
+
+private:
+   /// The held-back marks are drawn where they were meant before the transform moves.
+   void moving()
+   {
+      if(mDepth == 0)
+         drawDeferred();
+   }
+
+   Canvas &mInner;
+   std::vector<TinyVertexDrawing> &mDeferred;
+   S32 mDepth = 0;
+};
 
 bool isShownHelp(const std::string &help)
 {
@@ -342,11 +432,28 @@ void EditorRenderer::renderObjects(const Frame &frame, EditorObjectDatabase *dat
       return;
    const bool wantSelected = kind == 1 || kind == 3;
    const bool wantWalls = kind == 2 || kind == 3;
+
+   // Walls come in hundreds: their vertex marks are drawn after all of the pass's walls rather
+   // than after each one, so the lines and the marks go to the graphics library in two draws
+   // instead of two a wall.
+   Game *game = frame.document.getGame();
+   Canvas *installed = game ? game->getCanvas() : nullptr;
+   const bool defer = wantWalls && installed && installed != getSilentCanvas();
+   static std::vector<TinyVertexDrawing> deferred;  // keeps its room from frame to frame
+   VertexDeferringCanvas deferring(defer ? *installed : *getSilentCanvas(), deferred);
+   if(defer)
+      game->setCanvas(&deferring);
+
    for(EditorObject *object : database->getObjectList()) {
       const bool selected = object->isSelected() || object->isLitUp();
       const bool wall = isWallType(object->getObjectTypeNumber());
       if(selected == wantSelected && wall == wantWalls)
          object->renderInEditor(frame.document.scale, faint, frame.previewMode);
+   }
+
+   if(defer) {
+      game->setCanvas(installed);
+      deferring.drawDeferred();
    }
 }
 

@@ -6,9 +6,11 @@
 #include "support/HostedGames.h"
 #include "support/RecordingDrawBackend.h"
 
+#include "client/gfx/GfxCanvas.h"
 #include "client/screen/LineEditor.h"
 #include "core/EditorObject.h"
 #include "core/FolderManager.h"
+#include "core/ObjectTypes.h"
 #include "editor/EditorDocument.h"
 #include "editor/EditorMessages.h"
 #include "editor/EditorMouse.h"
@@ -28,6 +30,7 @@ namespace {
 const char *const Level = "GameType 10 8\n"
                           "Team Blue 0 0 1\n"
                           "BarrierMaker 40 -2 -1 2 -1\n"
+                          "BarrierMaker 20 -2 1 2 1\n"
                           "Turret 0 0 -0.9 10\n"
                           "Turret 0 1 -0.9 0\n";
 
@@ -47,7 +50,7 @@ protected:
          if(auto *t = dynamic_cast<Turret *>(object))
             turrets.push_back(t);
          if(auto *w = dynamic_cast<WallItem *>(object))
-            wall = w;
+            wall = wall ? wall : w;
       }
    }
    ~EditorRendererTest() override
@@ -190,4 +193,38 @@ TEST_F(EditorRendererTest, TheInfoPanelShowsTheSnappedCursorZoomTeamsAndFile)
    EXPECT_EQ(Colors::red, panel.lines[3].color);
    document->markSaved();
    EXPECT_EQ("Filename: keep", EditorRenderer::infoPanel(frame()).lines[3].text);
+}
+
+// The walls' vertex marks are drawn after all the walls of a pass (two draws instead of two a
+// wall), each one at its vertex in the mark's colour, and none is lost.
+TEST_F(EditorRendererTest, WallVertexMarksAreDrawnAfterTheWallsEveryOne)
+{
+   GfxCanvas canvas;
+   client.game->setCanvas(&canvas);
+   std::vector<Point> vertices;
+   for(EditorObject *object : document->getObjects())
+      if(isWallType(object->getObjectTypeNumber()))
+         for(S32 i = 0; i < object->getVertCount(); i++)
+            vertices.push_back(object->getVert(i));
+   ASSERT_EQ(4u, vertices.size());
+
+   RecordingDrawBackend recording;
+   EditorRenderer::renderObjects(frame(), document->getLevelDatabase(), 2, false);
+   client.game->setCanvas(nullptr);
+   EXPECT_EQ(client.game->getCanvas(), getSilentCanvas()) << "the canvas installed before is back";
+
+   // The walls' centre lines first, then one filled red square (a tiny vertex) per vertex.
+   ASSERT_EQ(2 + vertices.size(), recording.primitives.size());
+   EXPECT_EQ(PrimitiveMode::LineStrip, recording.primitives[0].mode);
+   EXPECT_EQ(PrimitiveMode::LineStrip, recording.primitives[1].mode);
+   for(size_t i = 0; i < vertices.size(); i++) {
+      const RecordedPrimitive &mark = recording.primitives[2 + i];
+      SCOPED_TRACE(i);
+      EXPECT_EQ(PrimitiveMode::Polygon, mark.mode);
+      EXPECT_EQ(Colors::red, mark.color);
+      ASSERT_EQ(4u, mark.vertices.size());
+      const Point centre = (mark.vertices[0] + mark.vertices[2]) * 0.5f;
+      EXPECT_NEAR(vertices[i].x, centre.x, 1e-3);
+      EXPECT_NEAR(vertices[i].y, centre.y, 1e-3);
+   }
 }
