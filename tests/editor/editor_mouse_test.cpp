@@ -277,6 +277,16 @@ TEST_F(EditorMouseTest, CtrlDragMovesSelectedCopiesAndOneUndoRemovesThem)
    EXPECT_EQ(vertsOf(objectsOf<WallItem>().at(0)), (Verts{Point(300, 100), Point(500, 100)}));
    EXPECT_FALSE(document->needToSave());
    EXPECT_FALSE(document->undo());
+
+   // Copies put down where the originals are are still a change of one undo step.
+   document->selectAll();
+   keys.setKeyDown(KeyCtrl, true);
+   drag({Point(100, 100), Point(102, 101)});
+   keys.setKeyDown(KeyCtrl, false);
+   EXPECT_EQ(count(), 4u);
+   EXPECT_TRUE(document->needToSave());
+   ASSERT_TRUE(document->undo());
+   EXPECT_EQ(count(), 2u);
 }
 
 TEST_F(EditorMouseTest, BoxSelectsTheSameObjectsWhicheverWayItIsDrawn)
