@@ -14,13 +14,6 @@
 
 using namespace TestSupport;
 
-#if defined(PLAXOR_ADDRESS_SANITIZER)  // Mesa's driver leaks at unload (see TestWindow.h)
-extern "C" const char *__lsan_default_options()
-{
-   return "detect_leaks=0";
-}
-#endif
-
 namespace {
 
 int countLines(const std::string &text, const std::string &part)
@@ -49,7 +42,9 @@ TEST(BadConditions, NoSoundDeviceRunsSilent)
    player.sound = SoundOutput::NoDevice;
    ASSERT_TRUE(player.start({"-master", master.address()})) << player.problem();
 
-   CanvasImage menu = player.screenshot("bad_conditions_no_sound_menu");
+   CanvasImage menu = player.screenshotWhen("bad_conditions_no_sound_menu", [](const CanvasImage &image) {
+      return showsCenteredText(image, "JOIN LAN/INTERNET GAME >", 23, 400, Orv::Colors::yellow);
+   });
    EXPECT_TRUE(showsCenteredText(menu, "JOIN LAN/INTERNET GAME >", 23, 400, Orv::Colors::yellow)) << player.log();
    // Walking the menu plays its click: with no device, nothing happens.
    ASSERT_TRUE(player.keys({"Down", "Down", "Up", "Up"}));
@@ -88,10 +83,16 @@ TEST(BadConditions, SettingsFileThatIsAFolderOrALink)
 
       EXPECT_TRUE(player.logShows(c.message)) << player.log();
       // Nothing was read: the game asks for a name, and goes on to its menu.
-      CanvasImage entry = player.screenshot(std::string("bad_conditions_settings_") + c.name);
+      CanvasImage entry =
+         player.screenshotWhen(std::string("bad_conditions_settings_") + c.name, [](const CanvasImage &image) {
+            return showsCenteredText(image, "ENTER YOUR NICKNAME:", 30, 400);
+         });
       EXPECT_TRUE(showsCenteredText(entry, "ENTER YOUR NICKNAME:", 30, 400));
-      ASSERT_TRUE(player.keys({"Return"}, 800));
-      CanvasImage menu = player.screenshot(std::string("bad_conditions_settings_") + c.name + "_menu");
+      ASSERT_TRUE(player.keys({"Return"}));
+      CanvasImage menu = player.screenshotWhen(
+         std::string("bad_conditions_settings_") + c.name + "_menu", [](const CanvasImage &image) {
+            return showsCenteredText(image, "JOIN LAN/INTERNET GAME >", 23, 400, Orv::Colors::yellow);
+         });
       EXPECT_TRUE(showsCenteredText(menu, "JOIN LAN/INTERNET GAME >", 23, 400, Orv::Colors::yellow));
       ASSERT_TRUE(player.keys({"q"}));
       ChildResult end = player.waitForExit();

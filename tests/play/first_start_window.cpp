@@ -13,13 +13,6 @@
 
 using namespace TestSupport;
 
-#if defined(PLAXOR_ADDRESS_SANITIZER)  // Mesa's driver leaks at unload (see TestWindow.h)
-extern "C" const char *__lsan_default_options()
-{
-   return "detect_leaks=0";
-}
-#endif
-
 namespace {
 
 /// The peak amplitude of a WAV file as sox measures it (0 silent, 1 full scale); -1 when sox
@@ -55,7 +48,9 @@ TEST(FirstStart, EmptyFolderToMainMenuAndQuit)
    }
 
    // No name is known yet: the nickname entry comes first, with a name made up for the player.
-   CanvasImage entry = player.screenshot("first_start_name_entry");
+   CanvasImage entry = player.screenshotWhen("first_start_name_entry", [](const CanvasImage &image) {
+      return showsCenteredText(image, "ENTER YOUR NICKNAME:", 30, 400);
+   });
    ASSERT_EQ(entry.width, 800) << player.log();
    ASSERT_EQ(entry.height, 600);
    EXPECT_TRUE(showsCenteredText(entry, "ENTER YOUR NICKNAME:", 30, 400));
@@ -63,8 +58,10 @@ TEST(FirstStart, EmptyFolderToMainMenuAndQuit)
    EXPECT_FALSE(showsCenteredText(entry, "JOIN LAN/INTERNET GAME >", 23, 400, Orv::Colors::yellow));
 
    // Enter on OK takes the name: the main menu.
-   ASSERT_TRUE(player.keys({"Return"}, 800));
-   CanvasImage menu = player.screenshot("first_start_main_menu");
+   ASSERT_TRUE(player.keys({"Return"}));
+   CanvasImage menu = player.screenshotWhen("first_start_main_menu", [](const CanvasImage &image) {
+      return showsCenteredText(image, "JOIN LAN/INTERNET GAME >", 23, 400, Orv::Colors::yellow);
+   });
    EXPECT_TRUE(showsCenteredText(menu, "JOIN LAN/INTERNET GAME >", 23, 400, Orv::Colors::yellow)) << "selected";
    for(const char *row : {"HOST GAME >", "INSTRUCTIONS >", "OPTIONS >", "LEVEL EDITOR >", "QUIT >"}) {
       SCOPED_TRACE(row);
@@ -75,8 +72,9 @@ TEST(FirstStart, EmptyFolderToMainMenuAndQuit)
    int quitTop = -1;
    ASSERT_GT(findCenteredText(menu, "QUIT >", 23, 400, &quitTop), 0.97);
    ASSERT_TRUE(player.mouseTo(400, quitTop + 11));
-   pauseMs(300);
-   CanvasImage pointed = player.screenshot("first_start_quit_selected");
+   CanvasImage pointed = player.screenshotWhen("first_start_quit_selected", [](const CanvasImage &image) {
+      return showsCenteredText(image, "QUIT >", 23, 400, Orv::Colors::yellow);
+   });
    EXPECT_TRUE(showsCenteredText(pointed, "QUIT >", 23, 400, Orv::Colors::yellow)) << "the row under the pointer";
    ASSERT_TRUE(player.xdotool({"click", "1"}));
    ChildResult end = player.waitForExit();

@@ -10,13 +10,6 @@
 
 using namespace TestSupport;
 
-#if defined(PLAXOR_ADDRESS_SANITIZER)  // Mesa's driver leaks at unload (see TestWindow.h)
-extern "C" const char *__lsan_default_options()
-{
-   return "detect_leaks=0";
-}
-#endif
-
 TEST(RunScript, WithADisplayStartsTheGame)
 {
    PlayerSession player;
@@ -31,10 +24,14 @@ TEST(RunScript, WithADisplayStartsTheGame)
                             "/bin/bash"))
       << player.problem();
 
-   CanvasImage entry = player.screenshot("run_script_first_screen");
+   CanvasImage entry = player.screenshotWhen("run_script_first_screen", [](const CanvasImage &image) {
+      return showsCenteredText(image, "ENTER YOUR NICKNAME:", 30, 400);
+   });
    EXPECT_TRUE(showsCenteredText(entry, "ENTER YOUR NICKNAME:", 30, 400)) << player.log();
-   ASSERT_TRUE(player.keys({"Return"}, 800));
-   CanvasImage menu = player.screenshot("run_script_main_menu");
+   ASSERT_TRUE(player.keys({"Return"}));
+   CanvasImage menu = player.screenshotWhen("run_script_main_menu", [](const CanvasImage &image) {
+      return showsCenteredText(image, "JOIN LAN/INTERNET GAME >", 23, 400, Orv::Colors::yellow);
+   });
    EXPECT_TRUE(showsCenteredText(menu, "JOIN LAN/INTERNET GAME >", 23, 400, Orv::Colors::yellow));
    ASSERT_TRUE(player.keys({"q"}));
    ChildResult end = player.waitForExit();

@@ -10,13 +10,6 @@
 
 using namespace TestSupport;
 
-#if defined(PLAXOR_ADDRESS_SANITIZER)  // Mesa's driver leaks at unload (see TestWindow.h)
-extern "C" const char *__lsan_default_options()
-{
-   return "detect_leaks=0";
-}
-#endif
-
 TEST(ServerVanishes, TheClientReturnsToTheMenusWithTheReason)
 {
    PlayerSession player;
@@ -30,31 +23,35 @@ TEST(ServerVanishes, TheClientReturnsToTheMenusWithTheReason)
    player.environment.push_back("PLAXOR_TEST_JOIN=" + server.address());
    ASSERT_TRUE(player.start({"-master", master.address()})) << player.problem();
    ASSERT_TRUE(server.outputShows("client \"Tester\" connected.")) << server.output() << player.log();
-   pauseMs(1500);
-   player.screenshot("server_vanishes_before");
+   CanvasImage before =
+      player.screenshotWhen("server_vanishes_before", [](const CanvasImage &image) { return wallPixels(image) > 200; });
+   EXPECT_GT(wallPixels(before), 200) << "in the game: the level's walls";
 
+   // After four seconds without a word from the server the game says so over the play.
    server.vanish();
-   pauseMs(4000);
-   CanvasImage lost = player.screenshot("server_vanishes_lost_contact");
+   CanvasImage lost = player.screenshotWhen("server_vanishes_lost_contact", [](const CanvasImage &image) {
+      return showsCenteredText(image, "SERVER CONNECTION PROBLEMS", 30, 400);
+   });
    EXPECT_TRUE(showsCenteredText(lost, "SERVER CONNECTION PROBLEMS", 30, 400)) << player.log();
    EXPECT_TRUE(showsCenteredText(lost, "We may have lost contact with the server...", 18, 400));
 
    // The keep-alive gives up: the menus, with the reason in a box. The window is read from the X
    // server every second (the game's screenshot key would take the box away: any key does).
-   CanvasImage terminated;
-   bool shown = eventually(
-      [&] {
-         pauseMs(950);
-         terminated = player.capture("server_vanishes_terminated");
-         return showsCenteredText(terminated, "Your connection timed out.  Please try again later.", 18, 400);
+   CanvasImage terminated = player.captureWhen(
+      "server_vanishes_terminated",
+      [](const CanvasImage &image) {
+         return showsCenteredText(image, "Your connection timed out.  Please try again later.", 18, 400);
       },
-      90);
-   ASSERT_TRUE(shown) << player.log();
+      120);
+   ASSERT_TRUE(showsCenteredText(terminated, "Your connection timed out.  Please try again later.", 18, 400))
+      << player.log();
    EXPECT_TRUE(showsCenteredText(terminated, "Connection Terminated", 30, 400));
    EXPECT_FALSE(showsCenteredText(terminated, "SERVER CONNECTION PROBLEMS", 30, 400));
 
-   ASSERT_TRUE(player.keys({"space"}, 600));
-   CanvasImage menu = player.screenshot("server_vanishes_menu");
+   ASSERT_TRUE(player.keys({"space"}));
+   CanvasImage menu = player.screenshotWhen("server_vanishes_menu", [](const CanvasImage &image) {
+      return showsCenteredText(image, "JOIN LAN/INTERNET GAME >", 23, 400, Orv::Colors::yellow);
+   });
    EXPECT_TRUE(showsCenteredText(menu, "JOIN LAN/INTERNET GAME >", 23, 400, Orv::Colors::yellow));
    ASSERT_TRUE(player.keys({"q"}));
    ChildResult end = player.waitForExit();

@@ -17,6 +17,7 @@
 #include "support/CanvasImage.h"
 #include "support/ChildProcess.h"
 #include "support/PngFile.h"
+#include "support/RealClientWindow.h"
 #include "support/RecordingDrawBackend.h"
 #include "support/VirtualScreen.h"
 
@@ -35,13 +36,8 @@ namespace TestSupport {
 
 /// What the X server holds of a window (xdotool's decimal id): the frame the program last showed,
 /// read without a key press (the game's screenshot key would take a message box away: any key
-/// does). An empty image when it cannot be read. (support/WindowCapture.cpp)
+/// does). An empty image when it cannot be read. (support/PlayerSession.cpp)
 CanvasImage captureWindow(const std::string &windowId);
-
-inline void pauseMs(int ms)
-{
-   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 /// Polls the condition every 50 ms for up to the seconds (a safety bound, not a timing test).
 inline bool eventually(const std::function<bool()> &condition, double seconds = 20)
@@ -133,35 +129,25 @@ public:
       // The pointer rests outside the window, so that no movement picks a menu row.
       xdotool({"mousemove", "1020", "760"});
       mChild = std::make_unique<Child>(program, args, mFolder.path(), env);
-      std::string found;
-      if(!xdotool({"search", "--sync", "--name", "^Plaxor$"}, &found, 60)) {
-         mProblem = "no window came up: " + mChild->currentOut() + log();
+      // A loaded machine, or the sanitizers' build, may take a while to bring the window up.
+      if(!mDriver.find(60)) {
+         mProblem = "no window came up, or it took no focus: " + mChild->currentOut() + log();
          return false;
       }
-      mWindow = found.substr(0, found.find('\n'));
-      if(!xdotool({"windowfocus", "--sync", mWindow})) {
-         mProblem = "the window took no focus";
-         return false;
-      }
-      pauseMs(800);  // the first frames, and a screen's fade-in from black
       return true;
    }
 
    Child &child() { return *mChild; }
-   const std::string &window() const { return mWindow; }
+   const std::string &window() const { return mDriver.getWindowId(); }
    /// Whether the program still runs.
    bool running() const { return mChild && kill(mChild->pid(), 0) == 0 && !exited(); }
 
    /// Runs xdotool with the arguments (on this session's display).
-   bool xdotool(const std::vector<std::string> &args, std::string *out = nullptr, int seconds = 20)
-   {
-      Child tool("/usr/bin/xdotool", args, mFolder.path(), {});
-      ChildResult r = tool.wait(seconds);
-      if(out)
-         *out = r.out;
-      return r.exitCode == 0;
-   }
-   /// Presses and lets go of each key in turn (xdotool key names: "Return", "ctrl+q", "a").
+   bool xdotool(const std::vector<std::string> &args, std::string *out = nullptr) { return mDriver.xdotool(args, out); }
+   /// Presses and lets go of each key in turn (xdotool key names: "Return", "ctrl+q", "a"), then
+   /// gives the program settleMs to act on them. The keys go through the XTEST extension to the
+   /// window that has the focus, as a keyboard's do (not to the window itself: a key that closes
+   /// it, Q on the main menu, would then fail the call).
    bool keys(const std::vector<std::string> &names, int settleMs = 300)
    {
       std::vector<std::string> args = {"key", "--delay", "80"};
@@ -184,35 +170,41 @@ public:
    /// Moves the pointer to a point of the window.
    bool mouseTo(int x, int y)
    {
-      return xdotool({"mousemove", "--window", mWindow, std::to_string(x), std::to_string(y)});
+      return xdotool({"mousemove", "--window", window(), std::to_string(x), std::to_string(y)});
    }
 
    /// Ctrl+Q, then the screenshot it wrote, kept as build/test-output/NAME.png. An empty image
    /// when none came.
-   CanvasImage screenshot(const std::string &name)
+   CanvasImage screenshot(const std::string &name) { return mDriver.screenshot(name); }
+   /// Screenshots a second apart until one shows what the test waits for (at most about the
+   /// seconds: a loaded machine may take its time); the last one is kept under the name.
+   CanvasImage screenshotWhen(const std::string &name, const std::function<bool(const CanvasImage &)> &shows,
+                              int seconds = 30)
    {
-      const std::string path = screenshotFolder() + "/screenshot_" + std::to_string(mShots) + ".png";
+      return mDriver.screenshotWhen(name, shows, seconds);
+   }
+   /// X captures about half a second apart until one shows what the test waits for (at most the
+   /// seconds); the last one is kept under the name.
+   CanvasImage captureWhen(const std::string &name, const std::function<bool(const CanvasImage &)> &shows,
+                           double seconds = 30)
+   {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(long(seconds * 1000));
       CanvasImage image;
-      if(!keys({"ctrl+q"}, 100))
-         return image;
-      if(!eventually([&] { return fileSize(path) > 0; }, 10))
-         return image;
-      mShots++;
-      pauseMs(200);  // written through a temporary file and renamed: whole once there
-      PngFile png(path);
-      if(!png.ok())
-         return image;
-      image.width = png.width;
-      image.height = png.height;
-      image.rgb = png.pixels;
-      image.save(name);
+      for(;;) {
+         image = captureWindow(window());
+         if((image.width > 0 && shows(image)) || std::chrono::steady_clock::now() > end)
+            break;
+         pauseMs(500);
+      }
+      if(image.width > 0)
+         image.save(name);
       return image;
    }
 
    /// The window as the X server shows it (no key pressed), kept as build/test-output/NAME.png.
    CanvasImage capture(const std::string &name)
    {
-      CanvasImage image = captureWindow(mWindow);
+      CanvasImage image = captureWindow(window());
       if(image.width > 0)
          image.save(name);
       return image;
@@ -247,9 +239,8 @@ private:
    TempDir mFolder;
    std::unique_ptr<VirtualScreen> mScreen;
    std::unique_ptr<Child> mChild;
-   std::string mWindow;
+   RealClientWindow mDriver{mFolder.path()};
    std::string mProblem;
-   int mShots = 0;
 };
 
 /// The stand-in master server (plaxor-masterstub) on a free loopback port, for the client and the
@@ -388,14 +379,13 @@ inline double strokeTextCoverage(const LitMask &mask, const std::vector<Orv::Poi
    return points.empty() ? 0 : double(lit) / double(points.size());
 }
 
-/// Where the image shows the text centred on centreX (within a few pixels, at any height): the
-/// best coverage found (1 means every stroke lit), and its top in `top`.
-inline double findCenteredText(const CanvasImage &image, const std::string &text, float size, int centreX,
-                               int *top = nullptr, const Orv::Color &color = Orv::Colors::white, int tolerance = 40)
+/// Where the image shows the text with its left edge at `left` (within a few pixels, at any
+/// height): the best coverage found (1 means every stroke lit), and its top in `top`.
+inline double findText(const CanvasImage &image, const std::string &text, float size, double left, int *top = nullptr,
+                       const Orv::Color &color = Orv::Colors::white, int tolerance = 40)
 {
    const std::vector<Orv::Point> points = strokeTextPoints(text, size);
    const LitMask mask(image, color, tolerance);
-   const double left = centreX - Orv::getStrokeStringWidth(size, text) / 2;
    double best = 0;
    int bestTop = -1;
    for(int y = 0; y + size <= image.height; y++)
@@ -409,6 +399,25 @@ inline double findCenteredText(const CanvasImage &image, const std::string &text
    if(top)
       *top = bestTop;
    return best;
+}
+
+/// Where the image shows the text centred on centreX (within a few pixels, at any height), as
+/// findText.
+inline double findCenteredText(const CanvasImage &image, const std::string &text, float size, int centreX,
+                               int *top = nullptr, const Orv::Color &color = Orv::Colors::white, int tolerance = 40)
+{
+   return findText(image, text, size, centreX - Orv::getStrokeStringWidth(size, text) / 2, top, color, tolerance);
+}
+
+/// The pixels in the walls' outline blue (0, 0, 1): a level in play is on screen when there are
+/// a few hundred.
+inline int wallPixels(const CanvasImage &image)
+{
+   int n = 0;
+   for(int y = 0; y < image.height; y++)
+      for(int x = 0; x < image.width; x++)
+         n += image.isColorAt(x, y, Orv::Color(0, 0, 1), 24);
+   return n;
 }
 
 /// Whether the image shows the text centred on centreX: nearly every point of its strokes lit.

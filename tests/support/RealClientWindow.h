@@ -30,21 +30,21 @@ public:
 
    static bool hasXdotool() { return access("/usr/bin/xdotool", X_OK) == 0; }
 
-   /// One xdotool call; its standard output into out.
-   bool xdotool(const std::vector<std::string> &args, std::string *out = nullptr)
+   /// One xdotool call (stopped after the seconds); its standard output into out.
+   bool xdotool(const std::vector<std::string> &args, std::string *out = nullptr, int seconds = 20)
    {
       Child tool("/usr/bin/xdotool", args, mFolder, {});
-      ChildResult r = tool.wait(20);
+      ChildResult r = tool.wait(seconds);
       if(out)
          *out = r.out;
       return r.exitCode == 0;
    }
-   /// Waits for the window named "Plaxor" and focuses it, then gives the first frames (and the
-   /// main menu's fade-in from black) their time.
-   bool find()
+   /// Waits for the window named "Plaxor" (at most the seconds) and focuses it, then gives the
+   /// first frames (and the main menu's fade-in from black) their time.
+   bool find(int seconds = 20)
    {
       std::string found;
-      if(!xdotool({"search", "--sync", "--name", "^Plaxor$"}, &found))
+      if(!xdotool({"search", "--sync", "--name", "^Plaxor$"}, &found, seconds))
          return false;
       mWindow = found.substr(0, found.find('\n'));
       if(!xdotool({"windowfocus", "--sync", mWindow}))
@@ -83,12 +83,13 @@ public:
       image.save(name);
       return image;
    }
-   /// Screenshots a second apart until one shows what the test waits for (at most 15); the last
-   /// one is kept under the name.
-   CanvasImage screenshotWhen(const std::string &name, const std::function<bool(const CanvasImage &)> &shows)
+   /// Screenshots a second apart until one shows what the test waits for (at most `tries`); the
+   /// last one is kept under the name.
+   CanvasImage screenshotWhen(const std::string &name, const std::function<bool(const CanvasImage &)> &shows,
+                              int tries = 15)
    {
       CanvasImage image;
-      for(int i = 0; i < 15; i++) {
+      for(int i = 0; i < tries; i++) {
          pauseMs(1000);
          image = screenshot(name);
          if(image.width == 0 || shows(image))

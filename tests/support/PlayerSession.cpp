@@ -1,5 +1,8 @@
-// Reading a window's pixels from the X server (Xlib loaded at run time: the test programs do not
-// link it). Kept out of the headers: Xlib's macros (None, Bool, Status...) clash with the tests'.
+// What every player's-path program shares out of line (linked whole into each: an object
+// library): reading a window's pixels from the X server (Xlib loaded at run time: the test
+// programs do not link it; kept out of the headers, as Xlib's macros None, Bool, Status... clash
+// with the tests'), and the sanitizers' leak check turned off for the program (the client's Mesa
+// driver keeps an allocation lost at unload, see TestWindow.h, and so does Xlib once unloaded).
 #include "support/CanvasImage.h"
 
 #include <X11/Xlib.h>
@@ -8,6 +11,13 @@
 #include <dlfcn.h>
 
 #include <string>
+
+#if defined(PLAXOR_ADDRESS_SANITIZER)  // set by the build with ASAN=ON
+extern "C" const char *__lsan_default_options()
+{
+   return "detect_leaks=0";
+}
+#endif
 
 namespace TestSupport {
 
