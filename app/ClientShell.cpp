@@ -9,6 +9,7 @@
 #include "client/input/InputDispatcher.h"
 #include "client/screen/UserInterface.h"
 #include "core/GameSettings.h"
+#include "editor/EditorUserInterface.h"
 #include "multiplayer/ClientGame.h"
 #include "multiplayer/ServerGame.h"
 #include "ui/ClientScreens.h"
@@ -108,8 +109,12 @@ void ClientShell::attach(ClientGame *game)
          return axes;
       });
       mWindow.setScreenReceiver(&mRouter);
-      mWindow.setDisplayModeToggle([this] { mScreens->getOptionsMenu()->toggleDisplayMode(); });
+      mWindow.setDisplayModeToggle([this] {
+         if(mScreens)
+            mScreens->getOptionsMenu()->toggleDisplayMode();
+      });
       DisplaySetup::setListener(this);
+      manager.setScreenMaker(ScreenId::EditorScreen, [&manager] { return manager.getScreen<EditorUserInterface>(); });
    }
    else
       mScreens->getUIManager().setGame(game);
@@ -134,6 +139,17 @@ void ClientShell::attach(ClientGame *game)
 }
 
 // ---- screens and frames ------------------------------------------------------------------------
+
+void ClientShell::destroyScreens()
+{
+   if(!mScreens)
+      return;
+   mWindow.setScreenReceiver(nullptr);
+   DisplaySetup::setListener(nullptr);
+   UserInterface::current = nullptr;
+   UserInterface::previous = nullptr;
+   mScreens.reset();
+}
 
 void ClientShell::activateStartScreen(bool needsNameEntry, const std::string &lastEditorName)
 {
@@ -221,6 +237,15 @@ void ClientShell::startHosting(const std::vector<std::string> &levels)
    if(!mGame)
       return;
    initHosting(mGame->getSettings(), levels, false, false);
+}
+
+bool ClientShell::startTestGame(const std::string &levelFile, std::string &failure)
+{
+   if(!mGame) {
+      failure = "no client game";
+      return false;
+   }
+   return initHosting(mGame->getSettings(), {levelFile}, true, false, &failure);
 }
 
 void ClientShell::deleteHostedGame()

@@ -73,6 +73,9 @@ public:
 
    /// Null until a game was attached.
    ClientScreens *getScreens() const { return mScreens.get(); }
+   /// Every screen goes (before the client game does: the editor's level holds the game's team
+   /// list, and the screens name the game).
+   void destroyScreens();
    AudioSystem &getAudio() { return mAudio; }
    ClientWindow &getWindow() { return mWindow; }
 
@@ -90,6 +93,7 @@ public:
    void cancelHosting() override;
    void startHosting(const std::vector<std::string> &levels) override;
    void deleteHostedGame() override;
+   bool startTestGame(const std::string &levelFile, std::string &failure) override;
 
 private:
    MusicContext getMusicContext() const;

@@ -29,7 +29,8 @@ static BanList *getBanList(GameSettings *settings)
    return &banList;
 }
 
-void initHosting(GameSettings *settings, const std::vector<std::string> &levelList, bool testMode, bool dedicated)
+bool initHosting(GameSettings *settings, const std::vector<std::string> &levelList, bool testMode, bool dedicated,
+                 std::string *failure)
 {
    delete gServerGame;
    gServerGame = nullptr;
@@ -40,10 +41,16 @@ void initHosting(GameSettings *settings, const std::vector<std::string> &levelLi
    Address bindAddress(IPProtocol, Address::Any, 28000);
    if(!bindAddress.parse(hostAddress.c_str())) {
       logMessage(LogFatalError | ServerFilter, "%s", describeBadHostAddress(hostAddress).c_str());
+      if(failure)
+         *failure = describeBadHostAddress(hostAddress);
       if(dedicated || !gClientGame1)
          shutdownGame(1);
-      return;
+      return false;
    }
+   // A test game of the editor's level listens on this machine only (on the configured port):
+   // an unsaved level is never joinable from the network.
+   if(testMode)
+      bindAddress = Address(IPProtocol, Address::Localhost, bindAddress.port);
 
    gServerGame = new ServerGame(bindAddress, settings, testMode, dedicated);
    gServerGame->setBanChecks(getBanList(settings));
@@ -51,16 +58,19 @@ void initHosting(GameSettings *settings, const std::vector<std::string> &levelLi
    if(!socket.isValid()) {
       logMessage(LogFatalError | ServerFilter, "Could not listen on %s: %s", bindAddress.toString().c_str(),
                  socket.getFailureReason().c_str());
+      if(failure)
+         *failure = "Could not listen on " + bindAddress.toString() + ": " + socket.getFailureReason();
       delete gServerGame;
       gServerGame = nullptr;
       if(dedicated || !gClientGame1)
          shutdownGame(1);
-      return;
+      return false;
    }
    if(dedicated)
       logMessage(LogConnection | ServerFilter, "Server listening on %s, hosting levels from folder %s",
                  socket.getBoundAddress().toString().c_str(), settings->getFolderManager()->levelDir.c_str());
-   gServerGame->setReadyToConnectToMaster(true);
+   // A test game is not reported to a master.
+   gServerGame->setReadyToConnectToMaster(!testMode);
    seedRandomNumberGenerator(settings->getHostName());
 
    if(!testMode) {
@@ -73,8 +83,10 @@ void initHosting(GameSettings *settings, const std::vector<std::string> &levelLi
    if(levelList.empty()) {
       if(!testMode)
          logMessage(ServerFilter, "Loaded 0 levels:");
+      if(failure)
+         *failure = "No levels were loaded.";
       abortHostingNoLevels();
-      return;
+      return false;
    }
 
    gServerGame->setLevelList(levelList);
@@ -82,6 +94,7 @@ void initHosting(GameSettings *settings, const std::vector<std::string> &levelLi
    if(gClientGame1)
       gClientGame1->getNavigator()->setHostingProgressShown(true);
    gServerGame->setHostingModePhase(ServerGame::LoadingLevels);
+   return true;
 }
 
 std::string describeBadHostAddress(const std::string &text)

@@ -9,7 +9,12 @@ namespace Orv {
 
 class GameSettings;
 
-void initHosting(GameSettings *settings, const std::vector<std::string> &levelList, bool testMode, bool dedicated);
+/// Starts a server game of this process on the levels. A test game (the editor's test play)
+/// listens on 127.0.0.1 only, at the configured port, and never reports to a master. False when
+/// no server game started (a bad host address, a port that cannot be had, no levels); then
+/// failure, when given, says why.
+bool initHosting(GameSettings *settings, const std::vector<std::string> &levelList, bool testMode, bool dedicated,
+                 std::string *failure = nullptr);
 void finishHostingStartup();
 /// The message that refuses a host address that does not read as an address and port.
 std::string describeBadHostAddress(const std::string &text);

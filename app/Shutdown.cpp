@@ -30,6 +30,8 @@ void shutdownGame(int exitCode)
    bool dedicated = settings ? settings->isDedicatedServer() : (gServerGame && gServerGame->isDedicated());
 
    getClientShell().attach(nullptr);
+   // The screens before the client game: the editor's level holds the game's team list.
+   getClientShell().destroyScreens();
    delete gClientGame1;
    gClientGame1 = nullptr;
    gClientGame = nullptr;

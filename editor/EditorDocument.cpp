@@ -6,6 +6,7 @@
 #include "core/ObjectTypes.h"
 #include "core/StringUtils.h"
 #include "core/geom/GeomUtils.h"
+#include "core/geom/Geometry.h"
 #include "editor/EditorDock.h"
 #include "editor/EditorTeams.h"
 #include "editor/LevelFileName.h"
@@ -187,6 +188,12 @@ bool EditorDocument::loadLevel(S32 canvasWidth)
    return read;
 }
 
+void EditorDocument::installTeams()
+{
+   mGame->setActiveTeamList(&mEditorTeams);
+   mGame->setEditorScreenState(this);
+}
+
 void EditorDocument::ensureDefaultTeam()
 {
    if(mGame->getTeamCount() > 0)
@@ -288,6 +295,82 @@ void EditorDocument::deleteObject(EditorObject *object)
    }
    mLevelDatabase->removeFromDatabase(object, object->getExtent());
    destroyEditorObject(object);
+}
+
+bool EditorDocument::deleteSelection(bool objectsOnly)
+{
+   if(dragging || !anyItemOrVertexSelected())
+      return false;
+   bool changed = false;
+   bool wallDeleted = false;
+   auto beforeChange = [&] {
+      if(!changed)
+         pushUndoSnapshot(false);
+      changed = true;
+   };
+   // From the last object to the first: deleting one leaves the earlier indexes as they are.
+   for(S32 i = S32(mLevelDatabase->getObjectList().size()) - 1; i >= 0; i--) {
+      EditorObject *object = mLevelDatabase->getObjectList()[size_t(i)];
+      if(object->isSelected()) {
+         beforeChange();
+         wallDeleted |= isWallType(object->getObjectTypeNumber());
+         deleteObject(object);
+         continue;
+      }
+      if(objectsOnly || !object->anyVertsSelected())
+         continue;
+      bool vertexDeleted = false;
+      for(S32 j = object->getVertCount() - 1; j >= 0; j--)
+         if(object->vertSelected(j)) {
+            beforeChange();
+            object->deleteVert(j);
+            vertexDeleted = true;
+            dragItem = nullptr;
+            dragVertex = -1;
+         }
+      if(object->getGeometry() && object->getVertCount() < object->getGeometry()->getMinVertCount()) {
+         wallDeleted |= isWallType(object->getObjectTypeNumber());
+         deleteObject(object);
+      }
+      else if(vertexDeleted)
+         object->onGeomChanged();
+   }
+   if(!changed)
+      return false;
+   if(wallDeleted)
+      rebuildWalls(mLevelDatabase.get());
+   objectsChanged();
+   forgetObjectPointers();
+   validateLevel();
+   return true;
+}
+
+bool EditorDocument::insertDockItem(U8 typeNumber, const Point &levelPoint)
+{
+   if(dragging)
+      return false;
+   EditorObject *dockTemplate = nullptr;
+   for(const ObjectPtr &item : mDockItems)
+      if(item->getObjectTypeNumber() == typeNumber) {
+         dockTemplate = item.get();
+         break;
+      }
+   if(!dockTemplate)
+      return false;
+   unselectAll();
+   pushUndoSnapshot(false);
+   EditorObject *object = dockTemplate->newCopy();
+   if(!object) {
+      dropLastUndoSnapshot();
+      return false;
+   }
+   object->newObjectFromDock(mGame->getGridSize());
+   object->moveTo(levelPoint);
+   object->addToEditor(mGame, mLevelDatabase.get());
+   object->onGeomChanged();
+   validateLevel();
+   objectsChanged();
+   return true;
 }
 
 void EditorDocument::onDatabaseChanged(EditorObjectDatabase *database)

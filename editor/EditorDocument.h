@@ -72,6 +72,9 @@ public:
    bool loadLevel(S32 canvasWidth);
    /// One team "Blue" (0, 0, 1) when the level has none.
    void ensureDefaultTeam();
+   /// The level's teams become the game's team list again, and the document its editor screen
+   /// state (back from a test game, which played with the game's own list).
+   void installTeams();
    /// Every object's team made valid for the level's teams.
    void fixTeamIndexes(const std::vector<EditorObject *> &objects);
    /// The team editor's copy of the teams as it opens, and what its closing changes.
@@ -103,6 +106,15 @@ public:
    /// Takes the object out of the level and frees it; nothing under the mouse or dragged still
    /// names it. Walls are not rebuilt here (onDatabaseChanged does that).
    void deleteObject(EditorObject *object);
+   /// Delete keys (objectsOnly false) and Ctrl+X (true): the selected objects go; unless
+   /// objectsOnly, the selected vertices of the other objects go too (an object left with fewer
+   /// vertices than its kind needs goes whole). One undo step; nothing while dragging. True when
+   /// anything changed (the level checks have run again).
+   bool deleteSelection(bool objectsOnly);
+   /// A new object made from the first dock template of that type number, its first vertex at
+   /// the level point, unselected (one undo step; nothing while dragging or without such a
+   /// template). True when one was placed.
+   bool insertDockItem(U8 typeNumber, const Point &levelPoint);
 
    // ---- level generators ----------------------------------------------------------------------
    /// Ctrl+R: the level's Script line run into the script results ("Running script ..." on the

@@ -48,6 +48,15 @@ public:
    virtual void startHosting(const std::vector<std::string> &levels) { (void)levels; }
    /// Deletes the server game of this process, if any (the client has left it).
    virtual void deleteHostedGame() {}
+   /// Starts a test game of the level file (in the level folder) in this process: it listens on
+   /// 127.0.0.1 only and reports to no master; the client joins it once its header is read.
+   /// False, with the reason, when no server game started.
+   virtual bool startTestGame(const std::string &levelFile, std::string &failure)
+   {
+      (void)levelFile;
+      failure = "this program cannot host games";
+      return false;
+   }
 };
 
 class UIManager {
