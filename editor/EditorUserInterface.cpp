@@ -20,7 +20,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <unistd.h>
+#include <cstdio>
 
 namespace Orv {
 
@@ -49,7 +49,7 @@ EditorUserInterface::~EditorUserInterface()
       mGameTypeBeforeTest = nullptr;
       std::string path = getDocument().levelFolderPath(EditorSave::TestLevelName);
       if(!path.empty())
-         unlink(path.c_str());
+         std::remove(path.c_str());
    }
    mMouse.reset();
 }
@@ -171,7 +171,7 @@ void EditorUserInterface::endTestPlay()
    mGameTypeBeforeTest = nullptr;
    std::string path = document.levelFolderPath(EditorSave::TestLevelName);
    if(!path.empty())
-      unlink(path.c_str());
+      std::remove(path.c_str());
 }
 
 void EditorUserInterface::onDisplayModeChange()
