@@ -9,6 +9,7 @@
 #include "client/input/InputDispatcher.h"
 #include "client/screen/UserInterface.h"
 #include "core/GameSettings.h"
+#include "editor/EditorMenuUserInterface.h"
 #include "editor/EditorUserInterface.h"
 #include "multiplayer/ClientGame.h"
 #include "multiplayer/ServerGame.h"
@@ -115,6 +116,7 @@ void ClientShell::attach(ClientGame *game)
       });
       DisplaySetup::setListener(this);
       manager.setScreenMaker(ScreenId::EditorScreen, [&manager] { return manager.getScreen<EditorUserInterface>(); });
+      registerEditorMenuScreens(manager);
    }
    else
       mScreens->getUIManager().setGame(game);

@@ -12,7 +12,12 @@
 #include "core/FolderManager.h"
 #include "core/GameRules.h"
 #include "core/GameSettings.h"
+#include "editor/EditorConsole.h"
+#include "editor/EditorInstructionsUserInterface.h"
+#include "editor/EditorMenuUserInterface.h"
 #include "editor/EditorSave.h"
+#include "editor/GameParamUserInterface.h"
+#include "editor/TeamDefUserInterface.h"
 #include "editor/LevelValidation.h"
 #include "editor/LineEditing.h"
 #include "gametypes/GameType.h"
@@ -52,6 +57,11 @@ EditorUserInterface::~EditorUserInterface()
          std::remove(path.c_str());
    }
    mMouse.reset();
+   // The console outlives the screens: it must not call the editor's commands any more.
+   if(mConsole)
+      if(OglConsole *console = OglConsole::getCurrentConsole())
+         console->setEnterKeyCallback(nullptr);
+   mConsole.reset();
 }
 
 EditorDocument &EditorUserInterface::getDocument()
@@ -119,8 +129,20 @@ void EditorUserInterface::onActivate()
    document.setCurrentTeam(0);
    resetInteraction();
    mMessages.saveMessageTimer.clear();
+   connectHelpers();
    manager->applyDisplayMode();
    centreView();
+}
+
+void EditorUserInterface::connectHelpers()
+{
+   if(!mConsole)
+      mConsole = std::make_unique<EditorConsole>(getDocument());
+   if(OglConsole *console = OglConsole::getCurrentConsole())
+      console->setEnterKeyCallback(mConsole->enterKeyCallback());
+   EditorMenuUserInterface *menu = getUIManager()->getScreen<EditorMenuUserInterface>();
+   menu->setTestLevelHandler([this] { testLevel(); });
+   menu->setSaveLevelHandler([this] { return saveLevel(true, true, false); });
 }
 
 void EditorUserInterface::resetInteraction()
@@ -154,6 +176,7 @@ void EditorUserInterface::onReactivate()
    document.installTeams();
    if(document.getCurrentTeam() >= game->getTeamCount())
       document.setCurrentTeam(0);
+   connectHelpers();
    if(UserInterface::previous && !UserInterface::previous->usesEditorScreenMode())
       getUIManager()->applyDisplayMode();
    document.dockHoverItem = nullptr;
@@ -297,17 +320,12 @@ bool EditorUserInterface::onKeyDown(InputCode code, char ascii)
 
    UIManager *manager = getUIManager();
    if(checkInputCode(getSettings(), BoundAction::Help, code)) {
-      if(UserInterface *help = manager->getScreenById(ScreenId::EditorInstructionsScreen))
-         help->activate(true);
+      manager->getScreen<EditorInstructionsUserInterface>()->activate(true);
       playBoop();
    }
    else if(code == KeyEscape) {
       playBoop();
-      if(UserInterface *menu = manager->getScreenById(ScreenId::EditorMenuScreen))
-         menu->activate(true);
-      else
-         // Without the editor menu Esc leaves the editor (the level stays in auto.save).
-         manager->returnToPreviousScreen();
+      manager->getScreen<EditorMenuUserInterface>()->activate(true);
    }
    else if(combo == "Space")
       mouse.snapMode = 1;
@@ -409,12 +427,10 @@ void EditorUserInterface::runCommand(EditorCommand command)
       case C::Copy: document.copySelection(); break;
       case C::GameParameters:
          playBoop();
-         if(UserInterface *screen = manager->getScreenById(ScreenId::GameParamScreen))
-            screen->activate(true);
+         manager->getScreen<GameParamUserInterface>()->activate(true);
          break;
       case C::TeamDefinition:
-         if(UserInterface *screen = manager->getScreenById(ScreenId::TeamDefScreen))
-            screen->activate(true);
+         manager->getScreen<TeamDefUserInterface>()->activate(true);
          playBoop();
          break;
       case C::InsertTeleporter:
@@ -544,6 +560,10 @@ bool EditorUserInterface::saveLevel(bool showFailures, bool showSuccess, bool au
 
 void EditorUserInterface::testLevel()
 {
+   // From the editor menu: the editor is current again first (the question, a failure message
+   // or the test game then stand over it).
+   if(UserInterface::current != this)
+      getUIManager()->returnToScreen(this);
    EditorDocument &document = getDocument();
    const bool gameTypeValid = getGame() && getGame()->getGameType();
    document.validateLevel();

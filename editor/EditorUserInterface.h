@@ -25,6 +25,7 @@
 
 namespace Orv {
 
+class EditorConsole;
 class GameRules;
 
 class EditorUserInterface : public UserInterface, public EditorEntry {
@@ -124,9 +125,13 @@ private:
    bool canUndoNow();
    void endTestPlay();
    void resetInteraction();
+   /// The console's lines to the editor's commands, the editor menu's TEST LEVEL and SAVE LEVEL
+   /// to this screen.
+   void connectHelpers();
 
    std::unique_ptr<EditorDocument> mDocument;
    std::unique_ptr<EditorMouse> mMouse;
+   std::unique_ptr<EditorConsole> mConsole;
    EditorMessages mMessages;
    EditorRenderer mRenderer;
    LineEditor mEntryEditor;

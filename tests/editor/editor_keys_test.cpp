@@ -9,6 +9,8 @@
 
 #include "client/gfx/ScreenInfo.h"
 #include "client/input/KeyState.h"
+#include "client/screen/MenuItem.h"
+#include "client/screen/MenuUserInterface.h"
 #include "client/screen/UIManager.h"
 #include "client/screen/YesNoUserInterface.h"
 #include "core/EditorObject.h"
@@ -496,11 +498,45 @@ TEST_F(EditorKeysTest, ALevelWithProblemsAsksBeforeItIsTested)
    EXPECT_FALSE(document().needToSave());
 }
 
-TEST_F(EditorKeysTest, EscWithoutTheEditorMenuLeavesTheEditor)
+TEST_F(EditorKeysTest, TheEditorsScreensOpenOverIt)
 {
    open("Spawn 0 1 1\n");
-   if(screens->getUIManager().hasScreenMaker(ScreenId::EditorMenuScreen))
-      GTEST_SKIP() << "the editor menu is registered";
+   UIManager &manager = screens->getUIManager();
+   struct Case {
+      InputCode key;
+      ScreenId screen;
+   } cases[] = {
+      {KeyEscape, ScreenId::EditorMenuScreen},
+      {KeyF3, ScreenId::GameParamScreen},
+      {KeyF2, ScreenId::TeamDefScreen},
+      {UserInterface::getInputCode(&client.settings, BoundAction::Help), ScreenId::EditorInstructionsScreen},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(getInputCodeName(c.key));
+      press(c.key);
+      ASSERT_NE(UserInterface::current, nullptr);
+      EXPECT_EQ(UserInterface::current->getScreenId(), c.screen);
+      EXPECT_TRUE(manager.isOnBackStack(ScreenId::EditorScreen));
+      manager.returnToScreen(editor);
+      ASSERT_EQ(UserInterface::current, editor);
+   }
+}
+
+TEST_F(EditorKeysTest, TheEditorMenusTestLevelAndSaveAreTheEditors)
+{
+   open("Spawn 0 1 1\n");
+   press(KeyG, {}, 'g');
    press(KeyEscape);
-   EXPECT_NE(UserInterface::current, editor);
+   auto *menu = dynamic_cast<MenuUserInterface *>(UserInterface::current);
+   ASSERT_NE(menu, nullptr);
+   // SAVE LEVEL: the editor's own save, with its message.
+   bool found = false;
+   for(S32 i = 0; i < menu->getMenuItemCount(); i++)
+      if(menu->getMenuItem(i)->getDisplayText() == "SAVE LEVEL") {
+         menu->getMenuItem(i)->activateByShortcut();
+         found = true;
+      }
+   ASSERT_TRUE(found);
+   EXPECT_FALSE(document().needToSave());
+   EXPECT_EQ(editor->getMessages().saveMessage, "Saved keys.level");
 }
