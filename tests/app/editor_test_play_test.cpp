@@ -8,6 +8,7 @@
 #include "app/MainLoop.h"
 #include "app/Hosting.h"
 #include "client/screen/UIManager.h"
+#include "client/screen/YesNoUserInterface.h"
 #include "core/FolderManager.h"
 #include "core/GameSettings.h"
 #include "core/IniFile.h"
@@ -264,4 +265,26 @@ TEST_F(EditorTestPlay, TheScreensGoWhileTheTestGameStillLoads)
    // with it).
    EXPECT_EQ(gClientGame1->getGameType(), editorRules);
    EXPECT_FALSE(exists(dir.file("editor.tmp")));
+}
+
+TEST_F(EditorTestPlay, ALevelWithProblemsIsTestedAfterY)
+{
+   std::ofstream(dir.file("gaps.level")) << "GameType 10 8\nTeam Red 1 0 0\nTeam Green 0 1 0\nSpawn 0 1 1\n";
+   editor->setLevelFileName("gaps");
+   editor->activate(true);
+   editor->testLevel();
+   auto *question = dynamic_cast<YesNoUserInterface *>(UserInterface::current);
+   ASSERT_NE(question, nullptr);
+   EXPECT_EQ(question->getTitle(), "LEVEL HAS PROBLEMS");
+   EXPECT_EQ(question->getMessage(1), "ERROR: Need spawn point for team 2");
+   EXPECT_EQ(gServerGame, nullptr);  // nothing starts before the answer
+   question->onKeyDown(KeyY, 'y');
+   ASSERT_TRUE(editor->isTesting()) << editor->getMessages().saveMessage;
+   ASSERT_TRUE(pump([&] { return inGame(); }));
+   EXPECT_TRUE(exists(dir.file("editor.tmp")));
+   gClientGame1->closeConnectionToGameServer();
+   manager->getHostingControl()->deleteHostedGame();
+   ASSERT_TRUE(pump([&] { return UserInterface::current == editor; }));
+   EXPECT_FALSE(exists(dir.file("editor.tmp")));
+   EXPECT_EQ(editor->getLevelFileName(), "gaps.level");
 }
