@@ -19,10 +19,13 @@ namespace Orv {
 
 class GameConnectionBase;
 class ItemCarrier;
+class ClientInfo;
 
 class ClientRecord : public Wexor::Object {
 public:
    ~ClientRecord() override = default;
+   /// The record as the game's player record, or none: a type test for the per-tick paths.
+   virtual ClientInfo *asClientInfo() { return nullptr; }
 
    virtual const Wexor::StringTableEntry &getName() const = 0;
    /// The team index (-3 before the player has a team).

@@ -26,6 +26,7 @@ class GameObject;
 class Game;
 class GameConnectionBase;
 class MoveObject;
+class Ship;
 
 struct DamageInfo {
    enum Kind {
@@ -69,6 +70,8 @@ public:
    virtual bool isMoveObject();
    /// The object as a moving object, or none: a type test for the per-tick paths.
    virtual MoveObject *asMoveObject() { return nullptr; }
+   /// The object as a ship (robots included), or none: a type test for the per-tick paths.
+   virtual Ship *asShip() { return nullptr; }
    virtual Point getVel() const;
    /// Layer sort key for drawing.
    virtual S32 getDrawOrder();

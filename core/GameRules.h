@@ -30,6 +30,7 @@ class ScriptEvents;
 class SoundSink;
 class Game;
 class GameObject;
+class GameType;
 class GridDatabase;
 class ItemCarrier;
 class MoveItem;
@@ -38,6 +39,8 @@ class GameRules : public Wexor::NetObject {
 public:
    GameRules();
    ~GameRules() override;
+   /// The rules as the game type, or none: a type test for the per-tick paths.
+   virtual GameType *asGameType() { return nullptr; }
 
    // ---- the level's game-type and header lines --------------------------------------------------
    /// Reads the words after the keyword of the level's game-type line (game length in minutes,

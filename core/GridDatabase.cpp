@@ -54,9 +54,12 @@ DatabaseObject &DatabaseObject::operator=(const DatabaseObject &other)
 
 void DatabaseObject::setObjectTypeNumber(U8 typeNumber)
 {
-   mObjectTypeNumber = typeNumber;
-   if(mDatabase)
+   if(mDatabase) {
+      mDatabase->mTypeCounts[mObjectTypeNumber]--;
+      mDatabase->mTypeCounts[typeNumber]++;
       mDatabase->noteChange();
+   }
+   mObjectTypeNumber = typeNumber;
    for(GridEntry *entry = mEntries; entry; entry = entry->nextOfObject)
       entry->type = typeNumber;
 }
@@ -228,6 +231,7 @@ void GridDatabase::addToDatabase(DatabaseObject *object, const Rect &extent)
       return;
    object->mDatabase = this;
    object->mExtent = extent;
+   mTypeCounts[object->mObjectTypeNumber]++;
    noteChange();
    insertEntries(object, extent);
    mAllObjects.push_back(object);
@@ -239,6 +243,7 @@ void GridDatabase::removeFromDatabase(DatabaseObject *object, const Rect &)
       return;
    object->mDatabase = nullptr;
    removeEntries(object, object->mExtent);
+   mTypeCounts[object->mObjectTypeNumber]--;
    mRemovalCount++;
    noteChange();
 
@@ -267,6 +272,8 @@ void GridDatabase::removeEverythingFromDatabase()
          for(S32 y = 0; y < BucketRowCount; y++)
             mBuckets[x][y] = nullptr;
    mAllObjects.clear();
+   for(U32 &count : mTypeCounts)
+      count = 0;
    mRemovalCount++;
    noteChange();
 }
@@ -300,9 +307,9 @@ void GridDatabase::bucketQuery(const Rect &extents, Vector<DatabaseObject *> &fi
          for(GridEntry *entry = mBuckets[x & BucketMask][y & BucketMask]; entry; entry = entry->next) {
             // Strict overlap, as Rect::intersects; the object itself is read only for a hit.
             const Rect &extent = entry->extent;
-            if(!match(entry->type) ||
-               !(extents.max.x > extent.min.x && extents.max.y > extent.min.y && extents.min.x < extent.max.x &&
-                 extents.min.y < extent.max.y))
+            if(!(extents.max.x > extent.min.x && extents.max.y > extent.min.y && extents.min.x < extent.max.x &&
+                 extents.min.y < extent.max.y) ||
+               !match(entry->type))
                continue;
             DatabaseObject *object = entry->object;
             if(object->mLastQueryId == queryId)
@@ -314,6 +321,8 @@ void GridDatabase::bucketQuery(const Rect &extents, Vector<DatabaseObject *> &fi
 
 void GridDatabase::findObjects(U8 typeNumber, Vector<DatabaseObject *> &fillVector, const Rect &extents)
 {
+   if(!mTypeCounts[typeNumber])
+      return;  // most levels have no zones of most kinds
    bucketQuery(extents, fillVector, [typeNumber](U8 t) { return t == typeNumber; });
 }
 
@@ -426,12 +435,5 @@ DatabaseObject *GridDatabase::getObjectByIndex(S32 index) const
    return mAllObjects[index];
 }
 
-bool GridDatabase::hasObjectOfType(U8 typeNumber) const
-{
-   for(DatabaseObject *object : mAllObjects)
-      if(object->mObjectTypeNumber == typeNumber)
-         return true;
-   return false;
-}
 
 }  // namespace Orv

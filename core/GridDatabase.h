@@ -129,7 +129,9 @@ public:
    U32 getChangeStamp() const { return mChangeStamp; }
    DatabaseObject *getObjectByIndex(S32 index) const;
    S32 getObjectCount() const { return (S32)mAllObjects.size(); }
-   bool hasObjectOfType(U8 typeNumber) const;
+   /// Whether an object of the type is stored (kept by count: a tick's zone lookups ask it of
+   /// every ship's every move).
+   bool hasObjectOfType(U8 typeNumber) const { return mTypeCounts[typeNumber] != 0; }
 
    /// The manager this database owns (built with the wall flag), else null.
    WallSegmentManagerBase *getWallSegmentManager() const { return mWallSegmentManager; }
@@ -180,6 +182,7 @@ private:
    Wexor::Vector<DatabaseObject *> mAllObjects;
    U32 mRemovalCount = 0;
    U32 mChangeStamp = 0;
+   U32 mTypeCounts[256] = {};  // stored objects by type number
    void noteChange();
    GridEntry *(*mBuckets)[BucketRowCount];  // BucketRowCount rows, allocated with the database
 };

@@ -41,7 +41,8 @@ GameType::~GameType() = default;
 
 GameType *getGameType(Game *game)
 {
-   return game ? dynamic_cast<GameType *>(game->getGameType()) : nullptr;
+   GameRules *rules = game ? game->getGameType() : nullptr;
+   return rules ? rules->asGameType() : nullptr;
 }
 
 // ---- NetObject ---------------------------------------------------------------------------------

@@ -110,6 +110,7 @@ public:
 
    explicit GameType(Wexor::S32 winningScore = DefaultWinningScore);
    ~GameType() override;
+   GameType *asGameType() override { return this; }
 
    // ---- NetObject -----------------------------------------------------------------------------
    /// Client: joins the client game of the connection.

@@ -389,7 +389,8 @@ void GameType::refreshItemsOfInterest()
       ships.clear();
       mGame->getGameObjDatabase()->findObjects(isShipType, ships, rectAround(pos, Point(1060, 795)));
       for(DatabaseObject *found : ships) {
-         Ship *ship = dynamic_cast<Ship *>(found);
+         GameObject *object = found->asGameObject();
+         Ship *ship = object ? object->asShip() : nullptr;
          if(!ship)
             continue;
          Point delta = ship->getPos() - pos;

@@ -34,6 +34,7 @@ public:
 
    ClientInfo(Game *game, bool isRobot);
    ~ClientInfo() override;
+   ClientInfo *asClientInfo() override { return this; }
 
    // ---- virtual operations --------------------------------------------------------------------
    /// The player's connection (ClientRecord's virtual): none for robots and remote records.

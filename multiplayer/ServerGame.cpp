@@ -55,7 +55,8 @@ const U32 VoteNo = 2;
 
 ClientInfo *clientAt(const Game *game, S32 index)
 {
-   return dynamic_cast<ClientInfo *>(game->getClientInfoByIndex(index));
+   ClientRecord *record = game->getClientInfoByIndex(index);
+   return record ? record->asClientInfo() : nullptr;
 }
 
 }  // namespace

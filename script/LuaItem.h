@@ -58,7 +58,11 @@ public:
 /// is not of the face's class.
 template <class Face> bool pushThroughFace(lua_State *L, GameObject *object)
 {
-   auto *target = dynamic_cast<typename Face::TargetType *>(object);
+   typename Face::TargetType *target;
+   if constexpr(std::is_same_v<typename Face::TargetType, Ship>)
+      target = object ? object->asShip() : nullptr;  // the most common by far: every search's ships
+   else
+      target = dynamic_cast<typename Face::TargetType *>(object);
    if(!target)
       return false;
    LuaBinder<Face>::pushTarget(L, target);

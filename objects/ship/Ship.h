@@ -34,6 +34,8 @@ class Ship : public ItemCarrier {
    typedef ItemCarrier Parent;
 
 public:
+   Ship *asShip() override { return this; }
+
    // ---- update-mask bits (an initial update carries every bit) --------------------------------
    static constexpr Wexor::U32 InitialMask = 1u << 0;
    static constexpr Wexor::U32 PositionMask = 1u << 1;

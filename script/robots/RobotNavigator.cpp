@@ -245,7 +245,7 @@ void RobotNavigator::findItems(Robot *robot, const std::vector<U8> &types, bool 
          if(!gameObject)
             continue;
          if(isShipOrRobot(gameObject->getObjectTypeNumber())) {
-            Ship *ship = dynamic_cast<Ship *>(gameObject);
+            Ship *ship = gameObject->asShip();
             if(ship == robot || !ship || !ship->isVisible() || ship->hasExploded())
                continue;
          }
@@ -272,7 +272,7 @@ bool RobotNavigator::calcIntercept(Robot *robot, GameObject *target, F32 speed, 
 
    bool targetIsShip = isShipOrRobot(target->getObjectTypeNumber());
    if(targetIsShip) {
-      Ship *ship = dynamic_cast<Ship *>(target);
+      Ship *ship = target->asShip();
       if(!ship || !ship->isVisible() || ship->hasExploded())
          return false;
    }

@@ -217,6 +217,31 @@ TEST(GridDatabase, ListQueriesAndExtents)
    EXPECT_EQ(toStd(some), (std::vector<DatabaseObject *>{&a, &b}));
    db.findObjects((U8)3, some);  // appends
    EXPECT_EQ(toStd(some), (std::vector<DatabaseObject *>{&a, &b, &c}));
+
+   // The types follow a change of type, a removal and a clearing; an area query for a type
+   // finds what the change brought.
+   b.setObjectTypeNumber(9);
+   EXPECT_FALSE(db.hasObjectOfType(2));
+   EXPECT_TRUE(db.hasObjectOfType(9));
+   Vector<DatabaseObject *> near;
+   db.findObjects((U8)9, near, Rect(90, 0, 120, 50));
+   EXPECT_EQ(toStd(near), std::vector<DatabaseObject *>{&b});
+   TestObject d(9);
+   d.addToDatabase(&db, Rect(0, 0, 1, 1));
+   b.removeFromDatabase();
+   EXPECT_TRUE(db.hasObjectOfType(9));
+   d.setObjectTypeNumber(2);
+   EXPECT_FALSE(db.hasObjectOfType(9));
+   near.clear();
+   db.findObjects((U8)9, near, Rect(-1000, -1000, 1000, 1000));
+   EXPECT_TRUE(near.empty());
+   b.setObjectTypeNumber(9);  // outside the database: counts nothing
+   EXPECT_FALSE(db.hasObjectOfType(9));
+   EXPECT_TRUE(db.hasObjectOfType(2));
+   db.removeEverythingFromDatabase();
+   EXPECT_FALSE(db.hasObjectOfType(1));
+   EXPECT_FALSE(db.hasObjectOfType(2));
+   EXPECT_FALSE(db.hasObjectOfType(0));
 }
 
 TEST(GridDatabase, ExtentChangesRebucketOnlyAcrossCells)
