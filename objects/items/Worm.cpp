@@ -167,6 +167,12 @@ void Worm::render()
       canvas->paint(WormSpotDrawing{mPoints[mHeadIndex]});
 }
 
+void Worm::renderEditor(F32 scale)
+{
+   (void)scale;
+   getCanvas()->paint(WormSpotDrawing{getPos()});
+}
+
 const char *Worm::getOnScreenName() { return "Worm"; }
 
 }  // namespace Orv

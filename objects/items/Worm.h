@@ -42,6 +42,8 @@ public:
    void readUpdate(Wexor::GhostConnection *connection, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
    using GameObject::render;
    void render() override;
+   /// In the level editor: the worm's spot where it starts.
+   void renderEditor(F32 scale) override;
 
    const char *getOnScreenName() override;
 

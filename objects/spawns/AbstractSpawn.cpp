@@ -75,6 +75,19 @@ F32 AbstractSpawn::getEditorRadius(F32 scale)
    return 12;
 }
 
+void AbstractSpawn::renderEditor(F32 scale)
+{
+   if(!(scale > 0))
+      return;
+   Canvas *canvas = getCanvas();
+   canvas->pushTransform();
+   canvas->translate(getPos());
+   canvas->scale(1 / scale);
+   canvas->translate(Point(0, 0) - getPos());
+   renderDockIcon();
+   canvas->popTransform();
+}
+
 // ---- Spawn ---------------------------------------------------------------------------------------
 
 Spawn::Spawn(const Point &pos) : AbstractSpawn(pos, -1)

@@ -36,6 +36,9 @@ public:
    /// "Disabled" for period 0, else "Spawn time: N sec" or "secs"; empty for ship spawns.
    std::string getAttributeString() override;
    F32 getEditorRadius(F32 scale) override;
+   /// In the level the dock's picture, at the spawn and one size on screen at every zoom (the
+   /// editor finds a spawn within a radius of screen pixels too).
+   void renderEditor(F32 scale) override;
 
 protected:
    /// The class name, the position and the period.

@@ -1,0 +1,65 @@
+// Every kind of object a level can hold shows in the editor's level view: read a level with one
+// of each, draw each object as the editor's frame does (through the real drawing layer into the
+// recording back end) and check that something reached the screen, at two zooms.
+#include "support/ChildProcess.h"
+#include "support/HostedGames.h"
+#include "support/RecordingDrawBackend.h"
+
+#include "client/gfx/GfxCanvas.h"
+#include "core/EditorObject.h"
+#include "core/FolderManager.h"
+#include "editor/EditorDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+using namespace Orv;
+using namespace TestSupport;
+
+TEST(EditorLevelPictures, EveryObjectOfALevelDrawsSomething)
+{
+   TempDir dir;
+   TestClient client("Editor");
+   client.settings.getFolderManager()->levelDir = dir.path();
+   {
+      std::ifstream in(std::string(PLAXOR_SOURCE_DIR) + "/tests/objects/levels/every_item.level", std::ios::binary);
+      ASSERT_TRUE(in) << "the fixture level";
+      std::ostringstream text;
+      text << in.rdbuf()
+           << "Spawn 0 30 30\nFlagSpawn 1 31 30\nAsteroidSpawn 32 30\nCircleSpawn 33 30\n";
+      std::ofstream(dir.file("every.level"), std::ios::binary) << text.str();
+   }
+   EditorDocument document(client.game.get());
+   document.setLevelFileName("every");
+   ASSERT_TRUE(document.loadLevel(800));
+   ASSERT_GT(document.getObjects().size(), 30u);
+
+   GfxCanvas canvas;
+   client.game->setCanvas(&canvas);
+   for(float scale : {1.0f, 0.25f}) {
+      for(EditorObject *object : document.getObjects()) {
+         SCOPED_TRACE(std::string(object->getOnScreenName()) + " at zoom " + std::to_string(scale));
+         RecordingDrawBackend recording;
+         object->renderInEditor(scale, false, false);
+         size_t vertices = 0;
+         for(const RecordedPrimitive &p : recording.primitives)
+            vertices += p.vertices.size();
+         EXPECT_GT(vertices, 0u) << "nothing drawn";
+         if(std::string(object->getOnScreenName()) == "Spawn" && !recording.primitives.empty()) {
+            // The lettered square keeps its size on screen (16 pixels across) at every zoom.
+            const std::vector<Point> &square = recording.primitives.front().placed;
+            float minX = 1e9f, maxX = -1e9f;
+            for(const Point &p : square) {
+               minX = std::min(minX, p.x);
+               maxX = std::max(maxX, p.x);
+            }
+            EXPECT_NEAR(16, (maxX - minX) * scale, 0.01);
+            EXPECT_NEAR(object->getPos().x, (minX + maxX) / 2, 0.01);
+         }
+      }
+   }
+   client.game->setCanvas(nullptr);
+}
