@@ -2,36 +2,76 @@
 
 #include "core/ObjectTypes.h"
 #include "core/geom/GeomUtils.h"
-#include "net/DataChunker.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
 
 namespace Orv {
 
-using Wexor::FixedSizeAllocator;
-
 namespace {
 
-// Shared by every database: the pool of bucket entries, created by the first database and
-// deleted with the last, and the query stamp, which only ever increases.
+// Shared by every database: the query stamp, which only ever increases, the change stamp and the
+// number of live bucket entries.
 U32 gQueryId = 0;
 U32 gChangeStamp = 0;
-U32 gDatabaseCount = 0;
+U32 gEntryCount = 0;
 
 }  // namespace
 
-/// One object's place in one bucket's list. The type and extent are the object's, kept here so
-/// that a query reads only the bucket; the object's own list of entries keeps them up to date.
+/// One object's place in one bucket. The type and extent are the object's, kept here so that a
+/// query reads only the bucket; setExtent and setObjectTypeNumber keep them up to date.
 struct GridEntry {
-   DatabaseObject *object;
-   GridEntry *next;          // the bucket's next entry
-   GridEntry **link;         // what points to this entry: the bucket's head or the previous entry
-   GridEntry *nextOfObject;  // the object's next entry
    Rect extent;
+   DatabaseObject *object;
    U8 type;
 };
 
-static FixedSizeAllocator<GridEntry> *gEntryAllocator = nullptr;
+static_assert(std::is_trivially_copyable_v<GridEntry>, "bucket arrays move their entries as bytes");
+
+/// A bucket's entries, oldest first: queries walk them from the newest, and a removal keeps the
+/// others' order, so results come in the order of insertion, newest first, within a cell.
+struct GridBucket {
+   GridEntry *entries = nullptr;
+   U32 count = 0;
+   U32 capacity = 0;
+
+   GridEntry *find(const DatabaseObject *object)
+   {
+      for(U32 i = count; i-- > 0;)
+         if(entries[i].object == object)
+            return &entries[i];
+      return nullptr;
+   }
+   void append(DatabaseObject *object, const Rect &extent, U8 type)
+   {
+      if(count == capacity) {
+         capacity = capacity ? capacity * 2 : 8;
+         GridEntry *grown = static_cast<GridEntry *>(std::realloc(entries, sizeof(GridEntry) * capacity));
+         if(!grown)
+            throw std::bad_alloc();
+         entries = grown;
+      }
+      entries[count++] = GridEntry{extent, object, type};
+      gEntryCount++;
+   }
+   void remove(const DatabaseObject *object)
+   {
+      GridEntry *entry = find(object);
+      if(!entry)
+         return;
+      std::memmove(entry, entry + 1, sizeof(GridEntry) * (count - U32(entry - entries) - 1));
+      count--;
+      gEntryCount--;
+   }
+};
+
+inline GridBucket &GridDatabase::bucketAt(S32 x, S32 y)
+{
+   return mBuckets[(x & BucketMask) * BucketRowCount + (y & BucketMask)];
+}
 
 // ---- DatabaseObject ------------------------------------------------------------------------
 
@@ -60,8 +100,8 @@ void DatabaseObject::setObjectTypeNumber(U8 typeNumber)
       mDatabase->noteChange();
    }
    mObjectTypeNumber = typeNumber;
-   for(GridEntry *entry = mEntries; entry; entry = entry->nextOfObject)
-      entry->type = typeNumber;
+   if(mDatabase)
+      mDatabase->forEachEntry(this, mExtent, [typeNumber](GridEntry &entry) { entry.type = typeNumber; });
 }
 
 DatabaseObject::~DatabaseObject()
@@ -126,8 +166,7 @@ void DatabaseObject::setExtent(const Rect &extent)
          mDatabase->insertEntries(this, extent);
       }
       else
-         for(GridEntry *entry = mEntries; entry; entry = entry->nextOfObject)
-            entry->extent = extent;
+         mDatabase->forEachEntry(this, mExtent, [&extent](GridEntry &entry) { entry.extent = extent; });
    }
    mExtent = extent;
 }
@@ -144,12 +183,8 @@ void GridDatabase::setWallSegmentManagerMaker(WallSegmentManagerMaker maker)
 }
 
 GridDatabase::GridDatabase(bool withWallSegments)
-   : mWithWallSegments(withWallSegments), mBuckets(new GridEntry *[BucketRowCount][BucketRowCount]())
+   : mWithWallSegments(withWallSegments), mBuckets(new GridBucket[BucketRowCount * BucketRowCount])
 {
-   if(!gEntryAllocator)
-      gEntryAllocator = new FixedSizeAllocator<GridEntry>(16376);
-   gDatabaseCount++;
-   // The manager makes grid databases of its own, so the allocator exists first.
    if(withWallSegments && gWallSegmentManagerMaker)
       mWallSegmentManager = gWallSegmentManagerMaker();
 }
@@ -159,12 +194,9 @@ GridDatabase::~GridDatabase()
    GridDatabase::removeEverythingFromDatabase();
    delete mWallSegmentManager;
    mWallSegmentManager = nullptr;
+   for(S32 i = 0; i < BucketRowCount * BucketRowCount; i++)
+      std::free(mBuckets[i].entries);
    delete[] mBuckets;
-   gDatabaseCount--;
-   if(gDatabaseCount == 0) {
-      delete gEntryAllocator;
-      gEntryAllocator = nullptr;
-   }
 }
 
 void GridDatabase::noteChange()
@@ -174,7 +206,7 @@ void GridDatabase::noteChange()
 
 U32 GridDatabase::getEntryCount()
 {
-   return gEntryAllocator ? gEntryAllocator->getInUseCount() : 0;
+   return gEntryCount;
 }
 
 GridDatabase::CellRange GridDatabase::cellRange(const Rect &extent)
@@ -195,34 +227,26 @@ void GridDatabase::insertEntries(DatabaseObject *object, const Rect &extent)
 {
    CellRange r = cellRange(extent);
    for(S32 x = r.minX; x <= r.maxX; x++)
-      for(S32 y = r.minY; y <= r.maxY; y++) {
-         GridEntry *&head = mBuckets[x & BucketMask][y & BucketMask];
-         GridEntry *entry = gEntryAllocator->alloc();
-         entry->object = object;
-         entry->extent = extent;
-         entry->type = object->mObjectTypeNumber;
-         entry->next = head;
-         if(head)
-            head->link = &entry->next;
-         entry->link = &head;
-         head = entry;
-         entry->nextOfObject = object->mEntries;
-         object->mEntries = entry;
-      }
+      for(S32 y = r.minY; y <= r.maxY; y++)
+         bucketAt(x, y).append(object, extent, object->mObjectTypeNumber);
 }
 
-void GridDatabase::removeEntries(DatabaseObject *object, const Rect &)
+void GridDatabase::removeEntries(DatabaseObject *object, const Rect &extent)
 {
-   GridEntry *entry = object->mEntries;
-   object->mEntries = nullptr;
-   while(entry) {
-      GridEntry *nextOfObject = entry->nextOfObject;
-      *entry->link = entry->next;
-      if(entry->next)
-         entry->next->link = entry->link;
-      gEntryAllocator->free(entry);
-      entry = nextOfObject;
-   }
+   CellRange r = cellRange(extent);
+   for(S32 x = r.minX; x <= r.maxX; x++)
+      for(S32 y = r.minY; y <= r.maxY; y++)
+         bucketAt(x, y).remove(object);
+}
+
+template <class Change>
+void GridDatabase::forEachEntry(DatabaseObject *object, const Rect &extent, Change change)
+{
+   CellRange r = cellRange(extent);
+   for(S32 x = r.minX; x <= r.maxX; x++)
+      for(S32 y = r.minY; y <= r.maxY; y++)
+         if(GridEntry *entry = bucketAt(x, y).find(object))
+            change(*entry);
 }
 
 void GridDatabase::addToDatabase(DatabaseObject *object, const Rect &extent)
@@ -258,19 +282,15 @@ void GridDatabase::removeFromDatabase(DatabaseObject *object, const Rect &)
 void GridDatabase::removeEverythingFromDatabase()
 {
    for(DatabaseObject *object : mAllObjects) {
-      GridEntry *entry = object->mEntries;
-      while(entry) {
-         GridEntry *nextOfObject = entry->nextOfObject;
-         gEntryAllocator->free(entry);
-         entry = nextOfObject;
-      }
-      object->mEntries = nullptr;
+      CellRange r = cellRange(object->mExtent);
+      for(S32 x = r.minX; x <= r.maxX; x++)
+         for(S32 y = r.minY; y <= r.maxY; y++) {
+            GridBucket &bucket = bucketAt(x, y);
+            gEntryCount -= bucket.count;
+            bucket.count = 0;
+         }
       object->mDatabase = nullptr;
    }
-   if(!mAllObjects.empty())
-      for(S32 x = 0; x < BucketRowCount; x++)
-         for(S32 y = 0; y < BucketRowCount; y++)
-            mBuckets[x][y] = nullptr;
    mAllObjects.clear();
    for(U32 &count : mTypeCounts)
       count = 0;
@@ -303,8 +323,9 @@ void GridDatabase::bucketQuery(const Rect &extents, Vector<DatabaseObject *> &fi
    U32 queryId = ++gQueryId;
    CellRange r = cellRange(extents);
    for(S32 x = r.minX; x <= r.maxX; x++)
-      for(S32 y = r.minY; y <= r.maxY; y++)
-         for(GridEntry *entry = mBuckets[x & BucketMask][y & BucketMask]; entry; entry = entry->next) {
+      for(S32 y = r.minY; y <= r.maxY; y++) {
+         const GridBucket &bucket = bucketAt(x, y);
+         for(const GridEntry *entry = bucket.entries + bucket.count; entry-- != bucket.entries;) {
             // Strict overlap, as Rect::intersects; the object itself is read only for a hit.
             const Rect &extent = entry->extent;
             if(!(extents.max.x > extent.min.x && extents.max.y > extent.min.y && extents.min.x < extent.max.x &&
@@ -317,6 +338,7 @@ void GridDatabase::bucketQuery(const Rect &extents, Vector<DatabaseObject *> &fi
             object->mLastQueryId = queryId;
             fillVector.push_back(object);
          }
+      }
 }
 
 void GridDatabase::findObjects(U8 typeNumber, Vector<DatabaseObject *> &fillVector, const Rect &extents)

@@ -1,7 +1,8 @@
 // The spatial index of a game: a fixed 128 x 128 grid of buckets of 256 world units that wraps
 // around every 32768 units, so any world size fits and levels of that size never share a bucket
 // between far cells. Each bucket entry keeps its object's type and extent, so a query filters
-// the bucket without touching the objects it passes over.
+// the bucket without touching the objects it passes over; a bucket's entries lie in one array,
+// so a query reads them in order instead of chasing links.
 #pragma once
 
 #include "core/BasicTypes.h"
@@ -15,7 +16,7 @@ namespace Orv {
 
 class GameObject;
 class GridDatabase;
-struct GridEntry;
+struct GridBucket;
 
 /// The part of the wall-segment manager (objects/walls/WallSegmentManager) that the database
 /// owning it sees. The manager's file installs its maker with
@@ -74,7 +75,6 @@ private:
    U32 mLastQueryId = 0;
    Rect mExtent;
    GridDatabase *mDatabase = nullptr;
-   GridEntry *mEntries = nullptr;  // the object's entries, one a bucket
    U8 mObjectTypeNumber = 0;
 };
 
@@ -168,6 +168,8 @@ private:
 
    void insertEntries(DatabaseObject *object, const Rect &extent);
    void removeEntries(DatabaseObject *object, const Rect &extent);
+   /// Calls change on the object's entry in each bucket of the extent's cells.
+   template <class Change> void forEachEntry(DatabaseObject *object, const Rect &extent, Change change);
 
    template <class Match>
    void bucketQuery(const Rect &extents, Wexor::Vector<DatabaseObject *> &fillVector, Match match);
@@ -184,7 +186,8 @@ private:
    U32 mChangeStamp = 0;
    U32 mTypeCounts[256] = {};  // stored objects by type number
    void noteChange();
-   GridEntry *(*mBuckets)[BucketRowCount];  // BucketRowCount rows, allocated with the database
+   GridBucket *mBuckets;  // BucketRowCount rows of BucketRowCount, allocated with the database
+   GridBucket &bucketAt(S32 x, S32 y);
 };
 
 }  // namespace Orv

@@ -244,6 +244,46 @@ TEST(GridDatabase, ListQueriesAndExtents)
    EXPECT_FALSE(db.hasObjectOfType(0));
 }
 
+// Collision searches take the candidates in the order found, so that order is part of what the
+// game plays: buckets in cell order, and within a bucket the most recently entered first. An
+// object re-entered across a cell boundary is entered anew in every bucket it then covers; a
+// change within its cells or of its type leaves its place, and a removal keeps the others'.
+TEST(GridDatabase, ResultsComeNewestFirstWithinACellAndInCellOrder)
+{
+   GridDatabase db;
+   TestObject a(1), b(1), c(1), d(1), wide(1);
+   a.addToDatabase(&db, Rect(10, 10, 20, 20));
+   b.addToDatabase(&db, Rect(30, 10, 40, 20));
+   c.addToDatabase(&db, Rect(50, 10, 60, 20));
+   d.addToDatabase(&db, Rect(300, 10, 310, 20));  // the next column of cells
+   wide.addToDatabase(&db, Rect(100, 10, 400, 20));
+   const Rect all(0, 0, 500, 100);
+   auto query = [&] {
+      Vector<DatabaseObject *> found;
+      db.findObjects((U8)1, found, all);
+      return toStd(found);
+   };
+   using List = std::vector<DatabaseObject *>;
+   EXPECT_EQ(query(), (List{&wide, &c, &b, &a, &d}));
+
+   a.setExtent(Rect(12, 12, 22, 22));  // same cell: keeps its place
+   b.setObjectTypeNumber(1);
+   EXPECT_EQ(query(), (List{&wide, &c, &b, &a, &d}));
+
+   a.setExtent(Rect(250, 10, 260, 20));  // now two cells: newest in both
+   EXPECT_EQ(query(), (List{&a, &wide, &c, &b, &d}));
+   a.setExtent(Rect(10, 10, 20, 20));  // back: newest in the first cell, gone from the second
+   EXPECT_EQ(query(), (List{&a, &wide, &c, &b, &d}));
+
+   c.removeFromDatabase();
+   EXPECT_EQ(query(), (List{&a, &wide, &b, &d}));
+   wide.setExtent(Rect(100, 10, 200, 20));  // leaves the second column: entered anew in the first
+   EXPECT_EQ(query(), (List{&wide, &a, &b, &d}));
+   TestObject e(1);
+   e.addToDatabase(&db, Rect(0, 0, 5, 5));
+   EXPECT_EQ(query(), (List{&e, &wide, &a, &b, &d}));
+}
+
 TEST(GridDatabase, ExtentChangesRebucketOnlyAcrossCells)
 {
    GridDatabase db;
