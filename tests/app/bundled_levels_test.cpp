@@ -1,8 +1,9 @@
 // The levels the game ships (data/levels), each loaded by a dedicated server game as it hosts
 // them: no level error, no refused line and no script error in the log; a header with name,
-// description, credits and player counts; the game type its file names; navigation zones built,
-// and through them every spawn, flag and goal reachable from the first team's spawn. Together
-// the levels use every level keyword this build knows.
+// description, credits (each read whole, not cut to the reader's limit) and player counts; the
+// game type its file names; navigation zones built, and through them every spawn, flag and goal
+// reachable from the first team's spawn. Together the levels use every level keyword this build
+// knows.
 #include "support/ChildProcess.h"
 #include "support/HostedGames.h"
 
@@ -50,6 +51,21 @@ std::string gameTypeKeywordOf(const std::string &path)
    for(const std::string &word : keywordsOf(path))
       if(word.size() >= 8 && word.compare(word.size() - 8, 8, "GameType") == 0)
          return word;
+   return "";
+}
+
+/// The text of the file's header line with the keyword, as written (quotes taken off).
+std::string headerTextOf(const std::string &path, const std::string &keyword)
+{
+   std::ifstream in(path);
+   std::string line;
+   while(std::getline(in, line))
+      if(line.compare(0, keyword.size() + 1, keyword + " ") == 0) {
+         std::string text = line.substr(keyword.size() + 1);
+         if(text.size() >= 2 && text.front() == '"' && text.back() == '"')
+            text = text.substr(1, text.size() - 2);
+         return text;
+      }
    return "";
 }
 
@@ -126,6 +142,11 @@ TEST_F(BundledLevels, EveryLevelLoadsCleanlyAndCanBePlayedEverywhere)
       EXPECT_STREQ(server.getLevelNameFromIndex(index).getString(), gameType->getLevelName().getString());
       EXPECT_GT(strlen(gameType->getLevelDescription().getString()), 10u);
       EXPECT_GT(strlen(gameType->getLevelCredits().getString()), 5u);
+      // Read whole: the reader cuts a longer name or text, and the editor then saves the cut one.
+      const std::string path = LevelFolder + "/" + file;
+      EXPECT_EQ(gameType->getLevelName().getString(), headerTextOf(path, "LevelName"));
+      EXPECT_EQ(gameType->getLevelDescription().getString(), headerTextOf(path, "LevelDescription"));
+      EXPECT_EQ(gameType->getLevelCredits().getString(), headerTextOf(path, "LevelCredits"));
       EXPECT_EQ(gameType->getMinRecPlayers(), 2);
       EXPECT_EQ(gameType->getMaxRecPlayers(), 16);
       if(!readFile(std::string(PLAXOR_SOURCE_DIR) + "/data/robots/s_bot.bot").empty()) {
