@@ -91,8 +91,20 @@ bool CoreItem::processArguments(S32 argc, const char **argv, Game *game)
 
 std::string CoreItem::toLevelCode(F32 gridSize) const
 {
+   // The hit points with "%f", from the shortest number the reader turns back into this starting
+   // health: a core of 40 hit points is written "40.000000", not "39.999999" (the float of 0.04
+   // times 1000). A value that six decimals cannot hold keeps its shortest form.
+   auto readsBack = [this](const char *text) { return F32(std::atof(text) * 0.001) == mStartingHealth; };
+   char shortest[64];
+   for(int digits = 1; digits <= 17; digits++) {
+      std::snprintf(shortest, sizeof(shortest), "%.*g", digits, double(mStartingHealth) * 1000);
+      if(readsBack(shortest))
+         break;
+   }
    char hitPoints[64];
-   std::snprintf(hitPoints, sizeof(hitPoints), "%f", double(mStartingHealth) * 1000);
+   std::snprintf(hitPoints, sizeof(hitPoints), "%f", std::atof(shortest));
+   if(!readsBack(hitPoints))
+      std::snprintf(hitPoints, sizeof(hitPoints), "%s", shortest);
    return std::string(getNetClassRep()->getClassName()) + " " + intToString(mTeam) + " " + hitPoints + " " +
       geomToString(gridSize);
 }

@@ -261,6 +261,35 @@ TEST(CoreLevelLines, CoreItemAndCoreGameType)
    EXPECT_EQ(keys.size(), 10u);
 }
 
+// The hit points a level maker gives a core are written back as given, and a written line reads
+// back to the same starting health (0.04 times 1000 in floats is 39.999999...).
+TEST(CoreLevelLines, HitPointsWrittenAsGiven)
+{
+   const struct {
+      const char *given, *written;
+   } cases[] = {
+      {"40", "40.000000"},    {"37", "37.000000"},    {"1", "1.000000"},          {"1000", "1000.000000"},
+      {"12.35", "12.350000"}, {"0.0000001", "1e-07"}, {"123.4567", "123.456700"},
+   };
+   for(const auto &c : cases) {
+      SCOPED_TRACE(c.given);
+      GameSettings settings;
+      FixtureGame game(&settings, true);
+      game.parseLevelLines(std::string(TwoTeams) + "CoreItem 0 " + c.given + " 1 2\n", game.getGameObjDatabase(), false,
+                           "t.level");
+      std::vector<CoreItem *> cores = game.objectsOf<CoreItem>();
+      ASSERT_EQ(cores.size(), 1u);
+      const std::string line = cores[0]->toLevelCode(10);
+      EXPECT_EQ(line, std::string("CoreItem 0 ") + c.written + " 1 2");
+
+      FixtureGame again(&settings, true);
+      again.parseLevelLines(std::string(TwoTeams) + line + "\n", again.getGameObjDatabase(), false, "t.level");
+      std::vector<CoreItem *> reread = again.objectsOf<CoreItem>();
+      ASSERT_EQ(reread.size(), 1u);
+      EXPECT_EQ(reread[0]->getStartingHealth(), cores[0]->getStartingHealth());
+   }
+}
+
 // The panels on the wire: a round trip, every cut read ends bad, a destroyed core.
 TEST(CoreReplication, PanelsDestructionAndCutReads)
 {
