@@ -26,8 +26,6 @@ using namespace Wexor;
 
 namespace {
 
-constexpr F32 Pi = 3.14159265358979323846f;
-
 /// The box of the points.
 Rect boxOf(const std::vector<Point> &points)
 {
@@ -58,6 +56,50 @@ Vector<DatabaseObject *> findIn(GridDatabase *database, U8 type, const Rect &box
 bool crossesBeam(const std::vector<Point> &polygon, const std::vector<Point> &beam)
 {
    return polygonIntersectsSegment(polygon, beam[0], beam[1]) || polygonIntersectsSegment(polygon, beam[2], beam[3]);
+}
+
+/// How far behind the point each wall-search ray starts, so that a point on a wall's surface
+/// still finds that wall.
+constexpr F32 RayBackOff = 0.1f;
+
+/// A wall found nearer than this to the point it was looked for from is where the point already
+/// stands: the point stays as it is (rebuilding the walls must not make it creep by rounding).
+constexpr F32 OnWallDistance = 0.01f;
+
+/// Walls found by two rays at distances this close are equally near: the first ray keeps its
+/// wall, so that the rounding of each database's shapes cannot choose (a point midway between
+/// two faces of a wall finds the same face in the game and in the editor).
+constexpr F32 TieDistance = 0.001f;
+
+/// The direction of the wall-search ray at angle i * pi / 8, exactly along the axes where it
+/// points along one (so that an item on an upright wall keeps its other coordinate exactly).
+Point rayDirection(S32 i)
+{
+   const double angle = i * 3.14159265358979323846 / 8;
+   const double c = std::cos(angle), s = std::sin(angle);
+   return Point(F32(std::fabs(c) < 1e-9 ? 0 : c), F32(std::fabs(s) < 1e-9 ? 0 : s));
+}
+
+/// Twice the signed area of the wall's shape (a polygon, or edge pairs of closed outlines):
+/// positive when its edges run anticlockwise, so that each edge's (e.y, -e.x) faces out of the
+/// wall; 0 for a shape that encloses nothing (a lone edge of the editor's wall outline).
+F32 doubleSignedArea(const std::vector<Point> &shape, bool polygonFormat)
+{
+   // Around the first point, in double: far from the origin the products would swamp the sum.
+   if(shape.empty())
+      return 0;
+   const Point &o = shape[0];
+   auto cross = [&o](const Point &a, const Point &b) {
+      return (double(a.x) - o.x) * (double(b.y) - o.y) - (double(a.y) - o.y) * (double(b.x) - o.x);
+   };
+   double area = 0;
+   if(polygonFormat)
+      for(size_t i = 0; i < shape.size(); i++)
+         area += cross(shape[i], shape[(i + 1) % shape.size()]);
+   else if(shape.size() >= 6)
+      for(size_t i = 0; i + 1 < shape.size(); i += 2)
+         area += cross(shape[i], shape[i + 1]);
+   return F32(area);
 }
 
 }  // namespace
@@ -103,24 +145,34 @@ DatabaseObject *EngineeredItem::findAnchorPointAndNormal(const Point &pos, GridD
    if(!database)
       return nullptr;
    DatabaseObject *closest = nullptr;
-   F32 closestTime = 100;
+   F32 closestDistance = 0;
+   std::vector<Point> shape;
    for(S32 i = 0; i < 16; i++) {
-      const F32 angle = F32(i) * Pi / 8;
-      const Point direction(std::cos(angle), std::sin(angle));
-      const Point start = pos - direction * 0.1f;
-      const Point end = pos + direction * (MaxSnapDistance - 0.1f);
+      const Point direction = rayDirection(i);
+      const Point start = pos - direction * RayBackOff;
+      const Point end = pos + direction * (MaxSnapDistance - RayBackOff);
       F32 t;
       Point n;
       DatabaseObject *hit = database->findObjectLOS(&isWallType, 0, polygonFormat, start, end, t, n);
-      if(!hit || t >= closestTime)
+      const F32 distance = t * MaxSnapDistance;
+      if(!hit || (closest && distance >= closestDistance - TieDistance))
          continue;
-      closestTime = t;
+      closestDistance = distance;
       closest = hit;
       anchor = start + (end - start) * t;
-      if(n.dot(direction) > 0)
-         n = -n;  // facing back toward the point
+
+      // The item stands on the outside of the wall. The edge's normal (e.y, -e.x) faces out of a
+      // wall whose edges run anticlockwise; facing back toward the point would face into the wall
+      // when the ray started inside it (as it does, 0.1 behind a point on the wall, for every ray
+      // pointing away from the wall). A lone edge has no inside: its normal faces the point.
+      shape.clear();
+      const F32 area = hit->getCollisionPoly(shape) ? doubleSignedArea(shape, polygonFormat) : 0;
+      if(area < 0 || (area == 0 && n.dot(direction) > 0))
+         n = -n;
       normal = n;
    }
+   if(closest && anchor.distanceTo(pos) < OnWallDistance)
+      anchor = pos;
    return closest;
 }
 
@@ -445,19 +497,22 @@ void EngineeredItem::onGeomChanged()
 Point EngineeredItem::mountToWall(const Point &pos, GridDatabase *wallEdgeDatabase, GridDatabase *wallSegmentDatabase)
 {
    // The outline's edges first, so that an item never stands on a segment's side inside
-   // another wall; then the segment under that edge.
+   // another wall; then, from just off that spot, the segment there, which gives the item its
+   // place and its normal (a segment knows its inside, a lone edge does not).
    Point anchor, normal;
    if(findAnchorPointAndNormal(pos, wallEdgeDatabase, false, anchor, normal)) {
       Point segmentAnchor, segmentNormal;
       WallSegment *segment = dynamic_cast<WallSegment *>(findAnchorPointAndNormal(
          pos * 0.1f + anchor * 0.9f, wallSegmentDatabase, false, segmentAnchor, segmentNormal));
       if(segment) {
-         mAnchorNormal = normal;
-         PxObject::setPos(anchor);
+         if(segmentAnchor.distanceTo(pos) < OnWallDistance)
+            segmentAnchor = pos;
+         mAnchorNormal = segmentNormal;
+         PxObject::setPos(segmentAnchor);
          mMountSegment = segment;
          mSnapped = true;
          onGeomChanged();
-         return anchor;
+         return segmentAnchor;
       }
    }
    mMountSegment = nullptr;

@@ -81,8 +81,10 @@ public:
    static bool getGeometryOfType(S32 objectType, const Point &anchor, const Point &normal, std::vector<Point> &outline);
 
    /// The nearest wall hit by 16 rays of 100 units around the point (each from 0.1 behind it),
-   /// or null; anchor and normal (unit length, facing the point) of the hit. polygonFormat: how
-   /// the database's walls give their collision shapes (closed polygons, or edge pairs).
+   /// or null; anchor and normal of the hit: unit length, facing out of the wall (a lone edge,
+   /// which has no inside: facing the point). A point within 0.01 of the wall is its own anchor;
+   /// of equally near hits (within 0.001) the first ray's counts. polygonFormat: how the
+   /// database's walls give their collision shapes (closed polygons, or edge pairs).
    static DatabaseObject *findAnchorPointAndNormal(const Point &pos, GridDatabase *database, bool polygonFormat,
                                                    Point &anchor, Point &normal);
    /// False when a wall or engineered item in the outline's box intersects the outline.
@@ -90,8 +92,9 @@ public:
 
    // ---- WallMountable (editor snapping) --------------------------------------------------------------
    WallSegment *getMountSegment() const override;
-   /// Snaps to the wall edge nearest the point (the segment under it recorded); the anchor, or
-   /// the point itself when no wall is near (the item is then not snapped).
+   /// Snaps to the wall edge nearest the point, standing on the segment there and facing out of
+   /// it (the segment recorded); the anchor, or the point itself when no wall is near (the item
+   /// is then not snapped). Mounted again where it stands, the item stays exactly as it is.
    Point mountToWall(const Point &pos, GridDatabase *wallEdgeDatabase, GridDatabase *wallSegmentDatabase) override;
    /// Turrets have no beam.
    void findForceFieldEnd() override {}

@@ -15,6 +15,7 @@
 #include "objects/engineered/Turret.h"
 #include "objects/items/LineItem.h"
 #include "objects/spawns/AbstractSpawn.h"
+#include "objects/walls/PolyWall.h"
 #include "objects/walls/WallItem.h"
 #include "objects/walls/WallSegmentManager.h"
 
@@ -490,6 +491,27 @@ TEST_F(EditorMouseTest, ADraggedTurretFollowsTheNearestWall)
    EXPECT_FALSE(mouse->snapsToWallEdges());
    ASSERT_TRUE(document->undo());
    EXPECT_EQ(objectsOf<Turret>().at(0)->getPos(), Point(100, 200));
+}
+
+TEST_F(EditorMouseTest, ATurretStaysFacingOutWhileItsWallIsDragged)
+{
+   open("PolyWall 1 1 3 1 3 3 1 3\nTurret 0 0.9 2\n");
+   Turret *turret = objectsOf<Turret>().at(0);
+   ASSERT_EQ(turret->getPos(), Point(100, 200));
+   ASSERT_EQ(turret->getAnchorNormal(), Point(-1, 0));
+   // Along the side it stands on: it stays where it is, facing out.
+   drag({Point(180, 190), Point(180, 205), Point(180, 220)});
+   EXPECT_EQ(objectsOf<PolyWall>().at(0)->getVert(0), Point(100, 130));
+   EXPECT_EQ(turret->getPos(), Point(100, 200));
+   EXPECT_EQ(turret->getAnchorNormal(), Point(-1, 0));
+   // Away from it: it follows the side.
+   drag({Point(180, 190), Point(210, 190), Point(230, 190)});
+   EXPECT_EQ(turret->getPos(), Point(150, 200));
+   EXPECT_EQ(turret->getAnchorNormal(), Point(-1, 0));
+   ASSERT_TRUE(document->undo());
+   turret = objectsOf<Turret>().at(0);
+   EXPECT_EQ(turret->getPos(), Point(100, 200));
+   EXPECT_EQ(turret->getAnchorNormal(), Point(-1, 0));
 }
 
 TEST_F(EditorMouseTest, DeletingTheDraggedObjectMidDragResetsThePointersAndKeepsBothUndoSteps)

@@ -45,8 +45,9 @@ std::string pointText(const Point &p)
 
 /// What a server game makes of a level text: one line per thing, sorted where the order of the
 /// file is not kept; and apart, the items that stand on walls with their positions. The editor
-/// stands those on the outline of its walls when it loads a level (as its dock items are placed),
-/// which may move them a few units: they are compared within that distance.
+/// stands those on the outline of its walls when it loads a level (as its dock items are placed);
+/// the game puts them one unit out from there along the wall's normal, as from the original line
+/// (within rounding: the two find the spot from different points).
 struct ServerView {
    std::vector<std::string> lines;
    std::vector<std::pair<std::string, Point>> mounted;
@@ -58,8 +59,8 @@ void expectSameView(const ServerView &a, const ServerView &b, const std::string 
    ASSERT_EQ(a.mounted.size(), b.mounted.size());
    for(size_t i = 0; i < a.mounted.size(); i++) {
       EXPECT_EQ(a.mounted[i].first, b.mounted[i].first);
-      EXPECT_NEAR(a.mounted[i].second.x, b.mounted[i].second.x, 3) << a.mounted[i].first;
-      EXPECT_NEAR(a.mounted[i].second.y, b.mounted[i].second.y, 3) << a.mounted[i].first;
+      EXPECT_NEAR(a.mounted[i].second.x, b.mounted[i].second.x, 0.01) << a.mounted[i].first;
+      EXPECT_NEAR(a.mounted[i].second.y, b.mounted[i].second.y, 0.01) << a.mounted[i].first;
    }
 }
 
