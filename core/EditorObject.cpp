@@ -4,6 +4,7 @@
 #include "core/EditorMarkerDrawing.h"
 #include "core/EditorScreenState.h"
 #include "core/Game.h"
+#include "core/ObjectTypes.h"
 
 namespace Orv {
 
@@ -351,6 +352,19 @@ Point EditorPolygon::getInitialPlacementOffset(F32 gridSize)
 
 void EditorPolygon::renderEditor(F32 scale)
 {
+   // A zone shows in the level as it does in the game (polygon walls are drawn by the editor's
+   // wall pass); selected or lit up, its outline stands out over it.
+   const bool wall = isWallType(getObjectTypeNumber());
+   if(!wall)
+      render();
+   const std::vector<Point> *outline = mGeometry->getOutline();
+   if((mSelected || mLitUp) && outline && !outline->empty()) {
+      Canvas *canvas = getCanvas();
+      canvas->setLineWidth(1.5f * canvas->getDefaultLineWidth());
+      canvas->setColor(mSelected ? Color(1, 1, 0) : Color(1, 1, 1), 1);
+      canvas->drawPointVector(*outline, DrawMode::LineLoop);
+      canvas->setLineWidth(canvas->getDefaultLineWidth());
+   }
    renderLinePolyVertices(scale);
 }
 

@@ -63,3 +63,49 @@ TEST(EditorLevelPictures, EveryObjectOfALevelDrawsSomething)
    }
    client.game->setCanvas(nullptr);
 }
+
+// Zones show their area in the level as in the game (not only their corners), and a selected
+// zone's outline is drawn over it in yellow.
+TEST(EditorLevelPictures, ZonesAreFilledAndASelectedOneIsOutlined)
+{
+   TempDir dir;
+   TestClient client("Editor");
+   client.settings.getFolderManager()->levelDir = dir.path();
+   std::ofstream(dir.file("zones.level"), std::ios::binary)
+      << "GameType 3 8\nGridSize 100\nTeam Blue 0 0 1\nTeam Red 1 0 0\n"
+         "GoalZone 0 0 0 1 0 1 1\nLoadoutZone 1 2 0 3 0 3 1\nSlipZone 4 0 5 0 5 1\n";
+   EditorDocument document(client.game.get());
+   document.setLevelFileName("zones");
+   ASSERT_TRUE(document.loadLevel(800));
+   ASSERT_EQ(3u, document.getObjects().size());
+
+   GfxCanvas canvas;
+   client.game->setCanvas(&canvas);
+   auto isFill = [](PrimitiveMode m) {
+      return m == PrimitiveMode::Triangles || m == PrimitiveMode::Polygon || m == PrimitiveMode::TriangleFan ||
+         m == PrimitiveMode::TriangleStrip;
+   };
+   for(EditorObject *zone : document.getObjects()) {
+      SCOPED_TRACE(zone->getOnScreenName());
+      for(bool selected : {false, true}) {
+         zone->setSelected(selected);
+         RecordingDrawBackend recording;
+         zone->renderInEditor(0.5f, false, false);
+         bool filled = false, yellowOutline = false;
+         for(const RecordedPrimitive &p : recording.primitives) {
+            // A fill across the zone (100 units wide), not a vertex's square mark.
+            float minX = 1e9f, maxX = -1e9f;
+            for(const Point &v : p.vertices) {
+               minX = std::min(minX, v.x);
+               maxX = std::max(maxX, v.x);
+            }
+            filled = filled || (isFill(p.mode) && p.vertices.size() >= 3 && maxX - minX > 80);
+            yellowOutline = yellowOutline ||
+               (p.mode == PrimitiveMode::LineLoop && p.color.r == 1 && p.color.g == 1 && p.color.b == 0);
+         }
+         EXPECT_TRUE(filled) << "its area";
+         EXPECT_EQ(selected, yellowOutline) << "the selection outline";
+      }
+   }
+   client.game->setCanvas(nullptr);
+}
