@@ -5,16 +5,16 @@
 // (no test game, the editor says why), and the screens going away in the middle of a test game.
 #include "app/ClientShell.h"
 #include "app/GameMain.h"
-#include "app/MainLoop.h"
 #include "app/Hosting.h"
+#include "app/MainLoop.h"
 #include "client/screen/UIManager.h"
 #include "client/screen/YesNoUserInterface.h"
 #include "core/FolderManager.h"
+#include "core/GameNetInterface.h"
 #include "core/GameSettings.h"
 #include "core/IniFile.h"
-#include "core/ObjectTypes.h"
 #include "core/LanListener.h"
-#include "core/GameNetInterface.h"
+#include "core/ObjectTypes.h"
 #include "editor/EditorUserInterface.h"
 #include "multiplayer/ClientGame.h"
 #include "multiplayer/GameConnection.h"
@@ -46,8 +46,8 @@ struct QueryListener : LanListener {
    std::vector<U32> tokens;
    bool answered = false, testServer = false;
    void gotPingResponse(const Address &, const Nonce &, U32 token) override { tokens.push_back(token); }
-   void gotQueryResponse(const Address &, const Nonce &, const std::string &, const std::string &, U32, U32, U32,
-                         bool, bool test, bool) override
+   void gotQueryResponse(const Address &, const Nonce &, const std::string &, const std::string &, U32, U32, U32, bool,
+                         bool test, bool) override
    {
       answered = true;
       testServer = test;
@@ -113,7 +113,10 @@ protected:
          pass();
       return done();
    }
-   bool inGame() const { return UserInterface::current && UserInterface::current->getScreenId() == ScreenId::GameScreen; }
+   bool inGame() const
+   {
+      return UserInterface::current && UserInterface::current->getScreenId() == ScreenId::GameScreen;
+   }
    bool shipInGame() const
    {
       GameConnection *connection = gClientGame1->getConnectionToServer();

@@ -353,7 +353,7 @@ TEST_F(EditorKeysTest, DeletingObjectsAndVertices)
    for(const Case &c : cases) {
       SCOPED_TRACE(c.name);
       open(std::string(std::string(c.name) == "two adjacent of five" ? "BarrierMaker 40 0 0 2 0 4 0 4 2 6 2\n"
-                                                                         : "BarrierMaker 40 0 0 2 0 4 0\n") +
+                                                                     : "BarrierMaker 40 0 0 2 0 4 0\n") +
            "Spawn 0 1 1\n");
       EditorObject *wall = nullptr;
       for(EditorObject *o : document().getObjects())

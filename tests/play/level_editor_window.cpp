@@ -62,8 +62,8 @@ TEST(LevelEditorWindow, NewLevelSavedTestPlayedAndLoadedByADedicatedServer)
    LoopbackUdpPort master;  // neither the client nor its test game reaches a real master
    player.writeKnownPlayerSettings("Maker");
    mkdir(player.file("levels").c_str(), 0755);
-   ASSERT_TRUE(player.start({"-master", master.address(), "-rootdatadir", player.folder().path(), "-hostaddr",
-                             "IP:Any:0"}))
+   ASSERT_TRUE(
+      player.start({"-master", master.address(), "-rootdatadir", player.folder().path(), "-hostaddr", "IP:Any:0"}))
       << player.problem();
 
    // LEVEL EDITOR asks for the level's name first.
@@ -128,8 +128,7 @@ TEST(LevelEditorWindow, NewLevelSavedTestPlayedAndLoadedByADedicatedServer)
    ASSERT_TRUE(eventually([&] { return exists(player.file("levels/editor.tmp")); }, 10)) << player.log();
    // The level is read, the client joins and its ship spawns: drawn in the middle of the view.
    CanvasImage playing = player.screenshotWhen(
-      "level_editor_test_game", [](const CanvasImage &image) { return litPixels(image, 380, 280, 420, 320) > 20; },
-      20);
+      "level_editor_test_game", [](const CanvasImage &image) { return litPixels(image, 380, 280, 420, 320) > 20; }, 20);
    EXPECT_GT(litPixels(playing, 380, 280, 420, 320), 20) << "no ship in the middle";
    EXPECT_TRUE(exists(player.file("levels/editor.tmp")));
 
@@ -152,10 +151,10 @@ TEST(LevelEditorWindow, NewLevelSavedTestPlayedAndLoadedByADedicatedServer)
    TempDir serverFolder;
    mkdir(serverFolder.file("levels").c_str(), 0755);
    writeFile(serverFolder.file("levels/castle.level"), text);
-   Child server(plaxorExecutable(),
-                {"-dedicated", "-hostaddr", "IP:127.0.0.1:0", "-master", master.address(), "-rootdatadir",
-                 serverFolder.path()},
-                serverFolder.path(), {"ASAN_OPTIONS=detect_leaks=0"});
+   Child server(
+      plaxorExecutable(),
+      {"-dedicated", "-hostaddr", "IP:127.0.0.1:0", "-master", master.address(), "-rootdatadir", serverFolder.path()},
+      serverFolder.path(), {"ASAN_OPTIONS=detect_leaks=0"});
    const std::string address = waitForMatch(server, "Server listening on (IP:127\\.0\\.0\\.1:[0-9]+)");
    ASSERT_FALSE(address.empty()) << server.currentOut();
    auto logs = [&] {
