@@ -70,79 +70,102 @@ TEST(LevelEditorWindow, NewLevelSavedTestPlayedAndLoadedByADedicatedServer)
    ASSERT_TRUE(player.keys({"e"}, 600));
    ASSERT_TRUE(player.type("castle"));
    ASSERT_TRUE(player.keys({"Return"}, 800));
-   CanvasImage empty = player.screenshot("level_editor_new_level");
+   // The dock along the right edge shows its templates.
+   CanvasImage empty = player.captureWhen(
+      "level_editor_new_level",
+      [](const CanvasImage &i) { return litPixels(i, i.width - 70, 20, i.width - 5, 510) > 200; }, 20);
    ASSERT_GT(empty.width, 0) << player.log();
    const int w = empty.width, h = empty.height;
-   // The dock along the right edge shows its templates.
    EXPECT_GT(litPixels(empty, w - 70, 20, w - 5, 510), 200) << "the dock";
 
    // A spawn from the dock (its second row) dragged into the level.
    ASSERT_TRUE(player.mouseTo(w - 40, 70));
-   pauseMs(200);
+   pauseMs(300);
    ASSERT_TRUE(player.mouseDown(1));
-   pauseMs(150);
+   pauseMs(300);
    ASSERT_TRUE(player.mouseTo(w / 2 - 150, h / 2));
-   pauseMs(150);
+   pauseMs(300);
    ASSERT_TRUE(player.mouseTo(w / 2 - 100, h / 2));
-   pauseMs(200);
+   pauseMs(300);
    ASSERT_TRUE(player.mouseUp(1));
    pauseMs(300);
-   player.screenshot("level_editor_spawn_placed");
+   player.capture("level_editor_spawn_placed");
 
    // A wall of three points with the right button, ended with the left.
    const int wallPoints[3][2] = {{w / 2 - 50, h / 2 - 100}, {w / 2 + 100, h / 2 - 100}, {w / 2 + 100, h / 2 + 50}};
    for(const auto &p : wallPoints) {
       ASSERT_TRUE(player.mouseTo(p[0], p[1]));
-      pauseMs(200);
+      pauseMs(300);
       ASSERT_TRUE(player.xdotool({"click", "3"}));
-      pauseMs(200);
+      pauseMs(300);
    }
    ASSERT_TRUE(player.xdotool({"click", "1"}));
    pauseMs(300);
    ASSERT_TRUE(player.mouseTo(w / 2 - 200, h - 60));  // out of the way of the drawing
-   pauseMs(300);
-   CanvasImage drawn = player.screenshot("level_editor_spawn_and_wall");
    // The wall is drawn in the team's blue where the mouse put it (the grid is grey).
-   int blue = 0;
-   for(int y = h / 2 - 110; y < h / 2 + 60; y++)
-      for(int x = w / 2 - 60; x < w / 2 + 110; x++) {
-         Rgb c = drawn.at(x, y);
-         blue += c.b > 200 && c.r < c.b - 60;
-      }
-   EXPECT_GT(blue, 1000) << "the wall";
+   auto blueOfWall = [w, h](const CanvasImage &image) {
+      int blue = 0;
+      for(int y = h / 2 - 110; y < h / 2 + 60; y++)
+         for(int x = w / 2 - 60; x < w / 2 + 110; x++) {
+            Rgb c = image.at(x, y);
+            blue += c.b > 200 && c.r < c.b - 60;
+         }
+      return blue;
+   };
+   CanvasImage drawn = player.captureWhen(
+      "level_editor_spawn_and_wall", [&](const CanvasImage &i) { return blueOfWall(i) > 1000; }, 20);
+   EXPECT_GT(blueOfWall(drawn), 1000) << "the wall";
 
-   ASSERT_TRUE(player.keys({"ctrl+s"}, 600));
-   CanvasImage saved = player.screenshot("level_editor_saved");
    const std::string levelFile = player.file("levels/castle.level");
-   ASSERT_TRUE(exists(levelFile)) << player.log();
+   ASSERT_TRUE(player.keys({"ctrl+s"}, 600));
+   ASSERT_TRUE(eventually([&] { return exists(levelFile); }, 10)) << player.log();
+   player.capture("level_editor_saved");
    const std::string text = readFile(levelFile);
    EXPECT_EQ(linesStartingWith(text, "Spawn"), 1) << text;
    EXPECT_EQ(linesStartingWith(text, "BarrierMaker"), 1) << text;
    std::cout << "The saved level:\n" << text;
-   (void)saved;
 
-   // Test play: the editor menu's TEST LEVEL.
+   // Test play: the editor menu's TEST LEVEL (each key again if a loaded machine lost it).
+   auto showsMenuRow = [](const std::string &row) {
+      return [row](const CanvasImage &i) { return showsCenteredText(i, row, 23, 400); };
+   };
    ASSERT_TRUE(player.keys({"Escape"}, 600));
-   player.screenshot("level_editor_menu");
-   ASSERT_TRUE(player.keys({"t"}, 600));
-   ASSERT_TRUE(eventually([&] { return exists(player.file("levels/editor.tmp")); }, 10)) << player.log();
+   player.captureWhen("level_editor_menu", showsMenuRow("TEST LEVEL >"), 10);
+   for(int attempt = 0; attempt < 3 && !exists(player.file("levels/editor.tmp")); attempt++) {
+      ASSERT_TRUE(player.keys({"t"}, 600));
+      eventually([&] { return exists(player.file("levels/editor.tmp")); }, 8);
+   }
+   ASSERT_TRUE(exists(player.file("levels/editor.tmp"))) << player.log();
    // The level is read, the client joins and its ship spawns: drawn in the middle of the view.
-   CanvasImage playing = player.screenshotWhen(
-      "level_editor_test_game", [](const CanvasImage &image) { return litPixels(image, 380, 280, 420, 320) > 20; }, 20);
+   CanvasImage playing = player.captureWhen(
+      "level_editor_test_game", [](const CanvasImage &image) { return litPixels(image, 380, 280, 420, 320) > 20; }, 30);
    EXPECT_GT(litPixels(playing, 380, 280, 420, 320), 20) << "no ship in the middle";
    EXPECT_TRUE(exists(player.file("levels/editor.tmp")));
 
    // The game menu's RETURN TO EDITOR.
-   ASSERT_TRUE(player.keys({"Escape"}, 600));
-   player.screenshot("level_editor_game_menu");
-   ASSERT_TRUE(player.keys({"q"}, 1000));
-   EXPECT_TRUE(eventually([&] { return !exists(player.file("levels/editor.tmp")); }, 10));
-   player.screenshot("level_editor_back_from_test");
+   for(int attempt = 0; attempt < 3 && exists(player.file("levels/editor.tmp")); attempt++) {
+      if(!showsMenuRow("RETURN TO EDITOR >")(player.capture("level_editor_game_menu"))) {
+         ASSERT_TRUE(player.keys({"Escape"}, 600));
+      }
+      player.captureWhen("level_editor_game_menu", showsMenuRow("RETURN TO EDITOR >"), 10);
+      ASSERT_TRUE(player.keys({"q"}, 600));
+      eventually([&] { return !exists(player.file("levels/editor.tmp")); }, 8);
+   }
+   EXPECT_FALSE(exists(player.file("levels/editor.tmp")));
+   player.captureWhen(
+      "level_editor_back_from_test", [&](const CanvasImage &i) { return blueOfWall(i) > 1000; }, 10);
 
    // Out of the editor (its menu's QUIT, nothing unsaved) and out of the program.
    ASSERT_TRUE(player.keys({"Escape"}, 600));
+   player.captureWhen("level_editor_menu_again", showsMenuRow("QUIT >"), 10);
    ASSERT_TRUE(player.keys({"q"}, 800));
-   ASSERT_TRUE(player.keys({"q"}, 300));
+   // At the main menu Q quits (a key first takes away the master server's message box if it
+   // came up meanwhile).
+   player.captureWhen("level_editor_main_menu", showsMenuRow("LEVEL EDITOR >"), 10);
+   for(int attempt = 0; attempt < 3 && player.running(); attempt++) {
+      ASSERT_TRUE(player.keys({"q"}, 300));
+      eventually([&] { return !player.running(); }, 5);
+   }
    ChildResult result = player.waitForExit();
    EXPECT_EQ(result.exitCode, 0) << player.log();
    EXPECT_EQ(readFile(levelFile), text) << "the test game changed the saved file";
