@@ -131,7 +131,10 @@ public:
       mChild = std::make_unique<Child>(program, args, mFolder.path(), env);
       // A loaded machine, or the sanitizers' build, may take a while to bring the window up.
       if(!mDriver.find(60)) {
-         mProblem = "no window came up, or it took no focus: " + mChild->currentOut() + log();
+         Child search("/usr/bin/xdotool", {"search", "--name", "^Plaxor$"}, mFolder.path(), {});
+         const ChildResult found = search.wait(20);
+         mProblem = "no window came up, or it took no focus (xdotool finds \"" + found.out + found.err +
+            "\"): " + mChild->currentOut() + log();
          return false;
       }
       return true;

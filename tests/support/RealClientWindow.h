@@ -40,15 +40,23 @@ public:
       return r.exitCode == 0;
    }
    /// Waits for the window named "Plaxor" (at most the seconds) and focuses it, then gives the
-   /// first frames (and the main menu's fade-in from black) their time.
+   /// first frames (and the main menu's fade-in from black) their time. Either step is tried
+   /// again until the time is up: while the program is still starting, on a loaded machine, either
+   /// can fail at once (seen with the sanitizers' build; xdotool ends on any X error).
    bool find(int seconds = 20)
    {
-      std::string found;
-      if(!xdotool({"search", "--sync", "--name", "^Plaxor$"}, &found, seconds))
-         return false;
-      mWindow = found.substr(0, found.find('\n'));
-      if(!xdotool({"windowfocus", "--sync", mWindow}))
-         return false;
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+      for(;;) {
+         std::string found;
+         if(xdotool({"search", "--sync", "--name", "^Plaxor$"}, &found, seconds)) {
+            mWindow = found.substr(0, found.find('\n'));
+            if(xdotool({"windowfocus", "--sync", mWindow}))
+               break;
+         }
+         if(std::chrono::steady_clock::now() > end)
+            return false;
+         pauseMs(200);
+      }
       pauseMs(800);
       return true;
    }
