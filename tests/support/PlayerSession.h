@@ -69,6 +69,7 @@ public:
    explicit PlayerSession(int screenWidth = 1024, int screenHeight = 768)
       : mScreen(std::make_unique<VirtualScreen>(screenWidth, screenHeight))
    {
+      mDriver.sendKeysAsKeyboard(true);
    }
    ~PlayerSession()
    {
@@ -148,15 +149,13 @@ public:
    /// Runs xdotool with the arguments (on this session's display).
    bool xdotool(const std::vector<std::string> &args, std::string *out = nullptr) { return mDriver.xdotool(args, out); }
    /// Presses and lets go of each key in turn (xdotool key names: "Return", "ctrl+q", "a"), then
-   /// gives the program settleMs to act on them. The keys go through the XTEST extension to the
-   /// window that has the focus, as a keyboard's do (not to the window itself: a key that closes
-   /// it, Q on the main menu, would then fail the call).
+   /// gives the program at least settleMs to act on them. The keys go through the XTEST extension
+   /// to the window that has the focus, as a keyboard's do.
    bool keys(const std::vector<std::string> &names, int settleMs = 300)
    {
-      std::vector<std::string> args = {"key", "--delay", "80"};
-      args.insert(args.end(), names.begin(), names.end());
-      const bool ok = xdotool(args);
-      pauseMs(settleMs);
+      const bool ok = mDriver.keys(names);
+      if(settleMs > 300)
+         pauseMs(settleMs - 300);
       return ok;
    }
    /// Types the text as key presses.

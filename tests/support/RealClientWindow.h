@@ -62,10 +62,19 @@ public:
    }
    const std::string &getWindowId() const { return mWindow; }
 
+   /// Keys (those of keys() and screenshot()) go to the window itself unless this is set: then
+   /// they go through the XTEST extension to the window that has the focus, as a keyboard's do
+   /// (sent to the window, a key that closes it fails the call).
+   void sendKeysAsKeyboard(bool asKeyboard) { mAsKeyboard = asKeyboard; }
+
    /// The keys in turn (xdotool's names), then a moment for the program to act on them.
    bool keys(const std::vector<std::string> &names)
    {
-      std::vector<std::string> args = {"key", "--delay", "80", "--window", mWindow};
+      std::vector<std::string> args = {"key", "--delay", "80"};
+      if(!mAsKeyboard) {
+         args.push_back("--window");
+         args.push_back(mWindow);
+      }
       args.insert(args.end(), names.begin(), names.end());
       const bool ok = xdotool(args);
       pauseMs(300);
@@ -109,6 +118,7 @@ public:
 private:
    std::string mFolder;
    std::string mWindow;
+   bool mAsKeyboard = false;
    int mShots = 0;
 };
 
