@@ -11,6 +11,8 @@
 
 #include "client/gfx/GfxCanvas.h"
 #include "client/gfx/StrokeText.h"
+#include "client/screen/LineEditor.h"
+#include "client/screen/UserInterface.h"
 #include "core/FolderManager.h"
 #include "editor/EditorDocument.h"
 #include "editor/EditorMessages.h"
@@ -233,6 +235,46 @@ TEST_F(EditorRenderWindow, ProblemsAreListedFromTheTopErrorsFirst)
    EXPECT_NEAR(90, top, 1);
    EXPECT_LT(findCenteredText(image, problems.errors[0], 20, 400, &top, Colors::yellow), 0.5)
       << "the error is not yellow";
+}
+
+TEST_F(EditorRenderWindow, TheWarningAndThePromptShow)
+{
+   if(!screen.ok())
+      GTEST_SKIP() << screen.problem();
+   ASSERT_TRUE(window->ok()) << window->problem();
+
+   // The two-line warning of a team key, centred in the upper quarter (tops at 150 and 180).
+   messages.setWarnMessage("Team 3 is not configured.", "Use F2 to configure teams.");
+   // The item-id prompt with "7" typed, centred on the canvas.
+   LineEditor entry(10);
+   entry.setPrompt("Item ID:");
+   entry.addChar('7');
+   window->clear();
+   EditorRenderer::Frame f{*document, *mouse, messages, false, {&entry, 0}, 800, 600, {}};
+   renderer.render(f);
+   const CanvasImage image = CanvasImage::read();
+   lastPath = image.save("editor_render_prompt");
+   window->swap();
+
+   int top = -1;
+   EXPECT_GE(findCenteredText(image, "Team 3 is not configured.", 25, 400, &top, Color(1, 0.5f, 0.5f)), 0.97)
+      << lastPath;
+   EXPECT_NEAR(150, top, 1);
+   EXPECT_GE(findCenteredText(image, "Use F2 to configure teams.", 25, 400, &top, Color(1, 0.5f, 0.5f)), 0.97);
+   EXPECT_NEAR(180, top, 1);
+
+   // The box: as wide as ten "-" and the prompt at size 16 and 43 more, 34 high, in (0.3, 0.6,
+   // 0.3) at 0.85 over the level; the prompt and the typed text in light grey inside it.
+   const int w = (getStrokeStringWidth("-") * 16 / 120) * 10 + (getStrokeStringWidth("Item ID:") * 16 / 120) + 43;
+   const int x = (800 - w) / 2, y = (600 - 34) / 2;
+   EXPECT_TRUE(image.isColorAt(x + w - 8, y + 8, Color(0.3f * 0.85f, 0.6f * 0.85f, 0.3f * 0.85f), 20))
+      << image.at(x + w - 8, y + 8);
+   EXPECT_TRUE(image.isColorAt(x, y + 8, Color(0.3f, 0.6f, 0.3f), 30)) << "outline " << image.at(x, y + 8);
+   EXPECT_FALSE(image.isColorAt(x - 3, y + 8, Color(0.3f * 0.85f, 0.6f * 0.85f, 0.3f * 0.85f), 20));
+   const Color text(0.9f, 0.9f, 0.9f);
+   EXPECT_TRUE(showsTextAt(image, "Item ID:", 16, x + 9, y + 9, text, 60)) << lastPath;
+   const int typedX = x + 9 + UserInterface::getStringWidth(16, "Item ID: ");
+   EXPECT_TRUE(showsTextAt(image, "7", 16, typedX, y + 9, text, 60));
 }
 
 TEST_F(EditorRenderWindow, TheSelectionBoxTheWallBeingDrawnAndThePanArrowShow)
