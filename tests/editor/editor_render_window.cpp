@@ -175,6 +175,30 @@ TEST_F(EditorRenderWindow, ALevelShowsItsGridWallsDockAndPanel)
       << "the check tells one text from another";
 }
 
+// Spawns are drawn as their dock picture (a blue "S" square for a ship spawn of the blue team),
+// as large on screen at every zoom.
+TEST_F(EditorRenderWindow, ASpawnShowsAtTheSameSizeAtEveryZoom)
+{
+   if(!screen.ok())
+      GTEST_SKIP() << screen.problem();
+   ASSERT_TRUE(window->ok()) << window->problem();
+   std::ofstream(dir.file("spawn.level"), std::ios::binary) << "GameType 10 8\nTeam Blue 0 0 1\nSpawn 0 1 0.5\n";
+   document->setLevelFileName("spawn");
+   ASSERT_TRUE(document->loadLevel(800));
+   for(const float scale : {0.5f, 0.2f, 1.0f}) {
+      SCOPED_TRACE(scale);
+      document->scale = scale;
+      const CanvasImage image = frame("editor_render_spawn_" + std::to_string(int(scale * 100)));
+      const Point at = document->levelToCanvas(Point(255, 127.5f));
+      const PixelBox square =
+         image.boxOfColor(Colors::blue, 12, PixelBox{int(at.x) - 15, int(at.y) - 15, int(at.x) + 15, int(at.y) + 15});
+      EXPECT_NEAR(16, square.width(), 2) << square << " " << lastPath;
+      EXPECT_NEAR(16, square.height(), 2) << square;
+      EXPECT_NEAR(at.x, (square.left + square.right) / 2.0, 1.5);
+      EXPECT_NEAR(at.y, (square.top + square.bottom) / 2.0, 1.5);
+   }
+}
+
 TEST_F(EditorRenderWindow, TheFileNameTurnsGreenOnSavingAndTheMessageFades)
 {
    if(!screen.ok())
