@@ -185,19 +185,20 @@ const char *EditorObject::getInstructionMsg()
    return "";
 }
 
-EditorAttributeMenuUI *EditorObject::createAttributeMenu()
+bool EditorObject::createAttributeMenu(EditorAttributeList &items)
 {
-   return nullptr;
+   (void)items;
+   return false;
 }
 
-void EditorObject::startEditingAttrs(EditorAttributeMenuUI *menu)
+void EditorObject::startEditingAttrs(EditorAttributeList &items)
 {
-   (void)menu;
+   (void)items;
 }
 
-void EditorObject::doneEditingAttrs(EditorAttributeMenuUI *menu)
+void EditorObject::doneEditingAttrs(const EditorAttributeList &items)
 {
-   (void)menu;
+   (void)items;
 }
 
 EditorObject *EditorObject::copy() const

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/Color.h"
+#include "core/EditorAttributes.h"
 #include "core/GameObject.h"
 #include "core/PxObject.h"
 
@@ -15,7 +16,6 @@
 
 namespace Orv {
 
-class EditorAttributeMenuUI;
 class Game;
 
 class EditorObject : public virtual PxObject {
@@ -65,9 +65,13 @@ public:
    virtual const char *getOnScreenName();
    /// An extra instruction line shown for a selected object.
    virtual const char *getInstructionMsg();
-   virtual EditorAttributeMenuUI *createAttributeMenu();
-   virtual void startEditingAttrs(EditorAttributeMenuUI *menu);
-   virtual void doneEditingAttrs(EditorAttributeMenuUI *menu);
+   /// The attribute menu's entries (labels, limits, help), or false when the object has none
+   /// (core/EditorAttributes.h).
+   virtual bool createAttributeMenu(EditorAttributeList &items);
+   /// The object's values into the entries createAttributeMenu listed.
+   virtual void startEditingAttrs(EditorAttributeList &items);
+   /// The entries' values back into the object.
+   virtual void doneEditingAttrs(const EditorAttributeList &items);
 
    // ---- non-virtual ---------------------------------------------------------------------------
    /// clone with the same serial id (the editor's undo copies and clipboard: redo finds the

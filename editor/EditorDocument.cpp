@@ -428,7 +428,12 @@ void EditorDocument::runScript(const std::string &scriptName, const std::vector<
    LuaLevelGenerator generator(path, folders->luaDir, arguments, mGame->getGridSize(), database, mGame, true);
    if(!generator.run())
       return;
+   tidyScriptWalls(database);
+   onDatabaseChanged(database);
+}
 
+void EditorDocument::tidyScriptWalls(EditorObjectDatabase *database)
+{
    Wexor::Vector<DatabaseObject *> walls;
    database->findObjects(isWallType, walls);
    for(DatabaseObject *object : walls) {
@@ -442,7 +447,25 @@ void EditorDocument::runScript(const std::string &scriptName, const std::vector<
       else if(WallItem *lineWall = dynamic_cast<WallItem *>(wall))
          lineWall->computeExtendedEndPoints();
    }
-   onDatabaseChanged(database);
+}
+
+bool EditorDocument::runPlugin(LuaLevelGenerator &plugin, const std::vector<std::string> &arguments)
+{
+   std::shared_ptr<EditorObjectDatabase> before = snapshotOfLevel();
+   pushUndoSnapshot(false);
+   plugin.setDatabase(mLevelDatabase.get());
+   if(!plugin.runMain(arguments)) {
+      // A failed run keeps nothing it made, and leaves no undo step behind.
+      dropLastUndoSnapshot();
+      restoreSnapshot(before);
+      rebuildWalls(mLevelDatabase.get());
+      rebuildWallSelection();
+      return false;
+   }
+   tidyScriptWalls(mLevelDatabase.get());
+   onDatabaseChanged(mLevelDatabase.get());
+   validateLevel();
+   return true;
 }
 
 void EditorDocument::copyScriptItemsToLevel()
@@ -780,9 +803,9 @@ void EditorDocument::setCurrentTeam(S32 team)
    objectsChanged();
 }
 
-EditorAttributeMenuUI *EditorDocument::editSelectionAttributes(EditorObject *&edited)
+EditorObject *EditorDocument::editSelectionAttributes(EditorAttributeList &items)
 {
-   edited = nullptr;
+   items.clear();
    EditorObject *first = nullptr;
    for(EditorObject *object : mLevelDatabase->getObjectList())
       if(object->isSelected()) {
@@ -794,17 +817,16 @@ EditorAttributeMenuUI *EditorDocument::editSelectionAttributes(EditorObject *&ed
    for(EditorObject *object : mLevelDatabase->getObjectList())
       if(object != first && object->isSelected() && object->getObjectTypeNumber() != first->getObjectTypeNumber())
          object->unselect();
-   EditorAttributeMenuUI *menu = first->createAttributeMenu();
-   if(!menu)
+   if(!first->createAttributeMenu(items)) {
+      items.clear();
       return nullptr;
+   }
    first->setIsBeingEdited(true);
-   first->startEditingAttrs(menu);
-   edited = first;
    pushUndoSnapshot(false);
-   return menu;
+   return first;
 }
 
-void EditorDocument::applyAttributesToSelection(EditorObject *edited, EditorAttributeMenuUI *menu)
+void EditorDocument::applyAttributesToSelection(EditorObject *edited, const EditorAttributeList &values)
 {
    if(!edited)
       return;
@@ -812,9 +834,10 @@ void EditorDocument::applyAttributesToSelection(EditorObject *edited, EditorAttr
    edited->onAttributesEdited();
    for(EditorObject *object : mLevelDatabase->getObjectList())
       if(object != edited && object->isSelected() && object->getObjectTypeNumber() == edited->getObjectTypeNumber()) {
-         object->doneEditingAttrs(menu);
+         object->doneEditingAttrs(values);
          object->onAttributesEdited();
       }
+   onDatabaseChanged(mLevelDatabase.get());
 }
 
 // ---- hit tests ---------------------------------------------------------------------------------

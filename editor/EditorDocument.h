@@ -12,6 +12,7 @@
 // change "auto.save" in the level folder holds the text a save would write (levelText).
 #pragma once
 
+#include "core/EditorAttributes.h"
 #include "core/EditorScreenState.h"
 #include "core/Team.h"
 #include "core/geom/Point.h"
@@ -27,8 +28,8 @@
 namespace Orv {
 
 class ClientGame;
-class EditorAttributeMenuUI;
 class EditorObject;
+class LuaLevelGenerator;
 
 class EditorDocument : public EditorScreenState {
 public:
@@ -126,6 +127,10 @@ public:
                   EditorObjectDatabase *database);
    /// Ctrl+I: the script results become part of the level (one undo step).
    void copyScriptItemsToLevel();
+   /// An editor plug-in's main run into the level with the arguments, as one undo step. When
+   /// it fails, nothing it made stays (the level is as before, with no undo step) and the
+   /// answer is false.
+   bool runPlugin(LuaLevelGenerator &plugin, const std::vector<std::string> &arguments);
    EditorObjectDatabase *getScriptResults() { return &mScriptResults; }
    /// Where the editor's console lines go (the console of the client; none in tests).
    void setConsolePrinter(std::function<void(const std::string &)> printer) { mPrint = std::move(printer); }
@@ -187,13 +192,14 @@ public:
    void setCurrentTeam(S32 team);
    S32 getCurrentTeam() const { return mCurrentTeam; }
 
-   /// Enter: the first selected object's attribute menu (null when it has none or nothing is
-   /// selected). Selected objects of other kinds are unselected; the object is marked as being
-   /// edited, handed to the menu, and an undo snapshot is stored. The caller shows the menu.
-   EditorAttributeMenuUI *editSelectionAttributes(EditorObject *&edited);
-   /// When the menu closes: the object and every other selected object of its kind take the
-   /// menu's values.
-   void applyAttributesToSelection(EditorObject *edited, EditorAttributeMenuUI *menu);
+   /// Enter: the first selected object, whose attribute menu's entries fill items (null when it
+   /// has none or nothing is selected). Selected objects of other kinds are unselected; the
+   /// object is marked as being edited and an undo snapshot is stored. The editor's attribute
+   /// menu (EditorAttributeMenuUI::openForSelection) shows the menu.
+   EditorObject *editSelectionAttributes(EditorAttributeList &items);
+   /// When the menu closes with its values (the edited object has taken them): every other
+   /// selected object of its kind takes them too; then the level is saved to auto.save.
+   void applyAttributesToSelection(EditorObject *edited, const EditorAttributeList &values);
 
    // ---- view and hit tests --------------------------------------------------------------------
    /// Canvas pixels per level unit, and the canvas position of the level origin.
@@ -237,6 +243,9 @@ private:
    void restoreSnapshot(const std::shared_ptr<EditorObjectDatabase> &snapshot);
    void forgetObjectPointers();
    void flipSelection(bool horizontal);
+   /// After a script added to the database: walls of fewer than two points gone, line walls'
+   /// ends computed.
+   void tidyScriptWalls(EditorObjectDatabase *database);
    void setWarnMessage(const std::string &line1, const std::string &line2);
 
    ClientGame *mGame;

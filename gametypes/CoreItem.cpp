@@ -459,4 +459,24 @@ const char *CoreItem::getOnScreenName()
    return "Core";
 }
 
+bool CoreItem::createAttributeMenu(EditorAttributeList &items)
+{
+   EditorAttribute hitPoints = EditorAttribute::counter("Hit points:", 1, 1, 1000, "", "", "");
+   hitPoints.value = 10;
+   items = {hitPoints};
+   return true;
+}
+
+void CoreItem::startEditingAttrs(EditorAttributeList &items)
+{
+   if(!items.empty())
+      items[0].value = S32(std::lround(mStartingHealth * 1000));
+}
+
+void CoreItem::doneEditingAttrs(const EditorAttributeList &items)
+{
+   if(!items.empty())
+      setStartingHealth(F32(items[0].value) * 0.001f);
+}
+
 }  // namespace Orv

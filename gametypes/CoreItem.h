@@ -76,6 +76,9 @@ public:
 
    F32 getEditorRadius(F32 scale) override;
    std::string getAttributeString() override;
+   bool createAttributeMenu(EditorAttributeList &items) override;
+   void startEditingAttrs(EditorAttributeList &items) override;
+   void doneEditingAttrs(const EditorAttributeList &items) override;
    const char *getEditorHelpString() override;
    const char *getPrettyNamePlural() override;
    const char *getOnDockName() override;

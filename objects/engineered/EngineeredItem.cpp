@@ -675,4 +675,23 @@ bool EngineerModuleDeployer::deployEngineeredItem(ClientRecord *player, S32 obje
    return true;
 }
 
+bool EngineeredItem::createAttributeMenu(EditorAttributeList &items)
+{
+   items = {
+      EditorAttribute::counter("10% Heal:", 1, 0, 100, "secs", "Disabled", "Time for this item to heal itself 10%")};
+   return true;
+}
+
+void EngineeredItem::startEditingAttrs(EditorAttributeList &items)
+{
+   if(!items.empty())
+      items[0].value = mHealRate;
+}
+
+void EngineeredItem::doneEditingAttrs(const EditorAttributeList &items)
+{
+   if(!items.empty())
+      setHealRate(items[0].value);
+}
+
 }  // namespace Orv

@@ -128,6 +128,9 @@ public:
    /// Class name, team, position in grid units, heal rate.
    std::string toLevelCode(F32 gridSize) const override;
    std::string getAttributeString() override;
+   bool createAttributeMenu(EditorAttributeList &items) override;
+   void startEditingAttrs(EditorAttributeList &items) override;
+   void doneEditingAttrs(const EditorAttributeList &items) override;
    Point getEditorSelectionOffset(F32 scale) override;
    /// Outline from position and normal, then the extent.
    void onGeomChanged() override;

@@ -212,4 +212,22 @@ F32 Asteroid::getEditorRadius(F32 scale)
    return mRadius * scale;
 }
 
+bool Asteroid::createAttributeMenu(EditorAttributeList &items)
+{
+   items = {EditorAttribute::counter("Size:", 1, 1, 5, "", "", "")};
+   return true;
+}
+
+void Asteroid::startEditingAttrs(EditorAttributeList &items)
+{
+   if(!items.empty())
+      items[0].value = mSizeLeft;
+}
+
+void Asteroid::doneEditingAttrs(const EditorAttributeList &items)
+{
+   if(!items.empty())
+      setSizeLeft(items[0].value);
+}
+
 }  // namespace Orv

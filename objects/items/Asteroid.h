@@ -65,6 +65,9 @@ public:
    const char *getOnDockName() override;
    const char *getOnScreenName() override;
    std::string getAttributeString() override;
+   bool createAttributeMenu(EditorAttributeList &items) override;
+   void startEditingAttrs(EditorAttributeList &items) override;
+   void doneEditingAttrs(const EditorAttributeList &items) override;
    F32 getEditorRadius(F32 scale) override;
 
    WEXOR_DECLARE_CLASS(Asteroid)

@@ -234,4 +234,23 @@ const char *EnergyItem::getOnScreenName()
    return "Energy";
 }
 
+bool PickupItem::createAttributeMenu(EditorAttributeList &items)
+{
+   items = {EditorAttribute::counter("Regen Time:", 1, 0, 100, "secs", "No regen",
+                                     "Time for this item to reappear after it has been picked up")};
+   return true;
+}
+
+void PickupItem::startEditingAttrs(EditorAttributeList &items)
+{
+   if(!items.empty())
+      items[0].value = mRepopDelay;
+}
+
+void PickupItem::doneEditingAttrs(const EditorAttributeList &items)
+{
+   if(!items.empty())
+      setRepopDelay(items[0].value);
+}
+
 }  // namespace Orv

@@ -47,6 +47,9 @@ public:
    /// The item's text, a blank and the regeneration time ("0" for never).
    std::string toLevelCode(F32 gridSize) const override;
    std::string getAttributeString() override;
+   bool createAttributeMenu(EditorAttributeList &items) override;
+   void startEditingAttrs(EditorAttributeList &items) override;
+   void doneEditingAttrs(const EditorAttributeList &items) override;
    const char *getInstructionMsg() override;
 
    bool isVisible() const { return mIsVisible; }

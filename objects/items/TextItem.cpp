@@ -184,4 +184,26 @@ const char *TextItem::getOnDockName() { return "TextItem"; }
 const char *TextItem::getOnScreenName() { return "Text"; }
 const char *TextItem::getInstructionMsg() { return "[Enter] to edit text"; }
 
+bool TextItem::createAttributeMenu(EditorAttributeList &items)
+{
+   EditorAttribute text = EditorAttribute::textEntry("Text: ", MaxTextLength, "");
+   text.editsLive = true;
+   items = {text};
+   return true;
+}
+
+void TextItem::startEditingAttrs(EditorAttributeList &items)
+{
+   if(!items.empty())
+      items[0].text = mText;
+}
+
+void TextItem::doneEditingAttrs(const EditorAttributeList &items)
+{
+   if(items.empty())
+      return;
+   setText(items[0].text);
+   fitSize();
+}
+
 }  // namespace Orv

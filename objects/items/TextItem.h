@@ -60,6 +60,9 @@ public:
    const char *getOnDockName() override;
    const char *getOnScreenName() override;
    const char *getInstructionMsg() override;
+   bool createAttributeMenu(EditorAttributeList &items) override;
+   void startEditingAttrs(EditorAttributeList &items) override;
+   void doneEditingAttrs(const EditorAttributeList &items) override;
    void newObjectFromDock(F32 gridSize) override;
 
    WEXOR_DECLARE_CLASS(TextItem)

@@ -264,4 +264,26 @@ const char *CircleSpawn::getPrettyNamePlural() { return "Circle Spawn Points"; }
 const char *CircleSpawn::getOnDockName() { return "CSP"; }
 const char *CircleSpawn::getOnScreenName() { return "CircleSpawn"; }
 
+bool AbstractSpawn::createAttributeMenu(EditorAttributeList &items)
+{
+   // Ship spawns have no timer.
+   if(getDefaultRespawnTime() == -1)
+      return false;
+   items = {EditorAttribute::counter("Spawn Timer:", 1, 0, 1000, "secs", "Never spawns",
+                                     "Time it takes for each item to be spawned")};
+   return true;
+}
+
+void AbstractSpawn::startEditingAttrs(EditorAttributeList &items)
+{
+   if(!items.empty())
+      items[0].value = mPeriod;
+}
+
+void AbstractSpawn::doneEditingAttrs(const EditorAttributeList &items)
+{
+   if(!items.empty())
+      setRespawnTime(items[0].value);
+}
+
 }  // namespace Orv

@@ -35,6 +35,9 @@ public:
 
    /// "Disabled" for period 0, else "Spawn time: N sec" or "secs"; empty for ship spawns.
    std::string getAttributeString() override;
+   bool createAttributeMenu(EditorAttributeList &items) override;
+   void startEditingAttrs(EditorAttributeList &items) override;
+   void doneEditingAttrs(const EditorAttributeList &items) override;
    F32 getEditorRadius(F32 scale) override;
    /// In the level the dock's picture, at the spawn and one size on screen at every zoom (the
    /// editor finds a spawn within a radius of screen pixels too).

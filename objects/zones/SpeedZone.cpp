@@ -275,4 +275,27 @@ std::string SpeedZone::getAttributeString()
    return "Speed: " + intToString(U32(mSpeed)) + "; Snap: " + (mSnapLocation ? "Yes" : "No");
 }
 
+bool SpeedZone::createAttributeMenu(EditorAttributeList &items)
+{
+   items = {EditorAttribute::counter("Speed:", 100, 500, 5000, "", "Really slow", ""),
+            EditorAttribute::yesNo("Snapping:", "")};
+   return true;
+}
+
+void SpeedZone::startEditingAttrs(EditorAttributeList &items)
+{
+   if(items.size() < 2)
+      return;
+   items[0].value = mSpeed;
+   items[1].value = mSnapLocation ? 1 : 0;
+}
+
+void SpeedZone::doneEditingAttrs(const EditorAttributeList &items)
+{
+   if(items.size() < 2)
+      return;
+   setSpeed(items[0].value);
+   setSnapping(items[1].value != 0);
+}
+
 }  // namespace Orv

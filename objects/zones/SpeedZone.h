@@ -72,6 +72,9 @@ public:
    const char *getOnScreenName() override;
    const char *getInstructionMsg() override;
    std::string getAttributeString() override;
+   bool createAttributeMenu(EditorAttributeList &items) override;
+   void startEditingAttrs(EditorAttributeList &items) override;
+   void doneEditingAttrs(const EditorAttributeList &items) override;
 
    WEXOR_DECLARE_CLASS(SpeedZone)
 

@@ -1,6 +1,7 @@
 #include "script/levelgen/LuaLevelGenerator.h"
 
 #include "script/LuaException.h"
+#include "script/LuaInterpreterState.h"
 #include "script/LuaUtil.h"
 
 #include "core/Game.h"
@@ -57,6 +58,56 @@ LuaLevelGenerator::~LuaLevelGenerator()
 bool LuaLevelGenerator::run()
 {
    return runScriptFile() && callMain();
+}
+
+bool LuaLevelGenerator::runGetArgsMenu(std::string &title, bool &error)
+{
+   error = false;
+   if(!L)
+      return false;
+   const int base = lua_gettop(L);
+   lua_getglobal(L, "getArgsMenu");
+   if(!lua_isfunction(L, -1)) {
+      lua_settop(L, base);
+      return false;
+   }
+   try {
+      if(LuaInterpreterState::protectedCall(L, 0, 2) != 0) {
+         const char *message = lua_tostring(L, -1);
+         std::string text = message ? message : "(error object is not a string)";
+         lua_settop(L, base);
+         reportError("Error running getArgsMenu() -- %s", text.c_str());
+         error = true;
+         return true;
+      }
+      if(lua_isnil(L, base + 1)) {
+         lua_settop(L, base);
+         return false;
+      }
+      if(!lua_isstring(L, base + 1))
+         fail("%s expected string arg at position %d", "getArgsMenu", 1);
+      title = lua_tostring(L, base + 1);
+      readMenuItemList(L, base + 2);
+   } catch(const LuaException &e) {
+      lua_settop(L, base);
+      reportError("Error running %s: %s.  Aborting script.", "function getArgs()", e.what());
+      error = true;
+      return true;
+   }
+   lua_settop(L, base);
+   return true;
+}
+
+void LuaLevelGenerator::readMenuItemList(lua_State *L, int index)
+{
+   (void)L;
+   (void)index;
+}
+
+bool LuaLevelGenerator::runMain(const std::vector<std::string> &arguments)
+{
+   mScriptArgs = arguments;
+   return callMain();
 }
 
 bool LuaLevelGenerator::runScriptFile()

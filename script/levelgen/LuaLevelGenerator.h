@@ -3,7 +3,10 @@
 // line it produces goes to a level-line handler (the game or the editor) exactly as if read from a
 // level file. Scripts reach it through the global "levelgen"; they cannot construct one.
 //
-// (The editor plug-in half, with its argument menu, comes with the editor.)
+// Editor plug-ins are level generators with an argument menu: the editor loads the script
+// (runScriptFile), asks for its menu (runGetArgsMenu) and runs its main with the values chosen
+// (runMain). The menu's item classes belong to the editor's host (editor/EditorPlugin), which
+// registers them and reads the script's items (readMenuItemList).
 #pragma once
 
 #include "script/LuaBinder.h"
@@ -34,6 +37,17 @@ public:
    /// runScriptFile, then callMain; false on any failure.
    bool run();
 
+   /// Plug-ins: the script's argument menu from its global getArgsMenu. False when the script
+   /// has none (no such function, or it returned nil first). True otherwise: either the title
+   /// and the items (readMenuItemList) were read, or error is set and the failure reported
+   /// ("Error running getArgsMenu() -- ..." / "Error running function getArgs(): ...").
+   bool runGetArgsMenu(std::string &title, bool &error);
+   /// The script's main with the arguments (arg[1..n]); false (reported) on failure.
+   bool runMain(const std::vector<std::string> &arguments);
+   /// Where the script's objects go and where pointCanSeePoint looks (the editor's level
+   /// database may change between loading a plug-in and running it).
+   void setDatabase(GridDatabase *database) { mDatabase = database; }
+
    // ---- the runner's operations ---------------------------------------------------------------
    /// Creates the level-generator interpreter, then runs the script file.
    bool runScriptFile() override;
@@ -56,6 +70,11 @@ public:
 
    static const char *const luaClassName;
    static const LuaMethodEntry<LuaLevelGenerator> luaMethods[];
+
+protected:
+   /// The items of the menu table at the stack index; throws LuaException for a value that is no
+   /// item. The base (no menu item classes) reads none.
+   virtual void readMenuItemList(lua_State *L, int index);
 
 private:
    std::string getSource() const { return "Levelgen script: " + mScriptName; }

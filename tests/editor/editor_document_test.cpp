@@ -423,9 +423,9 @@ TEST_F(EditorDocumentTest, EnterKeepsOnlyObjectsOfTheFirstSelectedKind)
 {
    load("GameType 10 8\nTeam Blue 0 0 1\nBarrierMaker 40 0 0 2 0\nSpawn 0 1 1\nSpawn 0 2 2\nRepairItem 3 3\n");
    document->selectAll();
-   EditorObject *edited = nullptr;
+   EditorAttributeList items;
    EditorObject *first = document->getObjects().front();
-   document->editSelectionAttributes(edited);
+   document->editSelectionAttributes(items);
    for(EditorObject *object : document->getObjects())
       EXPECT_EQ(object->isSelected(), object->getObjectTypeNumber() == first->getObjectTypeNumber());
    EXPECT_EQ(document->countSelectedItems(), 2);
