@@ -391,6 +391,7 @@ TEST_F(EditorDocumentTest, LevelGeneratorResultsStayApartUntilCopiedIn)
    EXPECT_NE(autoSaved().find("BarrierMaker 40 0 0 1 0"), std::string::npos) << autoSaved();
    EXPECT_TRUE(document->undo());
    EXPECT_TRUE(document->getObjects().empty());
+   EXPECT_FALSE(document->getUndoRing().canUndo()) << "Ctrl+I is one undo step";
 
    // A script that is not there, or a name that is a path, is told on the console.
    console.clear();

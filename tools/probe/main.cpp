@@ -23,6 +23,7 @@
 //                                        a line of the master's lobby chat
 //   lobby players NAME ..., lobby joined NAME, lobby left NAME
 //                                        who is in the lobby chat
+//   walls N                              at the end: the wall pieces the client holds
 //   corrections N (M after input stopped; none in the last T ms)
 //                                        at the end: control-state corrections received in all,
 //                                        after the input stopped, and how long the connection ran
@@ -47,8 +48,10 @@
 //   --seconds S  runs for S seconds (default 10), then leaves; exit code 0 when it stayed
 //                connected to the end, else 1
 #include "core/GameSettings.h"
+#include "core/GridDatabase.h"
 #include "core/MasterConnection.h"
 #include "core/Move.h"
+#include "core/ObjectTypes.h"
 #include "core/Team.h"
 #include "gametypes/GameType.h"
 #include "multiplayer/ClientGame.h"
@@ -533,6 +536,9 @@ int main(int argc, char **argv)
    GameConnection *connection = game.getConnectionToServer();
    bool stayed = connected && connection && connection->isEstablished();
    if(everConnected) {
+      Wexor::Vector<DatabaseObject *> walls;
+      game.getGameObjDatabase()->findObjects(U8(BarrierType), walls);
+      ProbeServices::print("walls " + std::to_string(walls.size()));
       U32 afterStop = inputStopped ? corrections - correctionsAtStop : 0;
       ProbeServices::print("corrections " + std::to_string(corrections) + " (" + std::to_string(afterStop) +
                            " after input stopped; none in the last " +
