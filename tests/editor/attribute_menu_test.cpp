@@ -3,6 +3,7 @@
 // other selected objects of its kind) as one undo step, and the level text a save writes carries
 // it (read back by a fresh editor). Esc applies nothing. The title for one and for several
 // objects, and where the box goes near the canvas edge.
+#include "EditorStandIn.h"
 #include "support/ChildProcess.h"
 #include "support/HostedGames.h"
 #include "support/RecordingDrawBackend.h"
@@ -24,15 +25,6 @@ using namespace Orv;
 using namespace TestSupport;
 
 namespace {
-
-/// Stands for the editor screen under the menu.
-class EditorStandIn : public UserInterface {
-public:
-   explicit EditorStandIn(UIManager *manager) : UserInterface(manager) { setScreenId(ScreenId::EditorScreen); }
-   void render() override { renders++; }
-   void onReactivate() override { reactivations++; }
-   int renders = 0, reactivations = 0;
-};
 
 struct AttributeWorld {
    TempDir dir;

@@ -4,6 +4,7 @@
 // signature, a missing script shows "Plugin not Found", a plug-in that fails anywhere shows its
 // failure box and leaves the level as it was, one that never ends is stopped by the script bound,
 // and the game's own draw_arcs.lua makes curved walls.
+#include "EditorStandIn.h"
 #include "support/ChildProcess.h"
 #include "support/HostedGames.h"
 
@@ -32,11 +33,6 @@ namespace {
 struct CapturedLog : Wexor::LogConsumer {
    std::string text;
    void output(const char *line) override { text += line; }
-};
-
-class EditorStandIn : public UserInterface {
-public:
-   explicit EditorStandIn(UIManager *manager) : UserInterface(manager) { setScreenId(ScreenId::EditorScreen); }
 };
 
 // Hands its arguments back as a text item's text (joined by "|").

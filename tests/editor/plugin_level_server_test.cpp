@@ -2,6 +2,7 @@
 // values chosen in its menu adds a curved wall, the editor saves the level, a real dedicated
 // server (its own process, on loopback, its master a loopback port that never answers) hosts it,
 // and a headless client that joins holds every piece of the curve.
+#include "EditorStandIn.h"
 #include "support/ChildProcess.h"
 #include "support/HostedGames.h"
 #include "support/RunningServer.h"
@@ -21,11 +22,6 @@ using namespace Orv;
 using namespace TestSupport;
 
 namespace {
-
-class EditorStandIn : public UserInterface {
-public:
-   explicit EditorStandIn(UIManager *manager) : UserInterface(manager) { setScreenId(ScreenId::EditorScreen); }
-};
 
 bool has(const std::string &text, const std::string &line)
 {
@@ -74,8 +70,7 @@ TEST(PluginLevelOnAServer, DrawArcsWallsAreHosted)
    const std::string saved = readFile(dir.file("levels/arcs.level"));
    ASSERT_NE(saved.find("\nBarrierMaker 50 "), std::string::npos) << saved;
 
-   auto server =
-      std::make_unique<RunningServer>(dir.path(), std::vector<std::string>{"-rootdatadir", dir.path()});
+   auto server = std::make_unique<RunningServer>(dir.path(), std::vector<std::string>{"-rootdatadir", dir.path()});
    const std::string address = server->address();
    ASSERT_FALSE(address.empty()) << server->child().currentOut();
    ChildResult probe =

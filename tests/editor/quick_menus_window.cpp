@@ -2,6 +2,7 @@
 // looked at: the attribute menu of three turrets near the right edge of the canvas over the
 // screen below it (its grey box ending at the edge, the red title, the highlighted row, the green
 // help under the box), and draw_arcs.lua's argument menu at the canvas centre.
+#include "EditorStandIn.h"
 #include "support/CanvasImage.h"
 #include "support/ChildProcess.h"
 #include "support/HostedGames.h"
@@ -28,9 +29,9 @@ using TestSupport::PixelBox;
 namespace {
 
 /// Stands for the editor: a dark blue field with a white frame, so that the menu is seen over it.
-class EditorStandIn : public UserInterface {
+class PaintedEditor : public TestSupport::EditorStandIn {
 public:
-   explicit EditorStandIn(UIManager *manager) : UserInterface(manager) { setScreenId(ScreenId::EditorScreen); }
+   using EditorStandIn::EditorStandIn;
    void render() override
    {
       setColor(Color(0, 0, 0.25f));
@@ -78,7 +79,7 @@ protected:
    TestSupport::TempDir dir;
    TestSupport::TestClient client{"Editor"};
    UIManager manager{&client.settings, client.game.get()};
-   EditorStandIn editor{&manager};
+   PaintedEditor editor{&manager};
    std::unique_ptr<EditorDocument> document;
 };
 
@@ -147,8 +148,8 @@ TEST_F(QuickMenusWindow, TheArcPluginsMenuAtTheCentre)
    ASSERT_FALSE(title.empty());
    EXPECT_NEAR((title.left + title.right) / 2.0, 400, 4);
    // Nine rows of text (yellow for the selected one, white and cyan for the others).
-   const PixelBox rows = image.boxOfColor(Colors::cyan, 60, PixelBox{int(box.left), menu->getYStart(), int(box.right),
-                                                                      int(box.bottom)});
+   const PixelBox rows =
+      image.boxOfColor(Colors::cyan, 60, PixelBox{int(box.left), menu->getYStart(), int(box.right), int(box.bottom)});
    ASSERT_FALSE(rows.empty());
    EXPECT_GT(rows.height(), 7 * 26 - 26) << "the values of the counters down the box";
 }
