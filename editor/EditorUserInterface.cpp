@@ -12,9 +12,11 @@
 #include "core/FolderManager.h"
 #include "core/GameRules.h"
 #include "core/GameSettings.h"
+#include "editor/EditorAttributeMenuUI.h"
 #include "editor/EditorConsole.h"
 #include "editor/EditorInstructionsUserInterface.h"
 #include "editor/EditorMenuUserInterface.h"
+#include "editor/EditorPlugins.h"
 #include "editor/EditorSave.h"
 #include "editor/GameParamUserInterface.h"
 #include "editor/TeamDefUserInterface.h"
@@ -62,6 +64,13 @@ EditorUserInterface::~EditorUserInterface()
       if(OglConsole *console = OglConsole::getCurrentConsole())
          console->setEnterKeyCallback(nullptr);
    mConsole.reset();
+}
+
+EditorPlugins &EditorUserInterface::getPlugins()
+{
+   if(!mPlugins)
+      mPlugins = std::make_unique<EditorPlugins>(getDocument(), getUIManager());
+   return *mPlugins;
 }
 
 EditorDocument &EditorUserInterface::getDocument()
@@ -282,10 +291,7 @@ bool EditorUserInterface::onKeyDown(InputCode code, char ascii)
    EditorMouse &mouse = getMouse();
    switch(code) {
       case KeyEnter:
-      case KeyKeypadEnter: {
-         // The attribute menus are not part of the editor yet; editing attributes needs one.
-         return true;
-      }
+      case KeyKeypadEnter: EditorAttributeMenuUI::openForSelection(getUIManager(), document); return true;
       case MouseMiddle: mouse.onMiddleMouseDown(); return true;
       case MouseWheelUp: zoom(0.2f); return true;
       case MouseWheelDown: zoom(-0.2f); return true;
@@ -333,6 +339,8 @@ bool EditorUserInterface::onKeyDown(InputCode code, char ascii)
       mouse.snapMode = 2;
    else if(combo == "Tab")
       mPreviewMode = true;
+   else
+      getPlugins().runPluginForKey(combo);
    return true;
 }
 

@@ -26,6 +26,7 @@
 namespace Orv {
 
 class EditorConsole;
+class EditorPlugins;
 class GameRules;
 
 class EditorUserInterface : public UserInterface, public EditorEntry {
@@ -72,6 +73,8 @@ public:
    EditorDocument &getDocument();
    EditorMouse &getMouse();
    EditorMessages &getMessages() { return mMessages; }
+   /// The [EditorPlugins] keys' plug-ins, their menus and remembered values (made on first use).
+   EditorPlugins &getPlugins();
 
    // ---- commands ------------------------------------------------------------------------------
    /// What a row of the key table does.
@@ -132,6 +135,7 @@ private:
    std::unique_ptr<EditorDocument> mDocument;
    std::unique_ptr<EditorMouse> mMouse;
    std::unique_ptr<EditorConsole> mConsole;
+   std::unique_ptr<EditorPlugins> mPlugins;  ///< after the document: goes before it
    EditorMessages mMessages;
    EditorRenderer mRenderer;
    LineEditor mEntryEditor;

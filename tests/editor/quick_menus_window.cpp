@@ -10,13 +10,19 @@
 #include "support/VirtualScreen.h"
 
 #include "client/gfx/DrawPrimitives.h"
+#include "client/gfx/GfxCanvas.h"
+#include "client/input/KeyState.h"
 #include "client/screen/UIManager.h"
 #include "core/EditorObject.h"
 #include "core/FolderManager.h"
+#include "core/ObjectTypes.h"
 #include "editor/EditorAttributeMenuUI.h"
 #include "editor/EditorDocument.h"
 #include "editor/EditorPlugins.h"
+#include "editor/EditorUserInterface.h"
 #include "editor/PluginMenuUI.h"
+#include "ui/ClientScreens.h"
+#include "ui/MainMenuUserInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -152,4 +158,43 @@ TEST_F(QuickMenusWindow, TheArcPluginsMenuAtTheCentre)
       image.boxOfColor(Colors::cyan, 60, PixelBox{int(box.left), menu->getYStart(), int(box.right), int(box.bottom)});
    ASSERT_FALSE(rows.empty());
    EXPECT_GT(rows.height(), 7 * 26 - 26) << "the values of the counters down the box";
+}
+
+TEST_F(QuickMenusWindow, TheTextItemsMenuOverTheRealEditor)
+{
+   // The editor's own screen, drawn by its renderer, with the menu Enter opens over it.
+   GfxCanvas canvas;
+   client.game->setCanvas(&canvas);
+   auto screens = std::make_unique<ClientScreens>(&client.settings, client.game.get());
+   UIManager &real = screens->getUIManager();
+   real.setDisplayModeApplier([] {});
+   real.setScreenMaker(ScreenId::EditorScreen, [&real] { return real.getScreen<EditorUserInterface>(); });
+   screens->getMainMenu()->activate(true);
+   auto *screen = dynamic_cast<EditorUserInterface *>(real.getScreenById(ScreenId::EditorScreen));
+   ASSERT_NE(screen, nullptr);
+   std::ofstream(dir.file("w.level")) << "GameType 10 8\nTeam Blue 0 0 1\nBarrierMaker 40 -2 1 2 1\n"
+                                         "TextItem -1 -2 -1 2 -1 30 HELLO\n";
+   screen->setLevelFileName("w");
+   screen->activate(true);
+   for(EditorObject *object : screen->getDocument().getObjects())
+      if(object->getObjectTypeNumber() == TextItemType)
+         object->setSelected(true);
+   getKeyState().clear();
+   UserInterface::current->onKeyDown(KeyEnter, 0);
+   auto *menu = dynamic_cast<EditorAttributeMenuUI *>(UserInterface::current);
+   ASSERT_NE(menu, nullptr);
+   EXPECT_EQ(menu->getTitle(), "Attributes for Text");
+  UserInterface::current->onKeyDown(KeyW, 'W');
+   CanvasImage image = frame("quick_menu_over_the_editor");
+   const auto box = menu->getLastLayout();
+   EXPECT_TRUE(image.isColorAt(int(box.left) + 3, int(box.bottom) - 2, BoxFill, 12));
+   EXPECT_FALSE(
+      image.boxOfColor(Colors::red, 60, PixelBox{int(box.left), int(box.top), int(box.right), int(box.top) + 18})
+         .empty());
+   // The editor is drawn around the box: its grid or walls somewhere outside it.
+   EXPECT_GT(image.countDrawn(PixelBox{0, 0, 799, int(box.top) - 30}), 1000);
+   UserInterface::current->onKeyDown(KeyEscape, 0);
+   EXPECT_EQ(UserInterface::current, screen);
+   screens.reset();
+   client.game->setCanvas(nullptr);
 }
