@@ -325,7 +325,8 @@ void GridDatabase::bucketQuery(const Rect &extents, Vector<DatabaseObject *> &fi
    for(S32 x = r.minX; x <= r.maxX; x++)
       for(S32 y = r.minY; y <= r.maxY; y++) {
          const GridBucket &bucket = bucketAt(x, y);
-         for(const GridEntry *entry = bucket.entries + bucket.count; entry-- != bucket.entries;) {
+         for(U32 i = bucket.count; i-- > 0;) {
+            const GridEntry *entry = &bucket.entries[i];
             // Strict overlap, as Rect::intersects; the object itself is read only for a hit.
             const Rect &extent = entry->extent;
             if(!(extents.max.x > extent.min.x && extents.max.y > extent.min.y && extents.min.x < extent.max.x &&
