@@ -194,6 +194,7 @@ int lx_precall(lua_State* L, StkId func, int nresults) {
     L->savedpc = p->exec;
     ci->tailcalls = 0;
     ci->nresults = nresults;
+    ci->loopexit = false;
     for (StkId st = L->top; st < ci->top; st++) setnilvalue(st);
     L->top = ci->top;
     if (L->hookmask & LUA_MASKCALL) {

@@ -28,6 +28,7 @@ static void stack_init(lua_State* L1, lua_State* L) {
   L1->ci->savedpc = nullptr;
   L1->ci->nresults = 0;
   L1->ci->tailcalls = 0;
+  L1->ci->loopexit = false;
 }
 
 static void freestack(lua_State* L, lua_State* L1) {
@@ -43,7 +44,6 @@ static void preinit_state(lua_State* L, global_State* g) {
   L->nprotected = 0;
   L->resumer = nullptr;
   L->switchedto = nullptr;
-  L->resumerexec = 0;
   L->resumekind = ResumeKind::resume;
   L->hook = nullptr;
   L->hookmask = 0;

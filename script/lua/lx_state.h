@@ -28,6 +28,7 @@ struct CallInfo {
   const VmInstr* savedpc;
   int nresults; // expected number of results from this function
   int tailcalls; // number of tail calls lost under this entry
+  bool loopexit; // a Lua frame whose return ends the interpreter loop's run (the loop was entered for it)
 };
 
 constexpr int LX_EXTRA_STACK = 5;
@@ -126,11 +127,10 @@ struct lua_State : Lx::GCObj {
   int nprotected;                 // protected calls active in this thread
   ptrdiff_t errfunc;              // current error handling function (stack index)
   // While the interpreter runs this coroutine in the loop of the thread that resumed it (instead of
-  // a call of its own): that thread, how many of its Lua frames the loop runs, and how it resumed;
-  // and the coroutine that this thread runs so in its loop.
+  // a call of its own): that thread and how it resumed; and the coroutine that this thread runs so
+  // in its loop.
   lua_State* resumer;
   lua_State* switchedto;
-  int resumerexec;
   Lx::ResumeKind resumekind;
 };
 
@@ -336,6 +336,8 @@ inline int lx_equalobj(lua_State* L, const TValue* o1, const TValue* o2) {
 }
 void lx_gettable(lua_State* L, const TValue* t, TValue* key, StkId val);
 void lx_settable(lua_State* L, const TValue* t, TValue* key, StkId val);
+// Runs the Lua frames of L from the nexeccalls-th below the top (1: the top one) up to that frame's
+// return.
 void lx_execute(lua_State* L, int nexeccalls);
 // What lua_resume does to its coroutine when a host exception passes: it is left dead.
 void lx_endbyhost(lua_State* L);

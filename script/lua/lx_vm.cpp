@@ -705,23 +705,18 @@ static inline __attribute__((always_inline)) lua_State* switchable(lua_State* L,
   return (ttisfunction(f) && !clvalue(f)->isC) ? co : nullptr;
 }
 
-// The thread the loop goes on with after a switch, and its Lua frames in the loop.
-struct Switched {
-  lua_State* L;
-  int nexeccalls;
-};
-
-// Back from the coroutine co to its resumer.
-static inline Switched switchback(lua_State* co) {
+// Back from the coroutine co to its resumer (the thread the loop goes on with).
+static inline lua_State* switchback(lua_State* co) {
   lua_State* L = co->resumer;
   co->resumer = nullptr;
   L->switchedto = nullptr;
-  return {L, co->resumerexec};
+  return L;
 }
 
-// The C function called in the frame on top of L (the loop runs nexeccalls frames of L) resumes co
-// in the loop (see switchable): what lua_resume and resume do up to running co's code.
-[[gnu::noinline]] static Switched switchto(lua_State* L, lua_State* co, int narg, ResumeKind kind, int nexeccalls) {
+// The C function called in the frame on top of L resumes co in the loop (see switchable): what
+// lua_resume and resume do up to running co's code. The loop goes on with co, up to the return of
+// its lowest Lua frame.
+[[gnu::noinline]] static lua_State* switchto(lua_State* L, lua_State* co, int narg, ResumeKind kind) {
   lx_checkstack(co, narg); // (lua_checkstack)
   if (co->ci->top < co->top + narg) co->ci->top = co->top + narg;
   co->nCcalls = L->nCcalls;
@@ -729,29 +724,29 @@ static inline Switched switchback(lua_State* co) {
   co->nprotected++;
   lx_movevalues(L, co, narg);
   co->resumer = L;
-  co->resumerexec = nexeccalls;
   co->resumekind = kind;
   L->switchedto = co;
   if (co->status == 0) { // the start of its function
     (void)lx_precall(co, co->top - narg - 1, LUA_MULTRET);
-    return {co, 1};
+    co->ci->loopexit = true;
+    return co;
   }
   co->status = 0; // its yield returns
   if (lx_poscallplain(co, co->top - narg)) co->top = co->ci->top; // (no return hook: see switchable)
-  return {co, int(co->ci - co->base_ci)};
+  (co->base_ci + 1)->loopexit = true;
+  return co;
 }
 
 // switchto for a coroutine suspended in a yield, with a few values: they go straight to where the
 // yield's results belong (what the moves to co and lx_poscall do). It and switchedout are the
 // whole of most switches: both are in line in the loop.
-static inline __attribute__((always_inline)) Switched switchtoyield(lua_State* L, lua_State* co, int narg,
-                                                                  ResumeKind kind, int nexeccalls) {
-  if (co->status != LUA_YIELD || narg > LUA_MINSTACK) return switchto(L, co, narg, kind, nexeccalls);
+static inline __attribute__((always_inline)) lua_State* switchtoyield(lua_State* L, lua_State* co, int narg,
+                                                                    ResumeKind kind) {
+  if (co->status != LUA_YIELD || narg > LUA_MINSTACK) return switchto(L, co, narg, kind);
   co->nCcalls = L->nCcalls;
   co->baseCcalls = ++co->nCcalls;
   co->nprotected++;
   co->resumer = L;
-  co->resumerexec = nexeccalls;
   co->resumekind = kind;
   L->switchedto = co;
   co->status = 0;
@@ -767,7 +762,8 @@ static inline __attribute__((always_inline)) Switched switchtoyield(lua_State* L
   co->base = ci->base;
   co->savedpc = ci->savedpc;
   co->top = wanted == LUA_MULTRET ? res + j : ci->top;
-  return {co, int(ci - co->base_ci)};
+  (co->base_ci + 1)->loopexit = true; // (the frame its first resume ran it in)
+  return co;
 }
 
 // What the resuming function L does with the nres results of co.
@@ -780,13 +776,12 @@ static inline __attribute__((always_inline)) Switched switchtoyield(lua_State* L
 
 // co, run in the loop, yielded or returned from its function: what lua_resume does at the end, then
 // what the resuming function does with the results; the resumer goes on after its call.
-static inline __attribute__((always_inline)) Switched switchedout(lua_State* co) {
+static inline __attribute__((always_inline)) lua_State* switchedout(lua_State* co) {
   co->nprotected--;
   --co->nCcalls;
   int nres = int(co->top - co->base);
   ResumeKind kind = co->resumekind;
-  Switched r = switchback(co);
-  lua_State* L = r.L;
+  lua_State* L = switchback(co);
   int count = nres + (kind == ResumeKind::resume);
   if (count <= LUA_MINSTACK && !(L->hookmask & LUA_MASKRET)) {
     // the results straight to where they belong (what the moves to L and lx_poscall do): the C
@@ -821,32 +816,31 @@ static inline __attribute__((always_inline)) Switched switchedout(lua_State* co)
   } else if (int(pc[-1].c) - 1 >= 0) { // a call that wants a fixed number of results
     L->top = L->ci->top;
   }
-  return r;
+  return L;
 }
 
 // The end of the coroutine co's run in the loop by an error (status, its message on top of co):
 // what lua_resume does, then for coroutine.resume what it does (false and the message; the resumer
 // goes on after its call). For a function of coroutine.wrap the message is left on top of the
 // resumer, to be raised there.
-static Switched switchederror(lua_State* co, int status) {
+static lua_State* switchederror(lua_State* co, int status) {
   co->nprotected--;
   co->status = lu_byte(status); // dead
   lx_seterrorobj(co, status, co->top);
   co->ci->top = co->top;
   --co->nCcalls;
   ResumeKind kind = co->resumekind;
-  Switched r = switchback(co);
-  lua_State* L = r.L;
+  lua_State* L = switchback(co);
   if (kind != ResumeKind::resume) {
     lx_movevalues(co, L, 1);
-    return r;
+    return L;
   }
   setbvalue(L->top, 0);
   L->top++;
   lx_movevalues(co, L, 1); // false and the message
   endccall(L, 2);
   if (int(L->savedpc[-1].c) - 1 >= 0) L->top = L->ci->top; // the call wanted a fixed number
-  return r;
+  return L;
 }
 
 // a slot some bytes above another; the bytes between two slots
@@ -913,7 +907,7 @@ static Switched switchederror(lua_State* co, int status) {
   {                                                              \
     base = L->base = caller->base;                               \
     pc = L->savedpc = caller->savedpc;                           \
-    if (--nexeccalls == 0) {                                     \
+    if (ci->loopexit) {                                          \
       L->top = res;                                              \
       if (kSwitching && L != entry) goto coreturned;             \
       return;                                                    \
@@ -974,13 +968,13 @@ static Switched switchederror(lua_State* co, int status) {
   }
 
 
-static void execswitched(lua_State* L, lua_State* co, int narg, ResumeKind kind, int nexeccalls);
+static void execswitched(lua_State* L, lua_State* co, int narg, ResumeKind kind);
 
 // The loop, entered for the thread entry (the thread the loop was called for: L, at the start). The
 // switching form runs coroutines in the loop (any other thread in L was switched to in it); the
 // plain form, at its first switch, goes on in a switching loop of its own, up to the end.
 template <bool kSwitching>
-static void execloop(lua_State* L, int nexeccalls, lua_State* const entry) {
+static void execloop(lua_State* L, lua_State* const entry) {
   Closure* cl;
   StkId base;
   TValue* k;
@@ -1297,8 +1291,8 @@ reentry:
               setnilvalue(top + 2);
               setnilvalue(top + 3);
               for (top += 4; top < ftop; top++) setnilvalue(top);
+              ci->loopexit = false;
               L->top = ftop;
-              nexeccalls++;
               cl = ncl;
               base = nbase;
               k = p->k;
@@ -1348,12 +1342,10 @@ reentry:
               } else if (lua_State* co = switchable(L, ncl, &narg)) {
                 ResumeKind kind = ncl->fastfn == FastFn::resume ? ResumeKind::resume : ResumeKind::wrap;
                 if constexpr (kSwitching) {
-                  Switched r = switchtoyield(L, co, narg, kind, nexeccalls);
-                  L = r.L;
-                  nexeccalls = r.nexeccalls;
+                  L = switchtoyield(L, co, narg, kind);
                   goto reentry;
                 } else {
-                  execswitched(L, co, narg, kind, nexeccalls);
+                  execswitched(L, co, narg, kind);
                   return;
                 }
               }
@@ -1378,7 +1370,7 @@ reentry:
       callgeneral:
         L->savedpc = pc;
         switch (lx_precall(L, ra, nresults)) {
-          case PCRLUA: nexeccalls++; goto reentry;
+          case PCRLUA: goto reentry;
           case PCRC:
             if (nresults >= 0) L->top = L->ci->top;
             base = L->base;
@@ -1487,8 +1479,9 @@ reentry:
         if (L->openupval && static_cast<UpVal*>(L->openupval)->v >= base) lx_close(L, base);
         L->top = top;
         L->savedpc = pc;
+        bool leave = L->ci->loopexit;
         b = lx_poscall(L, ra);
-        if (--nexeccalls == 0) {
+        if (leave) {
           if (kSwitching && L != entry) goto coreturned;
           return;
         }
@@ -1546,12 +1539,10 @@ reentry:
           if (int narg; lx_unlikely(f->fastfn == FastFn::wrap)) {
             if (lua_State* co = switchable(L, f, &narg)) {
               if constexpr (kSwitching) {
-                Switched r = switchtoyield(L, co, narg, ResumeKind::wrapiterator, nexeccalls);
-                L = r.L;
-                nexeccalls = r.nexeccalls;
+                L = switchtoyield(L, co, narg, ResumeKind::wrapiterator);
                 goto reentry;
               } else {
-                execswitched(L, co, narg, ResumeKind::wrapiterator, nexeccalls);
+                execswitched(L, co, narg, ResumeKind::wrapiterator);
                 return;
               }
             }
@@ -1727,9 +1718,7 @@ hooked:  // a hook is set: the line and count hooks run here, then the instructi
 yielded: // L yielded: out of the loop, or back to the resumer that this loop runs L for
   if (!kSwitching || L == entry) return;
 coreturned: { // (or the function L was resumed with returned)
-    Switched r = switchedout(L);
-    L = r.L;
-    nexeccalls = r.nexeccalls;
+    L = switchedout(L);
     goto reentry;
   }
 #undef i
@@ -1744,7 +1733,7 @@ static lua_State* switchedthread(lua_State* entry) {
 // The switching loop, from the plain loop's first switch (L resumes co) to the end of the frames
 // that the plain loop ran for L. An error in a coroutine the loop runs ends it, as lua_resume would;
 // its resumer then goes on, or meets the error in its turn.
-static void execswitched(lua_State* L, lua_State* co, int narg, ResumeKind kind, int nexeccalls) {
+static void execswitched(lua_State* L, lua_State* co, int narg, ResumeKind kind) {
   lua_State* const entry = L;
   bool raise = false; // the error on top of L is to be raised in L (a coroutine.wrap function's)
   for (;;) {
@@ -1752,12 +1741,10 @@ static void execswitched(lua_State* L, lua_State* co, int narg, ResumeKind kind,
     try {
       if (raise) lx_wraperror(L);
       if (co != nullptr) {
-        Switched r = switchtoyield(L, co, narg, kind, nexeccalls);
+        L = switchtoyield(L, co, narg, kind);
         co = nullptr;
-        L = r.L;
-        nexeccalls = r.nexeccalls;
       }
-      execloop<true>(L, nexeccalls, entry);
+      execloop<true>(L, entry);
       return;
     } catch (const LxError& e) {
       if (entry->switchedto == nullptr) throw;
@@ -1778,12 +1765,13 @@ static void execswitched(lua_State* L, lua_State* co, int narg, ResumeKind kind,
     }
     lua_State* t = switchedthread(entry);
     raise = t->resumekind != ResumeKind::resume;
-    Switched r = switchederror(t, status);
-    L = r.L;
-    nexeccalls = r.nexeccalls;
+    L = switchederror(t, status);
   }
 }
 
-void lx_execute(lua_State* L, int nexeccalls) { execloop<false>(L, nexeccalls, L); }
+void lx_execute(lua_State* L, int nexeccalls) {
+  if (nexeccalls > 0) (L->ci - (nexeccalls - 1))->loopexit = true;
+  execloop<false>(L, L);
+}
 
 }  // namespace Lx
