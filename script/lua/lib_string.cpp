@@ -190,21 +190,27 @@ int captureToClose(MatchState* ms) {
   return luaL_error(ms->L, "invalid pattern capture");
 }
 
-// Returns the position just after the single-character class that starts at p.
-const char* classEnd(MatchState* ms, const char* p) {
+// The position just after the set [...] whose '[' is just before p.
+[[gnu::noinline]] const char* setEnd(MatchState* ms, const char* p) {
+  if (*p == '^') p++;
+  do {  // look for the closing ']'
+    if (*p == '\0') luaL_error(ms->L, "malformed pattern (missing ']')");
+    if (*(p++) == kEscape && *p != '\0') p++;  // skip escapes such as %]
+  } while (*p != ']');
+  return p + 1;
+}
+
+// Returns the position just after the single-character class that starts at p. (In line in the
+// matcher: most items are a plain character or a class such as %d.)
+inline const char* classEnd(MatchState* ms, const char* p) {
   char c = *p++;
   if (c == kEscape) {
-    if (*p == '\0') luaL_error(ms->L, "malformed pattern (ends with '%%')");
+    if (*p == '\0') [[unlikely]]
+      luaL_error(ms->L, "malformed pattern (ends with '%%')");
     return p + 1;
   }
-  if (c == '[') {
-    if (*p == '^') p++;
-    do {  // look for the closing ']'
-      if (*p == '\0') luaL_error(ms->L, "malformed pattern (missing ']')");
-      if (*(p++) == kEscape && *p != '\0') p++;  // skip escapes such as %]
-    } while (*p != ']');
-    return p + 1;
-  }
+  if (c == '[') [[unlikely]]
+    return setEnd(ms, p);
   return p;
 }
 
