@@ -94,6 +94,19 @@ constexpr int LX_NUM_OPCODES = int(OP_VARARG) + 1;
   _(VOP_ADD_RR, VOP_SETTABLE_SR) _(VOP_SUB_RN, OP_CALL) _(VOP_SETTABLE_R, OP_FORLOOP)
 #define LX_FUSED(X, Y) VOPF_##X##_##Y
 
+// Operations that jumps often lead to (the first of a for loop's body, a while loop's test, the
+// code after an if): a FORLOOP that goes round again, and a JMP, go straight on to the handler of
+// the one they lead to when it is in this list (fused pairs by their fused name).
+#define LX_JUMP_TARGETS(_)                                                                         \
+  _(OP_MOVE) _(OP_LOADK) _(OP_LOADBOOL) _(OP_GETUPVAL) _(OP_LEN) _(OP_NEWTABLE) _(OP_FORLOOP)      \
+  _(VOP_GETGLOBAL_S) _(VOP_GETTABLE_S) _(VOP_GETTABLE_R) _(VOP_GETTABLE_I) _(VOP_SELF_S)           \
+  _(VOP_ADD_RR) _(VOP_ADD_RN) _(VOP_SUB_RR) _(VOP_SUB_RN) _(VOP_MUL_NR) _(VOP_MOD_RN)              \
+  _(VOP_EQ_RR) _(VOP_EQ_RK) _(VOP_LT_RR) _(VOP_LT_RN) _(VOP_LT_NR)                                 \
+  _(VOPF_OP_MOVE_OP_MOVE) _(VOPF_OP_MOVE_OP_CALL) _(VOPF_OP_LOADK_OP_MOVE)                         \
+  _(VOPF_OP_GETUPVAL_OP_MOVE) _(VOPF_OP_GETUPVAL_VOP_SUB_RN) _(VOPF_VOP_GETGLOBAL_S_VOP_GETTABLE_S) \
+  _(VOPF_VOP_GETTABLE_S_VOP_GETTABLE_S) _(VOPF_VOP_MUL_RR_VOP_MUL_RR) _(VOPF_VOP_SETTABLE_R_OP_FORLOOP) \
+  _(VOPF_VOP_ADD_RR_OP_FORLOOP)
+
 // The interpreter's operations (VmInstr::op): every opcode above in its general form, then forms
 // chosen at load for the kind of their operands (R: a register, N: a number constant, K: any
 // constant, S: a string constant, whose hash the instruction carries).
@@ -124,8 +137,14 @@ enum VmOp {
 #define LX_FUSED_ENUM(X, Y) LX_FUSED(X, Y),
   LX_FUSED_PAIRS(LX_FUSED_ENUM)
 #undef LX_FUSED_ENUM
+  // a FORLOOP and a JMP that lead to one of the jump targets above (the fields are the FORLOOP's
+  // or the JMP's)
+#define LX_JUMP_ENUM(Y) VOPJ_FORLOOP_##Y, VOPJ_JMP_##Y,
+  LX_JUMP_TARGETS(LX_JUMP_ENUM)
+#undef LX_JUMP_ENUM
   VOP_N
 };
+static_assert(VOP_N <= 256, "an operation fits in a byte");
 // The fields of a form: a is A's byte offset everywhere, x is A. A register or constant operand
 // (the R, N, K and S forms' operands, MOVE's, LOADNIL's, UNM's, NOT's, LEN's, TESTSET's B, the
 // table of GETTABLE's and SELF's general forms) is its byte offset from the base or from the

@@ -589,6 +589,39 @@ static void fusepairs(const Proto* f, VmInstr* x) {
   }
 }
 
+// Marks a FORLOOP or a JMP whose target (after the pairs are fused) is one of the jump targets with
+// the operation that goes straight on to it. As with the pairs, the target stays as it is, and
+// words that are not instructions are left alone.
+static void fusejumps(const Proto* f, VmInstr* x) {
+  struct Target {
+    int op, forloop, jmp;
+  };
+#define LX_TARGET(Y) {Y, VOPJ_FORLOOP_##Y, VOPJ_JMP_##Y},
+  static constexpr Target kTargets[] = {LX_JUMP_TARGETS(LX_TARGET)};
+#undef LX_TARGET
+  for (int pc = 0; pc < f->sizecode; pc++) {
+    Instruction ins = f->code[pc];
+    OpCode op = ins_op(ins);
+    if (op == OP_CLOSURE && ins_bx(ins) < f->sizep) {
+      pc += f->p[ins_bx(ins)]->nups;
+      continue;
+    }
+    if (op == OP_SETLIST && ins_c(ins) == 0) {
+      pc++;
+      continue;
+    }
+    if (x[pc].op != OP_FORLOOP && x[pc].op != OP_JMP) continue;
+    int target = pc + 1 + ins_sbx(ins);
+    if (target < 0 || target >= f->sizecode) continue;
+    for (const Target& t : kTargets) {
+      if (x[target].op == t.op) {
+        x[pc].op = lu_byte(op == OP_FORLOOP ? t.forloop : t.jmp);
+        break;
+      }
+    }
+  }
+}
+
 void lx_prepareproto(lua_State* L, Proto* f) {
   if (f->exec == nullptr) {
     bool captures = false;
@@ -605,6 +638,7 @@ void lx_prepareproto(lua_State* L, Proto* f) {
     VmInstr* x = lx_newvector<VmInstr>(L, f->sizecode);
     for (int pc = 0; pc < f->sizecode; pc++) x[pc] = translate(f, f->code[pc], captures);
     fusepairs(f, x);
+    fusejumps(f, x);
     f->exec = x;
   }
   for (int j = 0; j < f->sizep; j++) lx_prepareproto(L, f->p[j]);
@@ -918,6 +952,21 @@ static lua_State* switchederror(lua_State* co, int status) {
     vmbreak;                                                     \
   }
 
+// A numeric for loop's step: when the loop goes round again, the jump back, then next.
+#define forloop_body(next)                           \
+  {                                                  \
+    StkId ra = RA(i);                                \
+    double step = nvalue(ra + 2);                    \
+    double idx = nvalue(ra) + step;                  \
+    double limit = nvalue(ra + 1);                   \
+    if (0 < step ? idx <= limit : limit <= idx) {    \
+      dojump(vm_sbx(i));                             \
+      setnvalue(ra, idx);                            \
+      setnvalue(ra + 3, idx);                        \
+      next;                                          \
+    }                                                \
+  }
+
 #define arith_body(op, tm, rb, rc, numcheck)           \
   {                                                    \
     StkId ra = RA(i);                                  \
@@ -987,7 +1036,7 @@ static void execloop(lua_State* L, lua_State* const entry) {
   TValue *key, *rc;
   int b, nresults;
   // the table by operation, with the handlers of calls and returns given
-#define VM_TABLE(CALL, TAILCALL, RETURN, RETURN1, RETURN0, FUSED)                                                   \
+#define VM_TABLE(CALL, TAILCALL, RETURN, RETURN1, RETURN0, FUSED, JUMPS)                                                   \
   {                                                                                                                \
     &&L_OP_MOVE, &&L_OP_LOADK, &&L_OP_LOADBOOL, &&L_OP_LOADNIL, &&L_OP_GETUPVAL, &&L_OP_GETGLOBAL, &&L_OP_GETTABLE,  \
         &&L_OP_SETGLOBAL, &&L_OP_SETUPVAL, &&L_OP_SETTABLE, &&L_OP_NEWTABLE, &&L_OP_SELF, &&L_OP_ADD, &&L_OP_SUB,  \
@@ -1000,30 +1049,36 @@ static void execloop(lua_State* L, lua_State* const entry) {
         &&L_VOP_MUL_RR, &&L_VOP_MUL_RN, &&L_VOP_MUL_NR, &&L_VOP_DIV_RR, &&L_VOP_DIV_RN, &&L_VOP_DIV_NR,             \
         &&L_VOP_MOD_RR, &&L_VOP_MOD_RN, &&L_VOP_MOD_NR, &&L_VOP_POW_RR, &&L_VOP_POW_RN, &&L_VOP_POW_NR,             \
         &&L_VOP_EQ_RR, &&L_VOP_EQ_RK, &&L_VOP_LT_RR, &&L_VOP_LT_RN, &&L_VOP_LT_NR, &&L_VOP_LE_RR, &&L_VOP_LE_RN,    \
-        &&L_VOP_LE_NR, &&RETURN1, &&RETURN0, LX_FUSED_PAIRS(FUSED)                                                 \
+        &&L_VOP_LE_NR, &&RETURN1, &&RETURN0, LX_FUSED_PAIRS(FUSED) LX_JUMP_TARGETS(JUMPS)                          \
   }
   // a fused pair runs as one, or (while a hook is set, which must see every instruction) as its first
   // instruction alone
-#define VM_FUSED_ON(X, Y) &&L_##X##_##Y,
+#define VM_FUSED_ON(X, Y) &&L_VOPF_##X##_##Y,
 #define VM_FUSED_OFF(X, Y) &&L_##X,
 #define VM_FUSED_HOOK(X, Y) &&hooked,
+#define VM_JUMPS_ON(Y) &&L_VOPJ_FORLOOP_##Y, &&L_VOPJ_JMP_##Y,
+#define VM_JUMPS_OFF(Y) &&L_OP_FORLOOP, &&L_OP_JMP,
+#define VM_JUMPS_HOOK(Y) &&hooked, &&hooked,
 #define H5 &&hooked, &&hooked, &&hooked, &&hooked, &&hooked
   static const void* const disptab[] =
-      VM_TABLE(L_OP_CALL, L_OP_TAILCALL, L_OP_RETURN, L_VOP_RETURN1, L_VOP_RETURN0, VM_FUSED_ON);
+      VM_TABLE(L_OP_CALL, L_OP_TAILCALL, L_OP_RETURN, L_VOP_RETURN1, L_VOP_RETURN0, VM_FUSED_ON, VM_JUMPS_ON);
   // after the hook path: every instruction alone; calls and returns as above, or the ones that mind
   // the call and return hooks
   static const void* const counttab[] =
-      VM_TABLE(L_OP_CALL, L_OP_TAILCALL, L_OP_RETURN, L_VOP_RETURN1, L_VOP_RETURN0, VM_FUSED_OFF);
+      VM_TABLE(L_OP_CALL, L_OP_TAILCALL, L_OP_RETURN, L_VOP_RETURN1, L_VOP_RETURN0, VM_FUSED_OFF, VM_JUMPS_OFF);
   static const void* const hookedtab[] =
-      VM_TABLE(L_slowcall, L_slowtailcall, L_slowreturn, L_slowreturn, L_slowreturn, VM_FUSED_OFF);
+      VM_TABLE(L_slowcall, L_slowtailcall, L_slowreturn, L_slowreturn, L_slowreturn, VM_FUSED_OFF, VM_JUMPS_OFF);
   static const void* const hooktab[] = {H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5,
-                                        LX_FUSED_PAIRS(VM_FUSED_HOOK)};
+                                        LX_FUSED_PAIRS(VM_FUSED_HOOK) LX_JUMP_TARGETS(VM_JUMPS_HOOK)};
   static_assert(sizeof(disptab) / sizeof(disptab[0]) == VOP_N && sizeof(hookedtab) == sizeof(disptab) &&
                 sizeof(counttab) == sizeof(disptab) && sizeof(hooktab) == sizeof(disptab),
                 "one handler for every operation");
 #undef VM_FUSED_ON
 #undef VM_FUSED_OFF
 #undef VM_FUSED_HOOK
+#undef VM_JUMPS_ON
+#undef VM_JUMPS_OFF
+#undef VM_JUMPS_HOOK
 #undef H5
 #undef VM_TABLE
   const void* const* disp;
@@ -1230,6 +1285,16 @@ reentry:
         vmbreak;
       }
       vmcase(OP_JMP) dojump(vm_sbx(i)); vmbreak;
+      // a JMP, and a FORLOOP that goes round again, straight on to the handler of their target
+#define VM_JUMP_HANDLERS(Y)                     \
+  vmcase(VOPJ_JMP_##Y) {                        \
+    dojump(vm_sbx(i));                          \
+    pc++;                                       \
+    goto L_##Y;                                 \
+  }                                             \
+  vmcase(VOPJ_FORLOOP_##Y) forloop_body(pc++; goto L_##Y) vmbreak;
+      LX_JUMP_TARGETS(VM_JUMP_HANDLERS)
+#undef VM_JUMP_HANDLERS
       vmcase(OP_EQ) compare_body(RKB(i), RKC(i), rb_->tt == rc_->tt && ttisnumber(rb_), ==, lx_equalobj) vmbreak;
       vmcase(VOP_EQ_RR) compare_body(RB(i), RC(i), rb_->tt == rc_->tt && ttisnumber(rb_), ==, lx_equalobj) vmbreak;
       vmcase(VOP_EQ_RK) {
@@ -1488,18 +1553,7 @@ reentry:
         if (b) L->top = L->ci->top;
         goto reentry;
       }
-      vmcase(OP_FORLOOP) {
-        StkId ra = RA(i);
-        double step = nvalue(ra + 2);
-        double idx = nvalue(ra) + step;
-        double limit = nvalue(ra + 1);
-        if (0 < step ? idx <= limit : limit <= idx) {
-          dojump(vm_sbx(i));
-          setnvalue(ra, idx);
-          setnvalue(ra + 3, idx);
-        }
-        vmbreak;
-      }
+      vmcase(OP_FORLOOP) forloop_body() vmbreak;
       vmcase(OP_FORPREP) {
         StkId ra = RA(i);
         L->savedpc = pc;
@@ -1685,7 +1739,7 @@ reentry:
     }                                                                                    \
     goto L_##X;                                                                          \
   }
-#define VM_FUSED_HANDLER(X, Y) vmcase(X##_##Y) fused_##X(X, Y)
+#define VM_FUSED_HANDLER(X, Y) vmcase(VOPF_##X##_##Y) fused_##X(X, Y)
       LX_FUSED_PAIRS(VM_FUSED_HANDLER)
 #undef VM_FUSED_HANDLER
 #undef fused_VOP_SETTABLE_R
