@@ -351,27 +351,38 @@ Point EditorPolygon::getInitialPlacementOffset(F32 gridSize)
    return Point(0.45f * gridSize, 0.15f * gridSize);
 }
 
+namespace {
+
+// Selected or lit up, a polygon's outline at the thick width (yellow when selected, else white),
+// then its vertex marks.
+void renderOutlineAndVertices(EditorPolygon &polygon, F32 scale)
+{
+   const std::vector<Point> *outline = polygon.getGeometry()->getOutline();
+   if((polygon.isSelected() || polygon.isLitUp()) && outline && !outline->empty()) {
+      Canvas *canvas = polygon.getCanvas();
+      canvas->setLineWidth(1.5f * canvas->getDefaultLineWidth());
+      canvas->setColor(polygon.isSelected() ? Color(1, 1, 0) : Color(1, 1, 1), 1);
+      canvas->drawPointVector(*outline, DrawMode::LineLoop);
+      canvas->setLineWidth(canvas->getDefaultLineWidth());
+   }
+   polygon.renderLinePolyVertices(scale);
+}
+
+}  // namespace
+
 void EditorPolygon::renderEditor(F32 scale)
 {
    // A zone shows in the level as it does in the game (polygon walls are drawn by the editor's
    // wall pass); selected or lit up, its outline stands out over it.
-   const bool wall = isWallType(getObjectTypeNumber());
-   if(!wall)
+   if(!isWallType(getObjectTypeNumber()))
       render();
-   const std::vector<Point> *outline = mGeometry->getOutline();
-   if((mSelected || mLitUp) && outline && !outline->empty()) {
-      Canvas *canvas = getCanvas();
-      canvas->setLineWidth(1.5f * canvas->getDefaultLineWidth());
-      canvas->setColor(mSelected ? Color(1, 1, 0) : Color(1, 1, 1), 1);
-      canvas->drawPointVector(*outline, DrawMode::LineLoop);
-      canvas->setLineWidth(canvas->getDefaultLineWidth());
-   }
-   renderLinePolyVertices(scale);
+   renderOutlineAndVertices(*this, scale);
 }
 
 void EditorPolygon::renderDockIcon()
 {
-   renderEditor(1);
+   // The dock has no room for a zone's game picture and its label.
+   renderOutlineAndVertices(*this, 1);
 }
 
 void EditorPolygon::highlightDockItem() {}

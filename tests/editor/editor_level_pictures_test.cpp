@@ -106,6 +106,20 @@ TEST(EditorLevelPictures, ZonesAreFilledAndASelectedOneIsOutlined)
          EXPECT_TRUE(filled) << "its area";
          EXPECT_EQ(selected, yellowOutline) << "the selection outline";
       }
+      // The zone's own picture and label stay out of the dock's narrow column (a zone class
+      // without a dock picture of its own falls back on its corners).
+      zone->setSelected(false);
+      if(std::string(zone->getOnScreenName()) == "Goal") {
+         size_t corners = 0;
+         {
+            RecordingDrawBackend marks;
+            zone->renderLinePolyVertices(1);
+            corners = marks.primitives.size();
+         }
+         RecordingDrawBackend dock;
+         zone->renderDockIcon();
+         EXPECT_EQ(corners, dock.primitives.size()) << "the game picture in the dock";
+      }
    }
    client.game->setCanvas(nullptr);
 }
