@@ -14,13 +14,6 @@
 
 using namespace TestSupport;
 
-#if defined(PLAXOR_ADDRESS_SANITIZER)  // Mesa's driver leaks at unload (see TestWindow.h)
-extern "C" const char *__lsan_default_options()
-{
-   return "detect_leaks=0";
-}
-#endif
-
 namespace {
 
 bool exists(const std::string &path)
