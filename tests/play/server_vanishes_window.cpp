@@ -23,9 +23,11 @@ TEST(ServerVanishes, TheClientReturnsToTheMenusWithTheReason)
    player.environment.push_back("PLAXOR_TEST_JOIN=" + server.address());
    ASSERT_TRUE(player.start({"-master", master.address()})) << player.problem();
    ASSERT_TRUE(server.outputShows("client \"Tester\" connected.")) << server.output() << player.log();
-   CanvasImage before =
-      player.screenshotWhen("server_vanishes_before", [](const CanvasImage &image) { return wallPixels(image) > 200; });
-   EXPECT_GT(wallPixels(before), 200) << "in the game: the level's walls";
+   // In the game: Crossfire has open spawn points with no wall in sight, so the ship's module
+   // boxes count as well as the walls.
+   CanvasImage before = player.screenshotWhen("server_vanishes_before", showsPlay);
+   EXPECT_TRUE(showsPlay(before)) << "in the game: the ship's module boxes or the level's walls "
+                                  << loadoutPixels(before) << " " << wallPixels(before);
 
    // After four seconds without a word from the server the game says so over the play.
    server.vanish();

@@ -422,6 +422,24 @@ inline int wallPixels(const CanvasImage &image)
    return n;
 }
 
+/// The pixels of the ship's module boxes in the top left corner (red for the weapon in use, green
+/// for the others): drawn whenever the player's ship is in play, wherever it is in the level.
+inline int loadoutPixels(const CanvasImage &image)
+{
+   int n = 0;
+   for(int y = 0; y < std::min(image.height, 60); y++)
+      for(int x = 0; x < std::min(image.width, 400); x++)
+         n += image.isColorAt(x, y, Orv::Color(0, 0.8f, 0), 24) || image.isColorAt(x, y, Orv::Color(0.8f, 0, 0), 24);
+   return n;
+}
+
+/// Whether the image shows a game in play: the module boxes of the player's ship, or the level's
+/// walls (a spawn point may show no wall near it, and a ship just destroyed has no boxes).
+inline bool showsPlay(const CanvasImage &image)
+{
+   return loadoutPixels(image) > 150 || wallPixels(image) > 200;
+}
+
 /// Whether the image shows the text centred on centreX: nearly every point of its strokes lit.
 inline bool showsCenteredText(const CanvasImage &image, const std::string &text, float size, int centreX,
                               const Orv::Color &color = Orv::Colors::white)
