@@ -84,8 +84,8 @@ TEST(HostingRobots, ShotsScoresAndEveryPlayerOnTheScoreboard)
       60))
       << readFile(player.file("plaxor_server.log")) << player.log();
    CanvasImage start =
-      player.screenshotWhen("hosting_robots_start", [](const CanvasImage &image) { return wallPixels(image) > 200; });
-   ASSERT_GT(wallPixels(start), 200) << "the level in play: " << player.log();
+      player.screenshotWhen("hosting_robots_start", showsPlay);
+   ASSERT_TRUE(showsPlay(start)) << "the level in play: " << player.log();
 
    // Thrust and fire for a few seconds (W and the left button, held as a player holds them).
    ASSERT_TRUE(player.mouseTo(600, 300));
@@ -95,7 +95,7 @@ TEST(HostingRobots, ShotsScoresAndEveryPlayerOnTheScoreboard)
    CanvasImage flying = player.screenshot("hosting_robots_flying");
    ASSERT_TRUE(player.mouseUp(1));
    ASSERT_TRUE(player.keyUp("w"));
-   EXPECT_GT(wallPixels(flying), 200);
+   EXPECT_TRUE(showsPlay(flying));
 
    // Tab held: the scoreboard, two team panels (the host on one, two robots on each).
    ASSERT_TRUE(player.keyDown("Tab"));

@@ -46,9 +46,9 @@ TEST_F(InPlay, ResizeAndFullScreenDuringPlay)
 {
    join();
    CanvasImage play =
-      player.screenshotWhen("in_play_window", [](const CanvasImage &image) { return wallPixels(image) > 200; });
+      player.screenshotWhen("in_play_window", showsPlay);
    ASSERT_EQ(play.width, 800) << player.log();
-   EXPECT_GT(wallPixels(play), 200) << "the level's walls";
+   EXPECT_TRUE(showsPlay(play)) << "in the game: the module boxes or the walls";
 
    // The window made larger by the window system: the game scales to it, keeping the canvas's
    // shape (4:3), so 1000 x 700 becomes 933 x 700.
@@ -57,7 +57,7 @@ TEST_F(InPlay, ResizeAndFullScreenDuringPlay)
       player.screenshotWhen("in_play_window_resized", [](const CanvasImage &image) { return image.width == 933; });
    EXPECT_EQ(larger.width, 933) << player.log();
    EXPECT_EQ(larger.height, 700);
-   EXPECT_GT(wallPixels(larger), 200);
+   EXPECT_TRUE(showsPlay(larger));
 
    // Alt+Enter walks the display modes: full screen stretched, full screen at the canvas's shape
    // (the same on this 4:3 screen), and back to the window, at its new size.
@@ -66,18 +66,18 @@ TEST_F(InPlay, ResizeAndFullScreenDuringPlay)
       player.screenshotWhen("in_play_full_screen", [](const CanvasImage &image) { return image.width == 1024; });
    EXPECT_EQ(full.width, 1024) << player.log();
    EXPECT_EQ(full.height, 768);
-   EXPECT_GT(wallPixels(full), 200);
+   EXPECT_TRUE(showsPlay(full));
    // Unstretched looks the same on this screen: nothing to wait for but the key's turn.
    ASSERT_TRUE(player.keys({"alt+Return"}, 1000));
    CanvasImage unstretched = player.screenshot("in_play_full_screen_unstretched");
    EXPECT_EQ(unstretched.width, 1024);
-   EXPECT_GT(wallPixels(unstretched), 200);
+   EXPECT_TRUE(showsPlay(unstretched));
    ASSERT_TRUE(player.keys({"alt+Return"}));
    CanvasImage back =
       player.screenshotWhen("in_play_window_again", [](const CanvasImage &image) { return image.width == 933; });
    EXPECT_EQ(back.width, 933);
    EXPECT_EQ(back.height, 700);
-   EXPECT_GT(wallPixels(back), 200);
+   EXPECT_TRUE(showsPlay(back));
 
    // Still in the game: the player never left the server.
    EXPECT_EQ(server->output().find("client \"Tester\" disconnected."), std::string::npos) << server->output();

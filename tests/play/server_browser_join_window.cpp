@@ -47,8 +47,8 @@ TEST(ServerBrowserJoin, ThroughTheListToChatAndAKick)
    ASSERT_TRUE(eventually([&] { return server.serverLog().find("Tester [IP:127.0.0.1:") != std::string::npos; }))
       << server.serverLog();
    CanvasImage playing = player.screenshotWhen("server_browser_join_playing",
-                                               [](const CanvasImage &image) { return wallPixels(image) > 200; });
-   EXPECT_GT(wallPixels(playing), 200) << "in the game: the level's walls";
+                                               showsPlay);
+   EXPECT_TRUE(showsPlay(playing)) << "in the game: the module boxes or the walls";
 
    std::unique_ptr<Child> other =
       startProbe(player.folder().path(), {server.address(), "--name", "Other", "--seconds", "90"});
