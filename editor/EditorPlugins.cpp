@@ -51,9 +51,9 @@ void EditorPlugins::openPlugin(const std::string &fileName, const std::vector<st
       return;
    }
 
-   mRunner = std::make_unique<EditorPlugin>(path, folders->luaDir, arguments, game->getGridSize(),
+   mRunner = std::make_shared<EditorPlugin>(path, folders->luaDir, arguments, game->getGridSize(),
                                             mDocument.getLevelDatabase(), game);
-   // The earlier plug-in's menu goes with its runner (kept while it is still shown).
+   // The earlier plug-in's menu keeps its own runner, and is kept while it is still shown.
    if(mMenu)
       retireMenu(std::move(mMenu));
    if(!mRunner->runScriptFile()) {
@@ -77,7 +77,7 @@ void EditorPlugins::openPlugin(const std::string &fileName, const std::vector<st
       return;
    }
 
-   mMenu = std::make_unique<PluginMenuUI>(mManager, title, this);
+   mMenu = std::make_unique<PluginMenuUI>(mManager, title, this, mRunner);
    for(const RefPtr<MenuItem> &item : items)
       mMenu->addMenuItem(item);
    QuickMenuUI::addSaveAndQuitMenuItem(mMenu.get(), "Run plugin", "Saves values and runs plugin");
@@ -106,21 +106,40 @@ void EditorPlugins::offerValue(MenuItem *item, const std::string &value)
    item->setValue(value);
 }
 
+std::string EditorPlugins::signatureOf(const EditorPlugin *plugin, const PluginMenuUI *menu)
+{
+   std::string signature = plugin ? plugin->getScriptName() : std::string();
+   if(menu)
+      for(S32 i = 0; i < menu->getMenuItemCount(); i++)
+         signature += std::to_string(S32(menu->getMenuItem(i)->getKind())) + "-";
+   return signature;
+}
+
 std::string EditorPlugins::getPluginSignature() const
 {
-   std::string signature = mRunner ? mRunner->getScriptName() : std::string();
-   if(mMenu)
-      for(S32 i = 0; i < mMenu->getMenuItemCount(); i++)
-         signature += std::to_string(S32(mMenu->getMenuItem(i)->getKind())) + "-";
-   return signature;
+   return signatureOf(mRunner.get(), mMenu.get());
 }
 
 bool EditorPlugins::runPlugin(const std::vector<std::string> &arguments)
 {
    if(!mRunner)
       return false;
-   mPluginArgs[getPluginSignature()] = arguments;
-   if(!mDocument.runPlugin(*mRunner, arguments)) {
+   return run(*mRunner, getPluginSignature(), arguments);
+}
+
+bool EditorPlugins::runPlugin(const PluginMenuUI &menu, const std::vector<std::string> &arguments)
+{
+   // Hold the plug-in for the run: nothing the run does may free it under its own script.
+   const std::shared_ptr<EditorPlugin> plugin = menu.getPlugin();
+   if(!plugin)
+      return false;
+   return run(*plugin, signatureOf(plugin.get(), &menu), arguments);
+}
+
+bool EditorPlugins::run(EditorPlugin &plugin, const std::string &signature, const std::vector<std::string> &arguments)
+{
+   mPluginArgs[signature] = arguments;
+   if(!mDocument.runPlugin(plugin, arguments)) {
       showRunProblem();
       return false;
    }

@@ -42,6 +42,9 @@ public:
    /// The loaded plug-in's main with the arguments, as one undo step; the arguments are
    /// remembered under the plug-in's signature. False when it failed (the level is as before).
    bool runPlugin(const std::vector<std::string> &arguments);
+   /// The same for the plug-in a menu was made for, remembered under that menu's signature (the
+   /// menu's "Run plugin", also when a later plug-in has been loaded since).
+   bool runPlugin(const PluginMenuUI &menu, const std::vector<std::string> &arguments);
    /// The script's path followed by "<kind>-" for each item of the plug-in's menu.
    std::string getPluginSignature() const;
 
@@ -56,6 +59,8 @@ public:
 private:
    /// A remembered value back into its item.
    static void offerValue(MenuItem *item, const std::string &value);
+   static std::string signatureOf(const EditorPlugin *plugin, const PluginMenuUI *menu);
+   bool run(EditorPlugin &plugin, const std::string &signature, const std::vector<std::string> &arguments);
    void showNotFound(const std::string &fileName);
    void showProblem();
    void showRunProblem();
@@ -65,7 +70,8 @@ private:
 
    EditorDocument &mDocument;
    UIManager *mManager;
-   std::unique_ptr<EditorPlugin> mRunner;
+   /// Shared with its menu, which may outlive it as the plug-ins' current one.
+   std::shared_ptr<EditorPlugin> mRunner;
    std::unique_ptr<PluginMenuUI> mMenu;
    std::vector<std::unique_ptr<PluginMenuUI>> mRetiredMenus;
    std::map<std::string, std::vector<std::string>> mPluginArgs;

@@ -4,8 +4,9 @@
 
 namespace Orv {
 
-PluginMenuUI::PluginMenuUI(UIManager *manager, const std::string &title, EditorPlugins *plugins)
-   : QuickMenuUI(manager), mTitle(title), mPlugins(plugins)
+PluginMenuUI::PluginMenuUI(UIManager *manager, const std::string &title, EditorPlugins *plugins,
+                           std::shared_ptr<EditorPlugin> plugin)
+   : QuickMenuUI(manager), mTitle(title), mPlugins(plugins), mPlugin(std::move(plugin))
 {
 }
 
@@ -20,7 +21,7 @@ std::vector<std::string> PluginMenuUI::collectValues() const
 void PluginMenuUI::applyChanges()
 {
    if(mPlugins)
-      mPlugins->runPlugin(collectValues());
+      mPlugins->runPlugin(*this, collectValues());
 }
 
 }  // namespace Orv

@@ -306,6 +306,65 @@ TEST(EditorPlugins, AMenuStillShownIsNotDeletedWhenAnotherPluginOpens)
    EXPECT_EQ(UserInterface::current, &w.editor);
 }
 
+// A menu under a later plug-in (its menu on top, or one that ran at once) runs the plug-in it was
+// made for, and its values are remembered for that plug-in, not for the one loaded last.
+TEST(EditorPlugins, AMenuReachedAgainRunsItsOwnPlugin)
+{
+   const struct {
+      const char *name;
+      const char *second;
+      bool secondHasMenu;
+   } cases[] = {
+      {"second with a menu",
+       "function getArgsMenu() return 'Walls', { CounterMenuItem('Width:', 30, 1, 1, 100, '', '', 'w') } end\n"
+       "function main() levelgen:addWall(tonumber(arg[1]), nil, {vec.new(0, 0), vec.new(3, 0)}) end\n",
+       true},
+      {"second without a menu", "function main() levelgen:addWall(20, nil, {vec.new(0, 0), vec.new(3, 0)}) end\n",
+       false},
+   };
+   for(const auto &c : cases) {
+      SCOPED_TRACE(c.name);
+      PluginWorld w;
+      w.writePlugin("echo.lua", EchoPlugin);
+      w.writePlugin("walls.lua", c.second);
+      w.runner->openPlugin("echo.lua", {});
+      PluginMenuUI *first = w.menu();
+      ASSERT_NE(first, nullptr);
+      w.press(KeyRight);  // Count 4
+      const std::string echoSignature = w.runner->getPluginSignature();
+
+      w.runner->openPlugin("walls.lua", {});
+      if(c.secondHasMenu) {
+         ASSERT_NE(w.menu(), first);
+         EXPECT_EQ(w.menu()->getTitle(), "Walls");
+         w.press(KeyEscape);
+      }
+      else {
+         EXPECT_EQ(w.objectsOf<WallItem>().size(), 1u) << "ran at once";
+         w.document->undo();
+      }
+      ASSERT_EQ(UserInterface::current, first);
+      EXPECT_EQ(w.runner->getPluginRunner()->getScriptName(), w.plugins.file("walls.lua"));
+
+      w.runFromMenu();
+      EXPECT_EQ(UserInterface::current, &w.editor);
+      EXPECT_TRUE(w.objectsOf<WallItem>().empty()) << "the later plug-in did not run";
+      auto texts = w.objectsOf<TextItem>();
+      ASSERT_EQ(texts.size(), 1u);
+      EXPECT_EQ(texts[0]->getText(), "4|Round|No|abc");
+      EXPECT_TRUE(w.document->undo());
+      EXPECT_TRUE(w.objectsOf<TextItem>().empty()) << "one undo step";
+      auto remembered = w.runner->getPluginArgs().find(echoSignature);
+      ASSERT_NE(remembered, w.runner->getPluginArgs().end());
+      EXPECT_EQ(remembered->second, (std::vector<std::string>{"4", "Round", "No", "abc"}));
+
+      // Opened again, the first plug-in offers what its menu ran with.
+      w.runner->openPlugin("echo.lua", {});
+      ASSERT_NE(w.menu(), nullptr);
+      EXPECT_EQ(w.menu()->collectValues(), (std::vector<std::string>{"4", "Round", "No", "abc"}));
+   }
+}
+
 TEST(EditorPlugins, DrawArcsMakesACurvedWallThroughItsMenu)
 {
    PluginWorld w;
