@@ -77,7 +77,7 @@ TEST(AttributeMenu, EveryKindEditsItsAttributeAndTheSavedLevelCarriesIt)
    struct Case {
       const char *line;
       std::vector<std::string> labels;
-      std::vector<std::pair<InputCode, char>> keys;  ///< on the first item
+      std::vector<std::pair<InputCode, char>> keys;  ///< from the first item
       const char *before;
       const char *after;
    };
@@ -95,9 +95,9 @@ TEST(AttributeMenu, EveryKindEditsItsAttributeAndTheSavedLevelCarriesIt)
       {"AsteroidSpawn 0 -4 25", {"Spawn Timer:"}, {{KeyLeft, 0}}, "Spawn time: 25 secs", "Spawn time: 24 secs"},
       {"SpeedZone -13 10.5 -3 10.5 1200",
        {"Speed:", "Snapping:"},
-       {{KeyRightArrow, 0}},
+       {{KeyRightArrow, 0}, {KeyDown, 0}, {KeyRightArrow, 0}},
        "Speed: 1200; Snap: No",
-       "Speed: 1300; Snap: No"},
+       "Speed: 1300; Snap: Yes"},
       {"CoreItem 0 40 -16 -4", {"Hit points:"}, {{KeyRightArrow, 0}}, "Health: 40", "Health: 41"},
    };
    for(const Case &c : cases) {

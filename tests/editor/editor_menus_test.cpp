@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 using namespace Orv;
@@ -294,6 +295,31 @@ TEST_F(EditorMenusTest, EveryGameTypesParametersFollowItsKeysWithTheLevelsValues
    EXPECT_EQ(GameParamUserInterface::getGameTypeIndex("htfgametype"), -1);
    EXPECT_EQ(GameParamUserInterface::getGameTypeIndex("NoGameType"), -1);
 
+   // The parameters each game type offers, in the order the menu lists them: the common list,
+   // Core without a score, Nexus with its two times in the score's place, Rabbit with the flag
+   // return time before the game time and the points a minute after the score.
+   const std::vector<std::string> common = {"Level Name",  "Level Descr", "Level Credits", "Levelgen Script",
+                                            "Game Time",   "Win Score",   "Grid Size",     "Min Players",
+                                            "Max Players", "Allow Engr",  "Allow Robots"};
+   auto edited = [&](std::vector<std::string> keys, const char *at, std::vector<std::string> put, int drop) {
+      auto where = std::find(keys.begin(), keys.end(), at);
+      where = keys.erase(where, where + drop);
+      keys.insert(where, put.begin(), put.end());
+      return keys;
+   };
+   const std::vector<std::vector<std::string>> expectedKeys = {
+      common,
+      common,
+      edited(common, "Win Score", {}, 1),
+      common,
+      edited(common, "Win Score", {"Nexus Time to Open", "Nexus Time Remain Open", "Nexus Win Score"}, 1),
+      edited(edited(common, "Grid Size", {"Point Earn Rate"}, 0), "Game Time", {"Flag Return Time"}, 0),
+      common,
+      common,
+      common,
+   };
+   ASSERT_EQ(expectedKeys.size(), classes.size());
+
    for(size_t i = 0; i < classes.size(); i++) {
       SCOPED_TRACE(classes[i]);
       // Rabbit's line has four words (time, score, flag return, points a minute), Nexus's four
@@ -306,6 +332,7 @@ TEST_F(EditorMenusTest, EveryGameTypesParametersFollowItsKeysWithTheLevelsValues
       params->activate(true);
       EXPECT_EQ(params->getMenuItem(0)->getValue(), GameParamUserInterface::getGameTypeDisplayNames()[i]);
       const std::vector<std::string> keys = gameType->getGameParameterKeys();
+      EXPECT_EQ(keys, expectedKeys[i]);
       ASSERT_EQ(params->getMenuItemCount(), S32(keys.size()) + 2);
       for(size_t k = 0; k < keys.size(); k++) {
          SCOPED_TRACE(keys[k]);
