@@ -3,7 +3,6 @@
 // applies them; F3 opens the game parameters, where the level's name is typed; the help key opens
 // the editor's help pages; QUIT asks "SAVE YOUR EDITS?" and N goes to the main menu without
 // writing the level; the program ends with status 0. Screenshots editor_menus_play_*.png.
-#include "support/LoopbackUdpPort.h"
 #include "support/PlayerSession.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +28,10 @@ TEST(EditorMenusPlay, TeamsParametersHelpAndQuitWithoutSaving)
    PlayerSession player;
    if(!player.canRun())
       GTEST_SKIP() << player.problem();
-   LoopbackUdpPort master;
+   // A master that answers, on this machine (one that never does says so in a box after a
+   // while, which takes the next key).
+   MasterStandIn master(player.folder().path());
+   ASSERT_FALSE(master.address().empty()) << master.output();
    player.writeKnownPlayerSettings("Maker");
    mkdir(player.file("levels").c_str(), 0755);
    ASSERT_TRUE(player.start({"-master", master.address(), "-rootdatadir", player.folder().path()})) << player.problem();
@@ -87,24 +89,18 @@ TEST(EditorMenusPlay, TeamsParametersHelpAndQuitWithoutSaving)
 
    // QUIT with the edits: the question, then N.
    ASSERT_TRUE(player.keys({"Escape"}, 500));
+   player.captureWhen("editor_menus_play_menu_again",
+                      [&](const CanvasImage &i) { return showsCenteredText(i, "EDITOR MENU", 30, centre); });
    ASSERT_TRUE(player.keys({"q"}, 500));
    CanvasImage question = player.captureWhen("editor_menus_play_quit_question", [&](const CanvasImage &i) {
       return showsCenteredText(i, "SAVE YOUR EDITS?", 30, centre);
    });
    EXPECT_TRUE(showsCenteredText(question, "SAVE YOUR EDITS?", 30, centre)) << "the question's title";
    ASSERT_TRUE(player.keys({"n"}, 800));
-   // The main menu; the master stand-in never answers, so its "WE HAVE A PROBLEM" box may
-   // have come up over the menu meanwhile (any key closes it).
    auto showsMainMenu = [&](const CanvasImage &i) {
       return showsCenteredText(i, "LEVEL EDITOR >", 23, centre, Orv::Colors::yellow);
    };
-   auto showsMasterBox = [&](const CanvasImage &i) { return showsCenteredText(i, "WE HAVE A PROBLEM", 30, centre); };
-   CanvasImage main = player.captureWhen("editor_menus_play_main_menu",
-                                         [&](const CanvasImage &i) { return showsMainMenu(i) || showsMasterBox(i); });
-   if(showsMasterBox(main)) {
-      ASSERT_TRUE(player.keys({"space"}, 500));
-      main = player.captureWhen("editor_menus_play_main_menu", showsMainMenu);
-   }
+   CanvasImage main = player.captureWhen("editor_menus_play_main_menu", showsMainMenu);
    EXPECT_TRUE(showsMainMenu(main));
    EXPECT_FALSE(exists(player.file("levels/fort.level"))) << "N writes nothing";
    EXPECT_TRUE(exists(player.file("levels/auto.save")));
