@@ -184,6 +184,12 @@ static void setnodevector(lua_State* L, Table* t, int size) {
 }
 
 void lx_resizetable(lua_State* L, Table* t, int nasize, int nhsize) {
+  if (nhsize == 0 && t->node == dummynode && nasize >= t->sizearray) {
+    // no hash part before or after (a constructor's list that outgrew its size, a table of
+    // whole-number keys): only the array part grows
+    if (nasize > t->sizearray) setarrayvector(L, t, nasize);
+    return;
+  }
   int oldasize = t->sizearray;
   int oldhsize = t->lsizenode;
   Node* nold = t->node;
@@ -225,9 +231,10 @@ Table* lx_newtable(lua_State* L, int narray, int nhash) {
   t->lsizenode = 0;
   t->hmask = 0;
   t->node = dummynode;
+  t->lastfree = dummynode;
   t->gclist = nullptr;
-  setarrayvector(L, t, narray);
-  setnodevector(L, t, nhash);
+  if (narray != 0) setarrayvector(L, t, narray);
+  if (nhash != 0) setnodevector(L, t, nhash);
   return t;
 }
 
@@ -356,10 +363,30 @@ static int unbound_search(Table* t, unsigned int j) {
 int lx_getn(Table* t) {
   unsigned int j = unsigned(t->sizearray);
   if (j > 0 && ttisnil(&t->array[j - 1])) {
+    // a binary search for a border in the array part: i holds a value (or is 0), j is nil. A step
+    // waits for its load, so on a large array three are taken at once: the slot the first tests,
+    // the two the second may test and the four the third may test are loaded together, and the
+    // bounds that the three results lead to are chosen without a branch (the same steps as one at
+    // a time, so the same border).
     unsigned int i = 0;
+    const TValue* a = t->array;
+    while (j - i >= 8) {
+      unsigned int m = (i + j) / 2, l = (i + m) / 2, r = (m + j) / 2;
+      unsigned int ll = (i + l) / 2, lr = (l + m) / 2, rl = (m + r) / 2, rr = (r + j) / 2;
+      bool nm = ttisnil(&a[m - 1]), nl = ttisnil(&a[l - 1]), nr = ttisnil(&a[r - 1]);
+      bool nll = ttisnil(&a[ll - 1]), nlr = ttisnil(&a[lr - 1]), nrl = ttisnil(&a[rl - 1]), nrr = ttisnil(&a[rr - 1]);
+      unsigned int lo = nm ? i : m, hi = nm ? m : j, m2 = nm ? l : r;
+      bool n2 = nm ? nl : nr;
+      unsigned int c3l = nm ? ll : rl, c3r = nm ? lr : rr;
+      bool n3l = nm ? nll : nrl, n3r = nm ? nlr : nrr;
+      unsigned int lo2 = n2 ? lo : m2, hi2 = n2 ? m2 : hi, m3 = n2 ? c3l : c3r;
+      bool n3 = n2 ? n3l : n3r;
+      i = n3 ? lo2 : m3;
+      j = n3 ? m3 : hi2;
+    }
     while (j - i > 1) {
       unsigned int m = (i + j) / 2;
-      if (ttisnil(&t->array[m - 1])) j = m;
+      if (ttisnil(&a[m - 1])) j = m;
       else i = m;
     }
     return int(i);
