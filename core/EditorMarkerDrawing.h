@@ -1,5 +1,6 @@
 // The level editor's markers that the object bases draw: vertex markers with their numbers, the
-// tiny vertex dots and the lettered squares of point objects.
+// tiny vertex dots and the lettered squares of point objects; and the fading of what is drawn
+// faint (the results of the level's script).
 #pragma once
 
 #include "core/Color.h"
@@ -26,6 +27,12 @@ struct TinyVertexDrawing {
    Wexor::F32 scale = 1;
    Point pos;
    bool snapping = false;
+};
+
+/// Not looks but how the looks after it are drawn: every colour at its alpha times the factor
+/// (1 draws as given), until the next one.
+struct FadeDrawing {
+   Wexor::F32 factor = 1;
 };
 
 struct LetterSquareDrawing {

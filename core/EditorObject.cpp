@@ -6,6 +6,9 @@
 #include "core/Game.h"
 #include "core/ObjectTypes.h"
 
+#include <cmath>
+#include <vector>
+
 namespace Orv {
 
 namespace {
@@ -257,7 +260,12 @@ Color EditorObject::getTeamColor(S32 teamIndex) const
 
 void EditorObject::renderInEditor(F32 scale, bool dimmed, bool preview)
 {
-   (void)dimmed;
+   // The state colour for what the object draws without colours of its own; faint, everything
+   // it draws (its own colours too) at 0.6 of its alpha.
+   Canvas *canvas = getCanvas();
+   if(dimmed)
+      canvas->paint(FadeDrawing{DimmedAlpha});
+   canvas->setColor(mSelected ? Colors::yellow : mLitUp ? Colors::white : Color(0.75f, 0.75f, 0.75f), 1);
    if(mDockItem) {
       renderDockIcon();
       labelDockItem();
@@ -270,6 +278,15 @@ void EditorObject::renderInEditor(F32 scale, bool dimmed, bool preview)
       renderEditor(scale);
       renderVertexHighlights(scale);
    }
+   if(dimmed)
+      canvas->paint(FadeDrawing{1});
+}
+
+void EditorObject::renderDockLabel(const Point &top)
+{
+   Canvas *canvas = getCanvas();
+   canvas->setColor(Colors::white, 1);
+   canvas->drawCenteredString(top.x, top.y, DockLabelSize, getOnDockName());
 }
 
 void EditorObject::renderVertexHighlights(F32 scale)
@@ -386,7 +403,11 @@ void EditorPolygon::renderDockIcon()
 }
 
 void EditorPolygon::highlightDockItem() {}
-void EditorPolygon::labelDockItem() {}
+void EditorPolygon::labelDockItem()
+{
+   // On the template's box: the rows of the dock's polygons leave no room under it.
+   renderDockLabel(mGeometry->getCentroid() - Point(0, DockLabelSize / 2));
+}
 
 void EditorPolygon::onGeomChanged()
 {
@@ -431,11 +452,39 @@ F32 SimpleLine::getEditorRadius(F32 scale)
    return 7;
 }
 
-void SimpleLine::renderDockIcon() {}
+void SimpleLine::renderDockIcon()
+{
+   Canvas *canvas = getCanvas();
+   canvas->setColor(getEditorRenderColor(), 1);
+   canvas->drawSquare(getVert(0), 5, true);
+}
+
+void SimpleLine::labelDockItem()
+{
+   renderDockLabel(getVert(0) + Point(0, 8));
+}
 
 void SimpleLine::renderEditor(F32 scale)
 {
    (void)scale;
+   // The line from "from" to "to" with an arrow head at "to": a wide faint pass under a sharp
+   // one in the state colour.
+   Canvas *canvas = getCanvas();
+   const Point from = getVert(0), to = getVert(1);
+   const F32 angle = std::atan2(to.y - from.y, to.x - from.x);
+   const std::vector<Point> lines = {
+      to,   to - Point(std::cos(angle + 0.5f), std::sin(angle + 0.5f)) * 15,
+      to,   to - Point(std::cos(angle - 0.5f), std::sin(angle - 0.5f)) * 15,
+      from, to,
+   };
+   const Color color = getEditorRenderColor();
+   const F32 width = canvas->getDefaultLineWidth();
+   canvas->setLineWidth(width * 2);
+   canvas->setColor(color, 0.35f);
+   canvas->drawPointVector(lines, DrawMode::Lines);
+   canvas->setLineWidth(width);
+   canvas->setColor(mSelected ? Colors::yellow : mLitUp ? Colors::white : color, 1);
+   canvas->drawPointVector(lines, DrawMode::Lines);
    renderEditorItem();
 }
 

@@ -89,7 +89,13 @@ public:
    void offset(const Point &d);
    Color getTeamColor(S32 teamIndex) const;
 
-   /// The editor screen's drawing entry (see the class comment).
+   /// What faint objects (the results of the level's script) are drawn at.
+   static constexpr F32 DimmedAlpha = 0.6f;
+   static constexpr F32 DockLabelSize = 9;
+
+   /// The editor screen's drawing entry: in the state colour (yellow selected, else white lit
+   /// up, else grey 0.75), everything at DimmedAlpha of its alpha when dimmed; a dock template
+   /// as its dock icon and label, in preview the in-game picture, else the editor picture.
    void renderInEditor(F32 scale, bool dimmed, bool preview);
    void renderVertexHighlights(F32 scale);
    void renderLinePolyVertices(F32 scale);
@@ -107,15 +113,22 @@ public:
    void assignNewSerialId();
 
    bool vertSelected(S32 index) const { return mGeometry && mGeometry->vertSelected(index); }
-   void selectVert(S32 index) { if(mGeometry) mGeometry->selectVert(index); }
+   void selectVert(S32 index)
+   {
+      if(mGeometry)
+         mGeometry->selectVert(index);
+   }
    bool anyVertsSelected() const { return mGeometry && mGeometry->anyVertsSelected(); }
 
 protected:
+   /// The dock name centred on top.x, its top at top.y, in the dock's label size.
+   void renderDockLabel(const Point &top);
+
    S32 mHighlightedVert = -1;
    bool mSelected = false;
    bool mLitUp = false;
    bool mDockItem = false;
-   bool mIsBeingEdited = false;   ///< the further flag kept for the editor
+   bool mIsBeingEdited = false;  ///< the further flag kept for the editor
    S32 mSerialId;
 };
 
@@ -169,7 +182,9 @@ public:
    Point getInitialPlacementOffset(F32 gridSize) override;
    /// 7 at any scale.
    F32 getEditorRadius(F32 scale) override;
+   /// A filled square of half-size 5 at vertex 0 in the editor colour.
    void renderDockIcon() override;
+   void labelDockItem() override;
    void renderEditor(F32 scale) override;
 };
 

@@ -57,14 +57,28 @@ void emitRect(DrawBackend *b, F32 left, F32 top, F32 right, F32 bottom, Primitiv
 
 }  // namespace
 
+namespace {
+F32 gAlphaFactor = 1;
+}
+
 void setColor(const Color &color, F32 alpha)
 {
-   backend()->setColor(color.r, color.g, color.b, alpha);
+   backend()->setColor(color.r, color.g, color.b, alpha * gAlphaFactor);
 }
 
 void setColor(F32 r, F32 g, F32 b, F32 alpha)
 {
-   backend()->setColor(r, g, b, alpha);
+   backend()->setColor(r, g, b, alpha * gAlphaFactor);
+}
+
+void setAlphaFactor(F32 factor)
+{
+   gAlphaFactor = factor;
+}
+
+F32 getAlphaFactor()
+{
+   return gAlphaFactor;
 }
 
 void emitVertex(const Point &p)

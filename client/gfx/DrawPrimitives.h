@@ -23,6 +23,10 @@ constexpr F32 CurveStep = 0.2f;
 // ---- drawing state -----------------------------------------------------------------------------
 void setColor(const Color &color, F32 alpha = 1);
 void setColor(F32 r, F32 g, F32 b, F32 alpha = 1);
+/// Every colour set from now on is drawn at its alpha times the factor (1, as at the start: as
+/// given). The level editor draws the results of its scripts faint with it.
+void setAlphaFactor(F32 factor);
+F32 getAlphaFactor();
 /// One vertex inside a begin/end pair.
 void emitVertex(const Point &p);
 void emitVertex(F32 x, F32 y);

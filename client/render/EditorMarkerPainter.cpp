@@ -46,9 +46,15 @@ void paintLetterSquare(Canvas &, const LetterSquareDrawing &d)
    renderLetterSquare(d.color, d.pos, d.letterColor, d.letter);
 }
 
+void paintFade(Canvas &, const FadeDrawing &d)
+{
+   setAlphaFactor(d.factor);
+}
+
 const PainterRegistration<VertexDrawing> vertexPainter(&paintVertex);
 const PainterRegistration<TinyVertexDrawing> tinyVertexPainter(&paintTinyVertex);
 const PainterRegistration<LetterSquareDrawing> letterSquarePainter(&paintLetterSquare);
+const PainterRegistration<FadeDrawing> fadePainter(&paintFade);
 
 }  // namespace
 

@@ -494,6 +494,11 @@ void EngineeredItem::onGeomChanged()
    EditorObject::onGeomChanged();
 }
 
+void EngineeredItem::labelDockItem()
+{
+   renderDockLabel(getPos() + Point(0, 11));
+}
+
 Point EngineeredItem::mountToWall(const Point &pos, GridDatabase *wallEdgeDatabase, GridDatabase *wallSegmentDatabase)
 {
    // The outline's edges first, so that an item never stands on a segment's side inside

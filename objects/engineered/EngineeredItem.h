@@ -99,6 +99,9 @@ public:
    /// Turrets have no beam.
    void findForceFieldEnd() override {}
 
+   /// The dock name under the dock icon.
+   void labelDockItem() override;
+
    // ---- health ----------------------------------------------------------------------------------------
    bool isEnabled() const { return mHealth >= DisabledLevel; }
    /// Self-healing, run on the server's main-loop tick: 10 % a heal period, while the level gives a

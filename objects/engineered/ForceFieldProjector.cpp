@@ -144,6 +144,14 @@ void ForceFieldProjector::renderItem(const Point &pos)
    getCanvas()->paint(ForceFieldProjectorDrawing{mOutline, getDrawColor(), isEnabled()});
 }
 
+void ForceFieldProjector::renderDockIcon()
+{
+   // Its base 5 units below the row's centre, its tip 10 above.
+   std::vector<Point> outline;
+   getForceFieldProjectorGeometry(getPos() + Point(0, 5), Point(0, -1), outline);
+   getCanvas()->paint(ForceFieldProjectorDrawing{outline, getDrawColor(), true});
+}
+
 const char *ForceFieldProjector::getEditorHelpString()
 {
    return "Creates a force field that lets only team members pass. [F]";

@@ -50,6 +50,8 @@ public:
    /// A snapped projector finds its beam's end first.
    void onGeomChanged() override;
    void renderItem(const Point &pos) override;
+   /// The projector standing up in the dock's row in its team colour.
+   void renderDockIcon() override;
 
    const char *getEditorHelpString() override;
    const char *getPrettyNamePlural() override;

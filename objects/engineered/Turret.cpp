@@ -271,6 +271,18 @@ void Turret::renderItem(const Point &pos)
    getCanvas()->paint(TurretDrawing{getDrawColor(), pos, mAnchorNormal, isEnabled(), mHealth, mAimAngle});
 }
 
+void Turret::renderDockIcon()
+{
+   Canvas *canvas = getCanvas();
+   canvas->pushTransform();
+   canvas->translate(getPos());
+   canvas->scale(DockIconScale);
+   // Its base 9 units below the row's centre, its head as far above.
+   const Point up(0, -1);
+   canvas->paint(TurretDrawing{getDrawColor(), Point(0, 9 / DockIconScale), up, true, 1, std::atan2(up.y, up.x)});
+   canvas->popTransform();
+}
+
 const char *Turret::getEditorHelpString()
 {
    return "Creates shooting turret.  Can be on a team, neutral, or \"hostile to all\". [Y]";

@@ -53,6 +53,8 @@ public:
    void idle(IdleCallPath path) override;
    void onGeomChanged() override;
    void renderItem(const Point &pos) override;
+   /// The turret at two fifths of its size, standing up in the dock's row in its team colour.
+   void renderDockIcon() override;
 
    const char *getEditorHelpString() override;
    const char *getPrettyNamePlural() override;
@@ -60,6 +62,8 @@ public:
    const char *getOnScreenName() override;
 
    WEXOR_DECLARE_CLASS(Turret)
+
+   static constexpr F32 DockIconScale = 0.4f;
 
 private:
    /// The aim point (relative to the barrel's base) of the nearest target the turret can hit,

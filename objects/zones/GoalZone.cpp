@@ -136,7 +136,7 @@ void GoalZone::readUpdate(GhostConnection *connection, BitStream *stream, GhostU
    }
 }
 
-void GoalZone::render()
+GoalZoneDrawing GoalZone::shapeDrawing()
 {
    GoalZoneDrawing drawing;
    drawing.teamColor = getTeamColor(mTeam);
@@ -144,6 +144,12 @@ void GoalZone::render()
       drawing.outline = *outline;
    if(const std::vector<Point> *fill = mGeometry->getFill())
       drawing.fill = *fill;
+   return drawing;
+}
+
+void GoalZone::render()
+{
+   GoalZoneDrawing drawing = shapeDrawing();
    drawing.labelPoint = mGeometry->getCentroid();
    drawing.labelAngle = mGeometry->getLabelAngle();
    if(Game *game = getGame()) {
@@ -156,6 +162,13 @@ void GoalZone::render()
    }
    drawing.flashing = (mFlashCount & 1) != 0;
    drawing.flashLevel = mFlashCount > 0 ? F32(mFlashTimer.getCurrent()) * 0.002f : 0;
+   getCanvas()->paint(drawing);
+}
+
+void GoalZone::renderDockIcon()
+{
+   GoalZoneDrawing drawing = shapeDrawing();
+   drawing.labelled = false;
    getCanvas()->paint(drawing);
 }
 

@@ -10,6 +10,8 @@
 
 namespace Orv {
 
+struct GoalZoneDrawing;
+
 class GoalZone : public EditorPolygon {
    typedef EditorPolygon Parent;
 
@@ -46,6 +48,8 @@ public:
    void readUpdate(Wexor::GhostConnection *connection, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
    using GameObject::render;
    void render() override;
+   /// Its shape in its team colour, without the label.
+   void renderDockIcon() override;
 
    /// A new owner (the game types change it): sent to the clients, which flash the zone.
    void setTeam(S32 team);
@@ -65,6 +69,9 @@ public:
    WEXOR_DECLARE_CLASS(GoalZone)
 
 private:
+   /// Team colour, outline and fill: what the game picture and the dock icon share.
+   GoalZoneDrawing shapeDrawing();
+
    bool mHasFlag = false;
    S32 mScore = 1;   ///< the data of a scored goal (soccer)
    S32 mFlashCount = 0;

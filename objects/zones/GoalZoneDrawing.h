@@ -19,6 +19,7 @@ struct GoalZoneDrawing {
    Wexor::F32 flashLevel = 0;
    Wexor::F32 glowFraction = 0;
    bool oldFlashStyle = false;
+   bool labelled = true;  ///< with its "GOAL" label (the dock icon has none)
 };
 
 }  // namespace Orv

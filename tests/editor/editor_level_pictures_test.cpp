@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 using namespace Orv;
@@ -106,20 +107,21 @@ TEST(EditorLevelPictures, ZonesAreFilledAndASelectedOneIsOutlined)
          EXPECT_TRUE(filled) << "its area";
          EXPECT_EQ(selected, yellowOutline) << "the selection outline";
       }
-      // The zone's own picture and label stay out of the dock's narrow column (a zone class
-      // without a dock picture of its own falls back on its corners).
+      // As a dock template the zone stays inside its box of the dock's narrow column (the game
+      // picture's label would run out of it).
       zone->setSelected(false);
-      if(std::string(zone->getOnScreenName()) == "Goal") {
-         size_t corners = 0;
-         {
-            RecordingDrawBackend marks;
-            zone->renderLinePolyVertices(1);
-            corners = marks.primitives.size();
+      std::unique_ptr<EditorObject> dockItem(zone->newCopy());
+      dockItem->prepareForDock(client.game.get(), Point(760, 470), zone->getTeam());
+      RecordingDrawBackend dock;
+      dockItem->renderDockIcon();
+      EXPECT_FALSE(dock.primitives.empty());
+      for(const RecordedPrimitive &p : dock.primitives)
+         for(const Point &v : p.placed) {
+            EXPECT_GE(v.x, 760 - 20 - 2) << "the dock picture";
+            EXPECT_LE(v.x, 760 + 20 + 2) << "the dock picture";
+            EXPECT_GE(v.y, 470 - 2) << "the dock picture";
+            EXPECT_LE(v.y, 470 + 16 + 2) << "the dock picture";
          }
-         RecordingDrawBackend dock;
-         zone->renderDockIcon();
-         EXPECT_EQ(corners, dock.primitives.size()) << "the game picture in the dock";
-      }
    }
    client.game->setCanvas(nullptr);
 }

@@ -53,11 +53,12 @@ GoalZoneColors getGoalZoneColors(const Color &teamColor, bool flashing, F32 glow
 
 void renderGoalZone(const Color &teamColor, const std::vector<Point> &outline, const std::vector<Point> &fill,
                     const Point &labelPoint, F32 labelAngle, bool flashing, F32 glowFraction, F32 flashPhase,
-                    bool glowing)
+                    bool glowing, bool labelled)
 {
    const GoalZoneColors colors = getGoalZoneColors(teamColor, flashing, glowFraction, flashPhase, glowing);
    drawFilledPolygon(colors.fill, fill, outline, colors.outline);
-   renderZoneLabel(labelPoint, labelAngle, "GOAL");
+   if(labelled)
+      renderZoneLabel(labelPoint, labelAngle, "GOAL");
 }
 
 void renderSlipZone(const std::vector<Point> &outline, const std::vector<Point> &fill, const Point &centre)
@@ -91,7 +92,7 @@ void paintGoalZone(Canvas &, const GoalZoneDrawing &d)
    // The old flash style (the OldGoalFlash setting, on by default) is the glowing one; the other
    // pulses with the flash level.
    renderGoalZone(d.teamColor, d.outline, d.fill, d.labelPoint, d.labelAngle, d.flashing, d.glowFraction, d.flashLevel,
-                  d.oldFlashStyle);
+                  d.oldFlashStyle, d.labelled);
 }
 
 void paintSlipZone(Canvas &, const SlipZoneDrawing &d)

@@ -23,10 +23,10 @@ struct GoalZoneColors {
 };
 GoalZoneColors getGoalZoneColors(const Color &teamColor, bool flashing, F32 glowFraction, F32 flashPhase, bool glowing);
 
-/// Filled and outlined in the goal zone's colours, labelled "GOAL".
+/// Filled and outlined in the goal zone's colours, labelled "GOAL" unless not labelled.
 void renderGoalZone(const Color &teamColor, const std::vector<Point> &outline, const std::vector<Point> &fill,
                     const Point &labelPoint, F32 labelAngle, bool flashing, F32 glowFraction, F32 flashPhase,
-                    bool glowing);
+                    bool glowing, bool labelled = true);
 
 /// Dark green with the cyan warning "CAUTION - SLIPPERY!" centred on the centre.
 void renderSlipZone(const std::vector<Point> &outline, const std::vector<Point> &fill, const Point &centre);
