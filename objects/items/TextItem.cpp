@@ -110,6 +110,9 @@ void TextItem::updateExtent()
    Rect extent(base, top);
    extent.unionPoint(base + dir * length);
    extent.unionPoint(top + dir * length);
+   // The line's second point too: the editor finds a vertex to drag through the extent, and a
+   // line may reach past its text (scaled, or written so by hand).
+   extent.unionPoint(getVert(1));
    setExtent(extent);
 }
 
@@ -153,9 +156,18 @@ void TextItem::render()
       getCanvas()->paint(TextItemDrawing{getVert(0), getVert(1), mSize, mText, getTeamColor(mTeam)});
 }
 
+void TextItem::onGeomChanging()
+{
+   // A vertex of the line is being dragged: the line is the text's size handle.
+   Parent::onGeomChanging();
+   fitSize();
+}
+
 void TextItem::onGeomChanged()
 {
-   fitSize();
+   // Moved, copied, pasted, mirrored, rotated or scaled as a whole, or added to the level: the
+   // text keeps its size and only its box follows.
+   updateExtent();
 }
 
 void TextItem::newObjectFromDock(F32 gridSize)

@@ -1,5 +1,8 @@
 // A text that a level lays along a line on the map, for one team or for everybody. It collides
-// with nothing; its size follows the line's length in the editor, and its extent (for the grid
+// with nothing. The game draws it from the line's start toward its second point at its own size;
+// in the editor the line is also the size handle: the size is fitted to the line's length when
+// the item comes from the dock, when a vertex of the line is dragged and when the text is edited,
+// and kept when the item is moved, copied or transformed as a whole. Its extent (for the grid
 // database and scoping) is the box of the drawn text, measured with the stroke font's metrics.
 #pragma once
 
@@ -34,7 +37,7 @@ public:
 
    /// Size from the line's length and the text's width, clamped into 10..255.
    void fitSize();
-   /// The box of the drawn text's rectangle.
+   /// The box of the drawn text's rectangle, stretched to hold the line's second point.
    void updateExtent();
 
    F32 getSize() const { return mSize; }
@@ -51,6 +54,9 @@ public:
    void onAddedToGame(Game *game) override;
    using GameObject::render;
    void render() override;
+   /// A vertex dragged: the size is fitted to the line.
+   void onGeomChanging() override;
+   /// The size stays; the extent follows the points.
    void onGeomChanged() override;
 
    Color getEditorRenderColor() override;
