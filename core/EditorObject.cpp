@@ -120,7 +120,13 @@ std::string EditorObject::toLevelCode(F32 gridSize) const
 
 void EditorObject::renderDockIcon() {}
 void EditorObject::labelDockItem() {}
-void EditorObject::highlightDockItem() {}
+
+void EditorObject::highlightDockItem()
+{
+   Canvas *canvas = getCanvas();
+   canvas->setColor(Colors::white, 1);
+   canvas->drawSquare(getVert(0), F32(getDockRadius()), false);
+}
 
 void EditorObject::onGeomChanging()
 {
@@ -291,7 +297,23 @@ void EditorObject::renderDockLabel(const Point &top)
 
 void EditorObject::renderVertexHighlights(F32 scale)
 {
-   (void)scale;
+   // A square as large as the mouse's reach around each selected or highlighted vertex, and
+   // around a point object that is selected or lit up as a whole: yellow for what is selected,
+   // white for what is only under the mouse.
+   if(!(scale > 0))
+      return;
+   Canvas *canvas = getCanvas();
+   const S32 count = getVertCount();
+   const bool anySelected = anyVertsSelected();
+   const F32 halfSize = getEditorRadius(scale) / scale;
+   const Point offset = getEditorSelectionOffset(scale);
+   for(S32 i = 0; i < count; i++) {
+      const bool selected = vertSelected(i);
+      if(!selected && i != mHighlightedVert && !(count == 1 && (mSelected || mLitUp)))
+         continue;
+      canvas->setColor(selected || (mSelected && !anySelected) ? Colors::yellow : Colors::white, 1);
+      canvas->drawSquare(getVert(i) + offset, halfSize, false);
+   }
 }
 
 void EditorObject::renderLinePolyVertices(F32 scale)
@@ -402,7 +424,18 @@ void EditorPolygon::renderDockIcon()
    renderOutlineAndVertices(*this, 1);
 }
 
-void EditorPolygon::highlightDockItem() {}
+void EditorPolygon::highlightDockItem()
+{
+   const std::vector<Point> *outline = mGeometry->getOutline();
+   if(!outline || outline->empty())
+      return;
+   Canvas *canvas = getCanvas();
+   canvas->setLineWidth(1.5f * canvas->getDefaultLineWidth());
+   canvas->setColor(Colors::white, 1);
+   canvas->drawPointVector(*outline, DrawMode::LineLoop);
+   canvas->setLineWidth(canvas->getDefaultLineWidth());
+}
+
 void EditorPolygon::labelDockItem()
 {
    // On the template's box: the rows of the dock's polygons leave no room under it.

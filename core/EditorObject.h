@@ -48,6 +48,7 @@ public:
    virtual std::string toLevelCode(F32 gridSize) const;
    virtual void renderDockIcon();
    virtual void labelDockItem();
+   /// A lit-up template: a white square of half-size getDockRadius around vertex 0.
    virtual void highlightDockItem();
    /// While vertices are dragged: a polygon first runs onGeomChanged; then onPointsChanged.
    virtual void onGeomChanging();
@@ -97,6 +98,10 @@ public:
    /// up, else grey 0.75), everything at DimmedAlpha of its alpha when dimmed; a dock template
    /// as its dock icon and label, in preview the in-game picture, else the editor picture.
    void renderInEditor(F32 scale, bool dimmed, bool preview);
+   /// A square of half-size getEditorRadius(scale) / scale around each selected or highlighted
+   /// vertex, and around a point object's vertex while the object is selected or lit up (moved by
+   /// getEditorSelectionOffset); yellow for a selected vertex or a selected object none of whose
+   /// vertices is selected, else white.
    void renderVertexHighlights(F32 scale);
    void renderLinePolyVertices(F32 scale);
 
@@ -161,6 +166,7 @@ public:
    Point getInitialPlacementOffset(F32 gridSize) override;
    void renderEditor(F32 scale) override;
    void renderDockIcon() override;
+   /// The outline at the thick width in white.
    void highlightDockItem() override;
    void labelDockItem() override;
    void onGeomChanged() override;

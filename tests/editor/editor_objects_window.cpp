@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 using namespace Orv;
@@ -192,4 +193,73 @@ TEST_F(EditorObjectsWindow, ScriptResultsAreDrawnFaintAndTheLevelAtFullStrength)
 
    // Nothing faint is left behind for the next frame's drawing.
    EXPECT_EQ(getAlphaFactor(), 1);
+}
+
+TEST_F(EditorObjectsWindow, TeleporterLinesAndTheMarksOfSelectedAndLitObjects)
+{
+   if(!screen.ok())
+      GTEST_SKIP() << screen.problem();
+   ASSERT_TRUE(window->ok()) << window->problem();
+   // Two teleporters (the upper one selected), a selected spawn, a selected turret on the
+   // bottom of a wall and a spy bug under the mouse; all off the grid's axes.
+   open("GameType 10 8\nTeam Blue 0 0 1\n"
+        "Teleporter -2.45 1.55 -0.55 1.55\nTeleporter -2.45 -1.45 -0.55 -1.45\nSpawn 0 0.55 -1.45\n"
+        "PolyWall 1.2 0.3 2.6 0.3 2.6 1 1.2 1\nTurret 0 1.9 1\nSpyBug 0 0.55 1.55\n");
+   EditorObject *lowerTeleporter = nullptr, *upperTeleporter = nullptr, *spawn = nullptr, *turret = nullptr,
+                *spyBug = nullptr;
+   for(EditorObject *object : document->getObjects()) {
+      const std::string name = object->getOnScreenName();
+      if(name == "Teleport")
+         (object->getVert(0).y > 0 ? lowerTeleporter : upperTeleporter) = object;
+      else if(name == "Spawn")
+         spawn = object;
+      else if(name == "Turret")
+         turret = object;
+      else if(name == "Spy Bug")
+         spyBug = object;
+   }
+   ASSERT_TRUE(lowerTeleporter && upperTeleporter && spawn && turret && spyBug);
+   upperTeleporter->setSelected(true);
+   spawn->setSelected(true);
+   turret->setSelected(true);
+   spyBug->setLitUp(true);
+   spyBug->setHighlightedVert(0);
+   const CanvasImage image = frame("editor_objects_marks");
+
+   auto isGreen = [](Rgb p) { return p.g >= 200 && p.r < 90 && p.b < 90; };
+   auto isYellow = [](Rgb p) { return p.r >= 200 && p.g >= 200 && p.b < 90; };
+   auto isWhite = [](Rgb p) { return p.r >= 200 && p.g >= 200 && p.b >= 200; };
+   // Whether a pixel of the kind lies within 2 pixels of the point.
+   auto near = [&](Point at, auto kind) {
+      for(int y = int(at.y) - 2; y <= int(at.y) + 2; y++)
+         for(int x = int(at.x) - 2; x <= int(at.x) + 2; x++)
+            if(kind(image.at(x, y)))
+               return true;
+      return false;
+   };
+   auto canvasPoint = [&](EditorObject *object, S32 vertex) {
+      return document->levelToCanvas(object->getVert(vertex) + object->getEditorSelectionOffset(document->scale));
+   };
+
+   // The teleporters' lines: green, and yellow for the selected one, halfway along and by the
+   // arrow head (a stroke 15 units long, half a radian off the line, from the destination).
+   for(auto [teleporter, color] : {std::pair{lowerTeleporter, +isGreen}, std::pair{upperTeleporter, +isYellow}}) {
+      SCOPED_TRACE(teleporter == upperTeleporter ? "selected" : "plain");
+      const Point from = canvasPoint(teleporter, 0), to = canvasPoint(teleporter, 1);
+      EXPECT_TRUE(near((from + to) * 0.5f, color)) << lastPath;
+      const Point barb = to - Point(std::cos(0.5f), std::sin(0.5f)) * (15 * document->scale * 0.5f);
+      EXPECT_TRUE(near(barb, color)) << lastPath;
+      // Nothing of the line beyond the destination.
+      EXPECT_FALSE(near(to + Point(12, 0), color)) << lastPath;
+   }
+   // The squares where the mouse reaches: the selected spawn's and turret's yellow, the spy
+   // bug's white, on each side's middle; the turret's out from its wall.
+   for(auto [object, color] : {std::pair{spawn, +isYellow}, std::pair{turret, +isYellow}, std::pair{spyBug, +isWhite}}) {
+      SCOPED_TRACE(object->getOnScreenName());
+      const Point centre = canvasPoint(object, 0);
+      const F32 half = object->getEditorRadius(document->scale);
+      for(Point side : {Point(half, 0), Point(-half, 0), Point(0, half), Point(0, -half)})
+         EXPECT_TRUE(near(centre + side, color)) << lastPath;
+   }
+   EXPECT_GT(canvasPoint(turret, 0).y, document->levelToCanvas(turret->getVert(0)).y + 5) << "out from the wall";
 }
