@@ -1,4 +1,7 @@
 // Grid database queries with 10 000 objects: screen-sized area queries and line-of-sight rays.
+// BM_CrowdedMoves: what a crowded fight asks of the grid, 127 ships packed into 400 by 400
+// units (a few cells, each holding dozens of entries) among walls and bullets, every ship
+// searching around itself and then moving a little, as a server tick's collision searches do.
 #include "core/GridDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -123,6 +126,51 @@ void BM_MoveObject(benchmark::State &state)
    state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MoveObject);
+
+void BM_CrowdedMoves(benchmark::State &state)
+{
+   GridDatabase db;
+   std::mt19937 rng(127);
+   std::uniform_real_distribution<F32> around(-200, 200), wide(-2000, 2000), step(-4, 4);
+   std::vector<std::unique_ptr<BoxObject>> ships, others;
+   const Point centre(2300, 2400);  // a corner of four cells
+   const F32 half = 34;             // a ship's extent: its radius and a margin
+   for(int i = 0; i < 127; i++) {
+      ships.push_back(std::make_unique<BoxObject>(10));
+      Point p = centre + Point(around(rng), around(rng));
+      ships.back()->addToDatabase(&db, Rect(p - Point(half, half), p + Point(half, half)));
+   }
+   for(int i = 0; i < 300; i++) {
+      bool wall = i % 3 == 0;
+      others.push_back(std::make_unique<BoxObject>(wall ? 2 : 11));
+      Point p = centre + Point(wide(rng), wide(rng));
+      F32 w = wall ? 300 : 4;
+      others.back()->addToDatabase(&db, Rect(p, p + Point(w, wall ? 20 : 4)));
+   }
+   // Each ship steps back and forth, so that every iteration sees the same crowd.
+   std::vector<Point> steps;
+   for(size_t i = 0; i < ships.size(); i++)
+      steps.emplace_back(step(rng), step(rng));
+   Vector<DatabaseObject *> found;
+   size_t total = 0;
+   F32 sign = 1;
+   for(auto _ : state) {
+      for(size_t i = 0; i < ships.size(); i++) {
+         BoxObject *ship = ships[i].get();
+         Rect r = ship->getExtent();
+         found.clear();
+         Rect query(r.getCenter() - Point(28, 28), r.getCenter() + Point(28, 28));
+         db.findObjects(anyType, found, query);
+         total += found.size();
+         Point d = steps[i] * sign;
+         ship->setExtent(Rect(r.min + d, r.max + d));
+      }
+      sign = -sign;
+   }
+   state.counters["found/search"] = (F64)total / F64(state.iterations()) / 127;
+   state.SetItemsProcessed(state.iterations() * 127);
+}
+BENCHMARK(BM_CrowdedMoves);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 #include <new>
 #include <type_traits>
 
@@ -21,48 +22,82 @@ U32 gEntryCount = 0;
 
 }  // namespace
 
-/// One object's place in one bucket. The type and extent are the object's, kept here so that a
-/// query reads only the bucket; setExtent and setObjectTypeNumber keep them up to date.
-struct GridEntry {
-   Rect extent;
+/// What a query tests of an entry: its object's extent as {min.x, min.y, -max.x, -max.y}, so that
+/// strict overlap with a box is one four-wide "less than" against {max.x, max.y, -min.x, -min.y}
+/// (negation is exact, and a NaN fails both forms).
+struct alignas(16) GridKey {
+   F32 v[4];
+   void set(const Rect &extent)
+   {
+      v[0] = extent.min.x;
+      v[1] = extent.min.y;
+      v[2] = -extent.max.x;
+      v[3] = -extent.max.y;
+   }
+};
+
+/// The object and type of an entry; the type is the object's, kept here so that a query reads
+/// only the bucket. setExtent and setObjectTypeNumber keep key and type up to date.
+struct GridItem {
    DatabaseObject *object;
    U8 type;
 };
 
-static_assert(std::is_trivially_copyable_v<GridEntry>, "bucket arrays move their entries as bytes");
+static_assert(std::is_trivially_copyable_v<GridKey> && std::is_trivially_copyable_v<GridItem>,
+              "bucket arrays move their entries as bytes");
 
-/// A bucket's entries, oldest first: queries walk them from the newest, and a removal keeps the
+/// A bucket's entries, oldest first, as two arrays in one block (the keys a query reads, then the
+/// items it reads only for a hit): queries walk them from the newest, and a removal keeps the
 /// others' order, so results come in the order of insertion, newest first, within a cell.
 struct GridBucket {
-   GridEntry *entries = nullptr;
+   GridKey *keys = nullptr;
+   GridItem *items = nullptr;
    U32 count = 0;
    U32 capacity = 0;
 
-   GridEntry *find(const DatabaseObject *object)
+   /// The object's entry, looked for first at `hint` (where it was last seen).
+   S32 find(const DatabaseObject *object, U32 hint) const
    {
+      if(hint < count && items[hint].object == object)
+         return S32(hint);
       for(U32 i = count; i-- > 0;)
-         if(entries[i].object == object)
-            return &entries[i];
-      return nullptr;
+         if(items[i].object == object)
+            return S32(i);
+      return -1;
    }
-   void append(DatabaseObject *object, const Rect &extent, U8 type)
+   /// The new entry's index.
+   U32 append(DatabaseObject *object, const Rect &extent, U8 type)
    {
       if(count == capacity) {
-         capacity = capacity ? capacity * 2 : 8;
-         GridEntry *grown = static_cast<GridEntry *>(std::realloc(entries, sizeof(GridEntry) * capacity));
-         if(!grown)
+         U32 grown = capacity ? capacity * 2 : 8;
+         // malloc's blocks are aligned for any scalar (16 bytes here), so the keys are too.
+         char *block = static_cast<char *>(std::malloc((sizeof(GridKey) + sizeof(GridItem)) * grown));
+         if(!block)
             throw std::bad_alloc();
-         entries = grown;
+         GridKey *newKeys = reinterpret_cast<GridKey *>(block);
+         GridItem *newItems = reinterpret_cast<GridItem *>(block + sizeof(GridKey) * grown);
+         if(count) {
+            std::memcpy(newKeys, keys, sizeof(GridKey) * count);
+            std::memcpy(newItems, items, sizeof(GridItem) * count);
+         }
+         std::free(keys);
+         keys = newKeys;
+         items = newItems;
+         capacity = grown;
       }
-      entries[count++] = GridEntry{extent, object, type};
+      keys[count].set(extent);
+      items[count] = GridItem{object, type};
       gEntryCount++;
+      return count++;
    }
-   void remove(const DatabaseObject *object)
+   void remove(const DatabaseObject *object, U32 hint)
    {
-      GridEntry *entry = find(object);
-      if(!entry)
+      S32 at = find(object, hint);
+      if(at < 0)
          return;
-      std::memmove(entry, entry + 1, sizeof(GridEntry) * (count - U32(entry - entries) - 1));
+      U32 later = count - U32(at) - 1;
+      std::memmove(keys + at, keys + at + 1, sizeof(GridKey) * later);
+      std::memmove(items + at, items + at + 1, sizeof(GridItem) * later);
       count--;
       gEntryCount--;
    }
@@ -101,7 +136,8 @@ void DatabaseObject::setObjectTypeNumber(U8 typeNumber)
    }
    mObjectTypeNumber = typeNumber;
    if(mDatabase)
-      mDatabase->forEachEntry(this, mExtent, [typeNumber](GridEntry &entry) { entry.type = typeNumber; });
+      mDatabase->forEachEntry(this, mExtent,
+                              [typeNumber](GridBucket &bucket, U32 i) { bucket.items[i].type = typeNumber; });
 }
 
 DatabaseObject::~DatabaseObject()
@@ -157,16 +193,15 @@ void DatabaseObject::setExtent(const Rect &extent)
 {
    if(mDatabase) {
       mDatabase->noteChange();
-      bool moved = GridDatabase::cellOf(extent.min.x) != GridDatabase::cellOf(mExtent.min.x) ||
-         GridDatabase::cellOf(extent.min.y) != GridDatabase::cellOf(mExtent.min.y) ||
-         GridDatabase::cellOf(extent.max.x) != GridDatabase::cellOf(mExtent.max.x) ||
-         GridDatabase::cellOf(extent.max.y) != GridDatabase::cellOf(mExtent.max.y);
-      if(moved) {
+      if(!GridDatabase::sameCells(extent, mExtent)) {
          mDatabase->removeEntries(this, mExtent);
          mDatabase->insertEntries(this, extent);
       }
-      else
-         mDatabase->forEachEntry(this, mExtent, [&extent](GridEntry &entry) { entry.extent = extent; });
+      else {
+         GridKey key;
+         key.set(extent);
+         mDatabase->forEachEntry(this, mExtent, [&key](GridBucket &bucket, U32 i) { bucket.keys[i] = key; });
+      }
    }
    mExtent = extent;
 }
@@ -195,7 +230,7 @@ GridDatabase::~GridDatabase()
    delete mWallSegmentManager;
    mWallSegmentManager = nullptr;
    for(S32 i = 0; i < BucketRowCount * BucketRowCount; i++)
-      std::free(mBuckets[i].entries);
+      std::free(mBuckets[i].keys);
    delete[] mBuckets;
 }
 
@@ -209,13 +244,33 @@ U32 GridDatabase::getEntryCount()
    return gEntryCount;
 }
 
+GridDatabase::CellRange GridDatabase::cellsOf(const Rect &extent)
+{
+   // All four truncated at once; a coordinate out of the 32-bit range (or NaN) comes back as
+   // the "indefinite" integer, and then cellOf's clamping decides all four.
+   const __m128i truncated = _mm_cvttps_epi32(_mm_setr_ps(extent.min.x, extent.min.y, extent.max.x, extent.max.y));
+   CellRange r;
+   if(_mm_movemask_epi8(_mm_cmpeq_epi32(truncated, _mm_set1_epi32(S32(0x80000000u)))) != 0) {
+      r.minX = cellOf(extent.min.x);
+      r.minY = cellOf(extent.min.y);
+      r.maxX = cellOf(extent.max.x);
+      r.maxY = cellOf(extent.max.y);
+      return r;
+   }
+   static_assert(sizeof(CellRange) == 16, "four cells in a row");
+   _mm_storeu_si128(reinterpret_cast<__m128i *>(&r), _mm_srai_epi32(truncated, BucketWidthBitShift));
+   return r;
+}
+
+bool GridDatabase::sameCells(const Rect &a, const Rect &b)
+{
+   CellRange ca = cellsOf(a), cb = cellsOf(b);
+   return ca.minX == cb.minX && ca.minY == cb.minY && ca.maxX == cb.maxX && ca.maxY == cb.maxY;
+}
+
 GridDatabase::CellRange GridDatabase::cellRange(const Rect &extent)
 {
-   CellRange r;
-   r.minX = cellOf(extent.min.x);
-   r.minY = cellOf(extent.min.y);
-   r.maxX = cellOf(extent.max.x);
-   r.maxY = cellOf(extent.max.y);
+   CellRange r = cellsOf(extent);
    if((U32)(r.maxX - r.minX) >= (U32)BucketRowCount)
       r.maxX = r.minX + BucketMask;
    if((U32)(r.maxY - r.minY) >= (U32)BucketRowCount)
@@ -226,6 +281,7 @@ GridDatabase::CellRange GridDatabase::cellRange(const Rect &extent)
 void GridDatabase::insertEntries(DatabaseObject *object, const Rect &extent)
 {
    CellRange r = cellRange(extent);
+   object->mEntryHint = bucketAt(r.minX, r.minY).count;  // where its first entry goes
    for(S32 x = r.minX; x <= r.maxX; x++)
       for(S32 y = r.minY; y <= r.maxY; y++)
          bucketAt(x, y).append(object, extent, object->mObjectTypeNumber);
@@ -236,17 +292,22 @@ void GridDatabase::removeEntries(DatabaseObject *object, const Rect &extent)
    CellRange r = cellRange(extent);
    for(S32 x = r.minX; x <= r.maxX; x++)
       for(S32 y = r.minY; y <= r.maxY; y++)
-         bucketAt(x, y).remove(object);
+         bucketAt(x, y).remove(object, object->mEntryHint);
 }
 
-template <class Change>
-void GridDatabase::forEachEntry(DatabaseObject *object, const Rect &extent, Change change)
+template <class Change> void GridDatabase::forEachEntry(DatabaseObject *object, const Rect &extent, Change change)
 {
    CellRange r = cellRange(extent);
    for(S32 x = r.minX; x <= r.maxX; x++)
-      for(S32 y = r.minY; y <= r.maxY; y++)
-         if(GridEntry *entry = bucketAt(x, y).find(object))
-            change(*entry);
+      for(S32 y = r.minY; y <= r.maxY; y++) {
+         GridBucket &bucket = bucketAt(x, y);
+         S32 at = bucket.find(object, object->mEntryHint);
+         if(at < 0)
+            continue;
+         if(x == r.minX && y == r.minY)
+            object->mEntryHint = U32(at);  // earlier removals in the bucket moved it down
+         change(bucket, U32(at));
+      }
 }
 
 void GridDatabase::addToDatabase(DatabaseObject *object, const Rect &extent)
@@ -322,18 +383,18 @@ void GridDatabase::bucketQuery(const Rect &extents, Vector<DatabaseObject *> &fi
 {
    U32 queryId = ++gQueryId;
    CellRange r = cellRange(extents);
+   const __m128 box = _mm_setr_ps(extents.max.x, extents.max.y, -extents.min.x, -extents.min.y);
    for(S32 x = r.minX; x <= r.maxX; x++)
       for(S32 y = r.minY; y <= r.maxY; y++) {
          const GridBucket &bucket = bucketAt(x, y);
          for(U32 i = bucket.count; i-- > 0;) {
-            const GridEntry *entry = &bucket.entries[i];
             // Strict overlap, as Rect::intersects; the object itself is read only for a hit.
-            const Rect &extent = entry->extent;
-            if(!(extents.max.x > extent.min.x && extents.max.y > extent.min.y && extents.min.x < extent.max.x &&
-                 extents.min.y < extent.max.y) ||
-               !match(entry->type))
+            if(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(bucket.keys[i].v), box)) != 0xF)
                continue;
-            DatabaseObject *object = entry->object;
+            const GridItem &item = bucket.items[i];
+            if(!match(item.type))
+               continue;
+            DatabaseObject *object = item.object;
             if(object->mLastQueryId == queryId)
                continue;
             object->mLastQueryId = queryId;
@@ -457,6 +518,5 @@ DatabaseObject *GridDatabase::getObjectByIndex(S32 index) const
       return nullptr;
    return mAllObjects[index];
 }
-
 
 }  // namespace Orv

@@ -1,8 +1,9 @@
 // The spatial index of a game: a fixed 128 x 128 grid of buckets of 256 world units that wraps
 // around every 32768 units, so any world size fits and levels of that size never share a bucket
 // between far cells. Each bucket entry keeps its object's type and extent, so a query filters
-// the bucket without touching the objects it passes over; a bucket's entries lie in one array,
-// so a query reads them in order instead of chasing links.
+// the bucket without touching the objects it passes over; a bucket's extents lie in one array
+// (its objects and types in another), so a query reads them in order and tests each extent with
+// one four-wide comparison.
 #pragma once
 
 #include "core/BasicTypes.h"
@@ -76,6 +77,7 @@ private:
    Rect mExtent;
    GridDatabase *mDatabase = nullptr;
    U8 mObjectTypeNumber = 0;
+   U32 mEntryHint = 0;  // where its entry in its first bucket was last seen
 };
 
 class GridDatabase {
@@ -164,6 +166,10 @@ private:
    struct CellRange {
       S32 minX, minY, maxX, maxY;
    };
+   /// The cells of the extent's corners (cellOf of each coordinate).
+   static CellRange cellsOf(const Rect &extent);
+   static bool sameCells(const Rect &a, const Rect &b);
+   /// cellsOf, clipped to one wrap of the table.
    static CellRange cellRange(const Rect &extent);
 
    void insertEntries(DatabaseObject *object, const Rect &extent);

@@ -583,3 +583,103 @@ TEST(GridDatabase, RandomizedAgainstBruteForce)
    EXPECT_GT(rayHits, 50);
    EXPECT_GT(circleHits, 5);
 }
+
+// Crowded cells, as packed ships make them: objects that move a little inside their cells while
+// others before them in the same buckets leave, change type or cross into other cells. Every
+// query must give exactly what a plain model of the buckets gives (cell order; newest first in a
+// cell; an object that changes cells entered anew in each), so that collision searches, which
+// take the last of equally early hits, keep their results.
+TEST(GridDatabase, CrowdedCellsAgreeWithAModelOfTheBuckets)
+{
+   std::mt19937 rng(4545);
+   auto uni = [&](F32 lo, F32 hi) { return std::uniform_real_distribution<F32>(lo, hi)(rng); };
+   auto pick = [&](S32 n) { return std::uniform_int_distribution<S32>(0, n - 1)(rng); };
+   const F32 side = 1024;  // 4 x 4 cells
+   auto randomExtent = [&] {
+      F32 x = uni(0, side - 320), y = uni(0, side - 320);
+      F32 w = pick(4) ? uni(0, 60) : uni(0, 300);
+      F32 h = pick(4) ? uni(0, 60) : uni(0, 300);
+      return Rect(x, y, x + w, y + h);
+   };
+   auto cellKeys = [](const Rect &r) {
+      std::vector<std::pair<S32, S32>> cells;
+      for(S32 x = GridDatabase::cellOf(r.min.x); x <= GridDatabase::cellOf(r.max.x); x++)
+         for(S32 y = GridDatabase::cellOf(r.min.y); y <= GridDatabase::cellOf(r.max.y); y++)
+            cells.push_back({x, y});
+      return cells;
+   };
+
+   GridDatabase db;
+   std::map<std::pair<S32, S32>, std::vector<TestObject *>> model;  // per cell, oldest first
+   std::vector<std::unique_ptr<TestObject>> pool;
+   std::vector<TestObject *> live;
+   auto enter = [&](TestObject *o, const Rect &r) {
+      for(auto cell : cellKeys(r))
+         model[cell].push_back(o);
+   };
+   auto leave = [&](TestObject *o, const Rect &r) {
+      for(auto cell : cellKeys(r)) {
+         auto &list = model[cell];
+         list.erase(std::find(list.begin(), list.end(), o));
+      }
+   };
+   auto add = [&] {
+      pool.push_back(std::make_unique<TestObject>(U8(1 + pick(3))));
+      TestObject *o = pool.back().get();
+      Rect r = randomExtent();
+      o->addToDatabase(&db, r);
+      enter(o, r);
+      live.push_back(o);
+   };
+   for(int i = 0; i < 300; i++)
+      add();
+
+   S32 compared = 0;
+   for(int step = 0; step < 4000; step++) {
+      const S32 op = pick(20);
+      TestObject *o = live.empty() ? nullptr : live[size_t(pick(S32(live.size())))];
+      if(op == 0 || !o)
+         add();
+      else if(op == 1) {
+         leave(o, o->getExtent());
+         o->removeFromDatabase();
+         live.erase(std::find(live.begin(), live.end(), o));
+      }
+      else if(op == 2)
+         o->setObjectTypeNumber(U8(1 + pick(3)));
+      else if(op <= 12) {
+         Rect old = o->getExtent();
+         Point d = pick(8) ? Point(uni(-4, 4), uni(-4, 4)) : Point(uni(-300, 300), uni(-300, 300));
+         Rect moved(old.min + d, old.max + d);
+         if(moved.min.x < 0 || moved.min.y < 0 || moved.max.x >= side || moved.max.y >= side)
+            continue;
+         if(cellKeys(moved) != cellKeys(old)) {
+            leave(o, old);
+            enter(o, moved);
+         }
+         o->setExtent(moved);
+      }
+      else {
+         Rect q = randomExtent();
+         const bool byTest = pick(2);
+         const U8 type = U8(1 + pick(3));
+         auto matches = [&](U8 t) { return byTest ? isTypeOneOrTwo(t) : t == type; };
+         Vector<DatabaseObject *> found;
+         if(byTest)
+            db.findObjects(isTypeOneOrTwo, found, q);
+         else
+            db.findObjects(type, found, q);
+         std::vector<DatabaseObject *> expected;
+         for(auto cell : cellKeys(q)) {
+            const auto &list = model[cell];
+            for(auto it = list.rbegin(); it != list.rend(); ++it)
+               if(matches((*it)->getObjectTypeNumber()) && q.intersects((*it)->getExtent()) &&
+                  std::find(expected.begin(), expected.end(), *it) == expected.end())
+                  expected.push_back(*it);
+         }
+         ASSERT_EQ(toStd(found), expected) << "step " << step;
+         compared += expected.size() > 5;
+      }
+   }
+   EXPECT_GT(compared, 200);  // crowded queries, not empty ones
+}
