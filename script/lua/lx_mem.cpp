@@ -120,10 +120,26 @@ void* lx_realloc(lua_State* L, void* block, size_t oldsize, size_t size) {
           return b;
         }
       }
-    } else if (size == 0 && pooled(oldsize)) {
-      poolFree(g, block, oldsize);
-      g->totalbytes -= oldsize;
-      return nullptr;
+    } else if (pooled(oldsize)) {
+      if (size == 0) {
+        poolFree(g, block, oldsize);
+        g->totalbytes -= oldsize;
+        return nullptr;
+      }
+      // a small block grown or shrunk into another small one (a short array part that grows)
+      if (pooled(size)) {
+        void** head = &g->pool.free[classOf(size)];
+        void* b = block;
+        if (classOf(size) != classOf(oldsize)) {
+          b = *head;
+          if (b == nullptr) return reallocAny(L, block, oldsize, size);
+          *head = *static_cast<void**>(b);
+          memcpy(b, block, oldsize < size ? oldsize : size);
+          poolFree(g, block, oldsize);
+        }
+        g->totalbytes = g->totalbytes - oldsize + size;
+        return b;
+      }
     }
   }
   return reallocAny(L, block, oldsize, size);

@@ -284,7 +284,9 @@ static TValue* newkey(lua_State* L, Table* t, const TValue* key) {
 
 const TValue* lx_getinthash(Table* t, int key) {
   double nk = double(key);
-  Node* n = hashnum(t, nk);
+  // one node or none (a table of leaves, an array's empty hash part): every key's main position
+  // is the first node, and there is no chain
+  Node* n = t->hmask == 0 ? gnode(t, 0) : hashnum(t, nk);
   do {
     if (n->key.tt == LUA_TNUMBER && n->key.value.n == nk) return &n->val;
     n = n->key.nextkey;
