@@ -60,7 +60,7 @@ F32 GameObject::computeUpdatePriority(NetObject *scopeObject, U32 updateMask, S3
       Point nearest(std::fmin(std::fmax(centre.x, extent.min.x), extent.max.x),
                     std::fmin(std::fmax(centre.y, extent.min.y), extent.max.y));
       Point d = nearest - centre;
-      priority = (500 - d.len()) * 0.002f;
+      priority = (500 - std::sqrt(d.x * d.x + d.y * d.y)) * 0.002f;  // d.len(), inline
       if((getVel() - scope->getVel()).dot(d) < 0)
          priority += 0.7f;
    }

@@ -108,6 +108,41 @@ inline GridBucket &GridDatabase::bucketAt(S32 x, S32 y)
    return mBuckets[(x & BucketMask) * BucketRowCount + (y & BucketMask)];
 }
 
+// Every caller is in this file: inline, a tick asks them of every move.
+inline GridDatabase::CellRange GridDatabase::cellsOf(const Rect &extent)
+{
+   // All four truncated at once; a coordinate out of the 32-bit range (or NaN) comes back as
+   // the "indefinite" integer, and then cellOf's clamping decides all four.
+   const __m128i truncated = _mm_cvttps_epi32(_mm_setr_ps(extent.min.x, extent.min.y, extent.max.x, extent.max.y));
+   CellRange r;
+   if(_mm_movemask_epi8(_mm_cmpeq_epi32(truncated, _mm_set1_epi32(S32(0x80000000u)))) != 0) {
+      r.minX = cellOf(extent.min.x);
+      r.minY = cellOf(extent.min.y);
+      r.maxX = cellOf(extent.max.x);
+      r.maxY = cellOf(extent.max.y);
+      return r;
+   }
+   static_assert(sizeof(CellRange) == 16, "four cells in a row");
+   _mm_storeu_si128(reinterpret_cast<__m128i *>(&r), _mm_srai_epi32(truncated, BucketWidthBitShift));
+   return r;
+}
+
+inline bool GridDatabase::sameCells(const Rect &a, const Rect &b)
+{
+   CellRange ca = cellsOf(a), cb = cellsOf(b);
+   return ca.minX == cb.minX && ca.minY == cb.minY && ca.maxX == cb.maxX && ca.maxY == cb.maxY;
+}
+
+inline GridDatabase::CellRange GridDatabase::cellRange(const Rect &extent)
+{
+   CellRange r = cellsOf(extent);
+   if((U32)(r.maxX - r.minX) >= (U32)BucketRowCount)
+      r.maxX = r.minX + BucketMask;
+   if((U32)(r.maxY - r.minY) >= (U32)BucketRowCount)
+      r.maxY = r.minY + BucketMask;
+   return r;
+}
+
 // ---- DatabaseObject ------------------------------------------------------------------------
 
 DatabaseObject::DatabaseObject(const DatabaseObject &other)
@@ -242,40 +277,6 @@ void GridDatabase::noteChange()
 U32 GridDatabase::getEntryCount()
 {
    return gEntryCount;
-}
-
-GridDatabase::CellRange GridDatabase::cellsOf(const Rect &extent)
-{
-   // All four truncated at once; a coordinate out of the 32-bit range (or NaN) comes back as
-   // the "indefinite" integer, and then cellOf's clamping decides all four.
-   const __m128i truncated = _mm_cvttps_epi32(_mm_setr_ps(extent.min.x, extent.min.y, extent.max.x, extent.max.y));
-   CellRange r;
-   if(_mm_movemask_epi8(_mm_cmpeq_epi32(truncated, _mm_set1_epi32(S32(0x80000000u)))) != 0) {
-      r.minX = cellOf(extent.min.x);
-      r.minY = cellOf(extent.min.y);
-      r.maxX = cellOf(extent.max.x);
-      r.maxY = cellOf(extent.max.y);
-      return r;
-   }
-   static_assert(sizeof(CellRange) == 16, "four cells in a row");
-   _mm_storeu_si128(reinterpret_cast<__m128i *>(&r), _mm_srai_epi32(truncated, BucketWidthBitShift));
-   return r;
-}
-
-bool GridDatabase::sameCells(const Rect &a, const Rect &b)
-{
-   CellRange ca = cellsOf(a), cb = cellsOf(b);
-   return ca.minX == cb.minX && ca.minY == cb.minY && ca.maxX == cb.maxX && ca.maxY == cb.maxY;
-}
-
-GridDatabase::CellRange GridDatabase::cellRange(const Rect &extent)
-{
-   CellRange r = cellsOf(extent);
-   if((U32)(r.maxX - r.minX) >= (U32)BucketRowCount)
-      r.maxX = r.minX + BucketMask;
-   if((U32)(r.maxY - r.minY) >= (U32)BucketRowCount)
-      r.maxY = r.minY + BucketMask;
-   return r;
 }
 
 void GridDatabase::insertEntries(DatabaseObject *object, const Rect &extent)

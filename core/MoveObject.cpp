@@ -406,8 +406,13 @@ GameObject *MoveObject::findEarliestCollision(U32 stateIndex, F32 &collisionTime
          }
       }
       else {
+         // Approaching and apart, so the earlier root is at least c / -b: beyond the time left
+         // (with room for rounding) there is no root to look for.
+         const F32 b = 2 * v.dot(vel), c = v.lenSquared() - r * r;
+         if(c > -b * collisionTime * 1.001f)
+            continue;
          F32 s;
-         if(findLowestRootInInterval(vel.lenSquared(), 2 * v.dot(vel), v.lenSquared() - r * r, collisionTime, s)) {
+         if(findLowestRootInInterval(vel.lenSquared(), b, c, collisionTime, s)) {
             bool mine = collide(candidate);
             bool theirs = candidate->collide(this);
             if(mine && theirs) {
@@ -452,9 +457,9 @@ void MoveObject::bounceOffWall(U32 stateIndex, const Point &collisionPoint)
       for(F32 side : {5.0f, -5.0f})
          if(randomBool())
             effects->addParticle(collisionPoint,
-                                      Point(state.vel.x * 0.05f + p + n.y * e * side + c * n.x,
-                                            state.vel.y * 0.05f + q - e * n.x * side + c * n.y),
-                                      color, 0, ParticleKind::Point);
+                                 Point(state.vel.x * 0.05f + p + n.y * e * side + c * n.x,
+                                       state.vel.y * 0.05f + q - e * n.x * side + c * n.y),
+                                 color, 0, ParticleKind::Point);
    }
 }
 
