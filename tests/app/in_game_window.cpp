@@ -17,7 +17,7 @@
 #include "objects/ship/Ship.h"
 #include "script/ScriptHost.h"
 #include "support/ChildProcess.h"
-#include "support/LoopbackUdpPort.h"
+#include "support/MasterStandIn.h"
 #include "support/PngFile.h"
 #include "script/robots/Robot.h"
 #include "support/VirtualScreen.h"
@@ -126,15 +126,12 @@ bool fileExists(const std::string &path)
    return stat(path.c_str(), &info) == 0 && info.st_size > 0;
 }
 
-/// A message box about the silent master server may come up: any key takes it away, and the game
-/// menu it may open is left with Esc again.
+/// The level's information shows over the game for its first six seconds, fading: the server
+/// plays on until it is gone. (The clients' master answers: no box about a silent one comes up
+/// over the game, where it would take a key of the test's.)
 void pastStartNotices(RunningServer &server)
 {
-   server.run(6);
-   xdotool("key Escape");
-   server.run(0.5);
-   xdotool("key Escape");
-   server.run(1);
+   server.run(7.5);
 }
 
 /// Pixels of the screenshot within the tolerance of the colour in the box (corners inside).
@@ -161,7 +158,8 @@ TEST(InGameWindow, ARealClientPlaysOnALoopbackServer)
    TempDir client;
    mkdir(client.file("shots").c_str(), 0755);
    writeFile(client.file("plaxor.ini"), "[Settings]\nNickname=Tester\nLastName=Tester\n[Updater]\nUseUpdater=No\n");
-   LoopbackUdpPort master;  // answers nothing: the client stays unconnected to a master
+   MasterStandIn master(client.path());  // on this machine: the client never reaches a real one
+   ASSERT_FALSE(master.address().empty()) << master.output();
    Child program(plaxorExecutable(),
                  {"-inidir", client.path(), "-logdir", client.path(), "-screenshotdir", client.file("shots"),
                   "-master", master.address()},
@@ -260,7 +258,7 @@ struct PlayingClient {
    TempDir folder;
    std::unique_ptr<Child> program;
 
-   PlayingClient(RunningServer &server, const char *name)
+   PlayingClient(RunningServer &server, const char *name) : master(folder.path())
    {
       mkdir(folder.file("shots").c_str(), 0755);
       writeFile(folder.file("plaxor.ini"),
@@ -281,7 +279,7 @@ struct PlayingClient {
       return PngFile(shot);
    }
 
-   LoopbackUdpPort master;
+   MasterStandIn master;
 };
 
 }  // namespace

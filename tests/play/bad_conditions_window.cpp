@@ -2,7 +2,6 @@
 // silent and says so once), and a settings file that is a folder or a link (the program says it
 // cannot read or write it, runs on its defaults, and leaves the folder, the link and the file the
 // link points to as they were).
-#include "support/LoopbackUdpPort.h"
 #include "support/PlayerSession.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +36,8 @@ TEST(BadConditions, NoSoundDeviceRunsSilent)
    PlayerSession player;
    if(!player.canRun())
       GTEST_SKIP() << player.problem();
-   LoopbackUdpPort master;
+   MasterStandIn master(player.folder().path());  // one that answers: no box about it over the menu
+   ASSERT_FALSE(master.address().empty()) << master.output();
    player.writeKnownPlayerSettings("Quiet");
    player.sound = SoundOutput::NoDevice;
    ASSERT_TRUE(player.start({"-master", master.address()})) << player.problem();
@@ -72,7 +72,8 @@ TEST(BadConditions, SettingsFileThatIsAFolderOrALink)
       PlayerSession player;
       if(!player.canRun())
          GTEST_SKIP() << player.problem();
-      LoopbackUdpPort master;
+      MasterStandIn master(player.folder().path());
+      ASSERT_FALSE(master.address().empty()) << master.output();
       const std::string elsewhere = "[Settings]\nNickname=Elsewhere\n";
       writeFile(player.file("elsewhere.ini"), elsewhere);
       if(c.link)

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace TestSupport;
@@ -39,6 +40,18 @@ TEST(EditorMenusPlay, TeamsParametersHelpAndQuitWithoutSaving)
    ASSERT_TRUE(player.keys({"e"}, 600));
    ASSERT_TRUE(player.type("fort"));
    ASSERT_TRUE(player.keys({"Return"}, 800));
+   // The editor takes keys once it is up (before, they go to the name prompt, where Esc leaves
+   // for the main menu): its dock of templates along the right edge shows it is.
+   auto showsDock = [](const CanvasImage &i) {
+      int lit = 0;
+      for(int y = 20; y < std::min(i.height, 510); y++)
+         for(int x = std::max(0, i.width - 70); x < i.width - 5; x++) {
+            const Rgb c = i.at(x, y);
+            lit += c.r > 60 || c.g > 60 || c.b > 60;
+         }
+      return lit > 200;
+   };
+   ASSERT_TRUE(showsDock(player.captureWhen("editor_menus_play_editor", showsDock))) << player.log();
 
    // Esc: the editor menu.
    ASSERT_TRUE(player.keys({"Escape"}, 500));

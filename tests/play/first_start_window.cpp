@@ -2,7 +2,6 @@
 // with its sound mixed into a file. It comes up at the main menu (after asking for a name, as it
 // knows none), plays the menu music, and QUIT on the menu ends it with status 0, leaving a
 // settings file readable by its owner only.
-#include "support/LoopbackUdpPort.h"
 #include "support/PlayerSession.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +39,10 @@ TEST(FirstStart, EmptyFolderToMainMenuAndQuit)
    PlayerSession player;
    if(!player.canRun())
       GTEST_SKIP() << player.problem();
-   LoopbackUdpPort master;  // the client never reaches a real master
+   // A master that answers, on this machine (one that never does says so in a box after a while,
+   // over the menus, and the box takes the next key or click).
+   MasterStandIn master(player.folder().path());
+   ASSERT_FALSE(master.address().empty()) << master.output();
    player.sound = SoundOutput::Wave;
    ASSERT_TRUE(player.start({"-master", master.address()})) << player.problem();
    if(access("/usr/bin/xprop", X_OK) == 0) {

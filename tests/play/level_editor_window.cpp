@@ -3,7 +3,6 @@
 // in it, editor.tmp exists while it runs), back to the editor (editor.tmp gone), and out of the
 // program with status 0. The saved file then loads on a dedicated server without an error and
 // holds the wall and the spawn.
-#include "support/LoopbackUdpPort.h"
 #include "support/PlayerSession.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +58,10 @@ TEST(LevelEditorWindow, NewLevelSavedTestPlayedAndLoadedByADedicatedServer)
    PlayerSession player;
    if(!player.canRun())
       GTEST_SKIP() << player.problem();
-   LoopbackUdpPort master;  // neither the client nor its test game reaches a real master
+   // Neither the client nor its test game reaches a real master; this one answers (one that never
+   // does says so in a box after a while, which takes the next key).
+   MasterStandIn master(player.folder().path());
+   ASSERT_FALSE(master.address().empty()) << master.output();
    player.writeKnownPlayerSettings("Maker");
    mkdir(player.file("levels").c_str(), 0755);
    ASSERT_TRUE(
@@ -159,8 +161,8 @@ TEST(LevelEditorWindow, NewLevelSavedTestPlayedAndLoadedByADedicatedServer)
    ASSERT_TRUE(player.keys({"Escape"}, 600));
    player.captureWhen("level_editor_menu_again", showsMenuRow("QUIT >"), 10);
    ASSERT_TRUE(player.keys({"q"}, 800));
-   // At the main menu Q quits (a key first takes away the master server's message box if it
-   // came up meanwhile).
+   // At the main menu Q quits (again only while the program still runs: a key lost to a busy
+   // machine).
    player.captureWhen("level_editor_main_menu", showsMenuRow("LEVEL EDITOR >"), 10);
    for(int attempt = 0; attempt < 3 && player.running(); attempt++) {
       ASSERT_TRUE(player.keys({"q"}, 300));

@@ -1,7 +1,6 @@
 // The README's command on a machine with a display: scripts/run.sh (its build skipped: the test
 // runs what this build made) starts the game itself, which comes up at its menus and quits in
 // order. Its files go to a folder of the test's (-rootdatadir), not into the source tree.
-#include "support/LoopbackUdpPort.h"
 #include "support/PlayerSession.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +14,8 @@ TEST(RunScript, WithADisplayStartsTheGame)
    PlayerSession player;
    if(!player.canRun())
       GTEST_SKIP() << player.problem();
-   LoopbackUdpPort master;
+   MasterStandIn master(player.folder().path());  // one that answers: no box about it over the menus
+   ASSERT_FALSE(master.address().empty()) << master.output();
    const std::string binaryDir =
       std::getenv("PLAXOR_BINARY_DIR") ? std::getenv("PLAXOR_BINARY_DIR") : PLAXOR_BINARY_DIR;
    player.environment = {"PLAXOR_NO_BUILD=1", "PLAXOR_BUILD_DIR=" + binaryDir};

@@ -16,6 +16,7 @@
 #include "client/gfx/StrokeText.h"
 #include "support/CanvasImage.h"
 #include "support/ChildProcess.h"
+#include "support/MasterStandIn.h"
 #include "support/PngFile.h"
 #include "support/RealClientWindow.h"
 #include "support/RecordingDrawBackend.h"
@@ -243,32 +244,6 @@ private:
    std::unique_ptr<Child> mChild;
    RealClientWindow mDriver{mFolder.path()};
    std::string mProblem;
-};
-
-/// The stand-in master server (plaxor-masterstub) on a free loopback port, for the client and the
-/// servers of a test: what a player's client would find on the internet, on this machine.
-class MasterStandIn {
-public:
-   explicit MasterStandIn(const std::string &folder, const std::vector<std::string> &options = {})
-   {
-      std::vector<std::string> args = {"IP:127.0.0.1:0", "-seconds", "600"};
-      args.insert(args.end(), options.begin(), options.end());
-      mChild = std::make_unique<Child>(builtProgram("tools/masterstub/plaxor-masterstub"), args, folder);
-      mAddress = waitForMatch(*mChild, "\"address\":\"(IP:127\\.0\\.0\\.1:[0-9]+)\"");
-   }
-   ~MasterStandIn()
-   {
-      mChild->signal(SIGTERM);
-      mChild->wait(10);
-   }
-   /// "" when it never listened.
-   const std::string &address() const { return mAddress; }
-   /// Its lines so far (one JSON object each).
-   std::string output() const { return mChild->currentOut(); }
-
-private:
-   std::unique_ptr<Child> mChild;
-   std::string mAddress;
 };
 
 /// A dedicated server, the real program in a folder of its own (its levels in levels/, its logs

@@ -81,16 +81,23 @@ public:
       return ok;
    }
 
-   /// Ctrl+Q, then the screenshot it wrote (an empty image when none came).
-   CanvasImage screenshot(const std::string &name)
+   /// Ctrl+Q, then the screenshot it wrote (an empty image when none came within the seconds: a
+   /// loaded machine may take several to draw the frame and write it). The game writes each one
+   /// whole under the first free number of the folder, so that is the file waited for.
+   CanvasImage screenshot(const std::string &name, int seconds = 30)
    {
-      const std::string path = mFolder + "/screenshots/screenshot_" + std::to_string(mShots++) + ".png";
+      std::string path;
+      for(int n = 0; path.empty(); n++) {
+         const std::string candidate = mFolder + "/screenshots/screenshot_" + std::to_string(n) + ".png";
+         if(access(candidate.c_str(), F_OK) != 0)
+            path = candidate;
+      }
       CanvasImage image;
       if(!keys({"ctrl+q"}))
          return image;
-      for(int i = 0; i < 100 && access(path.c_str(), R_OK) != 0; i++)
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+      while(access(path.c_str(), R_OK) != 0 && std::chrono::steady_clock::now() < end)
          pauseMs(50);
-      pauseMs(100);  // written whole, but give it its moment
       PngFile png(path);
       if(!png.ok())
          return image;
@@ -100,18 +107,19 @@ public:
       image.save(name);
       return image;
    }
-   /// Screenshots a second apart until one shows what the test waits for (at most `tries`); the
-   /// last one is kept under the name.
+   /// Screenshots a second apart until one shows what the test waits for (for at most about the
+   /// seconds); the last one is kept under the name.
    CanvasImage screenshotWhen(const std::string &name, const std::function<bool(const CanvasImage &)> &shows,
-                              int tries = 15)
+                              int seconds = 30)
    {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
       CanvasImage image;
-      for(int i = 0; i < tries; i++) {
+      do {
          pauseMs(1000);
          image = screenshot(name);
-         if(image.width == 0 || shows(image))
+         if(image.width > 0 && shows(image))
             break;
-      }
+      } while(std::chrono::steady_clock::now() < end);
       return image;
    }
 
@@ -119,7 +127,6 @@ private:
    std::string mFolder;
    std::string mWindow;
    bool mAsKeyboard = false;
-   int mShots = 0;
 };
 
 }  // namespace TestSupport

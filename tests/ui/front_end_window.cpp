@@ -6,12 +6,13 @@
 #include "client/game/ConsoleFont.h"
 #include "support/CanvasImage.h"
 #include "support/ChildProcess.h"
-#include "support/LoopbackUdpPort.h"
+#include "support/MasterStandIn.h"
 #include "support/RealClientWindow.h"
 #include "support/VirtualScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,20 +52,36 @@ protected:
                                                                master.address()},
                                       dir.path(), std::vector<std::string>{"ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"});
       ASSERT_TRUE(player.find()) << child->currentOut();
-      TestSupport::pauseMs(2400);  // the splash (2450 ms from the start), then the main menu
    }
    bool keys(const std::vector<std::string> &names) { return player.keys(names); }
    /// Ctrl+Q, then the screenshot it wrote (saved under the name for a person to look at).
    CanvasImage screenshot(const std::string &name) { return player.screenshot(name); }
+   /// Screenshots until one shows what the test waits for (a loaded machine may take its time).
+   CanvasImage screenshotWhen(const std::string &name, const std::function<bool(const CanvasImage &)> &shows)
+   {
+      return player.screenshotWhen(name, shows);
+   }
 
    std::string settingsFile() { return TestSupport::readFile(dir.file("plaxor.ini")); }
 
    TestSupport::VirtualScreen display{1024, 768};
    TempDir dir;
    TestSupport::RealClientWindow player{dir.path()};
-   TestSupport::LoopbackUdpPort master;  // a local stand-in: the client never reaches a real one
+   // A local stand-in that answers: the client never reaches a real master, and no box about a
+   // master that never answers comes up over the menus (it would take the next key).
+   TestSupport::MasterStandIn master{dir.path()};
    std::unique_ptr<Child> child;
 };
+
+// Eight rows of 41 pixels, centred and 40 pixels lower than a plain menu: the first at 176.
+const int FirstRow = (600 - 41 * 8) / 2 + 40;
+
+/// Whether the image shows the main menu, faded in: the first row's highlight and yellow text.
+bool showsMainMenu(const CanvasImage &image)
+{
+   return image.width == 800 && image.isColorAt(5, FirstRow + 11, Color(0, 0, 0.4f)) &&
+      !image.boxOfColor(Colors::yellow, 40, PixelBox{0, FirstRow, 799, FirstRow + 23}).empty();
+}
 
 // Whether the console's text line `row` (0 the input line at the bottom) shows the text in the
 // console font from column 0: every pixel of each cell inked exactly where the glyph is.
@@ -86,12 +103,11 @@ std::string consoleLineMismatch(const CanvasImage &image, int row, const std::st
 
 TEST_F(FrontEndWindow, MainMenuConsoleAndOptions)
 {
-   // ---- the main menu -------------------------------------------------------------------------
-   CanvasImage menu = screenshot("front_end_main_menu");
+   // ---- the main menu, after the splash and the menu's fade-in ------------------------------------
+   CanvasImage menu = screenshotWhen("front_end_main_menu", showsMainMenu);
    ASSERT_EQ(menu.width, 800) << child->currentOut();
    ASSERT_EQ(menu.height, 600);
-   // Eight rows of 41 pixels, centred and 40 pixels lower than a plain menu: the first at 176.
-   const int firstRow = (600 - 41 * 8) / 2 + 40;
+   const int firstRow = FirstRow;
    EXPECT_TRUE(menu.isColorAt(5, firstRow + 11, Color(0, 0, 0.4f))) << "the selected row's highlight";
    const PixelBox selected = menu.boxOfColor(Colors::yellow, 40, PixelBox{0, firstRow, 799, firstRow + 23});
    ASSERT_FALSE(selected.empty()) << "JOIN LAN/INTERNET GAME in yellow";
@@ -111,7 +127,11 @@ TEST_F(FrontEndWindow, MainMenuConsoleAndOptions)
    // ---- the console ---------------------------------------------------------------------------
    ASSERT_TRUE(keys({"ctrl+slash"}));
    ASSERT_TRUE(keys({"h", "e", "l", "p", "Return"}));
-   CanvasImage console = screenshot("front_end_console_help");
+   // The console slides down over a few frames.
+   CanvasImage console = screenshotWhen("front_end_console_help", [](const CanvasImage &image) {
+      return consoleLineMismatch(image, 2, "help").empty() &&
+         consoleLineMismatch(image, 1, "Commands: help; quit").empty();
+   });
    ASSERT_EQ(console.height, 600);
    EXPECT_EQ(consoleLineMismatch(console, 2, "help"), "") << "the line entered";
    EXPECT_EQ(consoleLineMismatch(console, 1, "Commands: help; quit"), "") << "the answer, just above the input";
@@ -119,18 +139,20 @@ TEST_F(FrontEndWindow, MainMenuConsoleAndOptions)
 
    // ---- the options ---------------------------------------------------------------------------
    ASSERT_TRUE(keys({"Down", "Down", "Down", "Return"}));
-   CanvasImage options = screenshot("front_end_options");
+   CanvasImage options = screenshotWhen("front_end_options", [](const CanvasImage &image) {
+      return !image.boxOfColor(Colors::white, 40, PixelBox{0, 10, 799, 50}).empty();
+   });
    EXPECT_FALSE(options.boxOfColor(Colors::white, 40, PixelBox{0, 10, 799, 50}).empty()) << "OPTIONS MENU:";
    // S picks SFX VOLUME, Left turns it down from 10; G picks DISPLAY MODE, Right goes full screen.
    ASSERT_TRUE(keys({"s", "Left", "g", "Right"}));
-   TestSupport::pauseMs(700);  // the mode change
-   CanvasImage fullScreen = screenshot("front_end_options_full_screen");
+   CanvasImage fullScreen = screenshotWhen("front_end_options_full_screen",
+                                           [](const CanvasImage &image) { return image.width == 1024; });
    EXPECT_EQ(fullScreen.width, 1024) << "the window covers the screen";
    EXPECT_EQ(fullScreen.height, 768);
    ASSERT_TRUE(keys({"Escape"}));
 
    std::string ini;
-   for(int i = 0; i < 50; i++) {
+   for(int i = 0; i < 300; i++) {
       ini = settingsFile();
       if(ini.find("\nEffectsVolume=9\n") != std::string::npos)
          break;
@@ -140,7 +162,9 @@ TEST_F(FrontEndWindow, MainMenuConsoleAndOptions)
    EXPECT_NE(ini.find("\nWindowMode=Fullscreen-Stretch\n"), std::string::npos);
 
    // ---- back at the main menu, Q leaves ---------------------------------------------------------
-   CanvasImage back = screenshot("front_end_main_menu_again");
+   CanvasImage back = screenshotWhen("front_end_main_menu_again", [](const CanvasImage &image) {
+      return !image.boxOfColor(Colors::yellow, 40).empty();
+   });
    EXPECT_FALSE(back.boxOfColor(Colors::yellow, 40).empty());
    keys({"q"});  // xdotool may find the window gone before it lets go of the key
    TestSupport::ChildResult r = child->wait(30);

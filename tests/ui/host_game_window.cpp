@@ -7,7 +7,7 @@
 // screenshot key (Ctrl+Q) and looked at.
 #include "support/CanvasImage.h"
 #include "support/ChildProcess.h"
-#include "support/LoopbackUdpPort.h"
+#include "support/MasterStandIn.h"
 #include "support/PngFile.h"
 #include "support/VirtualScreen.h"
 
@@ -113,16 +113,21 @@ protected:
          return xdotool({down ? "mousedown" : "mouseup", "1"});
       return xdotool({down ? "keydown" : "keyup", what});
    }
-   /// Ctrl+Q, then the screenshot it wrote (saved under the name for a person to look at).
+   /// Ctrl+Q, then the screenshot it wrote (saved under the name for a person to look at). The
+   /// game writes each one whole under the first free number of its folder: that file is waited
+   /// for (a loaded machine may take several seconds).
    CanvasImage screenshot(const std::string &name)
    {
-      const std::string path = dir.file("shots/screenshot_" + std::to_string(shots++) + ".png");
+      std::string path;
+      for(int n = 0; path.empty(); n++)
+         if(access(dir.file("shots/screenshot_" + std::to_string(n) + ".png").c_str(), F_OK) != 0)
+            path = dir.file("shots/screenshot_" + std::to_string(n) + ".png");
       CanvasImage image;
       if(!keys({"ctrl+q"}, 100))
          return image;
-      for(int i = 0; i < 100 && access(path.c_str(), R_OK) != 0; i++)
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while(access(path.c_str(), R_OK) != 0 && std::chrono::steady_clock::now() < end)
          pause(50);
-      pause(1000);  // the game writes the picture between two frames: let it get on with its keys
       TestSupport::PngFile png(path);
       if(!png.ok())
          return image;
@@ -130,6 +135,20 @@ protected:
       image.height = png.height;
       image.rgb = png.pixels;
       image.save(name);
+      return image;
+   }
+   /// Screenshots a second apart until one shows what the test waits for (at most about half a
+   /// minute: a loaded machine may take its time); the last one is kept under the name.
+   CanvasImage screenshotWhen(const std::string &name, const std::function<bool(const CanvasImage &)> &shows)
+   {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      CanvasImage image;
+      do {
+         pause(1000);
+         image = screenshot(name);
+         if(image.width > 0 && shows(image))
+            break;
+      } while(std::chrono::steady_clock::now() < end);
       return image;
    }
    /// Waits until the file holds the text (or ten seconds are over).
@@ -147,10 +166,11 @@ protected:
 
    TestSupport::VirtualScreen display{1024, 768};
    TempDir dir;
-   TestSupport::LoopbackUdpPort master;
+   // A master that answers, on this machine (one that never does says so in a box after a while,
+   // over the game, and the box takes the next key).
+   TestSupport::MasterStandIn master{dir.path()};
    std::unique_ptr<Child> child;
    std::string window;
-   int shots = 0;
 };
 
 int count(const CanvasImage &image, const Color &c, const PixelBox &box, int tolerance = 24)
@@ -162,6 +182,20 @@ int count(const CanvasImage &image, const Color &c, const PixelBox &box, int tol
    return n;
 }
 
+/// Whether the image shows a screen's white title at the top (the menus' titles; the main menu
+/// has none).
+bool showsTitle(const CanvasImage &image)
+{
+   return !image.boxOfColor(Colors::white, 40, PixelBox{0, 10, 799, 50}).empty();
+}
+
+/// Whether the image shows the game's HUD: the active weapon's box and the clock.
+bool showsHud(const CanvasImage &image)
+{
+   return count(image, Color(0.8f, 0, 0), PixelBox{15, 15, 200, 37}) > 20 &&
+      count(image, Color(1, 1, 1), PixelBox{700, 570, 799, 599}, 40) > 20;
+}
+
 }  // namespace
 
 TEST_F(HostGameWindow, HostPlayChangeLevelKickARobotAndLeave)
@@ -171,7 +205,7 @@ TEST_F(HostGameWindow, HostPlayChangeLevelKickARobotAndLeave)
    ASSERT_EQ(splash.width, 800) << child->currentOut();
    EXPECT_FALSE(splash.boxOfColor(Color(0, 0, 1), 200, PixelBox{0, 0, 799, 599}).empty()) << "the logo";
    ASSERT_TRUE(keys({"h"}, 500));
-   CanvasImage hostMenu = screenshot("host_game_host_menu");
+   CanvasImage hostMenu = screenshotWhen("host_game_host_menu", showsTitle);
    ASSERT_EQ(hostMenu.width, 800) << child->currentOut();
    EXPECT_FALSE(hostMenu.boxOfColor(Colors::white, 40, PixelBox{0, 10, 799, 50}).empty()) << "HOST A GAME:";
    ASSERT_TRUE(keys({"h"}, 500));
@@ -179,7 +213,10 @@ TEST_F(HostGameWindow, HostPlayChangeLevelKickARobotAndLeave)
       "plaxor_server.log",
       [](const std::string &log) { return log.find("Loading Bastions [bastions.level]") != std::string::npos; }))
       << serverLog() << clientLog();
-   pause(6500);  // the level's information shows for six seconds; the robots spawn
+   // In the game once the HUD is drawn; the level's information shows over it for six seconds,
+   // while the robots spawn.
+   ASSERT_TRUE(showsHud(screenshotWhen("host_game_joined", showsHud))) << clientLog();
+   pause(6000);
 
    // ---- play a few seconds -----------------------------------------------------------------------
    hold("w", true);
@@ -202,13 +239,15 @@ TEST_F(HostGameWindow, HostPlayChangeLevelKickARobotAndLeave)
 
    // ---- the game menu: PLAY DIFFERENT LEVEL, All Levels, Crossfire ------------------------------
    ASSERT_TRUE(keys({"Escape"}, 500));
-   CanvasImage gameMenu = screenshot("host_game_game_menu");
+   CanvasImage gameMenu = screenshotWhen("host_game_game_menu", showsTitle);
    EXPECT_FALSE(gameMenu.boxOfColor(Colors::white, 40, PixelBox{0, 10, 799, 50}).empty()) << "GAME MENU:";
    const size_t endedBefore = countOf(clientLog(), "Robot terminated");
    ASSERT_TRUE(keys({"l"}, 400));  // PLAY DIFFERENT LEVEL
    ASSERT_TRUE(keys({"a"}, 400));  // All Levels
    ASSERT_TRUE(keys({"c"}, 400));  // selects Crossfire, the only level with a C
-   CanvasImage levels = screenshot("host_game_level_menu");
+   CanvasImage levels = screenshotWhen("host_game_level_menu", [](const CanvasImage &image) {
+      return !image.boxOfColor(Colors::yellow, 40).empty();
+   });
    EXPECT_FALSE(levels.boxOfColor(Colors::yellow, 40).empty()) << "the selected level";
    ASSERT_TRUE(keys({"Return"}, 500));
    ASSERT_TRUE(waitFor("plaxor_server.log", [](const std::string &log) {
@@ -218,8 +257,7 @@ TEST_F(HostGameWindow, HostPlayChangeLevelKickARobotAndLeave)
    ASSERT_TRUE(waitFor("plaxor.log", [&](const std::string &log) {
       return countOf(log, "Robot terminated") >= endedBefore + 4;
    })) << clientLog();
-   pause(6500);  // the new level's information shows for six seconds (Esc would close it)
-   CanvasImage crossfire = screenshot("host_game_crossfire");
+   CanvasImage crossfire = screenshotWhen("host_game_crossfire", showsHud);
    EXPECT_GT(count(crossfire, Color(0.8f, 0, 0), PixelBox{15, 15, 200, 37}), 20) << "playing the new level: the HUD";
    EXPECT_GT(count(crossfire, Color(1, 1, 1), PixelBox{700, 570, 799, 599}, 40), 20) << "and its clock";
    const size_t endedAtChange = countOf(clientLog(), "Robot terminated");
@@ -227,14 +265,15 @@ TEST_F(HostGameWindow, HostPlayChangeLevelKickARobotAndLeave)
    // ---- the player menu: KICK A PLAYER, the first name (S_Bot, sorted before Tester) ------------
    ASSERT_TRUE(keys({"Escape"}, 500));
    ASSERT_TRUE(keys({"k"}, 500));
-   CanvasImage players = screenshot("host_game_player_menu");
+   CanvasImage players = screenshotWhen("host_game_player_menu", showsTitle);
    EXPECT_FALSE(players.boxOfColor(Colors::white, 40, PixelBox{0, 10, 799, 50}).empty()) << "CHOOSE PLAYER TO KICK:";
    ASSERT_TRUE(keys({"Return"}, 800));
    EXPECT_TRUE(waitFor("plaxor.log", [&](const std::string &log) {
       return countOf(log, "Robot terminated") == endedAtChange + 1;
    })) << clientLog();
-   pause(500);
-   CanvasImage afterKick = screenshot("host_game_after_kick");
+   CanvasImage afterKick = screenshotWhen("host_game_after_kick", [](const CanvasImage &image) {
+      return showsHud(image) && image.boxOfColor(Colors::cyan, 40, PixelBox{0, 40, 500, 160}).right > 300;
+   });
    EXPECT_GT(count(afterKick, Color(0.8f, 0, 0), PixelBox{15, 15, 200, 37}), 20) << "back in the game: its HUD";
    EXPECT_TRUE(afterKick.boxOfColor(Colors::cyan, 40, PixelBox{0, 40, 500, 160}).right > 300)
       << "the kick announced in the message area";
@@ -242,7 +281,9 @@ TEST_F(HostGameWindow, HostPlayChangeLevelKickARobotAndLeave)
    // ---- QUIT GAME, then Q on the main menu --------------------------------------------------------
    ASSERT_TRUE(keys({"Escape"}, 500));
    ASSERT_TRUE(keys({"q"}, 1000));
-   CanvasImage mainMenu = screenshot("host_game_main_menu_again");
+   CanvasImage mainMenu = screenshotWhen("host_game_main_menu_again", [](const CanvasImage &image) {
+      return !showsTitle(image) && !image.boxOfColor(Colors::yellow, 40).empty();
+   });
    EXPECT_FALSE(mainMenu.boxOfColor(Colors::yellow, 40).empty()) << "the main menu's selected row";
    keys({"q"});
    TestSupport::ChildResult r = child->wait(30);

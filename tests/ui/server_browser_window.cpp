@@ -173,7 +173,8 @@ TEST(ServerBrowserWindow, ListsTheMastersServersAndThePingListsAndJoinsOne)
    if(selected != 1) {
       ASSERT_TRUE(player.keys({selected == 0 ? "Down" : "Up"}));
    }
-   CanvasImage chosen = player.screenshot("server_browser_chosen");
+   CanvasImage chosen = player.screenshotWhen("server_browser_chosen",
+                                              [](const CanvasImage &image) { return highlightedRow(image) == 1; });
    ASSERT_EQ(highlightedRow(chosen), 1);
    ASSERT_TRUE(player.keys({"Return"}));
    EXPECT_TRUE(bravo.child->waitUntil(
