@@ -159,10 +159,20 @@ public:
          pauseMs(settleMs - 300);
       return ok;
    }
-   /// Types the text as key presses.
+   /// Types the text as key presses. A letter that follows itself ("ll") starts a new xdotool
+   /// call, as keys() does for each key: taken at once by a held-up X server, the two would be
+   /// read as the keyboard's auto-repeat, and one of them lost.
    bool type(const std::string &text)
    {
-      const bool ok = xdotool({"type", "--delay", "60", text});
+      bool ok = true;
+      size_t start = 0;
+      for(size_t i = 1; i <= text.size(); i++)
+         if(i == text.size() || text[i] == text[i - 1]) {
+            if(start > 0)
+               pauseMs(60);
+            ok = xdotool({"type", "--delay", "60", text.substr(start, i - start)}) && ok;
+            start = i;
+         }
       pauseMs(300);
       return ok;
    }

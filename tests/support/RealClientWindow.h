@@ -68,15 +68,26 @@ public:
    void sendKeysAsKeyboard(bool asKeyboard) { mAsKeyboard = asKeyboard; }
 
    /// The keys in turn (xdotool's names), then a moment for the program to act on them.
+   ///
+   /// Each key is its own xdotool call, which ends only once the X server has taken its press and
+   /// release: SDL reads a release followed within 2 ms (by the server's clock) by a press of the
+   /// same key as the keyboard's auto-repeat, and drops both. One call for "Down Down" sends
+   /// them 80 ms apart, but an X server held up by a loaded machine may take both at once, and
+   /// the game would see a single Down.
    bool keys(const std::vector<std::string> &names)
    {
-      std::vector<std::string> args = {"key", "--delay", "80"};
-      if(!mAsKeyboard) {
-         args.push_back("--window");
-         args.push_back(mWindow);
+      bool ok = true;
+      for(size_t i = 0; i < names.size(); i++) {
+         if(i > 0)
+            pauseMs(80);
+         std::vector<std::string> args = {"key"};
+         if(!mAsKeyboard) {
+            args.push_back("--window");
+            args.push_back(mWindow);
+         }
+         args.push_back(names[i]);
+         ok = xdotool(args) && ok;
       }
-      args.insert(args.end(), names.begin(), names.end());
-      const bool ok = xdotool(args);
       pauseMs(300);
       return ok;
    }

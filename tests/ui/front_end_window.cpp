@@ -51,7 +51,7 @@ protected:
                                       std::vector<std::string>{"-rootdatadir", dir.path(), "-master",
                                                                master.address()},
                                       dir.path(), std::vector<std::string>{"ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"});
-      ASSERT_TRUE(player.find()) << child->currentOut();
+      ASSERT_TRUE(player.find(60)) << child->currentOut();
    }
    bool keys(const std::vector<std::string> &names) { return player.keys(names); }
    /// Ctrl+Q, then the screenshot it wrote (saved under the name for a person to look at).

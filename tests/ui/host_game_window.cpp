@@ -9,6 +9,7 @@
 #include "support/ChildProcess.h"
 #include "support/MasterStandIn.h"
 #include "support/PngFile.h"
+#include "support/RealClientWindow.h"
 #include "support/VirtualScreen.h"
 
 #include <gtest/gtest.h>
@@ -79,11 +80,11 @@ protected:
                                   "-scriptsdir", PLAXOR_SOURCE_DIR "/data/scripts", "-hostaddr", "IP:127.0.0.1:0",
                                   "-master", master.address()},
          dir.path(), std::vector<std::string>{"ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"});
-      std::string found;
-      ASSERT_TRUE(xdotool({"search", "--sync", "--name", "^Plaxor$"}, &found)) << child->currentOut();
-      window = found.substr(0, found.find('\n'));
-      ASSERT_TRUE(xdotool({"windowfocus", "--sync", window}));
-      pause(800);
+      // Found and focused, each step again while the program is still bringing its window up (a
+      // window not mapped yet fails the focus at once).
+      TestSupport::RealClientWindow finder(dir.path());
+      ASSERT_TRUE(finder.find(60)) << child->currentOut();
+      window = finder.getWindowId();
    }
    bool xdotool(const std::vector<std::string> &args, std::string *out = nullptr)
    {

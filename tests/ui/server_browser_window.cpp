@@ -137,7 +137,7 @@ TEST(ServerBrowserWindow, ListsTheMastersServersAndThePingListsAndJoinsOne)
    player.xdotool({"mousemove", "1020", "760"});  // the pointer rests outside the window
    Child client(TestSupport::plaxorExecutable(), {"-rootdatadir", dir.path(), "-master", master}, dir.path(),
                 NoLeakCheck);
-   ASSERT_TRUE(player.find()) << "no window: " << client.currentOut();
+   ASSERT_TRUE(player.find(60)) << "no window: " << client.currentOut();
 
    ASSERT_TRUE(player.keys({"j"}));
    // The master's list, the pings and the queries take a moment (longer on a busy machine).
@@ -228,7 +228,7 @@ TEST(ServerBrowserWindow, FindsAServerOnTheLocalNetwork)
       if(std::atoi(pid.c_str()) > 0)
          kill(std::atoi(pid.c_str()), SIGTERM);
    };
-   if(!player.find()) {
+   if(!player.find(60)) {
       const TestSupport::ChildResult r = client->wait(5);
       stopServer();
       if(r.exitCode == 97)
