@@ -28,7 +28,8 @@ EditorObject::EditorObject(const EditorObject &other)
      mLitUp(other.mLitUp),
      mDockItem(other.mDockItem),
      mIsBeingEdited(other.mIsBeingEdited),
-     mSerialId(gNextSerialId++)
+     mSerialId(gNextSerialId++),
+     mUserItemId(other.mUserItemId)
 {
 }
 

@@ -116,6 +116,11 @@ public:
    void setIsBeingEdited(bool editing) { mIsBeingEdited = editing; }
    S32 getSerialId() const { return mSerialId; }
    void assignNewSerialId();
+   /// The number a level maker gives the object in the editor (0: none), kept on copies and
+   /// written glued to the first word of its level line ("Spawn!12 ..."). Not an item's
+   /// network id.
+   S32 getUserItemId() const { return mUserItemId; }
+   void setUserItemId(S32 id) { mUserItemId = id; }
 
    bool vertSelected(S32 index) const { return mGeometry && mGeometry->vertSelected(index); }
    void selectVert(S32 index)
@@ -135,6 +140,7 @@ protected:
    bool mDockItem = false;
    bool mIsBeingEdited = false;  ///< the further flag kept for the editor
    S32 mSerialId;
+   S32 mUserItemId = 0;
 };
 
 /// A single-point editor object.

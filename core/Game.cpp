@@ -288,7 +288,6 @@ LevelParam levelParamOf(const char *keyword)
 void Game::processLevelLoadLine(U32 argc, S32 id, const char **argv, GridDatabase *database, bool inEditor,
                                 const std::string &levelFileName)
 {
-   (void)id;  // object ids are not used here
    if(argc == 0)
       return;
    const char *keyword = argv[0];
@@ -338,8 +337,11 @@ void Game::processLevelLoadLine(U32 argc, S32 id, const char **argv, GridDatabas
 
    if(mGameType && processLevelParam(S32(argc), argv))
       return;
-   if(mGameType && processPseudoItem(S32(argc), argv, levelFileName, database))
+   const S32 objectsBefore = database ? database->getObjectCount() : 0;
+   if(mGameType && processPseudoItem(S32(argc), argv, levelFileName, database)) {
+      giveLineObjectId(database, objectsBefore, id);
       return;
+   }
 
    // An object line
    std::string className = LevelObjectClasses::resolveKeyword(keyword);
@@ -364,8 +366,10 @@ void Game::processLevelLoadLine(U32 argc, S32 id, const char **argv, GridDatabas
    if(inEditor && gameObject)
       gameObject->markAsGhost();
 
-   if(ok)
+   if(ok) {
       object->addToGame(this, database);
+      giveLineObjectId(database, objectsBefore, id);
+   }
    else {
       logMessage(LogLevelError, "Invalid arguments in object \"%s\" in level \"%s\"", className.c_str(),
                  levelFileName.c_str());
@@ -374,6 +378,16 @@ void Game::processLevelLoadLine(U32 argc, S32 id, const char **argv, GridDatabas
       else
          delete object;
    }
+}
+
+void Game::giveLineObjectId(GridDatabase *database, S32 firstNewObject, S32 id)
+{
+   // The objects the line added come last in the database.
+   if(!database || id == 0)
+      return;
+   for(S32 i = firstNewObject; i < database->getObjectCount(); i++)
+      if(EditorObject *object = dynamic_cast<EditorObject *>(database->getObjectByIndex(i)))
+         object->setUserItemId(id);
 }
 
 PxObject *Game::createLevelObject(const char *className)

@@ -288,6 +288,9 @@ public:
    static PxObject *createLevelObject(const char *className);
 
 protected:
+   /// The line's object id (the number glued to its first word; 0 none) on the editor objects
+   /// the line added to the database from that index on. The game itself never uses it.
+   static void giveLineObjectId(GridDatabase *database, S32 firstNewObject, S32 id);
    /// The header keywords; true when the line was one.
    bool processLevelParam(S32 argc, const char **argv);
    void onReadTeamChangeParam(S32 argc, const char **argv);

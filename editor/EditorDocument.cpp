@@ -19,6 +19,7 @@
 #include "objects/walls/WallSegmentManager.h"
 #include "script/levelgen/LuaLevelGenerator.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -39,6 +40,16 @@ void destroyEditorObject(EditorObject *object)
       Game::destroyObject(gameObject);
    else
       delete object;
+}
+
+/// The object's level line, with its item id (when it has one) glued to the first word, where
+/// the level reader takes it from.
+std::string levelLineOf(const EditorObject *object, F32 gridSize)
+{
+   std::string line = object->toLevelCode(gridSize);
+   if(object->getUserItemId() != 0 && !line.empty())
+      line.insert(std::min(line.find(' '), line.size()), "!" + intToString(object->getUserItemId()));
+   return line;
 }
 
 EditorDocument::ObjectPtr share(EditorObject *object)
@@ -248,10 +259,10 @@ std::string EditorDocument::levelText() const
    F32 gridSize = mGame->getGridSize();
    for(EditorObject *object : mLevelDatabase->getObjectList())
       if(isWallType(object->getObjectTypeNumber()))
-         text += object->toLevelCode(gridSize) + "\n";
+         text += levelLineOf(object, gridSize) + "\n";
    for(EditorObject *object : mLevelDatabase->getObjectList())
       if(!isWallType(object->getObjectTypeNumber()))
-         text += object->toLevelCode(gridSize) + "\n";
+         text += levelLineOf(object, gridSize) + "\n";
    return text;
 }
 

@@ -83,7 +83,7 @@ public:
    void applyTeamChanges();
 
    /// The level text a save writes: the game's header, the robot lines, the walls, then every
-   /// other object, each object in drawing order.
+   /// other object, each object in drawing order (an object's item id glued to its first word).
    std::string levelText() const;
 
    // ---- the dock ------------------------------------------------------------------------------

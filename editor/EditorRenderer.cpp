@@ -12,7 +12,6 @@
 #include "core/EditorMarkerDrawing.h"
 #include "core/EditorObject.h"
 #include "core/Game.h"
-#include "core/MoveObject.h"
 #include "core/ObjectTypes.h"
 #include "editor/EditorDocument.h"
 #include "editor/EditorMessages.h"
@@ -620,13 +619,11 @@ void EditorRenderer::renderTextEntryOverlay(const Frame &frame)
    if(frame.prompt.entryMode == 0) {
       const long id = std::atol(editor->getString().c_str());
       if(id != 0)
-         for(EditorObject *object : frame.document.getObjects()) {
-            const MoveObject *item = dynamic_cast<const MoveObject *>(object);
-            if(item && !object->isSelected() && long(item->getItemId()) == id) {
+         for(EditorObject *object : frame.document.getObjects())
+            if(!object->isSelected() && long(object->getUserItemId()) == id) {
                error = true;
                break;
             }
-         }
    }
 
    const std::string &prompt = editor->getPrompt();

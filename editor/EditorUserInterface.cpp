@@ -12,6 +12,7 @@
 #include "core/FolderManager.h"
 #include "core/GameRules.h"
 #include "core/GameSettings.h"
+#include "core/StringUtils.h"
 #include "editor/EditorAttributeMenuUI.h"
 #include "editor/EditorConsole.h"
 #include "editor/EditorInstructionsUserInterface.h"
@@ -36,6 +37,8 @@ namespace {
 constexpr F32 MinScale = 0.05f;
 constexpr F32 MaxScale = 2.5f;
 constexpr U32 PromptLengthLimit = 10;
+// Any nine digits are a number the level's object ids hold.
+constexpr U32 ItemIdLengthLimit = 9;
 
 }  // namespace
 
@@ -400,7 +403,7 @@ void EditorUserInterface::runCommand(EditorCommand command)
       case C::CentreView: centreView(); break;
       case C::RotationPrompt:
          if(document.anythingSelected())
-            openPrompt(RotationEntry, "Rotation angle:", "", LineEditorFilter::Numeric);
+            openPrompt(RotationEntry, "Rotation angle:", "", PromptLengthLimit, LineEditorFilter::Numeric);
          break;
       case C::RunLevelGenerator:
          if(document.getScriptResults()->getObjectCount() > 0)
@@ -426,7 +429,7 @@ void EditorUserInterface::runCommand(EditorCommand command)
       case C::SelectAll: document.selectAll(); break;
       case C::ResizePrompt:
          if(document.anythingSelected())
-            openPrompt(ResizeEntry, "Resize factor:", "", LineEditorFilter::Numeric);
+            openPrompt(ResizeEntry, "Resize factor:", "", PromptLengthLimit, LineEditorFilter::Numeric);
          break;
       case C::Cut:
          document.copySelection();
@@ -455,10 +458,10 @@ void EditorUserInterface::runCommand(EditorCommand command)
 
 // ---- the prompt --------------------------------------------------------------------------------
 
-void EditorUserInterface::openPrompt(S32 mode, const std::string &prompt, const std::string &text,
+void EditorUserInterface::openPrompt(S32 mode, const std::string &prompt, const std::string &text, U32 lengthLimit,
                                      LineEditorFilter filter)
 {
-   mEntryEditor = LineEditor(PromptLengthLimit, text);
+   mEntryEditor = LineEditor(lengthLimit, text);
    mEntryEditor.setPrompt(prompt);
    mEntryEditor.setFilter(filter);
    mEntryMode = mode;
@@ -477,8 +480,30 @@ void EditorUserInterface::openItemIdPrompt()
    document.rebuildWallSelection();
    if(first)
       return;  // nothing selected
-   // Level objects carry no item id of their own yet: the prompt starts empty.
-   openPrompt(ItemIdEntry, "Item ID:", "", LineEditorFilter::DigitsOnly);
+   const S32 id = selectedObject()->getUserItemId();
+   openPrompt(ItemIdEntry, "Item ID:", id > 0 ? intToString(id) : "", ItemIdLengthLimit, LineEditorFilter::DigitsOnly);
+}
+
+EditorObject *EditorUserInterface::selectedObject()
+{
+   for(EditorObject *object : getDocument().getObjects())
+      if(object->isSelected())
+         return object;
+   return nullptr;
+}
+
+void EditorUserInterface::setSelectedItemId(const std::string &text)
+{
+   EditorObject *object = selectedObject();
+   if(!object)
+      return;
+   // The leading digits (the prompt takes nothing else); none give 0.
+   const S32 id = S32(std::strtol(text.c_str(), nullptr, 10));
+   if(id == object->getUserItemId())
+      return;
+   // Not an undo step, and no autosave: the level only needs saving.
+   object->setUserItemId(id);
+   getDocument().markChangedNotUndoable();
 }
 
 void EditorUserInterface::handleTextEntryKey(InputCode code, char ascii)
@@ -486,7 +511,9 @@ void EditorUserInterface::handleTextEntryKey(InputCode code, char ascii)
    EditorDocument &document = getDocument();
    if(code == KeyEnter || code == KeyKeypadEnter) {
       const std::string &text = mEntryEditor.getString();
-      if(mEntryMode == RotationEntry)
+      if(mEntryMode == ItemIdEntry)
+         setSelectedItemId(text);
+      else if(mEntryMode == RotationEntry)
          document.rotateSelection(-F32(std::atof(text.c_str())));
       else if(mEntryMode == ResizeEntry)
          document.scaleSelection(F32(std::atof(text.c_str())));

@@ -123,7 +123,12 @@ public:
 private:
    void handleTextEntryKey(InputCode code, char ascii);
    void openItemIdPrompt();
-   void openPrompt(S32 mode, const std::string &prompt, const std::string &text, LineEditorFilter filter);
+   void openPrompt(S32 mode, const std::string &prompt, const std::string &text, U32 lengthLimit,
+                   LineEditorFilter filter);
+   /// The first selected object in drawing order (none when nothing is selected).
+   EditorObject *selectedObject();
+   /// Enter on the item-id prompt: the first selected object's id from the typed digits.
+   void setSelectedItemId(const std::string &text);
    void afterObjectsDeleted();
    bool canUndoNow();
    void endTestPlay();

@@ -6,6 +6,7 @@
 // testing a level with problems.
 #include "support/ChildProcess.h"
 #include "support/HostedGames.h"
+#include "support/RecordingDrawBackend.h"
 
 #include "client/gfx/ScreenInfo.h"
 #include "client/input/KeyState.h"
@@ -19,6 +20,8 @@
 #include "core/ObjectTypes.h"
 #include "core/geom/Geometry.h"
 #include "editor/EditorKeys.h"
+#include "editor/EditorMessages.h"
+#include "editor/EditorRenderer.h"
 #include "editor/EditorUserInterface.h"
 #include "objects/items/LineItem.h"
 #include "ui/ClientScreens.h"
@@ -27,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -208,11 +212,111 @@ TEST_F(EditorKeysTest, TheItemIdPromptKeepsOnlyTheFirstSelected)
    EXPECT_EQ(editor->getEntryEditor().getPrompt(), "Item ID:");
    EXPECT_TRUE(object(0)->isSelected());
    EXPECT_FALSE(object(1)->isSelected());
-   // Only digits, at most ten.
+   // Only digits, at most nine (any nine digits are an id).
    type("12a3456789012");
-   EXPECT_EQ(editor->getEntryEditor().getString(), "1234567890");
+   EXPECT_EQ(editor->getEntryEditor().getString(), "123456789");
    press(KeyEscape);
    EXPECT_EQ(editor->getEntryMode(), EditorUserInterface::NoEntry);
+}
+
+TEST_F(EditorKeysTest, EnterOnTheItemIdPromptGivesTheObjectItsIdWithoutAnUndoStep)
+{
+   // The ids glued to the level lines' first words are the objects' ids in the editor.
+   open("Spawn!12 0 1 1\nRepairItem 2 2\nBarrierMaker!5 20 0 0 1 0\n");
+   // The first object whose level line starts with the class name.
+   auto find = [&](const std::string &kind) -> EditorObject * {
+      for(EditorObject *object : document().getObjects())
+         if(object->toLevelCode(255).rfind(kind + " ", 0) == 0)
+            return object;
+      return nullptr;
+   };
+   EditorObject *spawn = find("Spawn");
+   EditorObject *repair = find("RepairItem");
+   EditorObject *wall = find("BarrierMaker");
+   ASSERT_TRUE(spawn && repair && wall);
+   EXPECT_EQ(spawn->getUserItemId(), 12);
+   EXPECT_EQ(repair->getUserItemId(), 0);
+   EXPECT_EQ(wall->getUserItemId(), 5);
+
+   // The prompt starts with the object's id; Enter on the same id changes nothing.
+   spawn->setSelected(true);
+   press(Key3, {KeyShift}, '#');
+   EXPECT_EQ(editor->getEntryEditor().getString(), "12");
+   press(KeyEnter);
+   EXPECT_EQ(editor->getEntryMode(), EditorUserInterface::NoEntry);
+   EXPECT_FALSE(document().needToSave());
+
+   // A new id: the level needs saving, no undo position equals the file any more, and there is
+   // no undo step and no autosave.
+   const int last = document().getUndoRing().getLastSnapshotIndex();
+   std::remove(dir.file("auto.save").c_str());
+   press(Key1, {KeyShift}, '!');
+   press(KeyBackspace);
+   press(KeyBackspace);
+   type("345");
+   press(KeyEnter);
+   EXPECT_EQ(spawn->getUserItemId(), 345);
+   EXPECT_TRUE(document().needToSave());
+   EXPECT_EQ(document().getUndoRing().getSavedSnapshotIndex(), -1);
+   EXPECT_EQ(document().getUndoRing().getLastSnapshotIndex(), last);
+   EXPECT_FALSE(document().getUndoRing().canUndo());
+   EXPECT_NE(access(dir.file("auto.save").c_str(), F_OK), 0);
+
+   // Undo copies keep it: a rotation undone gives the spawn back with its id.
+   press(KeyR, {}, 'r');
+   press(KeyZ, {KeyCtrl});
+   spawn = find("Spawn");
+   ASSERT_NE(spawn, nullptr);
+   EXPECT_EQ(spawn->getUserItemId(), 345);
+
+   // Saved glued to the class name, read back the same; an object without one has none.
+   press(KeyS, {KeyCtrl});
+   const std::string saved = readFile(dir.file("keys.level"));
+   EXPECT_NE(saved.find("\nSpawn!345 0 1 1\n"), std::string::npos) << saved;
+   EXPECT_NE(saved.find("\nBarrierMaker!5 20 "), std::string::npos) << saved;
+   EXPECT_NE(saved.find("\nRepairItem 2 2 "), std::string::npos) << saved;
+   press(KeyL, {KeyCtrl, KeyShift});
+   EXPECT_EQ(find("Spawn")->getUserItemId(), 345);
+   EXPECT_EQ(find("RepairItem")->getUserItemId(), 0);
+
+   // An empty field gives 0, and the line is written without an id again.
+   find("Spawn")->setSelected(true);
+   press(Key3, {KeyShift}, '#');
+   for(int i = 0; i < 3; i++)
+      press(KeyBackspace);
+   press(KeyEnter);
+   EXPECT_EQ(find("Spawn")->getUserItemId(), 0);
+   EXPECT_NE(document().levelText().find("\nSpawn 0 1 1\n"), std::string::npos);
+}
+
+TEST_F(EditorKeysTest, AnIdAnotherUnselectedObjectHasShowsRed)
+{
+   open("Spawn!12 0 1 1\nSpawn 0 3 3\n");
+   EditorMessages messages;
+   // The colour the typed text is drawn in (the last thing the prompt draws).
+   auto textColor = [&] {
+      RecordingDrawBackend recording;
+      EditorRenderer::Frame frame{document(), editor->getMouse(), messages, false,
+                                  {&editor->getEntryEditor(), editor->getEntryMode()}, 800, 600, {}};
+      EditorRenderer::renderTextEntryOverlay(frame);
+      return recording.primitives.empty() ? Color() : recording.primitives.back().color;
+   };
+   object(1)->setSelected(true);
+   press(Key3, {KeyShift}, '#');
+   type("1");
+   EXPECT_EQ(textColor(), Color(0.9f, 0.9f, 0.9f));
+   type("2");
+   EXPECT_EQ(textColor(), Colors::red) << "12 is the other spawn's";
+   type("3");
+   EXPECT_EQ(textColor(), Color(0.9f, 0.9f, 0.9f));
+   press(KeyEscape);
+
+   // The selected object's own id is no conflict.
+   document().unselectAll();
+   object(0)->setSelected(true);
+   press(Key3, {KeyShift}, '#');
+   EXPECT_EQ(editor->getEntryEditor().getString(), "12");
+   EXPECT_EQ(textColor(), Color(0.9f, 0.9f, 0.9f));
 }
 
 TEST_F(EditorKeysTest, FiveEqualsOnWidthSevenAndOneUndo)
