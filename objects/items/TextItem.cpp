@@ -33,14 +33,21 @@ EditorObject *TextItem::clone() const
    return new TextItem(*this);
 }
 
-void TextItem::setSize(F32 size)
+namespace {
+
+F32 clampedSize(F32 size)
 {
    // At most 10 gives 10, at least 255 gives 255 (a NaN from a bad word counts as the smallest).
-   if(!(size > MinTextSize))
-      size = MinTextSize;
-   if(size > MaxTextSize)
-      size = MaxTextSize;
-   mSize = size;
+   if(!(size > TextItem::MinTextSize))
+      return TextItem::MinTextSize;
+   return size > TextItem::MaxTextSize ? TextItem::MaxTextSize : size;
+}
+
+}  // namespace
+
+void TextItem::setSize(F32 size)
+{
+   mSize = clampedSize(size);
 }
 
 void TextItem::setText(const std::string &text)
@@ -90,11 +97,15 @@ std::string TextItem::toLevelCode(F32 gridSize) const
           " " + floatToString(mSize, 3) + " " + words;
 }
 
-void TextItem::fitSize()
+F32 TextItem::getFittedSize() const
 {
    F32 width = StrokeFont::getStringWidth(120, mText) * 0.008333334f;
-   if(width > 0)
-      setSize(getVert(0).distanceTo(getVert(1)) / width);
+   return width > 0 ? clampedSize(getVert(0).distanceTo(getVert(1)) / width) : mSize;
+}
+
+void TextItem::fitSize()
+{
+   mSize = getFittedSize();
    updateExtent();
 }
 

@@ -37,6 +37,8 @@ public:
 
    /// Size from the line's length and the text's width, clamped into 10..255.
    void fitSize();
+   /// What fitSize would make the size (the size itself for a text without width).
+   F32 getFittedSize() const;
    /// The box of the drawn text's rectangle, stretched to hold the line's second point.
    void updateExtent();
 

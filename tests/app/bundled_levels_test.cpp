@@ -11,6 +11,7 @@
 #include "core/LevelClassRegistry.h"
 #include "core/Team.h"
 #include "gametypes/GameType.h"
+#include "objects/items/TextItem.h"
 #include "objects/zones/GoalZone.h"
 #include "script/ScriptHost.h"
 #include "script/nav/BotNavMeshZone.h"
@@ -174,6 +175,13 @@ TEST_F(BundledLevels, EveryLevelLoadsCleanlyAndCanBePlayedEverywhere)
       for(S32 i = 0; i < objects->getObjectCount(); i++)
          if(GoalZone *goal = dynamic_cast<GoalZone *>(objects->getObjectByIndex(i)))
             places.emplace_back("goal zone", goal->getCentroid());
+
+      // A text is drawn at its size from its line's start; the editor fits the size to the
+      // line's length as soon as a level maker drags an end of it: a line that does not fit
+      // the size would make the text jump at the first edit.
+      for(S32 i = 0; i < objects->getObjectCount(); i++)
+         if(TextItem *text = dynamic_cast<TextItem *>(objects->getObjectByIndex(i)))
+            EXPECT_NEAR(text->getSize(), text->getFittedSize(), 0.05) << "text \"" << text->getText() << "\"";
 
       const U16 start = zoneAt(server, places.front().second);
       ASSERT_NE(start, BotNavMeshZone::NoZone) << "the first spawn lies inside a wall";
