@@ -441,7 +441,9 @@ static VmInstr translate(const Proto* f, Instruction ins, bool captures) {
   x.b = 0;
   x.c = 0;
   x.d = 0;
-  switch (ins_opmode(op)) {
+  // (a word that is no instruction, as a SETLIST's block number past 511, may hold any operation
+  // number: it is never run, and its fields are taken as the ABC form)
+  switch (op < LX_NUM_OPCODES ? ins_opmode(op) : iABC) {
     case iABC:
       x.b = uint32_t(ins_b(ins));
       x.c = uint32_t(ins_c(ins));
