@@ -93,9 +93,21 @@ private:
    void stop()
    {
       if(mPid > 0) {
+         // Xvfb ends on SIGTERM; one held up past five seconds (a loaded machine, a client still
+         // talking to it) is killed, so a test never waits on it for good.
          kill(mPid, SIGTERM);
          int status;
-         while(waitpid(mPid, &status, 0) < 0 && errno == EINTR) {
+         for(int i = 0; i < 100; i++) {
+            pid_t done = waitpid(mPid, &status, WNOHANG);
+            if(done == mPid || (done < 0 && errno != EINTR))
+               break;
+            if(i == 99) {
+               kill(mPid, SIGKILL);
+               while(waitpid(mPid, &status, 0) < 0 && errno == EINTR) {
+               }
+               break;
+            }
+            usleep(50000);
          }
          mPid = -1;
       }
