@@ -393,18 +393,25 @@ Point EditorPolygon::getInitialPlacementOffset(F32 gridSize)
 
 namespace {
 
+// A polygon's outline at the thick width in the colour.
+void renderThickOutline(EditorPolygon &polygon, const Color &color)
+{
+   const std::vector<Point> *outline = polygon.getGeometry()->getOutline();
+   if(!outline || outline->empty())
+      return;
+   Canvas *canvas = polygon.getCanvas();
+   canvas->setLineWidth(1.5f * canvas->getDefaultLineWidth());
+   canvas->setColor(color, 1);
+   canvas->drawPointVector(*outline, DrawMode::LineLoop);
+   canvas->setLineWidth(canvas->getDefaultLineWidth());
+}
+
 // Selected or lit up, a polygon's outline at the thick width (yellow when selected, else white),
 // then its vertex marks.
 void renderOutlineAndVertices(EditorPolygon &polygon, F32 scale)
 {
-   const std::vector<Point> *outline = polygon.getGeometry()->getOutline();
-   if((polygon.isSelected() || polygon.isLitUp()) && outline && !outline->empty()) {
-      Canvas *canvas = polygon.getCanvas();
-      canvas->setLineWidth(1.5f * canvas->getDefaultLineWidth());
-      canvas->setColor(polygon.isSelected() ? Color(1, 1, 0) : Color(1, 1, 1), 1);
-      canvas->drawPointVector(*outline, DrawMode::LineLoop);
-      canvas->setLineWidth(canvas->getDefaultLineWidth());
-   }
+   if(polygon.isSelected() || polygon.isLitUp())
+      renderThickOutline(polygon, polygon.isSelected() ? Colors::yellow : Colors::white);
    polygon.renderLinePolyVertices(scale);
 }
 
@@ -427,14 +434,7 @@ void EditorPolygon::renderDockIcon()
 
 void EditorPolygon::highlightDockItem()
 {
-   const std::vector<Point> *outline = mGeometry->getOutline();
-   if(!outline || outline->empty())
-      return;
-   Canvas *canvas = getCanvas();
-   canvas->setLineWidth(1.5f * canvas->getDefaultLineWidth());
-   canvas->setColor(Colors::white, 1);
-   canvas->drawPointVector(*outline, DrawMode::LineLoop);
-   canvas->setLineWidth(canvas->getDefaultLineWidth());
+   renderThickOutline(*this, Colors::white);
 }
 
 void EditorPolygon::labelDockItem()

@@ -118,6 +118,13 @@ public:
       forEach(region, [&](int x, int y) { n += !isColorAt(x, y, background, tolerance); });
       return n;
    }
+   /// Pixels of the region that are the colour.
+   int countOfColor(const Orv::Color &color, int tolerance = 8, PixelBox region = PixelBox()) const
+   {
+      int n = 0;
+      forEach(region, [&](int x, int y) { n += isColorAt(x, y, color, tolerance); });
+      return n;
+   }
    /// Writes the image as build/test-output/NAME.png; the path written.
    std::string save(const std::string &name) const
    {

@@ -400,22 +400,16 @@ inline double findCenteredText(const CanvasImage &image, const std::string &text
 /// a few hundred.
 inline int wallPixels(const CanvasImage &image)
 {
-   int n = 0;
-   for(int y = 0; y < image.height; y++)
-      for(int x = 0; x < image.width; x++)
-         n += image.isColorAt(x, y, Orv::Color(0, 0, 1), 24);
-   return n;
+   return image.countOfColor(Orv::Color(0, 0, 1), 24);
 }
 
 /// The pixels of the ship's module boxes in the top left corner (red for the weapon in use, green
 /// for the others): drawn whenever the player's ship is in play, wherever it is in the level.
 inline int loadoutPixels(const CanvasImage &image)
 {
-   int n = 0;
-   for(int y = 0; y < std::min(image.height, 60); y++)
-      for(int x = 0; x < std::min(image.width, 400); x++)
-         n += image.isColorAt(x, y, Orv::Color(0, 0.8f, 0), 24) || image.isColorAt(x, y, Orv::Color(0.8f, 0, 0), 24);
-   return n;
+   const PixelBox corner{0, 0, 399, 59};
+   return image.countOfColor(Orv::Color(0, 0.8f, 0), 24, corner) +
+      image.countOfColor(Orv::Color(0.8f, 0, 0), 24, corner);
 }
 
 /// Whether the image shows a game in play: the module boxes of the player's ship, or the level's

@@ -97,17 +97,17 @@ private:
          // talking to it) is killed, so a test never waits on it for good.
          kill(mPid, SIGTERM);
          int status;
-         for(int i = 0; i < 100; i++) {
-            pid_t done = waitpid(mPid, &status, WNOHANG);
-            if(done == mPid || (done < 0 && errno != EINTR))
-               break;
-            if(i == 99) {
-               kill(mPid, SIGKILL);
-               while(waitpid(mPid, &status, 0) < 0 && errno == EINTR) {
-               }
-               break;
+         bool ended = false;
+         for(int i = 0; i < 100 && !ended; i++) {
+            const pid_t done = waitpid(mPid, &status, WNOHANG);
+            ended = done == mPid || (done < 0 && errno != EINTR);
+            if(!ended)
+               usleep(50000);
+         }
+         if(!ended) {
+            kill(mPid, SIGKILL);
+            while(waitpid(mPid, &status, 0) < 0 && errno == EINTR) {
             }
-            usleep(50000);
          }
          mPid = -1;
       }
