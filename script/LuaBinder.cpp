@@ -1,7 +1,10 @@
 #include "script/LuaBinder.h"
 
+#include "script/LuaInterpreterState.h"
+
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace Orv {
@@ -93,6 +96,87 @@ void LuaBinderBase::pushCachedBox(lua_State *L, int metatableIndex, const void *
    lua_pushlightuserdata(L, const_cast<void *>(key));
    lua_rawget(L, -2);
    lua_remove(L, -2);
+}
+
+namespace {
+
+std::atomic<int> gClassSlots{0};
+
+// Where an interpreter keeps a class's tables among the binder's registry keys.
+int metatableRefIndex(int slot)
+{
+   return 2 * slot;
+}
+
+int cacheRefIndex(int slot)
+{
+   return 2 * slot + 1;
+}
+
+// Pushes the class metatable, or nil when the class is not registered; the first one found is
+// kept under an integer key of the interpreter's registry.
+void pushKnownMetatable(lua_State *L, const char *className, int slot)
+{
+   LuaInterpreterState *state = LuaInterpreterState::get(L);
+   int ref = state ? state->getBinderRef(metatableRefIndex(slot)) : 0;
+   if(ref) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+      return;
+   }
+   lua_pushlightuserdata(L, const_cast<char *>(className));
+   lua_rawget(L, LUA_REGISTRYINDEX);
+   if(lua_isnil(L, -1)) {
+      lua_pop(L, 1);
+      luaL_getmetatable(L, className);
+   }
+   if(state && lua_istable(L, -1)) {
+      lua_pushvalue(L, -1);
+      state->setBinderRef(metatableRefIndex(slot), luaL_ref(L, LUA_REGISTRYINDEX));
+   }
+}
+
+}  // namespace
+
+int LuaBinderBase::newClassSlot()
+{
+   return gClassSlots++;
+}
+
+int LuaBinderBase::pushClassMetatable(lua_State *L, const char *className, int slot)
+{
+   luaL_checkstack(L, 6, "no room to push a script value");
+   pushKnownMetatable(L, className, slot);
+   if(lua_isnil(L, -1))
+      luaL_error(L, "%s missing metatable", className);
+   return lua_gettop(L);
+}
+
+bool LuaBinderBase::isBoxOf(lua_State *L, int index, const char *className, int slot)
+{
+   if(!lua_touserdata(L, index) || !lua_getmetatable(L, index))
+      return false;
+   pushKnownMetatable(L, className, slot);
+   bool same = lua_rawequal(L, -1, -2);
+   lua_pop(L, 2);
+   return same;
+}
+
+void LuaBinderBase::pushBoxCache(lua_State *L, const char *className, int slot)
+{
+   luaL_checkstack(L, 6, "no room to push a script value");
+   LuaInterpreterState *state = LuaInterpreterState::get(L);
+   int ref = state ? state->getBinderRef(cacheRefIndex(slot)) : 0;
+   if(ref) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+      return;
+   }
+   int metatable = pushClassMetatable(L, className, slot);
+   pushBoxCache(L, metatable);
+   lua_remove(L, metatable);
+   if(state) {
+      lua_pushvalue(L, -1);
+      state->setBinderRef(cacheRefIndex(slot), luaL_ref(L, LUA_REGISTRYINDEX));
+   }
 }
 
 void LuaBinderBase::createBox(lua_State *L, int metatableIndex, const void *key, void *object, bool scriptOwned)

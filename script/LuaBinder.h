@@ -68,6 +68,17 @@ public:
    static bool isBoxOf(lua_State *L, int index, const char *className);
    /// With the class metatable at the index: pushes its cache of boxes (a weak table).
    static void pushBoxCache(lua_State *L, int metatableIndex);
+
+   // The same steps through a class's slot (newClassSlot, one number per class in every
+   // interpreter): an interpreter made by LuaInterpreterState keeps the class's metatable and
+   // cache of boxes under integer keys of its registry from their first use on, so a push or a
+   // receiver check finds them without a hash lookup. Any other interpreter takes the steps above.
+   static int newClassSlot();
+   static int pushClassMetatable(lua_State *L, const char *className, int slot);
+   static bool isBoxOf(lua_State *L, int index, const char *className, int slot);
+   /// Pushes the class's cache of boxes (made on first use); raises as pushClassMetatable when
+   /// the class is not registered.
+   static void pushBoxCache(lua_State *L, const char *className, int slot);
    /// With the class metatable at the index: pushes the cached box of the key, or nil.
    static void pushCachedBox(lua_State *L, int metatableIndex, const void *key);
    /// With the class metatable at the index: pushes a new box holding the object, cached under the
@@ -119,10 +130,13 @@ public:
       lua_setfield(L, methods, "new");
       lua_setmetatable(L, methods);
 
+      // Each method closure holds its row and the class metatable, against which it checks its
+      // receiver.
       for(const LuaMethodEntry<T> *row = T::luaMethods; row->name; row++) {
          lua_pushstring(L, row->name);
          lua_pushlightuserdata(L, const_cast<LuaMethodEntry<T> *>(row));
-         lua_pushcclosure(L, &LuaBinder<T>::callMethod, 1);
+         lua_pushvalue(L, metatable);
+         lua_pushcclosure(L, &LuaBinder<T>::callMethod, 2);
          lua_settable(L, methods);
       }
       lua_pop(L, 2);
@@ -138,18 +152,16 @@ public:
          return 0;
       }
       int base = lua_gettop(L);
-      int metatable = pushClassMetatable(L, T::luaClassName);
       const void *key = boxKey(object);
-      pushCachedBox(L, metatable, key);
-      T *cached = lua_isnil(L, -1) ? nullptr : *static_cast<T **>(lua_touserdata(L, -1));
+      T *cached = pushCachedBoxOf(L, key);
       if(cached != object) {
          lua_pop(L, 1);
+         int metatable = pushClassMetatable(L, T::luaClassName, classSlot());
          createBox(L, metatable, key, object, IsProxy || IsShared || scriptOwned);
+         lua_replace(L, metatable);
          if constexpr(IsShared)
             object->incRef();
       }
-      lua_replace(L, base + 1);
-      lua_settop(L, base + 1);
       return base + 1;
    }
 
@@ -166,16 +178,14 @@ public:
          return 0;
       }
       int base = lua_gettop(L);
-      int metatable = pushClassMetatable(L, T::luaClassName);
-      pushCachedBox(L, metatable, target);
-      T *cached = lua_isnil(L, -1) ? nullptr : *static_cast<T **>(lua_touserdata(L, -1));
+      T *cached = pushCachedBoxOf(L, target);
       if(!cached || cached->getBoxKey() != static_cast<const void *>(target)) {
          lua_pop(L, 1);
+         int metatable = pushClassMetatable(L, T::luaClassName, classSlot());
          T *proxy = new T(target, ownsTarget);
          createBox(L, metatable, target, proxy, true);
+         lua_replace(L, metatable);
       }
-      lua_replace(L, base + 1);
-      lua_settop(L, base + 1);
       return base + 1;
    }
 
@@ -183,7 +193,7 @@ public:
    /// engine's argument type error naming the class.
    static T *check(lua_State *L, int position)
    {
-      if(!isBoxOf(L, position, T::luaClassName))
+      if(!isBoxOf(L, position, T::luaClassName, classSlot()))
          luaL_typerror(L, position, T::luaClassName);
       T *object = *static_cast<T **>(lua_touserdata(L, position));
       if(!object)
@@ -194,10 +204,29 @@ public:
    /// The object of the box at the position, or null when the value is not a box of this class.
    static T *toObject(lua_State *L, int position)
    {
-      return isBoxOf(L, position, T::luaClassName) ? *static_cast<T **>(lua_touserdata(L, position)) : nullptr;
+      return isBoxOf(L, position, T::luaClassName, classSlot()) ? *static_cast<T **>(lua_touserdata(L, position))
+                                                                : nullptr;
    }
 
 private:
+   static int classSlot()
+   {
+      static const int slot = newClassSlot();
+      return slot;
+   }
+
+   // Pushes the cached box of the key, or nil when there is none; returns the box's object
+   // (null for nil). The cache holds boxes only.
+   static T *pushCachedBoxOf(lua_State *L, const void *key)
+   {
+      pushBoxCache(L, T::luaClassName, classSlot());
+      lua_pushlightuserdata(L, const_cast<void *>(key));
+      lua_rawget(L, -2);
+      lua_remove(L, -2);
+      void *box = lua_touserdata(L, -1);
+      return box ? *static_cast<T **>(box) : nullptr;
+   }
+
    static const void *boxKey(T *object)
    {
       if constexpr(IsProxy)
@@ -210,7 +239,17 @@ private:
    // method's own arguments start at 1.
    static int callMethod(lua_State *L)
    {
-      T *object = check(L, 1);
+      void *box = lua_touserdata(L, 1);
+      bool isBox = box && lua_getmetatable(L, 1);
+      if(isBox) {
+         isBox = lua_rawequal(L, -1, lua_upvalueindex(2));
+         lua_pop(L, 1);
+      }
+      if(!isBox)
+         luaL_typerror(L, 1, T::luaClassName);
+      T *object = *static_cast<T **>(box);
+      if(!object)
+         luaL_error(L, "%s object has been deleted", T::luaClassName);
       lua_remove(L, 1);
       auto *row = static_cast<const LuaMethodEntry<T> *>(lua_touserdata(L, lua_upvalueindex(1)));
       return (object->*(row->method))(L);

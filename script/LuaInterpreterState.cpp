@@ -45,6 +45,7 @@ lua_State *LuaInterpreterState::createInterpreter()
    if(!L)
       return nullptr;
    mMain = L;
+   mBinderRefs.clear();
    // Garbage goes before the budget is reached: whole collections from three quarters of it on.
    lua_gc(L, LUA_GCSETLIMIT, int(std::min<size_t>(mMemoryBudget / 4 * 3 / 1024, INT_MAX)));
    lua_sethook(L, &LuaInterpreterState::countHook, LUA_MASKCOUNT, HookInterval);
@@ -60,6 +61,15 @@ LuaInterpreterState *LuaInterpreterState::get(lua_State *L)
    lua_getallocf(L, &ud);
    LuaInterpreterState *state = static_cast<LuaInterpreterState *>(ud);
    return state && state->mMagic == StateMagic ? state : nullptr;
+}
+
+void LuaInterpreterState::setBinderRef(int index, int ref)
+{
+   if(index < 0)
+      return;
+   if(size_t(index) >= mBinderRefs.size())
+      mBinderRefs.resize(size_t(index) + 1, 0);
+   mBinderRefs[size_t(index)] = ref;
 }
 
 lua_State *LuaInterpreterState::getMainInterpreter(lua_State *L)

@@ -39,6 +39,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 struct lua_State;
 struct lua_Debug;
@@ -117,6 +118,14 @@ public:
    const std::string &getScriptsFolder() const { return mScriptsFolder; }
    void setScriptsFolder(const std::string &folder) { mScriptsFolder = folder; }
 
+   /// The integer registry key under which the binder keeps one of its tables in this
+   /// interpreter (a class's metatable or its cache of values), 0 while it keeps none there.
+   int getBinderRef(int index) const
+   {
+      return size_t(index) < mBinderRefs.size() ? mBinderRefs[size_t(index)] : 0;
+   }
+   void setBinderRef(int index, int ref);
+
    /// A dead interpreter gets no more events (its robot waits on the delete list).
    bool isDead() const { return mDead; }
    void markDead() { mDead = true; }
@@ -170,6 +179,7 @@ private:
    Game *mGame = nullptr;
    std::string mScriptsFolder;
    bool mDead = false;
+   std::vector<int> mBinderRefs;
 
    Wexor::S32 mCallDepth = 0;
    Wexor::S64 mInstructionsLeft = 0;
