@@ -9,6 +9,7 @@
 #include "script/lua/lua.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <exception>
@@ -24,6 +25,35 @@ namespace {
 const U32 StateMagic = 0x53435254;  // tells our records from any other allocator value
 
 U32 gInstructionLimit = LuaInterpreterState::DefaultInstructionLimit;
+
+// Reading this thread's processor clock is a system call of about a microsecond, as long as a
+// short script call: with a robot's tick call starting a few microseconds after the last robot's
+// ended, the reading that ended one starts the next. The call is then charged those few
+// microseconds of the game's too, never less than its own time. Calls end with a reading of
+// their own.
+struct ProcessorReading {
+   S64 cpuUs = 0;
+   std::chrono::steady_clock::time_point when;
+   bool taken = false;
+};
+thread_local ProcessorReading gLastProcessorReading;
+constexpr std::chrono::microseconds ProcessorReadingReuse(5);
+
+S64 readProcessorMicroseconds()
+{
+   S64 cpuUs = getThreadCpuMicroseconds();
+   gLastProcessorReading = {cpuUs, std::chrono::steady_clock::now(), true};
+   return cpuUs;
+}
+
+// The processor time at the start of a call.
+S64 processorMicrosecondsAtStart()
+{
+   const ProcessorReading &last = gLastProcessorReading;
+   if(last.taken && std::chrono::steady_clock::now() - last.when <= ProcessorReadingReuse)
+      return last.cpuUs;
+   return readProcessorMicroseconds();
+}
 U32 gTimeLimitMs = LuaInterpreterState::DefaultTimeLimitMs;
 size_t gMemoryBudgetOverride = 0;
 
@@ -278,7 +308,7 @@ LuaScriptCall::LuaScriptCall(lua_State *L) : mState(LuaInterpreterState::get(L))
       mState->mTickUsedUs = 0;
    }
    mState->mCallStartTimer = getHighPrecisionTimerValue();
-   mState->mCallStartCpuUs = getThreadCpuMicroseconds();
+   mState->mCallStartCpuUs = processorMicrosecondsAtStart();
 }
 
 LuaScriptCall::~LuaScriptCall()
@@ -287,7 +317,7 @@ LuaScriptCall::~LuaScriptCall()
       return;
    mState->mTickBounded = false;
    bool wasPast = mState->mTickUsedUs > mState->mTickAllowanceUs;
-   mState->mTickUsedUs += getThreadCpuMicroseconds() - mState->mCallStartCpuUs;
+   mState->mTickUsedUs += readProcessorMicroseconds() - mState->mCallStartCpuUs;
    mState->mTickPeakUs = std::max(mState->mTickPeakUs, mState->mTickUsedUs);
    // The call that took the tick past its allowance inside a game function, where no hook could
    // stop it, is an overrun all the same.
