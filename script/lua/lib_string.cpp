@@ -235,6 +235,10 @@ bool matchClass(int c, int cl) {
   return res;
 }
 
+// %d in line (the most frequent class; the same in every locale).
+inline bool isDigitClass(int cl) { return cl == 'd'; }
+inline bool isDigit(int c) { return static_cast<unsigned>(c - '0') < 10u; }
+
 // p points at '[', ec at the closing ']'.
 bool matchBracketClass(int c, const char* p, const char* ec) {
   bool sig = true;
@@ -259,7 +263,7 @@ bool matchBracketClass(int c, const char* p, const char* ec) {
 bool singleMatch(int c, const char* p, const char* ep) {
   switch (*p) {
     case '.': return true;
-    case kEscape: return matchClass(c, static_cast<UChar>(*(p + 1)));
+    case kEscape: return isDigitClass(static_cast<UChar>(*(p + 1))) ? isDigit(c) : matchClass(c, static_cast<UChar>(*(p + 1)));
     case '[': return matchBracketClass(c, p, ep - 1);
     default: return static_cast<UChar>(*p) == c;
   }
@@ -285,23 +289,66 @@ const char* matchBalance(MatchState* ms, const char* s, const char* p) {
   return nullptr;
 }
 
+int firstByte(const char* p);
+
+// Where a repetition gives the rest of the pattern (p) each position to try: the byte every match
+// of the rest must begin with, or -1. The closing parentheses the rest may begin with are looked
+// through when that many captures are open (they only close them); none is known when the matcher
+// is so deep that the rest must raise its error. The repetitions try the rest only where the
+// subject has that byte: elsewhere its first items fail at once, one step each (cost), charged
+// for them.
+struct NextItem {
+  int byte;
+  ptrdiff_t cost;
+};
+
+NextItem nextItem(const MatchState* ms, const char* p) {
+  int closing = 0;
+  while (p[closing] == ')') closing++;
+  if (closing > 0) {
+    int open = 0;
+    for (int l = 0; l < ms->level; l++) open += ms->capture[l].len == kCapUnfinished;
+    if (open < closing) return {-1, 0};
+  }
+  if (ms->depth + closing >= kMaxMatchDepth) return {-1, 0};
+  return {firstByte(p + closing), closing + 1};
+}
+
+inline bool mayStartAt(const MatchState* ms, const char* s, int next) {
+  return next < 0 || (s < ms->srcEnd && static_cast<UChar>(*s) == next);
+}
+
 const char* maxExpand(MatchState* ms, const char* s, const char* p, const char* ep) {
   ptrdiff_t i = 0;
   while (s + i < ms->srcEnd && singleMatch(static_cast<UChar>(s[i]), p, ep)) i++;
   chargeSteps(ms, i);
   // try with the longest run first, then give back one character at a time
+  NextItem next = nextItem(ms, ep + 1);
+  ptrdiff_t skipped = 0;
   while (i >= 0) {
-    const char* res = doMatch(ms, s + i, ep + 1);
-    if (res) return res;
+    if (mayStartAt(ms, s + i, next.byte)) {
+      const char* res = doMatch(ms, s + i, ep + 1);
+      if (res) {
+        chargeSteps(ms, skipped * next.cost);
+        return res;
+      }
+    } else {
+      skipped++;
+    }
     i--;
   }
+  chargeSteps(ms, skipped * next.cost);
   return nullptr;
 }
 
 const char* minExpand(MatchState* ms, const char* s, const char* p, const char* ep) {
+  NextItem next = nextItem(ms, ep + 1);
   for (;;) {
-    const char* res = doMatch(ms, s, ep + 1);
-    if (res) return res;
+    if (!mayStartAt(ms, s, next.byte)) {
+      chargeSteps(ms, next.cost);
+    } else if (const char* res = doMatch(ms, s, ep + 1)) {
+      return res;
+    }
     if (s < ms->srcEnd && singleMatch(static_cast<UChar>(*s), p, ep))
       s++;
     else
@@ -427,11 +474,50 @@ int firstByte(const char* p) {
   return c;
 }
 
+// What every match of a pattern must begin with, for the callers to skip the positions where no
+// match can begin: a byte (firstByte), or a class such as %d or %a that the pattern's first item,
+// after its opening parentheses, must match once or more. At the positions skipped the matcher
+// would fail at once, one step for each of those items (cost), charged for them.
+struct Start {
+  int byte = -1;
+  int cls = -1;
+  ptrdiff_t cost = 0;
+};
+
+Start startOf(const char* p) {
+  Start start;
+  start.byte = firstByte(p);
+  if (start.byte >= 0) return start;
+  int openings = 0;
+  while (p[0] == '(' && openings < LUA_MAXCAPTURES) {
+    p += p[1] == ')' ? 2 : 1;
+    openings++;
+  }
+  if (p[0] != kEscape) return start;
+  UChar cl = static_cast<UChar>(p[1]);
+  if (!isalpha(cl) || cl == 'b' || cl == 'f' || p[2] == '*' || p[2] == '?' || p[2] == '-') return start;
+  start.cls = cl;
+  start.cost = openings + 1;
+  return start;
+}
+
 // The first position from s on where a match may begin (end when there is none).
-inline const char* nextCandidate(const char* s, const char* end, int first) {
-  if (first < 0 || s >= end || static_cast<UChar>(*s) == first) return s;
-  const void* c = memchr(s, first, static_cast<size_t>(end - s));
-  return c ? static_cast<const char*>(c) : end;
+inline const char* nextCandidate(MatchState* ms, const char* s, const Start& start) {
+  const char* end = ms->srcEnd;
+  if (s >= end) return s;
+  if (start.byte >= 0) {
+    if (static_cast<UChar>(*s) == start.byte) return s;
+    const void* c = memchr(s, start.byte, static_cast<size_t>(end - s));
+    return c ? static_cast<const char*>(c) : end;
+  }
+  if (start.cls < 0) return s;
+  const char* from = s;
+  if (isDigitClass(start.cls))
+    while (s < end && !isDigit(static_cast<UChar>(*s))) s++;
+  else
+    while (s < end && !matchClass(static_cast<UChar>(*s), start.cls)) s++;
+  if (s > from) chargeSteps(ms, (s - from) * start.cost);
+  return s;
 }
 
 void initMatch(MatchState* ms, lua_State* L, const char* s, size_t len) {
@@ -501,9 +587,9 @@ int findOrMatch(lua_State* L, bool find) {
     if (anchor) p++;
     const char* s1 = s + init;
     initMatch(&ms, L, s, sl);
-    int first = anchor ? -1 : firstByte(p);
+    Start start = anchor ? Start() : startOf(p);
     do {
-      s1 = nextCandidate(s1, ms.srcEnd, first);
+      s1 = nextCandidate(&ms, s1, start);
       ms.level = 0;
       ms.depth = 0;
       const char* e = doMatch(&ms, s1, p);
@@ -530,10 +616,10 @@ int gmatchStep(lua_State* L) {
   const char* p = lua_tostring(L, lua_upvalueindex(2));
   MatchState ms;
   initMatch(&ms, L, s, ls);
-  int first = firstByte(p);
+  Start start = startOf(p);
   for (const char* src = s + static_cast<size_t>(lua_tointeger(L, lua_upvalueindex(3))); src <= ms.srcEnd;
        src++) {
-    src = nextCandidate(src, ms.srcEnd, first);
+    src = nextCandidate(&ms, src, start);
     ms.level = 0;
     ms.depth = 0;
     const char* e = doMatch(&ms, src, p);
@@ -621,9 +707,9 @@ int strGsub(lua_State* L) {
   luaL_Buffer b;
   luaL_buffinit(L, &b);
   lua_Integer n = 0;
-  int first = anchor ? -1 : firstByte(p);
+  Start start = anchor ? Start() : startOf(p);
   while (n < maxN) {
-    const char* candidate = nextCandidate(src, ms.srcEnd, first);
+    const char* candidate = nextCandidate(&ms, src, start);
     luaL_addlstring(&b, src, static_cast<size_t>(candidate - src));  // text no match can start in
     src = candidate;
     ms.level = 0;

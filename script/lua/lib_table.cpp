@@ -144,16 +144,60 @@ void addConcatField(lua_State* L, luaL_Buffer* b, int i) {
   luaL_addvalue(b);
 }
 
+// One step per element besides the bytes the buffer charges, told every few hundred elements.
+constexpr int kElementsPerCharge = 256;
+
+// table.concat of strings that all lie in the array part, written straight into the result's
+// record (its length first, then one copy of each piece) instead of through the buffer's pieces.
+// False, with nothing done, for anything else: a number among the elements (the buffer converts
+// it), an element outside the array part, an empty range, a result too long for the check.
+bool concatArray(lua_State* L, const char* sep, size_t lsep, int i, int last) {
+  if (i > last) return false;
+  Lx::lx_checkgc(L);
+  Table* t = argtable(L);
+  if (i < 1 || last > t->sizearray) return false;
+  constexpr size_t kLongest = size_t(-1) / 4;
+  const TValue* first = &t->array[i - 1];
+  size_t count = size_t(last - i) + 1;
+  if (lsep != 0 && lsep > kLongest / count) return false;
+  size_t tl = lsep * (count - 1);
+  for (size_t k = 0; k < count; k++) {
+    const TValue* v = first + k;
+    if (!Lx::ttisstring(v)) return false;
+    size_t l = Lx::rawtsvalue(v)->len;
+    if (l > kLongest - tl) return false;
+    tl += l;
+  }
+  // nothing may allocate from here until the record is interned
+  Lx::TString* block = Lx::lx_newstrblock(L, tl);
+  char* out = Lx::getstrw(block);
+  for (size_t k = 0; k < count; k++) {
+    const Lx::TString* piece = Lx::rawtsvalue(first + k);
+    if (k > 0 && lsep != 0) {
+      memcpy(out, sep, lsep);
+      out += lsep;
+    }
+    memcpy(out, Lx::getstr(piece), piece->len);
+    out += piece->len;
+  }
+  Lx::setsvalue(L->top, Lx::lx_internblock(L, block));
+  L->top++;
+  // what the buffer would have charged: the elements, and the bytes of a long result
+  size_t steps = count / kElementsPerCharge * kElementsPerCharge;
+  if (tl >= 16 * LUA_BYTESPERSTEP) steps += tl / LUA_BYTESPERSTEP;
+  if (steps > 0) lua_chargesteps(L, steps < size_t(INT_MAX) ? int(steps) : INT_MAX);
+  return true;
+}
+
 int tabConcat(lua_State* L) {
   size_t lsep;
   const char* sep = luaL_optlstring(L, 2, "", &lsep);
   luaL_checktype(L, 1, LUA_TTABLE);
   int i = luaL_optint(L, 3, 1);
   int last = luaL_opt(L, luaL_checkint, 4, luaL_getn(L, 1));
+  if (concatArray(L, sep, lsep, i, last)) return 1;
   luaL_Buffer b;
   luaL_buffinit(L, &b);
-  // One step per element besides the bytes the buffer charges, told every few hundred elements.
-  constexpr int kElementsPerCharge = 256;
   int uncharged = 0;
   for (; i < last; i++) {
     addConcatField(L, &b, i);
