@@ -359,6 +359,7 @@ static void f_parser(lua_State* L, void* ud) {
   // (nothing below collects before the closure holding tf is on the stack)
   Closure* cl = lx_newLclosure(L, tf->nups, hvalue(gt(L)));
   cl->p = tf;
+  cl->exec = tf->exec;
   for (int i = 0; i < tf->nups; i++) lupvals(cl)[i] = lx_newupval(L);
   setclvalue(L->top, cl);
   incr_top(L);

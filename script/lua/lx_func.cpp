@@ -13,6 +13,7 @@ Closure* lx_newCclosure(lua_State* L, int nelems, Table* e) {
   c->gclist = nullptr;
   c->f = nullptr;
   c->p = nullptr;
+  c->exec = nullptr;
   for (int i = 0; i < nelems; i++) setnilvalue(&cupvals(c)[i]);
   return c;
 }
@@ -27,6 +28,7 @@ Closure* lx_newLclosure(lua_State* L, int nelems, Table* e) {
   c->gclist = nullptr;
   c->f = nullptr;
   c->p = nullptr;
+  c->exec = nullptr;
   for (int i = 0; i < nelems; i++) lupvals(c)[i] = nullptr;
   return c;
 }

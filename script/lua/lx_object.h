@@ -206,6 +206,7 @@ struct Closure : GCObj {
     lua_CFunction f;    // C closure
     Proto* p;           // Lua closure
   };
+  const VmInstr* exec;  // a Lua closure's p->exec (a call reaches its code one load sooner); null for C
 };
 inline TValue* cupvals(Closure* c) { return reinterpret_cast<TValue*>(reinterpret_cast<char*>(c) + sizeof(Closure)); }
 inline UpVal** lupvals(Closure* c) { return reinterpret_cast<UpVal**>(reinterpret_cast<char*>(c) + sizeof(Closure)); }

@@ -937,6 +937,17 @@ static lua_State* switchederror(lua_State* co, int status) {
     }                                                                                   \
   }
 
+// An upvalue's value to dst. A closed one is read from its record without waiting for the pointer
+// to it (the test of the pointer is a branch: a conditional move would wait). The switching loop
+// reads through the pointer: the coroutines it runs mostly read upvalues still open (their
+// creator's locals), where the test only costs.
+template <bool kSwitching>
+static inline void getupval(TValue* dst, const UpVal* uv) {
+  if (kSwitching) setobj(dst, uv->v);
+  else if (lx_likely(uv->v == &uv->value)) setobj(dst, &uv->value);
+  else setobj(dst, uv->v);
+}
+
 // The end of a return whose results are in place up to res: on in the caller's frame, or out of the
 // loop when the frame was the one it was entered for.
 #define return_tail(res)                                         \
@@ -1105,7 +1116,7 @@ reentry:
         } while (rb >= ra);
         vmbreak;
       }
-      vmcase(OP_GETUPVAL) setobj(RA(i), lupvals(cl)[i->b]->v); vmbreak;
+      vmcase(OP_GETUPVAL) getupval<kSwitching>(RA(i), lupvals(cl)[i->b]); vmbreak;
       vmcase(OP_GETGLOBAL) {
         TValue g;
         sethvalue(&g, cl->env);
@@ -1363,7 +1374,7 @@ reentry:
               cl = ncl;
               base = nbase;
               k = p->k;
-              pc = p->exec;
+              pc = ncl->exec;
               L->savedpc = pc;
               vmbreak;
             }
@@ -1471,7 +1482,7 @@ reentry:
             cl = ncl;
             base = nbase;
             k = p->k;
-            pc = ci->savedpc = L->savedpc = p->exec;
+            pc = ci->savedpc = L->savedpc = ncl->exec;
             vmbreak;
           }
         }
@@ -1652,6 +1663,7 @@ reentry:
         L->savedpc = pc;
         Closure* ncl = lx_newLclosure(L, nup, cl->env);
         ncl->p = p;
+        ncl->exec = p->exec;
         for (int j = 0; j < nup; j++, pc++) {
           if (pc->op == OP_GETUPVAL) lupvals(ncl)[j] = lupvals(cl)[pc->b];
           else lupvals(ncl)[j] = lx_findupval(L, REG(pc->b));
@@ -1686,7 +1698,7 @@ reentry:
   }
 #define fused_OP_MOVE(X, Y) setobj(RA(i), RB(i)); fused_next(Y)
 #define fused_OP_LOADK(X, Y) setobj(RA(i), KC(i)); fused_next(Y)
-#define fused_OP_GETUPVAL(X, Y) setobj(RA(i), lupvals(cl)[i->b]->v); fused_next(Y)
+#define fused_OP_GETUPVAL(X, Y) getupval<kSwitching>(RA(i), lupvals(cl)[i->b]); fused_next(Y)
 #define fused_VOP_GETTABLE_S(X, Y)                               \
   {                                                              \
     TValue* rb = RB(i);                                          \
