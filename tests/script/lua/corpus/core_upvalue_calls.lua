@@ -139,3 +139,18 @@ local function bad(t) return t.x.y end
 local function viaTail(t) return bad(t) end
 print(pcall(viaTail, {}))
 print(pcall(function() local u = nil; return (function() return u + 1 end)() end))
+
+-- under a count hook every instruction is counted, whatever runs them together otherwise
+for _, every in ipairs({1, 2, 3, 7}) do
+  local hooked = 0
+  debug.sethook(function() hooked = hooked + 1 end, "", every)
+  local hv = h(3) + compose(first, two)(1) + get() + sub(2)
+  for j = 1, 5 do hv = hv + h(j) end
+  debug.sethook()
+  print(every, hv, hooked)
+end
+local lines = {}
+debug.sethook(function(_, line) lines[#lines + 1] = line end, "l")
+local lv = h(1) + h(2)
+debug.sethook()
+print(lv, #lines, table.concat(lines, " "))
