@@ -25,37 +25,48 @@ namespace {
 const U32 StateMagic = 0x53435254;  // tells our records from any other allocator value
 
 U32 gInstructionLimit = LuaInterpreterState::DefaultInstructionLimit;
+U32 gTimeLimitMs = LuaInterpreterState::DefaultTimeLimitMs;
+size_t gMemoryBudgetOverride = 0;
 
 // Reading this thread's processor clock is a system call of about a microsecond, as long as a
-// short script call: with a robot's tick call starting a few microseconds after the last robot's
-// ended, the reading that ended one starts the next. The call is then charged those few
-// microseconds of the game's too, never less than its own time. Calls end with a reading of
-// their own.
+// short script call, and every robot makes one a tick. So a call charges the bound with its
+// processor time only when it ran longer than ShortCall; a shorter one is charged its time by the
+// monotonic clock, which is never less. A call's start reading is the thread's last one when that
+// was taken within ShortCall (robots' tick calls follow each other by a few microseconds): a long
+// call is then charged those microseconds of the game's too. Either way a call is never charged
+// less than its processor time, and at most ShortCall more.
+constexpr std::chrono::microseconds ShortCall(20);
+
 struct ProcessorReading {
    S64 cpuUs = 0;
-   std::chrono::steady_clock::time_point when;
+   S64 whenNs = 0;  ///< monotonic
    bool taken = false;
 };
 thread_local ProcessorReading gLastProcessorReading;
-constexpr std::chrono::microseconds ProcessorReadingReuse(5);
 
-S64 readProcessorMicroseconds()
+S64 monotonicNanoseconds()
+{
+   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+S64 readProcessorMicroseconds(S64 nowNs)
 {
    S64 cpuUs = getThreadCpuMicroseconds();
-   gLastProcessorReading = {cpuUs, std::chrono::steady_clock::now(), true};
+   gLastProcessorReading = {cpuUs, nowNs, true};
    return cpuUs;
 }
 
-// The processor time at the start of a call.
-S64 processorMicrosecondsAtStart()
+// The processor time at the start of a call starting now.
+S64 processorMicrosecondsAtStart(S64 nowNs)
 {
    const ProcessorReading &last = gLastProcessorReading;
-   if(last.taken && std::chrono::steady_clock::now() - last.when <= ProcessorReadingReuse)
+   if(last.taken && nowNs >= last.whenNs &&
+      nowNs - last.whenNs <= std::chrono::duration_cast<std::chrono::nanoseconds>(ShortCall).count())
       return last.cpuUs;
-   return readProcessorMicroseconds();
+   return readProcessorMicroseconds(nowNs);
 }
-U32 gTimeLimitMs = LuaInterpreterState::DefaultTimeLimitMs;
-size_t gMemoryBudgetOverride = 0;
+
 
 }  // namespace
 
@@ -308,7 +319,8 @@ LuaScriptCall::LuaScriptCall(lua_State *L) : mState(LuaInterpreterState::get(L))
       mState->mTickUsedUs = 0;
    }
    mState->mCallStartTimer = getHighPrecisionTimerValue();
-   mState->mCallStartCpuUs = processorMicrosecondsAtStart();
+   mState->mCallStartNs = monotonicNanoseconds();
+   mState->mCallStartCpuUs = processorMicrosecondsAtStart(mState->mCallStartNs);
 }
 
 LuaScriptCall::~LuaScriptCall()
@@ -317,7 +329,12 @@ LuaScriptCall::~LuaScriptCall()
       return;
    mState->mTickBounded = false;
    bool wasPast = mState->mTickUsedUs > mState->mTickAllowanceUs;
-   mState->mTickUsedUs += readProcessorMicroseconds() - mState->mCallStartCpuUs;
+   S64 nowNs = monotonicNanoseconds();
+   S64 elapsedNs = nowNs - mState->mCallStartNs;
+   if(elapsedNs >= 0 && elapsedNs <= std::chrono::duration_cast<std::chrono::nanoseconds>(ShortCall).count())
+      mState->mTickUsedUs += (elapsedNs + 999) / 1000;
+   else
+      mState->mTickUsedUs += readProcessorMicroseconds(nowNs) - mState->mCallStartCpuUs;
    mState->mTickPeakUs = std::max(mState->mTickPeakUs, mState->mTickUsedUs);
    // The call that took the tick past its allowance inside a game function, where no hook could
    // stop it, is an overrun all the same.
