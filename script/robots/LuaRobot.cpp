@@ -144,16 +144,24 @@ Robot *interpretersRobot(lua_State *L)
 }
 
 // The leading numeric arguments as type numbers.
-std::vector<U8> readTypeNumbers(lua_State *L)
+void readTypeNumbers(lua_State *L, std::vector<U8> &types)
 {
-   std::vector<U8> types;
+   types.clear();
    for(S32 i = 1; i <= lua_gettop(L) && lua_type(L, i) == LUA_TNUMBER; i++) {
       lua_Integer type = lua_tointeger(L, i);
       if(type >= 0 && type <= 255)
          types.push_back(U8(type));
    }
-   return types;
 }
+
+// The lists of one search, kept for their room by the thread's outermost search. Pushing the
+// found objects may run a collection, and a search made meanwhile gets lists of its own.
+struct SearchLists {
+   std::vector<U8> types;
+   std::vector<GameObject *> found;
+   bool inUse = false;
+};
+thread_local SearchLists gSearchLists;
 
 }  // namespace
 
@@ -380,11 +388,16 @@ S32 LuaRobot::findGlobalItems(lua_State *L)
 
 S32 LuaRobot::pushFoundItems(lua_State *L, bool global)
 {
-   std::vector<U8> types = readTypeNumbers(L);
-   std::vector<GameObject *> found;
-   RobotNavigator::findItems(getRobot(), types, global, found);
-   std::vector<const GameObject *> objects(found.begin(), found.end());
-   LuaItemRegistry::pushTable(L, objects.data(), S32(objects.size()));
+   SearchLists own;
+   SearchLists &lists = gSearchLists.inUse ? own : gSearchLists;
+   lists.inUse = true;
+   struct Release {
+      SearchLists &lists;
+      ~Release() { lists.inUse = false; }
+   } release{lists};
+   readTypeNumbers(L, lists.types);
+   RobotNavigator::findItems(getRobot(), lists.types, global, lists.found);
+   LuaItemRegistry::pushTable(L, lists.found.data(), S32(lists.found.size()));
    return 1;
 }
 

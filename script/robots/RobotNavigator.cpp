@@ -92,7 +92,10 @@ bool RobotNavigator::canSeePoint(Robot *robot, bool wallsOnly, const Point &poin
    Point start = robot->getActualPos();
    F32 radius = robot->getRadius();
    Point along = point - start;
-   std::vector<Point> swept;
+   // Lists of this thread kept for their room: nothing here runs a script or searches again.
+   thread_local std::vector<Point> swept;
+   thread_local Vector<DatabaseObject *> found;
+   thread_local std::vector<Point> polygon;
    if(along.len() == 0) {
       // Nowhere to go: the circle's own square.
       swept = {start + Point(-radius, -radius), start + Point(radius, -radius), start + Point(radius, radius),
@@ -104,9 +107,8 @@ bool RobotNavigator::canSeePoint(Robot *robot, bool wallsOnly, const Point &poin
       swept = {start + normal, start - normal, point - normal, point + normal};
    }
 
-   Vector<DatabaseObject *> found;
+   found.clear();
    game->getGameObjDatabase()->findObjects(wallsOnly ? &isNavWallType : &isNavObstacleType, found, boundsOf(swept));
-   std::vector<Point> polygon;
    for(DatabaseObject *object : found) {
       polygon.clear();
       if(object->getCollisionPoly(polygon) && !polygon.empty() && polygonsIntersect(swept, polygon))
@@ -230,7 +232,7 @@ void RobotNavigator::findItems(Robot *robot, const std::vector<U8> &types, bool 
    Rect box(pos - visible, pos + visible);
    GridDatabase *zones = getZoneDatabase(game);
 
-   Vector<DatabaseObject *> objects;
+   thread_local Vector<DatabaseObject *> objects;  // kept for its room: no script runs below
    for(U8 type : types) {
       GridDatabase *database = type == BotNavMeshZoneType ? zones : game->getGameObjDatabase();
       if(!database)
