@@ -189,6 +189,24 @@ public:
       return base + 1;
    }
 
+   /// Pushes the class's cache of values, for pushTargetFrom.
+   static void pushValueCache(lua_State *L) { pushBoxCache(L, T::luaClassName, classSlot()); }
+
+   /// pushTarget with the class's cache of values (pushValueCache) at the stack index: a run of
+   /// pushes keeps it there instead of finding it for each.
+   template <class U = T> static void pushTargetFrom(lua_State *L, int cacheIndex, typename U::TargetType *target)
+   {
+      static_assert(IsProxy, "pushTargetFrom is for proxy classes");
+      lua_pushlightuserdata(L, static_cast<void *>(target));
+      lua_rawget(L, cacheIndex);
+      void *box = lua_touserdata(L, -1);
+      T *cached = box ? *static_cast<T **>(box) : nullptr;
+      if(cached && cached->getBoxKey() == static_cast<const void *>(target))
+         return;
+      lua_pop(L, 1);
+      pushTarget(L, target);
+   }
+
    /// The object of the box at the position; anything but a box of exactly this class raises the
    /// engine's argument type error naming the class.
    static T *check(lua_State *L, int position)

@@ -69,6 +69,27 @@ template <class Face> bool pushThroughFace(lua_State *L, GameObject *object)
    return true;
 }
 
+/// pushThroughFace with the face class's cache of values at the stack index (for
+/// LuaItemRegistry::addCached).
+template <class Face> bool pushThroughFaceFrom(lua_State *L, GameObject *object, int cacheIndex)
+{
+   typename Face::TargetType *target;
+   if constexpr(std::is_same_v<typename Face::TargetType, Ship>)
+      target = object ? object->asShip() : nullptr;
+   else
+      target = dynamic_cast<typename Face::TargetType *>(object);
+   if(!target)
+      return false;
+   LuaBinder<Face>::pushTargetFrom(L, cacheIndex, target);
+   return true;
+}
+
+/// Pushes the face class's cache of values (for LuaItemRegistry::addCached).
+template <class Face> void pushFaceCache(lua_State *L)
+{
+   LuaBinder<Face>::pushValueCache(L);
+}
+
 /// The object of a value of the face class Face at the position (for LuaItemRegistry).
 template <class Face> GameObject *checkThroughFace(lua_State *L, int position)
 {

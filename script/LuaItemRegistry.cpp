@@ -13,6 +13,8 @@ namespace {
 // Zero-initialised before any static initialiser runs, so entries made at start-up are kept.
 LuaItemRegistry::PushFunction gPushFunctions[256];
 LuaItemRegistry::CheckFunction gCheckFunctions[256];
+LuaItemRegistry::CachePushFunction gCachePushFunctions[256];
+LuaItemRegistry::CachedPushFunction gCachedPushFunctions[256];
 
 }  // namespace
 
@@ -20,6 +22,15 @@ bool LuaItemRegistry::add(U8 typeNumber, PushFunction push, CheckFunction check)
 {
    gPushFunctions[typeNumber] = push;
    gCheckFunctions[typeNumber] = check;
+   gCachePushFunctions[typeNumber] = nullptr;
+   gCachedPushFunctions[typeNumber] = nullptr;
+   return true;
+}
+
+bool LuaItemRegistry::addCached(U8 typeNumber, CachePushFunction cache, CachedPushFunction push)
+{
+   gCachePushFunctions[typeNumber] = cache;
+   gCachedPushFunctions[typeNumber] = push;
    return true;
 }
 
@@ -45,10 +56,28 @@ void LuaItemRegistry::pushTable(lua_State *L, const GameObject *const *objects, 
 {
    lua_createtable(L, count, 0);
    int table = lua_gettop(L);
+   // A run of objects of one face class keeps that class's cache of values just above the table.
+   CachePushFunction cacheAbove = nullptr;
    S32 filled = 0;
-   for(S32 i = 0; i < count; i++)
-      if(push(L, const_cast<GameObject *>(objects[i])))
+   for(S32 i = 0; i < count; i++) {
+      GameObject *object = const_cast<GameObject *>(objects[i]);
+      if(!object)
+         continue;
+      U8 type = object->getObjectTypeNumber();
+      bool pushed;
+      if(CachedPushFunction cachedPush = gCachedPushFunctions[type]) {
+         if(gCachePushFunctions[type] != cacheAbove) {
+            lua_settop(L, table);
+            cacheAbove = gCachePushFunctions[type];
+            cacheAbove(L);
+         }
+         pushed = cachedPush(L, object, table + 1);
+      }
+      else
+         pushed = push(L, object);
+      if(pushed)
          lua_rawseti(L, table, ++filled);
+   }
    lua_settop(L, table);
 }
 

@@ -21,9 +21,18 @@ public:
    /// (else the engine's argument type error); null when the object is gone.
    typedef GameObject *(*CheckFunction)(lua_State *L, int position);
 
-   /// Enters the functions of a type number (the last ones entered win). Returns true, so that a
-   /// binding can enter itself from a static initialiser.
+   /// For a type shown through one face class: pushes that class's cache of values, and pushes
+   /// an object's value (as its PushFunction does) with that cache at the stack index.
+   typedef void (*CachePushFunction)(lua_State *L);
+   typedef bool (*CachedPushFunction)(lua_State *L, GameObject *object, int cacheIndex);
+
+   /// Enters the functions of a type number (the last ones entered win; entering them forgets the
+   /// type's cached pushing). Returns true, so that a binding can enter itself from a static
+   /// initialiser.
    static bool add(Wexor::U8 typeNumber, PushFunction push, CheckFunction check);
+   /// Enters the type's cached pushing, which pushTable uses for runs of objects of one face
+   /// class (the found ships of a search); after add. Returns true.
+   static bool addCached(Wexor::U8 typeNumber, CachePushFunction cache, CachedPushFunction push);
    /// The push function of the type number, or null.
    static PushFunction find(Wexor::U8 typeNumber);
    /// The check function of the type number, or null.

@@ -17,9 +17,11 @@ namespace {
 
 S32 gNextSerialNumber = 100;
 
-// Ships (and robots, which are ships) are shown as "Ship".
+// Ships (and robots, which are ships) are shown as "Ship", and every robot's search finds them.
 const bool gShipRegistered = LuaItemRegistry::add(ShipType, &pushThroughFace<LuaShip>, &checkThroughFace<LuaShip>) &&
-   LuaItemRegistry::add(RobotType, &pushThroughFace<LuaShip>, &checkThroughFace<LuaShip>);
+   LuaItemRegistry::add(RobotType, &pushThroughFace<LuaShip>, &checkThroughFace<LuaShip>) &&
+   LuaItemRegistry::addCached(ShipType, &pushFaceCache<LuaShip>, &pushThroughFaceFrom<LuaShip>) &&
+   LuaItemRegistry::addCached(RobotType, &pushFaceCache<LuaShip>, &pushThroughFaceFrom<LuaShip>);
 
 }  // namespace
 
