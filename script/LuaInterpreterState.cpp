@@ -87,6 +87,8 @@ lua_State *LuaInterpreterState::createInterpreter()
       return nullptr;
    mMain = L;
    mBinderRefs.clear();
+   mKeptNames.clear();
+   mCallBodyRef = 0;
    // Garbage goes before the budget is reached: whole collections from three quarters of it on.
    lua_gc(L, LUA_GCSETLIMIT, int(std::min<size_t>(mMemoryBudget / 4 * 3 / 1024, INT_MAX)));
    lua_sethook(L, &LuaInterpreterState::countHook, LUA_MASKCOUNT, HookInterval);
@@ -278,12 +280,33 @@ public:
 
 }  // namespace
 
+void LuaInterpreterState::pushKeptName(lua_State *L, const char *name)
+{
+   for(const KeptName &kept : mKeptNames)
+      if(kept.name == name) {
+         lua_rawgeti(L, LUA_REGISTRYINDEX, kept.ref);
+         return;
+      }
+   lua_pushstring(L, name);
+   if(mKeptNames.size() < MaxKeptNames) {
+      lua_pushvalue(L, -1);
+      mKeptNames.push_back({name, luaL_ref(L, LUA_REGISTRYINDEX)});
+   }
+}
+
 // Runs inside the protected call: [call record] -> the results.
 int LuaInterpreterState::callGlobalBody(lua_State *L)
 {
    GlobalCall *call = static_cast<GlobalCall *>(lua_touserdata(L, 1));
    lua_settop(L, 0);
-   lua_getglobal(L, call->name);
+   // The name as a string kept by the interpreter: a robot's tick makes no string of it.
+   LuaInterpreterState *state = get(L);
+   if(state) {
+      state->pushKeptName(L, call->name);
+      lua_gettable(L, LUA_GLOBALSINDEX);
+   }
+   else
+      lua_getglobal(L, call->name);
    int nargs = call->arguments->push(L);
    lua_call(L, nargs, call->nresults);
    return call->nresults == LUA_MULTRET ? lua_gettop(L) : call->nresults;
@@ -292,7 +315,17 @@ int LuaInterpreterState::callGlobalBody(lua_State *L)
 int LuaInterpreterState::callGlobal(lua_State *L, const char *name, const Arguments &arguments, int nresults)
 {
    GlobalCall call{name, &arguments, nresults};
-   lua_pushcfunction(L, &LuaInterpreterState::callGlobalBody);
+   // The body's function value is made once per interpreter.
+   LuaInterpreterState *state = get(L);
+   if(state && state->mCallBodyRef)
+      lua_rawgeti(L, LUA_REGISTRYINDEX, state->mCallBodyRef);
+   else {
+      lua_pushcfunction(L, &LuaInterpreterState::callGlobalBody);
+      if(state) {
+         lua_pushvalue(L, -1);
+         state->mCallBodyRef = luaL_ref(L, LUA_REGISTRYINDEX);
+      }
+   }
    lua_pushlightuserdata(L, &call);
    return protectedCall(L, 1, nresults);
 }

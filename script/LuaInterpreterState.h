@@ -165,6 +165,8 @@ private:
    static void charge(lua_State *L, Wexor::S64 instructions);
 
    static int callGlobalBody(lua_State *L);
+   /// Pushes the name as a string the interpreter keeps (the first MaxKeptNames names).
+   void pushKeptName(lua_State *L, const char *name);
    static void *allocate(void *ud, void *block, size_t oldSize, size_t newSize);
    /// The message of the memory stop.
    std::string outOfMemoryMessage() const;
@@ -180,6 +182,13 @@ private:
    std::string mScriptsFolder;
    bool mDead = false;
    std::vector<int> mBinderRefs;
+   struct KeptName {
+      std::string name;
+      int ref;
+   };
+   static constexpr size_t MaxKeptNames = 16;
+   std::vector<KeptName> mKeptNames;  ///< the global functions the game calls, by name
+   int mCallBodyRef = 0;              ///< callGlobal's body as a function value
 
    Wexor::S32 mCallDepth = 0;
    Wexor::S64 mInstructionsLeft = 0;
