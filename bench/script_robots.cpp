@@ -111,6 +111,17 @@ void serverTick(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(serverTick)->Arg(0)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();
+// PLAXOR_BENCH_TICKS=N measures exactly N ticks after the warm-up: the game changes as it goes
+// on (the robots spread out, meet, fight), so two builds compare only over the same ticks.
+int main(int argc, char **argv)
+{
+   benchmark::Initialize(&argc, argv);
+   benchmark::internal::Benchmark *bench = benchmark::RegisterBenchmark("serverTick", serverTick);
+   bench->Arg(0)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
+   if(const char *ticks = std::getenv("PLAXOR_BENCH_TICKS"))
+      if(std::atoll(ticks) > 0)
+         bench->Iterations(benchmark::IterationCount(std::atoll(ticks)));
+   benchmark::RunSpecifiedBenchmarks();
+   benchmark::Shutdown();
+   return 0;
+}
