@@ -981,6 +981,10 @@ int strFormat(lua_State* L) {
           luaL_addvalue(&b);
           continue;
         }
+        if (form[1] == 's') {  // a plain %s: what the C library writes, up to the first zero byte
+          luaL_addlstring(&b, s, strlen(s));
+          continue;
+        }
         written = snprintf(buff, sizeof buff, form, s);
         break;
       }

@@ -386,7 +386,20 @@ void lx_freeall(lua_State* L) {
   global_State* g = G(L);
   g->currentwhite = WHITEBITS | (1 << SFIXEDBIT); // every object looks dead except the main thread
   sweepwholelist(L, &g->rootgc);
-  for (int i = 0; i < g->strt.size; i++) sweepwholelist(L, &g->strt.hash[i]);
+  // every string goes: bucket after bucket, the first string of one a few buckets ahead fetched
+  StringTable* tb = &g->strt;
+  for (int i = 0; i < tb->size; i++) {
+#if defined(__GNUC__)
+    if (i + kSweepAhead < tb->size) __builtin_prefetch(tb->hash[i + kSweepAhead]);
+#endif
+    GCObj* curr = tb->hash[i];
+    tb->hash[i] = nullptr;
+    while (curr != nullptr) {
+      GCObj* next = curr->next;
+      freeobj(L, curr);
+      curr = next;
+    }
+  }
 }
 
 void lx_markvalue(global_State* g, const TValue* v) { markvalue(g, v); }

@@ -2,7 +2,7 @@
 -- takes (numbers, elements in the hash part, bad values, ranges); results that equal strings made
 -- before, die and are made again; the matcher's repetitions followed by a literal byte, with and
 -- without captures around it, and patterns that begin with a class (%d, %a, %S, ...) in find,
--- match, gmatch and gsub.
+-- match, gmatch and gsub; string.format's %s of strings with zero bytes, short and long.
 
 -- concatenations: pieces of several lengths, separators, ranges
 local pieces = {}
@@ -102,3 +102,12 @@ print(pcall(string.gmatch("x9", "%d(")), pcall(string.find, "12", "(%d)%2"), ("9
 local deep = ("("):rep(32) .. "%d" .. (")"):rep(32)
 print(pcall(string.find, "ab5", deep))
 print(pcall(string.find, "ab5", ("("):rep(33) .. "%d" .. (")"):rep(33)))
+
+-- %s of strings with zero bytes (a short one ends at its first zero, a long one is kept whole),
+-- of numbers, and with flags, widths and precisions
+for _, n in ipairs({0, 1, 5, 98, 99, 100, 101, 300}) do
+  local z = ("z"):rep(n) .. "\0tail"
+  local out = string.format("<%s|%s>", z, "a\0b")
+  print(n, #out, out:sub(-12):gsub("%z", "0"), #string.format("%s", ("y"):rep(n)), #string.format("%5s", z))
+end
+print(string.format("%s %s %s|%s", 12, -0.5, 1e300, ""), string.format("[%-6s][%6s][%.1s]", "ab", "cd", "ef"))
