@@ -263,7 +263,8 @@ bool matchBracketClass(int c, const char* p, const char* ec) {
 bool singleMatch(int c, const char* p, const char* ep) {
   switch (*p) {
     case '.': return true;
-    case kEscape: return isDigitClass(static_cast<UChar>(*(p + 1))) ? isDigit(c) : matchClass(c, static_cast<UChar>(*(p + 1)));
+    case kEscape:
+      return isDigitClass(static_cast<UChar>(*(p + 1))) ? isDigit(c) : matchClass(c, static_cast<UChar>(*(p + 1)));
     case '[': return matchBracketClass(c, p, ep - 1);
     default: return static_cast<UChar>(*p) == c;
   }
@@ -469,7 +470,23 @@ const char* doMatch(MatchState* ms, const char* s, const char* p) {
 // would refuse each of them at the pattern's first item, without looking further.
 int firstByte(const char* p) {
   UChar c = static_cast<UChar>(*p);
-  if (c == '\0' || c == ')' || strchr(kSpecials, c) != nullptr) return -1;
+  switch (c) {  // the end, a closing parenthesis and kSpecials
+    case '\0':
+    case ')':
+    case '^':
+    case '$':
+    case '*':
+    case '+':
+    case '?':
+    case '.':
+    case '(':
+    case '[':
+    case '%':
+    case '-':
+      return -1;
+    default:
+      break;
+  }
   if (p[1] == '*' || p[1] == '?' || p[1] == '-') return -1;
   return c;
 }

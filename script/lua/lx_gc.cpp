@@ -42,7 +42,12 @@ static inline void prefetchvalue(const TValue* v) {
 }
 
 static inline void markvalue(global_State* g, const TValue* v) {
-  if (iscollectable(v) && iswhite(gcvalue(v))) reallymarkobject(g, gcvalue(v));
+  if (iscollectable(v) && iswhite(gcvalue(v))) {
+    if (ttisstring(v))
+      stringmark(gcvalue(v));  // what reallymarkobject does for a string
+    else
+      reallymarkobject(g, gcvalue(v));
+  }
 }
 static inline void markobject(global_State* g, GCObj* o) {
   if (iswhite(o)) reallymarkobject(g, o);

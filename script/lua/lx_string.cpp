@@ -9,7 +9,11 @@ void lx_resizestrtab(lua_State* L, int newsize) {
   GCObj** newhash = lx_newvector<GCObj*>(L, newsize);
   StringTable* tb = &g->strt;
   for (int i = 0; i < newsize; i++) newhash[i] = nullptr;
+  constexpr int kAhead = 8;  // the first string of a bucket a few ahead is fetched in advance
   for (int i = 0; i < tb->size; i++) {
+#if defined(__GNUC__)
+    if (i + kAhead < tb->size) __builtin_prefetch(tb->hash[i + kAhead]);
+#endif
     GCObj* p = tb->hash[i];
     while (p) {
       GCObj* next = p->next;
