@@ -84,14 +84,16 @@ enum OpCode {
 };
 constexpr int LX_NUM_OPCODES = int(OP_VARARG) + 1;
 
-// The pairs fused at load (first, second), and the fused operation's name.
+// The pairs fused at load (first, second), and the fused operation's name. A second that is a fused
+// pair itself makes a chain of three (an upvalue and an argument, then the call).
 #define LX_FUSED_PAIRS(_)                                                                        \
   _(OP_MOVE, OP_CALL) _(OP_MOVE, OP_MOVE) _(OP_GETUPVAL, OP_MOVE) _(OP_GETUPVAL, VOP_SUB_RN)     \
   _(OP_LOADK, OP_MOVE) _(VOP_GETTABLE_S, VOP_GETTABLE_S) _(VOP_GETTABLE_S, VOP_MUL_RR)           \
   _(VOP_GETTABLE_S, VOP_SUB_RR) _(VOP_GETTABLE_S, OP_MOVE) _(VOP_GETGLOBAL_S, VOP_GETTABLE_S)   \
   _(VOP_MUL_RR, VOP_ADD_RR) _(VOP_MUL_RR, VOP_MUL_RR) _(VOP_MUL_RR, VOP_SUB_RR)                 \
   _(VOP_SUB_RR, VOP_MUL_RR) _(VOP_ADD_RR, OP_FORLOOP) _(VOP_ADD_RR, VOP_RETURN1)                \
-  _(VOP_ADD_RR, VOP_SETTABLE_SR) _(VOP_SUB_RN, OP_CALL) _(VOP_SETTABLE_R, OP_FORLOOP)
+  _(VOP_ADD_RR, VOP_SETTABLE_SR) _(VOP_SUB_RN, OP_CALL) _(VOP_SETTABLE_R, OP_FORLOOP)           \
+  _(OP_GETUPVAL, VOPF_OP_MOVE_OP_CALL)
 #define LX_FUSED(X, Y) VOPF_##X##_##Y
 
 // Operations that jumps often lead to (the first of a for loop's body, a while loop's test, the

@@ -562,8 +562,9 @@ static VmInstr translate(const Proto* f, Instruction ins, bool captures) {
 }
 
 // Marks the first of two instructions that often follow each other with the pair's fused operation
-// (the second one stays as it is: a jump to it runs it alone). Words that are not run as
-// instructions (a closure's upvalue list, a SETLIST's block number) take part in no pair.
+// (the second one stays as it is: a jump to it runs it alone), then the first of an instruction
+// and a fused pair with the chain's operation. Words that are not run as instructions (a
+// closure's upvalue list, a SETLIST's block number) take part in no pair.
 static void fusepairs(const Proto* f, VmInstr* x) {
   struct Pair {
     int first, second, fused;
@@ -571,21 +572,29 @@ static void fusepairs(const Proto* f, VmInstr* x) {
 #define LX_PAIR(X, Y) {X, Y, LX_FUSED(X, Y)},
   static constexpr Pair kPairs[] = {LX_FUSED_PAIRS(LX_PAIR)};
 #undef LX_PAIR
-  for (int pc = 0; pc + 1 < f->sizecode; pc++) {
-    Instruction ins = f->code[pc];
-    OpCode op = ins_op(ins);
-    if (op == OP_CLOSURE && ins_bx(ins) < f->sizep) {
-      pc += f->p[ins_bx(ins)]->nups; // (the loop steps over the closure itself)
-      continue;
-    }
-    if (op == OP_SETLIST && ins_c(ins) == 0) {
-      pc++;
-      continue;
-    }
-    for (const Pair& p : kPairs) {
-      if (x[pc].op == p.first && x[pc + 1].op == p.second) {
-        x[pc].op = lu_byte(p.fused);
-        break;
+  constexpr int kFirstFused = VOP_RETURN0 + 1; // (the fused pairs follow the forms in VmOp)
+  // then a pair whose second is a fused pair itself (the first goes on into that pair's
+  // operation): the first pass leaves the second's operation as decoded
+  for (int pass = 0; pass < 2; pass++) {
+    for (int pc = 0; pc + 1 < f->sizecode; pc++) {
+      Instruction ins = f->code[pc];
+      OpCode op = ins_op(ins);
+      if (op == OP_CLOSURE && ins_bx(ins) < f->sizep) {
+        pc += f->p[ins_bx(ins)]->nups; // (the loop steps over the closure itself)
+        continue;
+      }
+      if (op == OP_SETLIST && ins_c(ins) == 0) {
+        pc++;
+        continue;
+      }
+      for (const Pair& p : kPairs) {
+        if (pass == 0 ? (p.second < kFirstFused && x[pc].op == p.first)
+                      : (p.second >= kFirstFused && int(op) == p.first)) {
+          if (x[pc + 1].op == p.second) {
+            x[pc].op = lu_byte(p.fused);
+            break;
+          }
+        }
       }
     }
   }
