@@ -947,13 +947,14 @@ static lua_State* switchederror(lua_State* co, int status) {
   }
 
 // An upvalue's value to dst. A closed one is read from its record without waiting for the pointer
-// to it (the test of the pointer is a branch: a conditional move would wait). The switching loop
-// reads through the pointer: the coroutines it runs mostly read upvalues still open (their
-// creator's locals), where the test only costs.
+// to it (the test of the pointer is a branch: a conditional move would wait). The open case stays
+// in line (a local of a function still running, as the main chunk's, read by its closures: the
+// jump away and back cost fib 4%). The switching loop reads through the pointer: the coroutines
+// it runs mostly read upvalues still open (their creator's locals), where the test only costs.
 template <bool kSwitching>
 static inline void getupval(TValue* dst, const UpVal* uv) {
   if (kSwitching) setobj(dst, uv->v);
-  else if (lx_likely(uv->v == &uv->value)) setobj(dst, &uv->value);
+  else if (lx_unlikely(uv->v == &uv->value)) setobj(dst, &uv->value);
   else setobj(dst, uv->v);
 }
 
