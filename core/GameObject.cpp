@@ -142,11 +142,6 @@ void GameObject::damageObject(DamageInfo *info)
    (void)info;
 }
 
-bool GameObject::isCollisionEnabled() const
-{
-   return mDisableCollisionCount == 0;
-}
-
 void GameObject::addToGame(Game *game, GridDatabase *database)
 {
    PxObject::addToGame(game, database);

@@ -89,11 +89,15 @@ public:
    virtual bool collide(GameObject *other);
    virtual std::vector<Point> getRepairLocations(const Point &repairOrigin);
    virtual void damageObject(DamageInfo *info);
+   /// The collision polygon where the object keeps it whole and unchanged while stored (walls):
+   /// exactly what getCollisionPoly appends, read in place; null for every other object.
+   virtual const std::vector<Point> *getKeptCollisionPoly() const { return nullptr; }
 
    // ---- PxObject and DatabaseObject overrides -------------------------------------------------
    GameObject *asGameObject() override { return this; }
-   /// True exactly while the collision-disable count is 0.
-   bool isCollisionEnabled() const override;
+   /// True exactly while the collision-disable count is 0 (final, so that a collision search
+   /// over game objects reads the count without a call).
+   bool isCollisionEnabled() const final { return mDisableCollisionCount == 0; }
    /// PxObject's version, then the creation time from the game's clock, then onAddedToGame.
    void addToGame(Game *game, GridDatabase *database) override;
 

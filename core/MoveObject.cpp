@@ -233,8 +233,24 @@ void MoveObject::updateExtentInDatabase()
    setExtent(extent);
 }
 
+namespace {
+/// The objects pushing the moves under way, as one stack for the thread: a move sees those from
+/// its base up (what its pusher saw, and itself once it pushes) and leaves the stack as it found
+/// it, so a push passes its list on without a copy.
+thread_local std::vector<MoveObject *> gDisplacers;
+}  // namespace
+
 void MoveObject::move(F32 seconds, U32 stateIndex, bool displacing, std::vector<MoveObject *> displacers)
 {
+   const size_t base = gDisplacers.size();
+   gDisplacers.insert(gDisplacers.end(), displacers.begin(), displacers.end());
+   moveAmong(seconds, stateIndex, displacing, base);
+   gDisplacers.resize(base);
+}
+
+void MoveObject::moveAmong(F32 seconds, U32 stateIndex, bool displacing, size_t base)
+{
+   const size_t entrySize = gDisplacers.size();
    MoveState &state = mMoveState[stateIndex];
    U32 tries = 0;
    F32 t = seconds;
@@ -257,7 +273,7 @@ void MoveObject::move(F32 seconds, U32 stateIndex, bool displacing, std::vector<
 
       MoveObject *moveHit = hit->asMoveObject();
       if(moveHit) {
-         if(displacing && std::find(displacers.begin(), displacers.end(), moveHit) != displacers.end())
+         if(displacing && std::find(gDisplacers.begin() + base, gDisplacers.end(), moveHit) != gDisplacers.end())
             break;
          MoveState &other = moveHit->mMoveState[stateIndex];
          if((other.pos - state.pos).dot(other.vel - state.vel) < 0) {
@@ -270,9 +286,9 @@ void MoveObject::move(F32 seconds, U32 stateIndex, bool displacing, std::vector<
             F32 clearTime = computeCollisionTime(target, stateIndex, moveHit);
             if(clearTime <= 0)
                break;
-            displacers.push_back(this);
+            gDisplacers.push_back(this);
             if(mHitLimit > 0) {
-               moveHit->move(clearTime + 0.002f, stateIndex, true, displacers);
+               moveHit->moveAmong(clearTime + 0.002f, stateIndex, true, base);
                mHitLimit--;
             }
          }
@@ -295,6 +311,7 @@ void MoveObject::move(F32 seconds, U32 stateIndex, bool displacing, std::vector<
 
    if(tries == MaxMoveTries && t > 0.98f * start)
       state.vel = Point(0, 0);  // stuck
+   gDisplacers.resize(entrySize);
 }
 
 namespace {
@@ -350,21 +367,34 @@ GameObject *MoveObject::findEarliestCollision(U32 stateIndex, F32 &collisionTime
       if(object->getObjectTypeNumber() != BarrierType)
          candidates.push_back(object);
 
+   // The own circle is asked once and again only after a collision callback, the one code in
+   // this loop that may change it.
+   bool ownCircleRead = false, ownCircleKnown = false;
+   Point ownCentre;
+   F32 ownRadius = 0;
    GameObject *result = nullptr;
    for(U32 i = 0; i < candidates.size(); i++) {
+      const bool barrier = candidates[i]->getObjectTypeNumber() == BarrierType;
       GameObject *candidate = candidates[i]->asGameObject();
       if(!candidate || candidate == this || !candidate->isCollisionEnabled())
          continue;
 
-      poly.clear();
-      if(candidate->getCollisionPoly(poly)) {
-         if(poly.empty())
+      // A wall's polygon is read where the wall keeps it; other objects append theirs.
+      const std::vector<Point> *kept = barrier ? candidate->getKeptCollisionPoly() : nullptr;
+      bool hasPoly = kept != nullptr;
+      if(!kept) {
+         poly.clear();
+         hasPoly = candidate->getCollisionPoly(poly);
+      }
+      if(hasPoly) {
+         const std::vector<Point> &points = kept ? *kept : poly;
+         if(points.empty())
             continue;
          Point contact(0, 0);
          F32 fraction = 0;
-         if(circleIntersectsPolygon(poly.data(), S32(poly.size()), &delta, contact, pos, mRadius * mRadius))
+         if(circleIntersectsPolygon(points.data(), S32(points.size()), &delta, contact, pos, mRadius * mRadius))
             fraction = 0;
-         else if(!sweptCircleHitsPolygon(poly.data(), S32(poly.size()), delta, pos, mRadius * mRadius, contact,
+         else if(!sweptCircleHitsPolygon(points.data(), S32(points.size()), delta, pos, mRadius * mRadius, contact,
                                          fraction) ||
                  fraction < 0 || fraction > 1)
             continue;
@@ -372,6 +402,7 @@ GameObject *MoveObject::findEarliestCollision(U32 stateIndex, F32 &collisionTime
          if(contact != pos) {  // an object whose centre is inside the polygon is not stopped by it
             bool mine = collide(candidate);
             bool theirs = candidate->collide(this);
+            ownCircleRead = false;
             if(mine && theirs) {
                collisionPoint = contact;
                result = candidate;
@@ -384,10 +415,15 @@ GameObject *MoveObject::findEarliestCollision(U32 stateIndex, F32 &collisionTime
          continue;
       }
 
-      Point otherCentre, ownCentre;
-      F32 otherRadius, ownRadius;
-      if(!candidate->getCollisionCircle(stateIndex, otherCentre, otherRadius) ||
-         !getCollisionCircle(stateIndex, ownCentre, ownRadius))
+      Point otherCentre;
+      F32 otherRadius;
+      if(!candidate->getCollisionCircle(stateIndex, otherCentre, otherRadius))
+         continue;
+      if(!ownCircleRead) {
+         ownCircleKnown = getCollisionCircle(stateIndex, ownCentre, ownRadius);
+         ownCircleRead = true;
+      }
+      if(!ownCircleKnown)
          continue;
       Point v = ownCentre - otherCentre;
       if(vel.dot(v) >= 0)
@@ -396,6 +432,7 @@ GameObject *MoveObject::findEarliestCollision(U32 stateIndex, F32 &collisionTime
       if(v.len() <= r) {  // already touching
          bool mine = collide(candidate);
          bool theirs = candidate->collide(this);
+         ownCircleRead = false;
          if(mine && theirs) {
             collisionTime = 0;
             delta = Point(0, 0);
@@ -415,6 +452,7 @@ GameObject *MoveObject::findEarliestCollision(U32 stateIndex, F32 &collisionTime
          if(findLowestRootInInterval(vel.lenSquared(), b, c, collisionTime, s)) {
             bool mine = collide(candidate);
             bool theirs = candidate->collide(this);
+            ownCircleRead = false;
             if(mine && theirs) {
                collisionTime = s;
                delta = vel * s;

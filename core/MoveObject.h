@@ -136,6 +136,9 @@ public:
    void copyMoveState(U32 from, U32 to) { mMoveState[to] = mMoveState[from]; }
 
 protected:
+   /// move with the list of pushers on the thread's stack of them, from base up.
+   void moveAmong(F32 seconds, U32 stateIndex, bool displacing, size_t base);
+
    S32 mHitLimit = HitLimit;
    bool mInterpolating = false;
    F32 mMass;

@@ -197,6 +197,25 @@ bool circleIntersectsPolygon(const Point *points, S32 count, const Point *direct
    return found;
 }
 
+namespace {
+
+/// Whether findLowestRootInInterval(a, b, c, upper) is sure to find no root, known without its
+/// square root and divisions. With a and c positive the roots, when real, share the sign of -b:
+/// none lies ahead for b >= 0, and for b < 0 the lower one is at least c / -b, so beyond the
+/// upper end once c > -b * upper with room for rounding. The bounds on a, b and c keep every
+/// step of the search clear of underflow and overflow, so that its rounded roots keep their sign
+/// and stay within a few units in the last place of the true ones; outside them (and for NaN)
+/// the answer is no, and the search itself decides.
+inline bool noRootWithin(F32 a, F32 b, F32 c, F32 upper)
+{
+   const F32 low = 1e-18f, high = 1e18f;
+   if(!(a >= low && a <= high && c >= low && c <= high && b >= -high && b <= high))
+      return false;
+   return b >= 0 || c > -b * upper * 1.001f;
+}
+
+}  // namespace
+
 bool sweptCircleHitsPolygon(const Point *points, S32 count, const Point &d, const Point &centre, F32 radiusSquared,
                             Point &contact, F32 &fraction)
 {
@@ -211,8 +230,9 @@ bool sweptCircleHitsPolygon(const Point *points, S32 count, const Point &d, cons
       // Contact with the vertex
       Point q = v - centre;
       if(q.dot(d) > 0) {
+         const F32 b = -2 * q.dot(d), c = q.lenSquared() - radiusSquared;
          F32 s;
-         if(findLowestRootInInterval(ddot, -2 * q.dot(d), q.lenSquared() - radiusSquared, best, s)) {
+         if(!noRootWithin(ddot, b, c, best) && findLowestRootInInterval(ddot, b, c, best, s)) {
             best = s;
             contact = v;
             found = true;
@@ -227,14 +247,15 @@ bool sweptCircleHitsPolygon(const Point *points, S32 count, const Point &d, cons
       Point w = centre - v;
       F32 cw = cross(w, e);
       F32 cd = cross(d, e);
+      const F32 a = cd * cd, b = 2 * cw * cd, c = cw * cw - radiusSquared * ee;
       F32 s;
-      if(findLowestRootInInterval(cd * cd, 2 * cw * cd, cw * cw - radiusSquared * ee, best, s)) {
+      if(!noRootWithin(a, b, c, best) && findLowestRootInInterval(a, b, c, best, s)) {
          F32 k = (d * s - q).dot(e);
          if(k >= 0 && k <= ee) {
-            Point c = v + e * (k / ee);
-            if((c - centre).dot(d) > 0) {
+            Point touch = v + e * (k / ee);
+            if((touch - centre).dot(d) > 0) {
                best = s;
-               contact = c;
+               contact = touch;
                found = true;
             }
          }

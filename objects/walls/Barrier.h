@@ -64,6 +64,7 @@ public:
    const std::vector<Point> &getBufferForBotZone() const { return mBotZoneBufferGeometry; }
 
    bool getCollisionPoly(std::vector<Point> &polyPoints) const override;
+   const std::vector<Point> *getKeptCollisionPoly() const override { return &mCollisionPoly; }
    /// Walls take part in every collision that the other object asks for.
    bool collide(GameObject *other) override;
    /// Layer 0 draws the fill in the wall fill colour; the other layers draw nothing.
