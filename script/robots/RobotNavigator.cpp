@@ -12,7 +12,9 @@
 #include "multiplayer/ServerGame.h"
 #include "objects/ship/Ship.h"
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
 namespace Orv {
 
@@ -20,21 +22,34 @@ using namespace Wexor;
 
 namespace {
 
+// Line of sight asks these of every object in a long path's box: one read of a table.
+constexpr std::array<bool, 256> typeTable(std::initializer_list<ObjectTypeNumber> types)
+{
+   std::array<bool, 256> table{};
+   for(ObjectTypeNumber type : types)
+      table[type] = true;
+   return table;
+}
+
+constexpr std::array<bool, 256> NavWallTypes =
+   typeTable({BarrierType, PolyWallType, WallItemType, WallEdgeType, WallSegmentType});
+constexpr std::array<bool, 256> NavObstacleTypes =
+   typeTable({BarrierType, ForceFieldType, TurretType, ForceFieldProjectorType, PolyWallType, CoreType});
+constexpr std::array<bool, 256> NavWallOrForceFieldTypes = typeTable({BarrierType, ForceFieldType, PolyWallType});
+
 bool isNavWallType(U8 type)
 {
-   return type == BarrierType || type == PolyWallType || type == WallItemType || type == WallEdgeType ||
-      type == WallSegmentType;
+   return NavWallTypes[type];
 }
 
 bool isNavObstacleType(U8 type)
 {
-   return type == BarrierType || type == ForceFieldType || type == TurretType || type == ForceFieldProjectorType ||
-      type == PolyWallType || type == CoreType;
+   return NavObstacleTypes[type];
 }
 
 bool isNavWallOrForceFieldType(U8 type)
 {
-   return type == BarrierType || type == ForceFieldType || type == PolyWallType;
+   return NavWallOrForceFieldTypes[type];
 }
 
 bool isShipOrRobot(U8 type)
@@ -157,12 +172,13 @@ bool RobotNavigator::getWaypoint(Robot *robot, const Point &target, Point &waypo
       return false;
 
    // 3. The same plan: the new destination, and the farthest waypoint in sight. When none is in
-   // sight the plan is recomputed.
+   // sight the plan is recomputed. The destination itself (plan[0]) is out of sight (1.), and
+   // nothing since has moved the robot or changed what blocks sight, so it is not tested again.
    if(!plan.empty() && targetZone == robot->getTargetZone()) {
       plan[0] = target;
       bool dropped = false;
       Point last;
-      while(!plan.empty() && canSeePoint(robot, true, plan.back())) {
+      while(plan.size() > 1 && canSeePoint(robot, true, plan.back())) {
          last = plan.back();
          plan.pop_back();
          dropped = true;
@@ -185,13 +201,9 @@ bool RobotNavigator::getWaypoint(Robot *robot, const Point &target, Point &waypo
    if(currentZone == BotNavMeshZone::NoZone)
       return false;
 
-   // 5. Already in the target's zone.
+   // 5. Already in the target's zone, the target out of sight (1.).
    if(currentZone == targetZone) {
       plan.push_back(target);
-      if(canSeePoint(robot, true, target)) {
-         waypoint = target;
-         return true;
-      }
       BotNavMeshZone *zone = BotNavMeshZone::getZone(currentZone);
       if(!zone)
          return false;
