@@ -59,14 +59,14 @@ bool isShipOrRobot(U8 type)
 
 Point positionOf(GameObject *object)
 {
-   if(MoveObject *moving = dynamic_cast<MoveObject *>(object))
+   if(MoveObject *moving = object->asMoveObject())
       return moving->getActualPos();
    return object->getPos();
 }
 
 Point velocityOf(GameObject *object)
 {
-   if(MoveObject *moving = dynamic_cast<MoveObject *>(object))
+   if(MoveObject *moving = object->asMoveObject())
       return moving->getActualVel();
    return object->getVel();
 }
