@@ -4,6 +4,7 @@
 #include "net/NetClassRep.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Wexor {
 
@@ -13,88 +14,30 @@ U32 bitCountOf(U32 value)
    return value ? 32 - U32(__builtin_clz(value)) : 0;
 }
 
-/// Freed updates of this thread, for the next packets' updates.
-struct GhostRefPool {
-   struct Free {
-      Free *next;
-   };
-   Free *head = nullptr;
-   ~GhostRefPool()
-   {
-      while(head) {
-         Free *next = head->next;
-         ::operator delete(head);
-         head = next;
-      }
-   }
-};
-thread_local GhostRefPool gGhostRefPool;
-
-void freeGhostRefList(GhostRef *walk)
+/// The key of a pending record in the order of writing (ascending keys): the highest priority
+/// first, equal priorities in the order of their positions in the ghost array. The priority's
+/// bits are mapped so that they grow with it (-0 taken as 0, since the two compare equal).
+U64 writeOrderKey(F32 priority, U32 position)
 {
-   while(walk) {
-      GhostRef *next = walk->nextRef;
-      delete walk;
-      walk = next;
-   }
+   if(priority == 0)
+      priority = 0;
+   U32 bits;
+   std::memcpy(&bits, &priority, sizeof bits);
+   U32 rising = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+   return (U64(~rising) << 32) | position;
 }
 }  // namespace
-
-// Under the address sanitizer every update is its own allocation, so that a stale one is caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define WEXOR_POOL_GHOST_REFS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WEXOR_POOL_GHOST_REFS 0
-#endif
-#endif
-#ifndef WEXOR_POOL_GHOST_REFS
-#define WEXOR_POOL_GHOST_REFS 1
-#endif
-
-void *GhostRef::operator new(size_t size)
-{
-   static_assert(sizeof(GhostRef) >= sizeof(GhostRefPool::Free));
-   if(!WEXOR_POOL_GHOST_REFS)
-      return ::operator new(size);
-   if(GhostRefPool::Free *free = gGhostRefPool.head) {
-      gGhostRefPool.head = free->next;
-      return free;
-   }
-   return ::operator new(size);
-}
-
-void GhostRef::operator delete(void *memory) noexcept
-{
-   if(!memory)
-      return;
-   if(!WEXOR_POOL_GHOST_REFS) {
-      ::operator delete(memory);
-      return;
-   }
-   GhostRefPool::Free *free = static_cast<GhostRefPool::Free *>(memory);
-   free->next = gGhostRefPool.head;
-   gGhostRefPool.head = free;
-}
-
-GhostConnection::GhostPacketRecord::~GhostPacketRecord()
-{
-   freeGhostRefList(ghostList);
-   ghostList = nullptr;
-}
 
 GhostConnection::GhostConnection() = default;
 
 GhostConnection::~GhostConnection()
 {
-   // Records in flight in outstanding packets only free their memory later; they never touch
-   // the tables again.
+   // Records in flight in outstanding packets never touch the tables again.
    if(mGhostArray) {
       for(S32 i = 0; i < mGhostFreeIndex; i++)
          unlinkFromObject(mGhostArray[i]);
       delete[] mGhostArray;
       delete[] mGhostRefs;
-      delete[] mGhostLookupTable;
       mGhostArray = nullptr;
    }
    if(mLocalGhosts) {
@@ -107,6 +50,15 @@ GhostConnection::~GhostConnection()
 void GhostConnection::onGhostingStarted() {}
 void GhostConnection::onGhostingEnded() {}
 
+void GhostConnection::growRefRing()
+{
+   size_t room = mRefRing.empty() ? 256 : mRefRing.size() * 2;
+   std::vector<GhostRef> grown(room);
+   for(U64 serial = mRefHead; serial != mRefTail; serial++)
+      grown[size_t(serial) & (room - 1)] = refAt(serial);
+   mRefRing.swap(grown);
+}
+
 // ---- tables -------------------------------------------------------------------------------------
 
 void GhostConnection::setGhostFrom(bool ghostFrom)
@@ -115,9 +67,6 @@ void GhostConnection::setGhostFrom(bool ghostFrom)
       return;
    mGhostArray = new GhostInfo *[MaxGhostCount];
    mGhostRefs = new GhostInfo[MaxGhostCount];
-   mGhostLookupTable = new GhostInfo *[GhostLookupTableSize];
-   for(U32 i = 0; i < GhostLookupTableSize; i++)
-      mGhostLookupTable[i] = nullptr;
    resetGhostRecords();
 }
 
@@ -142,31 +91,17 @@ void GhostConnection::resetGhostRecords()
       info.connection = this;
       mGhostArray[i] = &info;
    }
-   for(U32 i = 0; i < GhostLookupTableSize; i++)
-      mGhostLookupTable[i] = nullptr;
    mGhostZeroUpdateIndex = 0;
    mGhostFreeIndex = 0;
-}
-
-/// The lookup slot of an object: its address mixed (Fibonacci hashing), so that objects of one
-/// size, allocated at addresses apart by a multiple of the table size, do not share a slot.
-static U32 lookupSlot(const NetObject *object)
-{
-   U64 mixed = U64(reinterpret_cast<uintptr_t>(object)) * 0x9E3779B97F4A7C15ull;
-   return U32(mixed >> 54) & (GhostConnection::GhostLookupTableSize - 1);
 }
 
 void GhostConnection::unlinkFromLookup(GhostInfo *info)
 {
    if(!info->obj)
       return;
-   for(GhostInfo **walk = &mGhostLookupTable[lookupSlot(info->obj)]; *walk; walk = &(*walk)->nextLookupInfo) {
-      if(*walk == info) {
-         *walk = info->nextLookupInfo;
-         break;
-      }
-   }
-   info->nextLookupInfo = nullptr;
+   U32 slot = info->obj->mScopeSlot;
+   if(slot < mSlotGhosts.size() && mSlotGhosts[slot] == info->index + 1)
+      mSlotGhosts[slot] = 0;
 }
 
 void GhostConnection::unlinkFromObject(GhostInfo *info)
@@ -237,7 +172,7 @@ void GhostConnection::freeGhostInfo(GhostInfo *info)
    info->obj = nullptr;
    info->flags = 0;
    info->updateMask = 0;
-   info->lastUpdateChain = nullptr;
+   info->lastUpdateChain = 0;
    info->updateSkipCount = 0;
 }
 
@@ -258,10 +193,10 @@ GhostInfo *GhostConnection::findGhostInfo(NetObject *object) const
 {
    if(!mGhostArray || !object)
       return nullptr;
-   for(GhostInfo *walk = mGhostLookupTable[lookupSlot(object)]; walk; walk = walk->nextLookupInfo)
-      if(walk->obj == object)
-         return walk;
-   return nullptr;
+   U32 slot = object->mScopeSlot;
+   if(slot >= mSlotGhosts.size() || !mSlotGhosts[slot])
+      return nullptr;
+   return &mGhostRefs[mSlotGhosts[slot] - 1];
 }
 
 S32 GhostConnection::getGhostIndex(NetObject *object)
@@ -378,34 +313,27 @@ void GhostConnection::deleteLocalGhosts()
 
 // ---- scoping ------------------------------------------------------------------------------------
 
-void GhostConnection::markInScope(NetObject *object)
+void GhostConnection::addInScope(NetObject *object)
 {
-   if(!mScoping || !mGhostArray || !object || !object->isGhostable())
-      return;
-   if(object->isScopeLocal() && !isLocalConnection())
-      return;
-   if(GhostInfo *info = findGhostInfo(object)) {
-      info->flags |= GhostInfo::InScope;
-      return;
-   }
    if(mGhostFreeIndex >= S32(MaxGhostCount))
       return;
+   U32 slot = object->getScopeSlot();
    GhostInfo *info = mGhostArray[mGhostFreeIndex];
    ghostPushFreeToZero(info);
    info->updateMask = 0xFFFFFFFFu;
    ghostPushNonZero(info);
    info->flags = GhostInfo::InScope | GhostInfo::NotYetGhosted;
    info->updateSkipCount = 0;
-   info->lastUpdateChain = nullptr;
+   info->lastUpdateChain = 0;
    info->obj = object;
    info->nextObjectRef = object->mFirstObjectRef;
    info->prevObjectRef = nullptr;
    if(object->mFirstObjectRef)
       object->mFirstObjectRef->prevObjectRef = info;
    object->mFirstObjectRef = info;
-   U32 slot = lookupSlot(object);
-   info->nextLookupInfo = mGhostLookupTable[slot];
-   mGhostLookupTable[slot] = info;
+   if(slot >= mSlotGhosts.size())
+      mSlotGhosts.resize(std::max<size_t>(slot + 1, mSlotGhosts.size() * 2), 0);
+   mSlotGhosts[slot] = U16(info->index + 1);
 }
 
 void GhostConnection::prepareWritePacket()
@@ -460,18 +388,15 @@ void GhostConnection::writePacket(BitStream *stream, PacketRecord *record)
 
 void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *record, U32 sectionStart)
 {
-   // Pending records that left scope are killed.
+   // Pending records that left scope are killed; those never created at the peer and killed
+   // already are simply freed; the rest get their priorities. (A kill moves no record in the
+   // array, and a record freed at i trades places with one already seen, so one pass from the
+   // top does both.)
+   NetObject *priorityObject = getPriorityObject();
    for(S32 i = mGhostZeroUpdateIndex - 1; i >= 0; i--) {
       GhostInfo *info = mGhostArray[i];
       if(!(info->flags & (GhostInfo::InScope | GhostInfo::KillGhost | GhostInfo::KillingGhost)))
          detachObject(info);
-   }
-
-   // Records never created at the peer and killed already are simply freed; the rest get their
-   // priorities.
-   NetObject *priorityObject = getPriorityObject();
-   for(S32 i = mGhostZeroUpdateIndex - 1; i >= 0; i--) {
-      GhostInfo *info = mGhostArray[i];
       if((info->flags & GhostInfo::KillGhost) && (info->flags & GhostInfo::NotYetGhosted)) {
          freeGhostInfo(info);
          continue;
@@ -484,16 +409,17 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
          info->priority = info->obj->computeUpdatePriority(priorityObject, info->updateMask, S32(info->updateSkipCount));
    }
 
-   // Highest priority first; equal priorities keep their order in the array.
+   // Highest priority first; equal priorities keep their order in the array. A packet takes only
+   // the first few, so the order is sorted a stretch at a time as the writing reaches it.
    std::vector<GhostInfo *> &order = mWriteOrder;
+   std::vector<U64> &keys = mWriteKeys;
    order.assign(mGhostArray, mGhostArray + mGhostZeroUpdateIndex);
-   std::sort(order.begin(), order.end(), [](const GhostInfo *a, const GhostInfo *b) {
-      return a->priority > b->priority || (a->priority == b->priority && a->arrayIndex < b->arrayIndex);
-   });
-
+   keys.resize(order.size());
    U32 highestIndex = 0;
-   for(GhostInfo *info : order)
-      highestIndex = std::max(highestIndex, info->index);
+   for(size_t i = 0; i < order.size(); i++) {
+      keys[i] = writeOrderKey(order[i]->priority, U32(i));
+      highestIndex = std::max(highestIndex, order[i]->index);
+   }
    U32 indexBits = std::max<U32>(3, bitCountOf(highestIndex));
    stream->writeInt(indexBits - 3, 3);
    mLastIndexBitSize = indexBits;
@@ -503,10 +429,23 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
    U32 group = getNetClassGroup();
    ConnectionStringCache *cache = getConnectionStringCache();
    ConnectionStringCache::NoticeList *notices = cache ? cache->getPacketNoticeList() : nullptr;
+   record->firstRef = mRefTail;
+   record->refCount = 0;
 
-   for(GhostInfo *info : order) {
+   // The first stretch reaches a little past where the last packet stopped.
+   size_t sorted = 0, stretch = std::max<size_t>(16, mLastWriteReach + mLastWriteReach / 4 + 1);
+   size_t k = 0;
+   for(; k < keys.size(); k++) {
       if(stream->getBitPosition() > nominalBits)
          break;
+      if(k == sorted) {
+         sorted = std::min(keys.size(), sorted + stretch);
+         stretch *= 2;
+         if(sorted < keys.size())
+            std::nth_element(keys.begin() + S64(k), keys.begin() + S64(sorted), keys.end());
+         std::sort(keys.begin() + S64(k), keys.begin() + S64(sorted));
+      }
+      GhostInfo *info = order[U32(keys[k])];
       if(info->flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
          continue;
       if(!(info->flags & GhostInfo::KillGhost) && !info->obj)
@@ -556,11 +495,12 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
          }
       }
 
-      GhostRef *ref = new GhostRef;
+      U64 serial = pushRef();
+      record->refCount++;
+      GhostRef *ref = &refAt(serial);
+      *ref = GhostRef();
       ref->ghost = info;
       ref->ghostingSequence = mGhostingSequence;
-      ref->nextRef = record->ghostList;
-      record->ghostList = ref;
       if(isKill) {
          ref->ghostInfoFlags = GhostInfo::KillingGhost;
          ref->mask = 0;
@@ -578,11 +518,12 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
             ghostPushToZero(info);
       }
       if(info->lastUpdateChain)
-         info->lastUpdateChain->updateChain = ref;
-      info->lastUpdateChain = ref;
+         refAt(info->lastUpdateChain - 1).updateChain = serial + 1;
+      info->lastUpdateChain = serial + 1;
       info->updateSkipCount = 0;
       written++;
    }
+   mLastWriteReach = k;
    stream->writeFlag(false);
 }
 
@@ -657,47 +598,51 @@ void GhostConnection::readPacket(BitStream *stream)
 
 void GhostConnection::settleGhostRefs(GhostPacketRecord *record, bool delivered)
 {
-   GhostRef *walk = record->ghostList;
-   record->ghostList = nullptr;
-   while(walk) {
-      GhostRef *next = walk->nextRef;
-      GhostInfo *info = walk->ghost;
-      if(mGhostArray && walk->ghostingSequence == mGhostingSequence) {
-         if(info->lastUpdateChain == walk)
-            info->lastUpdateChain = nullptr;
-         if(delivered) {
-            if(walk->ghostInfoFlags & GhostInfo::Ghosting) {
-               info->flags &= ~GhostInfo::Ghosting;
-               if(info->obj)
-                  info->obj->onGhostConfirmed(this);
-            } else if(walk->ghostInfoFlags & GhostInfo::KillingGhost)
-               freeGhostInfo(info);
+   // The packet's updates, newest first.
+   U64 first = record->firstRef;
+   for(U64 serial = first + record->refCount; serial-- != first;) {
+      const GhostRef walk = refAt(serial);
+      refAt(serial).ghost = nullptr;  // settled (its mask still counts for older updates)
+      GhostInfo *info = walk.ghost;
+      if(!info || !mGhostArray || walk.ghostingSequence != mGhostingSequence)
+         continue;
+      if(info->lastUpdateChain == serial + 1)
+         info->lastUpdateChain = 0;
+      if(delivered) {
+         if(walk.ghostInfoFlags & GhostInfo::Ghosting) {
+            info->flags &= ~GhostInfo::Ghosting;
+            if(info->obj)
+               info->obj->onGhostConfirmed(this);
+         } else if(walk.ghostInfoFlags & GhostInfo::KillingGhost)
+            freeGhostInfo(info);
+      } else {
+         if(walk.ghostInfoFlags & GhostInfo::Ghosting) {
+            info->flags = (info->flags & ~GhostInfo::Ghosting) | GhostInfo::NotYetGhosted;
+            if(!info->updateMask)
+               ghostPushNonZero(info);
+            info->updateMask = 0xFFFFFFFFu;  // the creation carries the full state again
+         } else if(walk.ghostInfoFlags & GhostInfo::KillingGhost) {
+            info->flags = (info->flags & ~GhostInfo::KillingGhost) | GhostInfo::KillGhost;
+            if(!info->updateMask)
+               ghostPushNonZero(info);
+            info->updateMask = 0xFFFFFFFFu;
          } else {
-            if(walk->ghostInfoFlags & GhostInfo::Ghosting) {
-               info->flags = (info->flags & ~GhostInfo::Ghosting) | GhostInfo::NotYetGhosted;
+            U32 mask = walk.mask;
+            for(U64 newer = walk.updateChain; newer && mask; newer = refAt(newer - 1).updateChain)
+               mask &= ~refAt(newer - 1).mask;
+            if(mask) {
                if(!info->updateMask)
                   ghostPushNonZero(info);
-               info->updateMask = 0xFFFFFFFFu;  // the creation carries the full state again
-            } else if(walk->ghostInfoFlags & GhostInfo::KillingGhost) {
-               info->flags = (info->flags & ~GhostInfo::KillingGhost) | GhostInfo::KillGhost;
-               if(!info->updateMask)
-                  ghostPushNonZero(info);
-               info->updateMask = 0xFFFFFFFFu;
-            } else {
-               U32 mask = walk->mask;
-               for(GhostRef *newer = walk->updateChain; newer && mask; newer = newer->updateChain)
-                  mask &= ~newer->mask;
-               if(mask) {
-                  if(!info->updateMask)
-                     ghostPushNonZero(info);
-                  info->updateMask |= mask;
-               }
+               info->updateMask |= mask;
             }
          }
       }
-      delete walk;
-      walk = next;
    }
+   // Packets settle in the order they were sent, so these are normally the oldest updates in
+   // flight; the room of settled ones is taken back from the oldest on.
+   record->refCount = 0;
+   while(mRefHead != mRefTail && !refAt(mRefHead).ghost)
+      mRefHead++;
 }
 
 void GhostConnection::packetReceived(PacketRecord *record)

@@ -16,8 +16,9 @@ namespace Wexor {
 
 struct GhostRef;
 
-/// The record of one object on one connection.
-struct GhostInfo {
+/// The record of one object on one connection: one cache line, since every packet of a busy
+/// connection visits hundreds of them.
+struct alignas(64) GhostInfo {
    enum Flags {
       InScope = 1,
       NotYetGhosted = 4,
@@ -27,32 +28,28 @@ struct GhostInfo {
    };
 
    NetObject *obj = nullptr;
-   U32 updateMask = 0;
-   GhostRef *lastUpdateChain = nullptr;  // the newest update in flight
-   GhostInfo *nextObjectRef = nullptr;   // the object's list of records
+   GhostInfo *nextObjectRef = nullptr;  // the object's list of records
    GhostInfo *prevObjectRef = nullptr;
    GhostConnection *connection = nullptr;
-   GhostInfo *nextLookupInfo = nullptr;
+   U64 lastUpdateChain = 0;  // the newest update in flight: its serial + 1, or 0
+   U32 updateMask = 0;
    U32 updateSkipCount = 0;
    U32 flags = 0;
    F32 priority = 0;
    U32 index = 0;       // the ghost index, fixed per record
    S32 arrayIndex = 0;  // position in the ghost array
 };
+static_assert(sizeof(GhostInfo) == 64);
 
-/// One record's update in one packet.
+/// One record's update in one packet. A connection keeps the updates of its packets in flight in
+/// one ring, in the order they were written, and names them by serial numbers; packets settle in
+/// the order they were sent, so the room is taken back from the oldest end.
 struct GhostRef {
-   U32 mask = 0;            // the state bits sent
-   U32 ghostInfoFlags = 0;  // Ghosting, KillingGhost or 0
-   GhostInfo *ghost = nullptr;
-   GhostRef *nextRef = nullptr;      // next update in the packet
-   GhostRef *updateChain = nullptr;  // the next (newer) update of the same record
+   U32 mask = 0;                // the state bits sent
+   U32 ghostInfoFlags = 0;      // Ghosting, KillingGhost or 0
+   GhostInfo *ghost = nullptr;  // null once the packet settled
+   U64 updateChain = 0;         // the next (newer) update of the same record: its serial + 1, or 0
    U32 ghostingSequence = 0;
-
-   // Every packet makes one for each update it carries: they come from a free list of the
-   // thread's own instead of the heap.
-   static void *operator new(size_t size);
-   static void operator delete(void *memory) noexcept;
 };
 
 class GhostConnection : public EventConnection {
@@ -62,15 +59,14 @@ public:
    enum {
       MaxGhostCount = 1024,
       GhostIndexBitSize = 10,
-      GhostLookupTableSize = 1024,
       ScopeKillThreshold = 1014,
       TakeBackBitLimit = 4479,
       SmallPacketBits = 255,
    };
 
    struct GhostPacketRecord : EventPacketRecord {
-      GhostRef *ghostList = nullptr;
-      ~GhostPacketRecord() override;
+      U64 firstRef = 0;  // the serial of the packet's first update
+      U32 refCount = 0;
    };
 
    GhostConnection();
@@ -115,7 +111,18 @@ public:
    U32 getGhostingSequence() const { return mGhostingSequence; }
 
    /// The object is visible to the peer now.
-   void markInScope(NetObject *object);
+   void markInScope(NetObject *object)
+   {
+      if(!mScoping || !mGhostArray || !object || !object->isGhostable())
+         return;
+      if(object->isScopeLocal() && !isLocalConnection())
+         return;
+      U32 slot = object->mScopeSlot;
+      if(slot < mSlotGhosts.size() && mSlotGhosts[slot])
+         mGhostRefs[mSlotGhosts[slot] - 1].flags |= GhostInfo::InScope;
+      else
+         addInScope(object);
+   }
    /// The object's ghost index on this connection, or -1.
    S32 getGhostIndex(NetObject *object);
    /// The local ghost of that index, or null.
@@ -131,6 +138,8 @@ public:
    U32 getGhostsInUse() const { return U32(mGhostFreeIndex); }
    U32 getGhostsPending() const { return U32(mGhostZeroUpdateIndex); }
    U32 getLocalGhostCount() const;
+   /// Object updates sent in packets not yet settled.
+   U32 getUpdatesInFlight() const { return U32(mRefTail - mRefHead); }
    /// Bits of the ghost index written in the last ghost section (0 when none was written).
    U32 getLastIndexBitSize() const { return mLastIndexBitSize; }
 
@@ -138,12 +147,22 @@ public:
    void detachObject(GhostInfo *info);
 
 private:
+   /// Gives the object a record (markInScope's path for an object without one).
+   void addInScope(NetObject *object);
    void ghostPushNonZero(GhostInfo *info);
    void ghostPushToZero(GhostInfo *info);
    void ghostPushZeroToFree(GhostInfo *info);
    void ghostPushFreeToZero(GhostInfo *info);
    void freeGhostInfo(GhostInfo *info);
    void unlinkFromLookup(GhostInfo *info);
+   GhostRef &refAt(U64 serial) { return mRefRing[size_t(serial) & (mRefRing.size() - 1)]; }
+   U64 pushRef()
+   {
+      if(mRefTail - mRefHead == mRefRing.size())
+         growRefRing();
+      return mRefTail++;
+   }
+   void growRefRing();
    void unlinkFromObject(GhostInfo *info);
    void resetGhostRecords();
    void deleteLocalGhosts();
@@ -151,7 +170,9 @@ private:
    void settleGhostRefs(GhostPacketRecord *record, bool delivered);
 
    SafePtr<NetObject> mScopeObject;
-   std::vector<GhostInfo *> mWriteOrder;  // the pending records by priority (kept for its room)
+   std::vector<GhostInfo *> mWriteOrder;  // the pending records as they stood (kept for its room)
+   std::vector<U64> mWriteKeys;           // their order of writing (kept for its room)
+   size_t mLastWriteReach = 0;            // how far the last packet went down that order
    U32 mGhostingSequence = 0;
    bool mGhosting = false;
    bool mScoping = false;
@@ -159,7 +180,12 @@ private:
    // Sending side.
    GhostInfo **mGhostArray = nullptr;
    GhostInfo *mGhostRefs = nullptr;
-   GhostInfo **mGhostLookupTable = nullptr;
+   // The ghost index + 1 of each object's record (0: none), by the object's scope slot.
+   std::vector<U16> mSlotGhosts;
+   // The updates of the packets in flight: serials [mRefHead, mRefTail), a power of two of room.
+   std::vector<GhostRef> mRefRing;
+   U64 mRefHead = 0;
+   U64 mRefTail = 0;
    S32 mGhostZeroUpdateIndex = 0;
    S32 mGhostFreeIndex = 0;
    U32 mLastIndexBitSize = 0;

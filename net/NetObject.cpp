@@ -2,6 +2,9 @@
 
 #include "net/GhostConnection.h"
 
+#include <mutex>
+#include <vector>
+
 namespace Wexor {
 
 NetObject *NetObject::mDirtyList = nullptr;
@@ -13,6 +16,19 @@ SafePtr<GhostConnection> &rpcDestination()
    return *destination;
 }
 GhostConnection *gRpcSourceConnection = nullptr;
+
+/// The scope slots in use: numbers from 1, those of objects gone given out again first, so that
+/// the connections' tables by slot stay as short as the most objects alive at once.
+struct ScopeSlots {
+   std::mutex lock;
+   U32 next = 1;
+   std::vector<U32> free;
+};
+ScopeSlots &scopeSlots()
+{
+   static auto *slots = new ScopeSlots;  // lives for the whole process
+   return *slots;
+}
 }  // namespace
 
 NetObject::NetObject() = default;
@@ -32,6 +48,26 @@ NetObject::~NetObject()
    }
    while(mFirstObjectRef)
       mFirstObjectRef->connection->detachObject(mFirstObjectRef);
+   if(mScopeSlot) {
+      // No connection holds a record under the slot any more: detaching unlinked them all.
+      ScopeSlots &slots = scopeSlots();
+      std::lock_guard<std::mutex> hold(slots.lock);
+      slots.free.push_back(mScopeSlot);
+   }
+}
+
+U32 NetObject::getScopeSlot()
+{
+   if(!mScopeSlot) {
+      ScopeSlots &slots = scopeSlots();
+      std::lock_guard<std::mutex> hold(slots.lock);
+      if(!slots.free.empty()) {
+         mScopeSlot = slots.free.back();
+         slots.free.pop_back();
+      } else
+         mScopeSlot = slots.next++;
+   }
+   return mScopeSlot;
 }
 
 NetClassRep *NetObject::getNetClassRep() const { return nullptr; }

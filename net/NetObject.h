@@ -114,6 +114,11 @@ protected:
    BitSet32 mNetFlags;
 
 private:
+   /// The object's number among the objects marked in scope anywhere (0 until its first mark),
+   /// which every ghosting connection keeps its record under.
+   U32 getScopeSlot();
+
+   U32 mScopeSlot = 0;
    NetObject *mPrevDirtyList = nullptr;
    NetObject *mNextDirtyList = nullptr;
    U32 mDirtyMaskBits = 0;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 
 using namespace Wexor;
@@ -49,6 +51,9 @@ public:
    GhostConnection *pongSource = nullptr;
    static int ghostsDeleted;
    static int ghostsConfirmed;
+   static std::vector<const TestObj *> written;  // the objects of the updates written, in order
+   bool fixedPriority = false;
+   F32 priority = 0;
 
    TestObj() { setGhostable(true); }
    std::vector<bool> writesInitial, readsInitial;   ///< GhostUpdate::initial of each update
@@ -56,6 +61,7 @@ public:
    U32 writeUpdate(GhostConnection *, U32 mask, BitStream *s, GhostUpdate &update) override
    {
       writesInitial.push_back(update.initial);
+      written.push_back(this);
       if(s->writeFlag(mask & MaskA))
          s->writeSignedInt(a, 32);
       if(s->writeFlag(mask & MaskB))
@@ -89,6 +95,10 @@ public:
                bulkIntact = false;
       }
    }
+   F32 computeUpdatePriority(NetObject *scopeObject, U32 updateMask, S32 updateSkips) override
+   {
+      return fixedPriority ? priority : NetObject::computeUpdatePriority(scopeObject, updateMask, updateSkips);
+   }
    void onGhostDeleted() override { ghostsDeleted++; }
    void onGhostConfirmed(GhostConnection *) override { ghostsConfirmed++; }
    bool sameState(const TestObj *o) const
@@ -102,6 +112,7 @@ public:
 };
 int TestObj::ghostsDeleted = 0;
 int TestObj::ghostsConfirmed = 0;
+std::vector<const TestObj *> TestObj::written;
 
 /// Marks every visible object of its world.
 class ScopeObj : public NetObject {
@@ -196,15 +207,32 @@ protected:
    }
 };
 
-TEST_F(GhostTest, RandomChangesUnderLossConvergeOnTheServerState)
+/// Random changes to the objects while a third of the packets are lost both ways.
+struct LossCase {
+   const char *name;
+   int objects, changesPerTick;
+   bool largePackets;    // about 1200 bytes every 30 ms each way, 200 ms late
+   U32 updatesInFlight;  // at least this many updates in flight at some moment
+};
+
+class GhostLossTest : public GhostTest, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(GhostLossTest, RandomChangesUnderLossConvergeOnTheServerState)
 {
+   const LossCase &test = GetParam();
    std::mt19937 rng(1234);
-   for(int i = 0; i < 60; i++)
+   for(int i = 0; i < test.objects; i++)
       add(i);
-   c->setSimulatedNetParams(0.3f, 0);
-   sc->setSimulatedNetParams(0.3f, 0);
+   const U32 latency = test.largePackets ? 200 : 0;
+   c->setSimulatedNetParams(0.3f, latency);
+   sc->setSimulatedNetParams(0.3f, latency);
+   if(test.largePackets) {
+      c->setFixedRateParameters(30, 30, 40000, 40000);
+      sc->setFixedRateParameters(30, 30, 40000, 40000);
+   }
+   U32 mostInFlight = 0;
    for(int tick = 0; tick < 600; tick++) {
-      for(int k = 0; k < 3; k++) {
+      for(int k = 0; k < test.changesPerTick; k++) {
          TestObj *o = world[rng() % world.size()];
          switch(rng() % 4) {
          case 0: o->a = S32(rng()); o->markDirty(TestObj::MaskA); break;
@@ -216,13 +244,24 @@ TEST_F(GhostTest, RandomChangesUnderLossConvergeOnTheServerState)
          }
       }
       pump(clock, {&client, &server}, 1);
+      mostInFlight = std::max(mostInFlight, sc->getUpdatesInFlight());
    }
-   ASSERT_TRUE(run([&] { return allConverged() && sc->getGhostsPending() == 0; }, 40000));
-   EXPECT_EQ(c->getLocalGhostCount(), 60u);
+   EXPECT_GE(mostInFlight, test.updatesInFlight);
+   // Every packet settles in the end, and no update is left behind in the store.
+   ASSERT_TRUE(
+      run([&] { return allConverged() && sc->getGhostsPending() == 0 && sc->getUpdatesInFlight() == 0; }, 40000));
+   EXPECT_EQ(c->getLocalGhostCount(), U32(test.objects));
    EXPECT_FALSE(sc->getLastError()[0]);
    for(RefPtr<TestObj> &o : world)
       EXPECT_TRUE(ghostOf(o)->isGhost());
 }
+
+// The second case keeps more updates in flight than the connection's first store of them holds,
+// so the store grows under unsettled packets.
+INSTANTIATE_TEST_SUITE_P(Changes, GhostLossTest,
+                         ::testing::Values(LossCase{"FewChanges", 60, 3, false, 1},
+                                           LossCase{"HundredsOfChangesATick", 600, 200, true, 300}),
+                         [](const ::testing::TestParamInfo<LossCase> &info) { return info.param.name; });
 
 TEST_F(GhostTest, AtMost1024GhostsAndIdleOutOfScopeRecordsMakeRoom)
 {
@@ -462,8 +501,55 @@ TEST_F(GhostTest, GhostSectionLayoutBitByBit)
       EXPECT_EQ(sc->getGhostsInUse(), 2u);  // freed only when the kill is delivered
       sc->packetDropped(&record);           // lost: the kill goes again
    }
-   ASSERT_TRUE(run([&] { return c->getLocalGhostCount() == 1 && sc->getGhostsInUse() == 1; }));
+   // The packets written here settled apart from the connection's own, and every update's room
+   // is free again once all have settled.
+   ASSERT_TRUE(
+      run([&] { return c->getLocalGhostCount() == 1 && sc->getGhostsInUse() == 1 && sc->getUpdatesInFlight() == 0; }));
    EXPECT_EQ(TestObj::ghostsDeleted, 1);
+}
+
+TEST_F(GhostTest, UpdatesGoHighestPriorityFirstAndEqualOnesInTheirArrayOrder)
+{
+   // Ties, both zeros (equal), negative, tiny and huge priorities; more updates pending than one
+   // packet takes, so that the packet stops somewhere down the order.
+   const F32 priorities[] = {1.5f,   -0.0f, 0.0f,  -2.5f, 1e-30f,  1.5f, 100.0f,
+                             -1e30f, 0.25f, -2.5f, 3e38f, -1e-30f, 0.0f};
+   const int count = 130;
+   for(int i = 0; i < count; i++)
+      add(i);
+   ASSERT_TRUE(run([&] { return allConverged() && sc->getGhostsPending() == 0; }, 40000));
+   pump(clock, {&client, &server}, 20);
+   ASSERT_EQ(sc->getGhostsPending(), 0u);
+
+   for(int i = 0; i < count; i++) {
+      TestObj *o = world[size_t(i)];
+      o->fixedPriority = true;
+      o->priority = priorities[size_t(i) % std::size(priorities)];
+      o->a = -i;
+      o->markDirty(TestObj::MaskA);
+   }
+   // The records become pending in the order the changes are collected, the last change first:
+   // that is their order in the ghost array.
+   std::vector<const TestObj *> expected;
+   for(int i = count - 1; i >= 0; i--)
+      expected.push_back(world[size_t(i)]);
+   std::stable_sort(expected.begin(), expected.end(),
+                    [](const TestObj *x, const TestObj *y) { return x->priority > y->priority; });
+
+   TestObj::written.clear();
+   PacketStream stream(1500);
+   GhostConnection::GhostPacketRecord record;
+   sc->prepareWritePacket();
+   stream.setStringTable(sc->getConnectionStringCache());
+   sc->writePacket(&stream, &record);
+   stream.setStringTable(nullptr);
+   ASSERT_GT(TestObj::written.size(), 60u);
+   ASSERT_LT(TestObj::written.size(), size_t(count));
+   expected.resize(TestObj::written.size());
+   EXPECT_EQ(TestObj::written, expected);
+
+   sc->packetDropped(&record);
+   ASSERT_TRUE(run([&] { return allConverged() && sc->getGhostsPending() == 0; }, 40000));
 }
 
 TEST_F(GhostTest, ObjectRemoteCallsReachGhostsAndTheirSource)
