@@ -167,6 +167,7 @@ void DatabaseObject::setObjectTypeNumber(U8 typeNumber)
    if(mDatabase) {
       mDatabase->mTypeCounts[mObjectTypeNumber]--;
       mDatabase->mTypeCounts[typeNumber]++;
+      mDatabase->mAllTypes[mListIndex] = typeNumber;
       mDatabase->noteChange();
    }
    mObjectTypeNumber = typeNumber;
@@ -320,7 +321,9 @@ void GridDatabase::addToDatabase(DatabaseObject *object, const Rect &extent)
    mTypeCounts[object->mObjectTypeNumber]++;
    noteChange();
    insertEntries(object, extent);
+   object->mListIndex = U32(mAllObjects.size());
    mAllObjects.push_back(object);
+   mAllTypes.push_back(object->mObjectTypeNumber);
 }
 
 void GridDatabase::removeFromDatabase(DatabaseObject *object, const Rect &)
@@ -333,12 +336,14 @@ void GridDatabase::removeFromDatabase(DatabaseObject *object, const Rect &)
    mRemovalCount++;
    noteChange();
 
-   for(S32 i = (S32)mAllObjects.size() - 1; i >= 0; i--)
-      if(mAllObjects[i] == object) {
-         mAllObjects[i] = mAllObjects.back();
-         mAllObjects.pop_back();
-         break;
-      }
+   // The last object takes its place in the list.
+   U32 i = object->mListIndex;
+   DatabaseObject *last = mAllObjects.back();
+   mAllObjects[i] = last;
+   mAllTypes[i] = mAllTypes.back();
+   last->mListIndex = i;
+   mAllObjects.pop_back();
+   mAllTypes.pop_back();
 }
 
 void GridDatabase::removeEverythingFromDatabase()
@@ -354,6 +359,7 @@ void GridDatabase::removeEverythingFromDatabase()
       object->mDatabase = nullptr;
    }
    mAllObjects.clear();
+   mAllTypes.clear();
    for(U32 &count : mTypeCounts)
       count = 0;
    mRemovalCount++;
@@ -414,6 +420,11 @@ void GridDatabase::findObjects(U8 typeNumber, Vector<DatabaseObject *> &fillVect
 void GridDatabase::findObjects(TestFunc testFunc, Vector<DatabaseObject *> &fillVector, const Rect &extents)
 {
    bucketQuery(extents, fillVector, testFunc);
+}
+
+void GridDatabase::findObjectsNotOfType(U8 typeNumber, Vector<DatabaseObject *> &fillVector, const Rect &extents)
+{
+   bucketQuery(extents, fillVector, [typeNumber](U8 t) { return t != typeNumber; });
 }
 
 template <class Match>

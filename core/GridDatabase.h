@@ -73,11 +73,13 @@ public:
    void setObjectTypeNumber(U8 typeNumber);
 
 private:
+   // In this order, so that the two indexes fill what would be padding.
    U32 mLastQueryId = 0;
    Rect mExtent;
-   GridDatabase *mDatabase = nullptr;
-   U8 mObjectTypeNumber = 0;
    U32 mEntryHint = 0;  // where its entry in its first bucket was last seen
+   GridDatabase *mDatabase = nullptr;
+   U32 mListIndex = 0;  // its place in its database's list of all objects
+   U8 mObjectTypeNumber = 0;
 };
 
 class GridDatabase {
@@ -108,6 +110,8 @@ public:
    /// Bucket queries: objects whose extent strictly overlaps the box, each once; they append.
    void findObjects(U8 typeNumber, Wexor::Vector<DatabaseObject *> &fillVector, const Rect &extents);
    void findObjects(TestFunc testFunc, Wexor::Vector<DatabaseObject *> &fillVector, const Rect &extents);
+   /// As findObjects with a test, for every type but one.
+   void findObjectsNotOfType(U8 typeNumber, Wexor::Vector<DatabaseObject *> &fillVector, const Rect &extents);
 
    /// The object the ray meets first, or none. collisionTime is 100 without a hit, else the ray
    /// parameter 0..1; surfaceNormal (unit length) is written only on a hit.
@@ -131,6 +135,10 @@ public:
    U32 getChangeStamp() const { return mChangeStamp; }
    DatabaseObject *getObjectByIndex(S32 index) const;
    S32 getObjectCount() const { return (S32)mAllObjects.size(); }
+   /// The type number of the object at that place in the list of all objects (0 <= index <
+   /// getObjectCount()), read without touching the object: a tick's pass over every object
+   /// passes over the walls by it.
+   U8 getObjectTypeByIndex(S32 index) const { return mAllTypes[index]; }
    /// Whether an object of the type is stored (kept by count: a tick's zone lookups ask it of
    /// every ship's every move).
    bool hasObjectOfType(U8 typeNumber) const { return mTypeCounts[typeNumber] != 0; }
@@ -188,6 +196,7 @@ private:
    WallSegmentManagerBase *mWallSegmentManager = nullptr;
    bool mWithWallSegments;
    Wexor::Vector<DatabaseObject *> mAllObjects;
+   Wexor::Vector<U8> mAllTypes;  // the type number of each of mAllObjects
    U32 mRemovalCount = 0;
    U32 mChangeStamp = 0;
    U32 mTypeCounts[256] = {};  // stored objects by type number

@@ -33,7 +33,7 @@ Ship *shipOf(ClientRecord *player)
 /// The sensor state of an object as a ship (2, no Sensor, for anything else).
 S32 sensorStatusOf(GameObject *object)
 {
-   Ship *ship = dynamic_cast<Ship *>(object);
+   Ship *ship = object ? object->asShip() : nullptr;
    return ship ? ship->getSensorStatus() : 2;
 }
 
@@ -503,9 +503,18 @@ void GameType::scopeAroundObject(GameObject *object, ClientRecord *player)
                connection->markInScope(gameObject);
       }
    }
-   else
-      markFoundInScope(database, connection, isAnyObjectType,
-                       rectAround(object->getPos(), Game::getScopeExtent(sensorStatusOf(object))), found);
+   else {
+      // Everything around the object but the wall pieces, which are never ghosted (walls reach
+      // clients as wall records): a box holds dozens of them. The list is kept from call to call
+      // (one a thread), so that a packet's scope allocates nothing.
+      thread_local Vector<DatabaseObject *> around;
+      around.clear();
+      database->findObjectsNotOfType(BarrierType, around,
+                                     rectAround(object->getPos(), Game::getScopeExtent(sensorStatusOf(object))));
+      for(DatabaseObject *seen : around)
+         if(GameObject *gameObject = seen->asGameObject())
+            connection->markInScope(gameObject);
+   }
 
    if(mShowAllBots && connection->isInCommanderMap()) {
       RobotManager *robots = getRobotManager();

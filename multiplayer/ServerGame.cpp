@@ -1047,11 +1047,10 @@ void ServerGame::idle(U32 timeDelta)
    // Wall pieces do nothing in a tick; a big level holds thousands of them.
    GridDatabase *database = getGameObjDatabase();
    for(S32 i = 0; i < database->getObjectCount(); i++) {
-      DatabaseObject *stored = database->getObjectByIndex(i);
-      U8 type = stored->getObjectTypeNumber();
+      U8 type = database->getObjectTypeByIndex(i);  // without reading the object
       if(type == BarrierType || type == DeletedType)
          continue;
-      GameObject *object = stored->asGameObject();
+      GameObject *object = database->getObjectByIndex(i)->asGameObject();
       if(!object)
          continue;
       Move move = object->getCurrentMove();

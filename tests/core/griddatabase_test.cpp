@@ -586,9 +586,10 @@ TEST(GridDatabase, RandomizedAgainstBruteForce)
 
 // Crowded cells, as packed ships make them: objects that move a little inside their cells while
 // others before them in the same buckets leave, change type or cross into other cells. Every
-// query must give exactly what a plain model of the buckets gives (cell order; newest first in a
-// cell; an object that changes cells entered anew in each), so that collision searches, which
-// take the last of equally early hits, keep their results.
+// query (by a test, of a type, of every type but one) must give exactly what a plain model of the
+// buckets gives (cell order; newest first in a cell; an object that changes cells entered anew in
+// each), so that collision searches, which take the last of equally early hits, keep their
+// results; and the list of all objects keeps each one's current type beside it.
 TEST(GridDatabase, CrowdedCellsAgreeWithAModelOfTheBuckets)
 {
    std::mt19937 rng(4545);
@@ -661,14 +662,16 @@ TEST(GridDatabase, CrowdedCellsAgreeWithAModelOfTheBuckets)
       }
       else {
          Rect q = randomExtent();
-         const bool byTest = pick(2);
+         const S32 kind = pick(3);  // by a test, of a type, of any other type
          const U8 type = U8(1 + pick(3));
-         auto matches = [&](U8 t) { return byTest ? isTypeOneOrTwo(t) : t == type; };
+         auto matches = [&](U8 t) { return kind == 0 ? isTypeOneOrTwo(t) : kind == 1 ? t == type : t != type; };
          Vector<DatabaseObject *> found;
-         if(byTest)
+         if(kind == 0)
             db.findObjects(isTypeOneOrTwo, found, q);
-         else
+         else if(kind == 1)
             db.findObjects(type, found, q);
+         else
+            db.findObjectsNotOfType(type, found, q);
          std::vector<DatabaseObject *> expected;
          for(auto cell : cellKeys(q)) {
             const auto &list = model[cell];
@@ -680,6 +683,10 @@ TEST(GridDatabase, CrowdedCellsAgreeWithAModelOfTheBuckets)
          ASSERT_EQ(toStd(found), expected) << "step " << step;
          compared += expected.size() > 5;
       }
+      // The list of all objects holds the live ones, each with its current type beside it.
+      ASSERT_EQ(db.getObjectCount(), S32(live.size())) << "step " << step;
+      for(S32 i = 0; i < db.getObjectCount(); i++)
+         ASSERT_EQ(db.getObjectTypeByIndex(i), db.getObjectByIndex(i)->getObjectTypeNumber()) << "step " << step;
    }
    EXPECT_GT(compared, 200);  // crowded queries, not empty ones
 }
