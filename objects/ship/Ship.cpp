@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Orv {
 
@@ -94,6 +95,51 @@ F32 slipFactorOf(GameObject *zone)
    SlipZone *slipZone = dynamic_cast<SlipZone *>(zone);
    return slipZone ? slipZone->getSlipFactor() : 1;
 }
+
+/// Bits kept in a buffer of 16 bytes (as a stream lays them out), written as at most two words
+/// when they fit in 64: the same bits as writeBits.
+void writeStoredBits(BitStream *stream, const U8 (&bits)[16], U32 count)
+{
+   if(count > 64) {
+      stream->writeBits(count, bits);
+      return;
+   }
+   U64 word;
+   std::memcpy(&word, bits, sizeof(word));
+   if(count > 32) {
+      stream->writeInt(U32(word), 32);
+      stream->writeInt(U32(word >> 32), count - 32);
+   }
+   else if(count > 0)
+      stream->writeInt(U32(word), count);
+}
+
+/// Flags gathered into one word and written with one call when data is due (or the word is
+/// full): the same bits as a writeFlag each. A stream that fails takes none of the run, which
+/// only matters to a packet that is thrown away.
+class FlagRun {
+public:
+   explicit FlagRun(BitStream *stream) : mStream(stream) {}
+   bool add(bool value)
+   {
+      mBits |= U32(value) << mCount;
+      if(++mCount == 32)
+         flush();
+      return value;
+   }
+   void flush()
+   {
+      if(mCount)
+         mStream->writeInt(mBits, mCount);
+      mBits = 0;
+      mCount = 0;
+   }
+
+private:
+   BitStream *mStream;
+   U32 mBits = 0;
+   U32 mCount = 0;
+};
 
 }  // namespace
 
@@ -980,46 +1026,70 @@ U32 Ship::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *st
       stream->writeFlag(false);
    }
 
-   if(stream->writeFlag(updateMask & ChangeTeamMask))
+   // Runs of flags with nothing between them go out as one word: the same bits.
+   FlagRun flags(stream);
+   if(flags.add(updateMask & ChangeTeamMask)) {
+      flags.flush();
       writeTeam(stream);
+   }
 
-   if(stream->writeFlag(updateMask & LoadoutMask)) {
+   if(flags.add(updateMask & LoadoutMask)) {
+      flags.flush();
       for(ShipModule module : mModule)
          stream->writeEnum(U32(module), ModuleCount);
       for(WeaponType weapon : mWeapon)
          stream->writeEnum(U32(weapon), WeaponCount);
    }
 
-   if(!stream->writeFlag(mHasExploded)) {
-      if(stream->writeFlag(updateMask & (RespawnMask | SpawnShieldMask))) {
+   if(!flags.add(mHasExploded)) {
+      if(flags.add(updateMask & (RespawnMask | SpawnShieldMask))) {
          Game *game = getGame();
-         stream->writeFlag((updateMask & RespawnMask) && game &&
-                           game->getCurrentTime() - mSpawnTime < RespawnRecentTime);
+         flags.add((updateMask & RespawnMask) && game && game->getCurrentTime() - mSpawnTime < RespawnRecentTime);
          U32 steps = ((mSpawnShieldTimer.getCurrent() + 156) * SpawnShieldSteps) / SpawnShieldTime;
          steps = std::min(steps, SpawnShieldSteps);
-         if(stream->writeFlag(steps != 0))
+         if(flags.add(steps != 0)) {
+            flags.flush();
             stream->writeInt(steps - 1, 4);
+         }
       }
-      if(stream->writeFlag(updateMask & HealthMask))
+      if(flags.add(updateMask & HealthMask)) {
+         flags.flush();
          stream->writeUnitFloat(mHealth, 6);
+      }
    }
 
-   stream->writeFlag((updateMask & WarpPositionMask) && updateMask != 0xFFFFFFFFu);
-   stream->writeFlag((updateMask & TeleportMask) && !(updateMask & InitialMask));
+   flags.add((updateMask & WarpPositionMask) && updateMask != 0xFFFFFFFFu);
+   flags.add((updateMask & TeleportMask) && !(updateMask & InitialMask));
 
    GameConnectionBase *gameConnection = GameConnectionBase::of(connection);
    if(!(updateMask & InitialMask) && gameConnection && gameConnection->getControlObject() == this) {
       // The player gets the own ship's motion through the control-object state.
       for(int i = 0; i < 4; i++)
-         stream->writeFlag(false);
+         flags.add(false);
+      flags.flush();
       return 0;
    }
 
-   if(stream->writeFlag(updateMask & PositionMask)) {
+   if(flags.add(updateMask & PositionMask)) {
+      flags.flush();
       writeCompressedPoint(connection, getRenderPos(), stream);
-      writeCompressedVelocity(getRenderVel(), MaxSentVelocity, stream, mSentVelocity);
+      // The same bits for every connection: encoded once for each velocity (the same bits of
+      // it, not merely an equal value: -0 and 0 point different ways).
+      const Point velocity = getRenderVel();
+      if(!mSentVelocityValid || std::memcmp(&velocity, &mSentVelocity, sizeof(Point)) != 0) {
+         BitStream packed(mSentVelocityBits, sizeof(mSentVelocityBits));
+         writeCompressedVelocity(velocity, MaxSentVelocity, &packed);
+         mSentVelocity = velocity;
+         mSentVelocityBitCount = packed.getBitPosition();
+         mSentVelocityValid = packed.isValid();
+      }
+      if(mSentVelocityValid)
+         writeStoredBits(stream, mSentVelocityBits, mSentVelocityBitCount);
+      else
+         writeCompressedVelocity(velocity, MaxSentVelocity, stream);
    }
-   if(stream->writeFlag(updateMask & MoveMask)) {
+   if(flags.add(updateMask & MoveMask)) {
+      flags.flush();
       // Every connection gets the same move: packed once, its bits copied after.
       if(!mSentMoveValid || !mCurrentMove.isEqualMove(mSentMove)) {
          BitStream packed(mSentMoveBits, sizeof(mSentMoveBits));
@@ -1029,16 +1099,17 @@ U32 Ship::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *st
          mSentMoveValid = packed.isValid();
       }
       if(mSentMoveValid)
-         stream->writeBits(mSentMoveBitCount, mSentMoveBits);
+         writeStoredBits(stream, mSentMoveBits, mSentMoveBitCount);
       else
          mCurrentMove.pack(stream, nullptr, false);
    }
-   if(stream->writeFlag(updateMask & ModulePrimaryMask))
+   if(flags.add(updateMask & ModulePrimaryMask))
       for(bool active : mModulePrimaryActive)
-         stream->writeFlag(active);
-   if(stream->writeFlag(updateMask & ModuleSecondaryMask))
+         flags.add(active);
+   if(flags.add(updateMask & ModuleSecondaryMask))
       for(bool active : mModuleSecondaryActive)
-         stream->writeFlag(active);
+         flags.add(active);
+   flags.flush();
    return 0;
 }
 

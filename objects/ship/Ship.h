@@ -209,8 +209,12 @@ public:
    WEXOR_DECLARE_CLASS(Ship)
 
 private:
-   // What the ship's updates to every connection share, worked out for the first of them.
-   VelocityCode mSentVelocity;
+   // What the ship's updates to every connection share, worked out for the first of them: the
+   // bits of the render velocity (for the velocity they were made of) and of the move.
+   Point mSentVelocity;
+   Wexor::U8 mSentVelocityBits[16] = {};
+   Wexor::U32 mSentVelocityBitCount = 0;
+   bool mSentVelocityValid = false;
    Move mSentMove;
    Wexor::U8 mSentMoveBits[16] = {};
    Wexor::U32 mSentMoveBitCount = 0;
