@@ -17,6 +17,19 @@ U32 bitCountOf(U32 value)
 /// The key of a pending record in the order of writing (ascending keys): the highest priority
 /// first, equal priorities in the order of their positions in the ghost array. The priority's
 /// bits are mapped so that they grow with it (-0 taken as 0, since the two compare equal).
+/// The connections of this process that ghost objects (that have the sending tables).
+std::vector<GhostConnection *> &ghostingConnections()
+{
+   static auto *connections = new std::vector<GhostConnection *>;  // lives for the whole process
+   return *connections;
+}
+
+/// A dirty object's changed state bits, by its scope slot.
+struct SlotChange {
+   U32 slot;
+   U32 mask;
+};
+
 U64 writeOrderKey(F32 priority, U32 position)
 {
    if(priority == 0)
@@ -34,6 +47,8 @@ GhostConnection::~GhostConnection()
 {
    // Records in flight in outstanding packets never touch the tables again.
    if(mGhostArray) {
+      std::vector<GhostConnection *> &ghosting = ghostingConnections();
+      ghosting.erase(std::find(ghosting.begin(), ghosting.end(), this));
       for(S32 i = 0; i < mGhostFreeIndex; i++)
          unlinkFromObject(mGhostArray[i]);
       delete[] mGhostArray;
@@ -68,6 +83,45 @@ void GhostConnection::setGhostFrom(bool ghostFrom)
    mGhostArray = new GhostInfo *[MaxGhostCount];
    mGhostRefs = new GhostInfo[MaxGhostCount];
    resetGhostRecords();
+   ghostingConnections().push_back(this);
+}
+
+// NetObject's, kept here beside the tables it fills.
+void NetObject::collapseDirtyList()
+{
+   // The changes in the order of the list; then each connection takes them one after the other,
+   // finding its records by slot (independent lookups in its own small table, where walking every
+   // object's records chased one cold record after another). A connection's records change in the
+   // same order as before, and connections do not depend on each other.
+   static std::vector<SlotChange> changes;  // kept for its room
+   changes.clear();
+   NetObject *walk = mDirtyList;
+   mDirtyList = nullptr;
+   while(walk) {
+      NetObject *next = walk->mNextDirtyList;
+      if(walk->mScopeSlot)  // else no connection has a record of it
+         changes.push_back({walk->mScopeSlot, walk->mDirtyMaskBits});
+      walk->mDirtyMaskBits = 0;
+      walk->mPrevDirtyList = nullptr;
+      walk->mNextDirtyList = nullptr;
+      walk = next;
+   }
+   if(changes.empty())
+      return;
+   for(GhostConnection *connection : ghostingConnections()) {
+      const U16 *ghosts = connection->mSlotGhosts.data();
+      const size_t slots = connection->mSlotGhosts.size();
+      for(const SlotChange &change : changes) {
+         if(change.slot >= slots || !ghosts[change.slot])
+            continue;
+         GhostInfo *info = &connection->mGhostRefs[ghosts[change.slot] - 1];
+         if(!info->updateMask) {
+            info->updateMask = change.mask;
+            connection->ghostPushNonZero(info);
+         } else
+            info->updateMask |= change.mask;
+      }
+   }
 }
 
 void GhostConnection::setGhostTo(bool ghostTo)

@@ -97,26 +97,7 @@ void NetObject::markDirty(U32 mask)
    mDirtyMaskBits |= mask;
 }
 
-void NetObject::collapseDirtyList()
-{
-   NetObject *walk = mDirtyList;
-   mDirtyList = nullptr;
-   while(walk) {
-      NetObject *next = walk->mNextDirtyList;
-      U32 mask = walk->mDirtyMaskBits;
-      for(GhostInfo *info = walk->mFirstObjectRef; info; info = info->nextObjectRef) {
-         if(!info->updateMask) {
-            info->updateMask = mask;
-            info->connection->ghostPushNonZero(info);
-         } else
-            info->updateMask |= mask;
-      }
-      walk->mDirtyMaskBits = 0;
-      walk->mPrevDirtyList = nullptr;
-      walk->mNextDirtyList = nullptr;
-      walk = next;
-   }
-}
+// collapseDirtyList is in GhostConnection.cpp, beside the connections' tables it fills.
 
 U32 NetObject::getGhostRecordCount() const
 {
