@@ -322,7 +322,29 @@ void lx_concat(lua_State* L, int total, int last) {
   } while (total > 1);
 }
 
-static inline double nummod(double a, double b) { return a - std::floor(a / b) * b; }
+// n truncated to an int (INT_MIN when out of range or not a number): a whole number n is the key
+// truncint(n) when double(truncint(n)) == n.
+static inline int truncint(double n) {
+#if defined(__SSE2__)
+  return _mm_cvttsd_si32(_mm_set_sd(n));
+#else
+  return (n >= double(INT32_MIN) && n <= double(INT32_MAX)) ? int(n) : INT32_MIN;
+#endif
+}
+
+// a - floor(a/b)*b. Whole numbers that fit an int (b neither 0 nor -1) take the remainder of the
+// integer division instead, which is shorter: for them the formula is exact (a/b never rounds
+// across a whole number, the product and the difference are whole numbers below 2^33), so both
+// give the same number, and a zero result is +0 either way.
+static inline double nummod(double a, double b) {
+  int ia = truncint(a), ib = truncint(b);
+  if (double(ia) == a && double(ib) == b && unsigned(ib) + 1u > 1u) {
+    int r = ia % ib;
+    if (r != 0 && (r ^ ib) < 0) r += ib;
+    return double(r);
+  }
+  return a - std::floor(a / b) * b;
+}
 
 // Vec arithmetic: true when the operation is one of the vec rules (result stored in ra).
 static bool vecarith(StkId ra, const TValue* rb, const TValue* rc, TMS op) {
@@ -693,15 +715,6 @@ static inline const TValue* findstrchain(lua_State* L, Table* t, const TValue* k
   return findstrchain(L, t, key, hash);
 }
 
-// n truncated to an int (INT_MIN when out of range or not a number): a whole number n is the key
-// truncint(n) when double(truncint(n)) == n.
-static inline int truncint(double n) {
-#if defined(__SSE2__)
-  return _mm_cvttsd_si32(_mm_set_sd(n));
-#else
-  return (n >= double(INT32_MIN) && n <= double(INT32_MAX)) ? int(n) : INT32_MIN;
-#endif
-}
 
 // The raw lookup of any key, whole numbers and strings first.
 static inline const TValue* anykey(Table* h, const TValue* key) {
