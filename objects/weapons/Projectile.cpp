@@ -86,7 +86,7 @@ void Projectile::idle(IdleCallPath path)
          }
 
          const U8 hitType = hit->getObjectTypeNumber();
-         Ship *hitShip = dynamic_cast<Ship *>(hit);
+         Ship *hitShip = hit->asShip();
          const bool bounce = (mProjectileType == 1 && isWallType(hitType)) ||
             (isShipType(hitType) && hitShip && hitShip->isModulePrimaryActive(ShipModule::ModuleShield));
          const Point collisionPoint = startPos + (endPos - startPos) * collisionTime;
@@ -105,7 +105,7 @@ void Projectile::idle(IdleCallPath path)
 
          if(hit->isMoveObject()) {
             markDirty(PositionMask);
-            if(MoveObject *mover = dynamic_cast<MoveObject *>(hit)) {
+            if(MoveObject *mover = hit->asMoveObject()) {
                Point fromCentre = getPos() - mover->getRenderPos();
                if(fromCentre.len() < mover->getRadius()) {
                   fromCentre.normalize(mover->getRadius() * 1.01f);
@@ -133,7 +133,7 @@ void Projectile::idle(IdleCallPath path)
 void Projectile::handleCollision(GameObject *hit, const Point &collisionPoint)
 {
    mCollided = true;
-   mHitShip = dynamic_cast<Ship *>(hit) != nullptr;
+   mHitShip = hit && hit->asShip();
 
    if(!isGhost()) {
       const WeaponInfo &info = getWeaponInfo(mWeaponType);
@@ -149,7 +149,7 @@ void Projectile::handleCollision(GameObject *hit, const Point &collisionPoint)
       hit = target.getPointer();
 
       if(mHitShip)
-         if(Ship *shooter = dynamic_cast<Ship *>(mShooter.getPointer()))
+         if(Ship *shooter = mShooter ? mShooter->asShip() : nullptr)
             if(ClientRecord *player = shooter->getClientInfo())
                if(Statistics *statistics = player->getStatistics())
                   statistics->addHit(U32(mWeaponType));
@@ -166,7 +166,7 @@ void Projectile::emitExplosion(GameObject *hit, const Point &pos)
    const ProjectileInfo &style = gProjInfo[mProjectileType];
    getEffects()->addExplosion(pos, 0.3f, std::vector<Color>(style.sparkColors, style.sparkColors + 4));
 
-   Ship *ship = dynamic_cast<Ship *>(hit);
+   Ship *ship = hit ? hit->asShip() : nullptr;
    SoundProfile sound = SoundProfile(style.impactSound);
    if(ship && ship->isModulePrimaryActive(ShipModule::ModuleShield))
       sound = SoundProfile::BounceShield;
