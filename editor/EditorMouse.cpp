@@ -66,8 +66,11 @@ bool EditorMouse::dockItemStillOnDock() const
 {
    if(!dockItemGrabbed)
       return false;
+   const EditorDocument::ObjectPtr grabbed = dockItemGrabbedRef.lock();
+   if(!grabbed || grabbed.get() != dockItemGrabbed)
+      return false;
    for(const EditorDocument::ObjectPtr &item : mDocument.getDockItems())
-      if(item.get() == dockItemGrabbed)
+      if(item == grabbed)
          return true;
    return false;
 }
@@ -248,6 +251,10 @@ void EditorMouse::onLeftMouseDown()
       d.unselectAll();
       d.rebuildWallSelection();
       dockItemGrabbed = d.dockHoverItem;
+      dockItemGrabbedRef.reset();
+      for(const EditorDocument::ObjectPtr &item : d.getDockItems())
+         if(item.get() == dockItemGrabbed)
+            dockItemGrabbedRef = item;
       setCursor(CursorKind::MoveCross);
    }
    else {

@@ -99,6 +99,9 @@ public:
    Point mouseDownPos;  ///< level point of the last left or right press
    Point dragAnchor;    ///< where the dragged vertex was when the drag began
    EditorObject *dockItemGrabbed = nullptr;
+   /// The grabbed dock item's own reference: a dock built again frees its items, and a new item
+   /// may then sit at the freed one's address, so the address alone cannot tell it is still there.
+   std::weak_ptr<EditorObject> dockItemGrabbedRef;
    bool creatingWall = false;
    bool creatingLine = false;
    /// Frees an object the way the game frees its objects.
