@@ -67,7 +67,6 @@ S64 processorMicrosecondsAtStart(S64 nowNs)
    return readProcessorMicroseconds(nowNs);
 }
 
-
 }  // namespace
 
 LuaInterpreterState::LuaInterpreterState(LuaScriptRunner *runner, size_t memoryBudget)
@@ -200,7 +199,7 @@ void LuaInterpreterState::charge(lua_State *L, S64 instructions)
    if(getRealMilliseconds() - state->mCallStartMs > gTimeLimitMs)
       throw LuaException("script stopped: it ran past " + std::to_string(gTimeLimitMs) + " ms in one call");
    if(state->mTickBounded) {
-      S64 elapsedUs = S64(getHighPrecisionMilliseconds(getHighPrecisionTimerValue() - state->mCallStartTimer) * 1000);
+      S64 elapsedUs = (monotonicNanoseconds() - state->mCallStartNs) / 1000;
       if(state->mTickUsedUs + elapsedUs > state->mTickAllowanceUs &&
          state->mTickUsedUs + getThreadCpuMicroseconds() - state->mCallStartCpuUs > state->mTickAllowanceUs) {
          state->mTickOverrun = true;
@@ -351,7 +350,6 @@ LuaScriptCall::LuaScriptCall(lua_State *L) : mState(LuaInterpreterState::get(L))
       mState->mTickStamp = tick;
       mState->mTickUsedUs = 0;
    }
-   mState->mCallStartTimer = getHighPrecisionTimerValue();
    mState->mCallStartNs = monotonicNanoseconds();
    mState->mCallStartCpuUs = processorMicrosecondsAtStart(mState->mCallStartNs);
 }

@@ -202,8 +202,7 @@ private:
    Wexor::S64 mTickPeakUs = 0;
    bool mTickOverrun = false;
    Wexor::S64 mCallStartCpuUs = 0;
-   Wexor::S64 mCallStartTimer = 0;  ///< the high-precision timer at the call's start
-   Wexor::S64 mCallStartNs = 0;     ///< the monotonic clock at the call's start
+   Wexor::S64 mCallStartNs = 0;  ///< the monotonic clock at the call's start
 };
 
 /// One call into a game interpreter: the outermost one of an interpreter starts a fresh budget.
