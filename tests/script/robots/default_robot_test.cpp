@@ -1,7 +1,9 @@
 // The default robot (data/robots/s_bot.bot) picks its target as the plain form below does: every
-// enemy in view in a list with its distance, the list sorted by table.sort, the first one in sight.
-// Its own form avoids the sort where the order is certain; it must make the same choice, and the
-// same calls with effects in the same order, in every layout. Both forms run the robot's getMove
+// enemy in view in a list with its distance, the list sorted by table.sort, the first one in sight;
+// and, without an objective, flies at the nearest enemy anywhere as asking isEnemyShip of every
+// ship would. Its own forms avoid the sort where the order is certain and ask the game's answers
+// once; they must make the same choices, and the same calls with effects in the same order, in
+// every layout. Both forms run the robot's getMove
 // in a world of stand-ins (the robot, GameInfo, ships) over many layouts: random ones, crowded on
 // a small grid so that distances tie (ships on one spot, at mirrored spots), few or many ships in
 // sight, and ships at an infinite or undefined (NaN) distance, where the sort's order is anyone's.
@@ -150,14 +152,20 @@ private:
    lua_State *L;
 };
 
-// The robot's script with its findTarget replaced by the plain one.
-std::string withPlainFindTarget(std::string script)
+// The robot's script with its target choice in the plain form, and its choice of the nearest
+// enemy anywhere asking every ship's isEnemyShip; empty when a part is not found.
+std::string withPlainForms(std::string script)
 {
    size_t start = script.find("local function findTarget()\n");
    size_t end = script.find("\nend\n", start);
    if(start == std::string::npos || end == std::string::npos)
       return "";
-   return script.replace(start, end + 5 - start, PlainFindTarget);
+   script.replace(start, end + 5 - start, PlainFindTarget);
+   const std::string hoisted = "nearest(allShips(), here, enemyShipTest())";
+   size_t at = script.find(hoisted);
+   if(at == std::string::npos)
+      return "";
+   return script.replace(at, hoisted.size(), "nearest(allShips(), here, isEnemyShip)");
 }
 
 // A random layout as Lua text.
@@ -193,11 +201,11 @@ std::string randomLayout(std::mt19937 &random)
 
 }  // namespace
 
-TEST(DefaultRobot, ChoosesItsTargetAsSortingEveryEnemyWould)
+TEST(DefaultRobot, ChoosesItsTargetAndGoalAsThePlainFormsWould)
 {
    std::string script = TestSupport::readFile(Orv::RobotTest::sourceFolder("robots") + "/s_bot.bot");
-   std::string plain = withPlainFindTarget(script);
-   ASSERT_FALSE(plain.empty()) << "no findTarget in s_bot.bot";
+   std::string plain = withPlainForms(script);
+   ASSERT_FALSE(plain.empty()) << "no findTarget or no choice of the nearest enemy in s_bot.bot";
    ASSERT_NE(plain, script);
    Interpreter robot(script), reference(plain);
 
