@@ -1,10 +1,19 @@
 // A ship flying under moves: thrust and its limits, energy spent and recharged, the modules, the
-// spawn shield, repair and the per-path rules of the tick. 10 ms ticks unless said.
+// spawn shield, repair, the per-path rules of the tick and a crowd of ships pushing each other.
+// 10 ms ticks unless said.
 #include "support/ObjectFixture.h"
 
+#include "objects/items/TestItem.h"
 #include "objects/ship/Ship.h"
+#include "objects/walls/Barrier.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 using namespace Orv;
 using namespace Wexor;
@@ -331,4 +340,86 @@ TEST_F(ShipFlight, TheLevelLineReaderTakesExactlyThreeWords)
    EXPECT_EQ(ship->getActualPos(), Point(2 * grid, -1.5f * grid));
    EXPECT_EQ(ship->getRenderPos(), ship->getActualPos());
    EXPECT_EQ(ship->getState(MoveObject::LastProcessState).pos, ship->getActualPos());
+}
+
+namespace {
+
+/// FNV-1a over the bytes of the floats given.
+struct FloatDigest {
+   U64 hash = 14695981039346656037ull;
+   void add(F32 value)
+   {
+      U32 bits;
+      std::memcpy(&bits, &value, sizeof bits);
+      for(int i = 0; i < 4; i++) {
+         hash ^= (bits >> (8 * i)) & 0xFF;
+         hash *= 1099511628211ull;
+      }
+   }
+   void add(const Point &p) { add(p.x), add(p.y); }
+};
+
+}  // namespace
+
+// Eighty ships crowded onto one small circle, walls across it and loose items among them: every
+// move is a chain of pushes and bounces between touching ships. Where each ship is and how fast
+// it goes after every tick is folded into one digest, which must stay what it was recorded as:
+// work on the speed of moves (the collision search, the grid, the geometry) must not move a ship
+// by a single bit.
+TEST_F(ShipFlight, ACrowdOfShipsPushingEachOtherMovesExactlyAsRecorded)
+{
+   const Point centre(3000, 3000);
+   const F32 radius = 60;
+   std::vector<Ship *> crowd;
+   for(int i = 0; i < 80; i++)
+      crowd.push_back(game.add(new Ship(player, 0, centre + Point(F32(i % 8) * 60 - 210, F32(i / 8) * 55 - 250))));
+   // Three wall pieces among the crowd.
+   for(const std::vector<Point> &line : {std::vector<Point>{centre + Point(60, -200), centre + Point(180, -60)},
+                                         std::vector<Point>{centre + Point(-200, 40), centre + Point(-90, 170)},
+                                         std::vector<Point>{centre + Point(-60, 165), centre + Point(80, 170)}})
+      game.add(new Barrier(line, 30, false));
+   // Two loose items in the way, drifting (an asteroid would split at random).
+   std::vector<ResourceItem *> items;
+   for(const Point &at : {Point(0, -130), Point(140, 20)}) {
+      items.push_back(game.add(new ResourceItem));
+      items.back()->setPos(centre + at);
+      items.back()->setActualVel(Point(-at.y, at.x) * 0.5f);
+   }
+
+   FloatDigest digest;
+   for(int tick = 0; tick < 150; tick++) {
+      // Each ship's move flies it along the circle, pulled in or pushed out towards its radius.
+      for(Ship *ship : crowd) {
+         Point out = ship->getActualPos() - centre;
+         F32 distance = std::max(out.len(), 1.0f);
+         out *= 1 / distance;
+         Point heading = Point(-out.y, out.x) + out * ((radius - distance) / radius * 2);
+         heading.normalize();
+         Move move;
+         move.x = heading.x;
+         move.y = heading.y;
+         move.angle = std::atan2(heading.y, heading.x);
+         move.time = 10;
+         ship->setCurrentMove(move);
+         ship->idle(ServerProcessingClientMove);
+      }
+      game.serverTick(10);
+      for(Ship *ship : crowd) {
+         digest.add(ship->getActualPos());
+         digest.add(ship->getActualVel());
+         digest.add(ship->getRenderPos());
+      }
+      for(ResourceItem *item : items)
+         digest.add(item->getActualPos());
+   }
+
+   // The crowd is packed: most ships touch another.
+   S32 touching = 0;
+   for(size_t i = 0; i < crowd.size(); i++)
+      for(size_t j = i + 1; j < crowd.size(); j++)
+         if((crowd[i]->getActualPos() - crowd[j]->getActualPos()).len() < 50)
+            touching++;
+   EXPECT_GT(touching, 100);
+   std::printf("crowd: %d touching pairs, digest %016llx\n", touching, (unsigned long long)digest.hash);
+   EXPECT_EQ(digest.hash, 0xd651da0d3c691baaull);
 }
