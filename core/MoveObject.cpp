@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace Orv {
@@ -240,6 +241,55 @@ namespace {
 thread_local std::vector<MoveObject *> gDisplacers;
 }  // namespace
 
+namespace {
+/// An object a collision search looks at: never the mover itself, never an object that is not a
+/// game object (the search passes over both).
+struct CollisionCandidate {
+   GameObject *object;
+   bool barrier;
+};
+}  // namespace
+
+/// What the last search of one move asked the database and the candidates it got, in the order
+/// the search takes them. A move searches again after every push and bounce; while the database
+/// is unchanged (its change stamp), the same test over the same box finds the same objects in the
+/// same order, so the search takes them from here instead of walking the buckets again.
+struct MoveObject::SearchMemo {
+   const GridDatabase *database = nullptr;
+   U32 changeStamp = 0;
+   TestFunc test = nullptr;
+   Rect box;  // compared bit for bit
+   std::vector<CollisionCandidate> candidates;
+
+   bool holds(const GridDatabase *db, TestFunc t, const Rect &b) const
+   {
+      return database == db && database && changeStamp == db->getChangeStamp() && test == t &&
+         std::memcmp(&box, &b, sizeof(Rect)) == 0;
+   }
+};
+
+namespace {
+/// One memo for each move under way on the thread (a push moves another object inside a move).
+thread_local std::vector<std::unique_ptr<MoveObject::SearchMemo>> gSearchMemos;
+thread_local size_t gMoveDepth = 0;
+
+struct MoveMemo {
+   MoveMemo() : memo(take()) {}
+   ~MoveMemo() { gMoveDepth--; }
+   MoveMemo(const MoveMemo &) = delete;
+   MoveMemo &operator=(const MoveMemo &) = delete;
+   static MoveObject::SearchMemo &take()
+   {
+      if(gMoveDepth == gSearchMemos.size())
+         gSearchMemos.emplace_back(new MoveObject::SearchMemo);
+      MoveObject::SearchMemo &memo = *gSearchMemos[gMoveDepth++];
+      memo.database = nullptr;
+      return memo;
+   }
+   MoveObject::SearchMemo &memo;
+};
+}  // namespace
+
 void MoveObject::move(F32 seconds, U32 stateIndex, bool displacing, std::vector<MoveObject *> displacers)
 {
    const size_t base = gDisplacers.size();
@@ -256,6 +306,7 @@ void MoveObject::moveAmong(F32 seconds, U32 stateIndex, bool displacing, size_t 
    F32 t = seconds;
    const F32 start = seconds;
    std::vector<SafePtr<GameObject>> disabled;  // speed zones switched off for the rest of this move
+   MoveMemo memo;
 
    while(t > 0.000001f && tries < MaxMoveTries) {
       tries++;
@@ -264,7 +315,7 @@ void MoveObject::moveAmong(F32 seconds, U32 stateIndex, bool displacing, size_t 
 
       F32 collisionTime = t;
       Point collisionPoint;
-      GameObject *hit = findEarliestCollision(stateIndex, collisionTime, collisionPoint);
+      GameObject *hit = searchCollision(stateIndex, collisionTime, collisionPoint, &memo.memo);
       if(!hit) {
          state.pos += state.vel * t;
          break;
@@ -319,7 +370,7 @@ namespace {
 /// object searches, and a collision callback may start a search of its own (one level deeper).
 struct CollisionLists {
    Vector<DatabaseObject *> found;
-   Vector<DatabaseObject *> candidates;
+   std::vector<CollisionCandidate> candidates;
    std::vector<Point> poly;
 };
 thread_local std::vector<std::unique_ptr<CollisionLists>> gCollisionLists;
@@ -346,6 +397,11 @@ struct CollisionScratch {
 
 GameObject *MoveObject::findEarliestCollision(U32 stateIndex, F32 &collisionTime, Point &collisionPoint)
 {
+   return searchCollision(stateIndex, collisionTime, collisionPoint, nullptr);
+}
+
+GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Point &collisionPoint, SearchMemo *memo)
+{
    const MoveState &state = mMoveState[stateIndex];
    const Point pos = state.pos;
    const Point vel = state.vel;
@@ -354,18 +410,30 @@ GameObject *MoveObject::findEarliestCollision(U32 stateIndex, F32 &collisionTime
    Rect queryRect(pos, pos + delta);
    queryRect.expand(Point(mRadius, mRadius));
    CollisionScratch scratch;
-   Vector<DatabaseObject *> &found = scratch.lists.found;
-   Vector<DatabaseObject *> &candidates = scratch.lists.candidates;
    std::vector<Point> &poly = scratch.lists.poly;
-   findObjects(getCollisionTest(), found, queryRect);
-
-   // Barriers first, then the rest, each in the order found.
-   for(DatabaseObject *object : found)
-      if(object->getObjectTypeNumber() == BarrierType)
-         candidates.push_back(object);
-   for(DatabaseObject *object : found)
-      if(object->getObjectTypeNumber() != BarrierType)
-         candidates.push_back(object);
+   GridDatabase *database = getDatabase();
+   const TestFunc test = getCollisionTest();
+   std::vector<CollisionCandidate> &candidates = memo ? memo->candidates : scratch.lists.candidates;
+   if(!memo || !memo->holds(database, test, queryRect)) {
+      Vector<DatabaseObject *> &found = scratch.lists.found;
+      if(database && test == &isNotDeletedType)
+         database->findObjectsNotOfType(DeletedType, found, queryRect);  // the same test, inline
+      else if(database)
+         database->findObjects(test, found, queryRect);
+      // Barriers first, then the rest, each in the order found.
+      candidates.clear();
+      for(int barriers = 1; barriers >= 0; barriers--)
+         for(DatabaseObject *object : found)
+            if((object->getObjectTypeNumber() == BarrierType) == bool(barriers))
+               if(GameObject *candidate = object->asGameObject(); candidate && candidate != this)
+                  candidates.push_back({candidate, bool(barriers)});
+      if(memo) {
+         memo->database = database;
+         memo->changeStamp = database ? database->getChangeStamp() : 0;
+         memo->test = test;
+         memo->box = queryRect;
+      }
+   }
 
    // The own circle is asked once and again only after a collision callback, the one code in
    // this loop that may change it.
@@ -373,10 +441,10 @@ GameObject *MoveObject::findEarliestCollision(U32 stateIndex, F32 &collisionTime
    Point ownCentre;
    F32 ownRadius = 0;
    GameObject *result = nullptr;
-   for(U32 i = 0; i < candidates.size(); i++) {
-      const bool barrier = candidates[i]->getObjectTypeNumber() == BarrierType;
-      GameObject *candidate = candidates[i]->asGameObject();
-      if(!candidate || candidate == this || !candidate->isCollisionEnabled())
+   for(size_t i = 0; i < candidates.size(); i++) {
+      const bool barrier = candidates[i].barrier;
+      GameObject *candidate = candidates[i].object;
+      if(!candidate->isCollisionEnabled())
          continue;
 
       // A wall's polygon is read where the wall keeps it; other objects append theirs.

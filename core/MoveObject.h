@@ -135,9 +135,15 @@ public:
    /// The render state becomes a copy of the actual state.
    void copyMoveState(U32 from, U32 to) { mMoveState[to] = mMoveState[from]; }
 
+   /// What one move remembers of its last collision search (MoveObject.cpp).
+   struct SearchMemo;
+
 protected:
    /// move with the list of pushers on the thread's stack of them, from base up.
    void moveAmong(F32 seconds, U32 stateIndex, bool displacing, size_t base);
+   /// findEarliestCollision, taking its candidates from the memo of the move when that holds
+   /// (and leaving there what it found).
+   GameObject *searchCollision(U32 stateIndex, F32 &collisionTime, Point &collisionPoint, SearchMemo *memo);
 
    S32 mHitLimit = HitLimit;
    bool mInterpolating = false;
