@@ -87,6 +87,11 @@ public:
    virtual void onMovesReplayed();
    /// Whether this object takes part in a collision with the other.
    virtual bool collide(GameObject *other);
+   /// Whether collide only answers and changes nothing (asked again, it answers the same while
+   /// nothing else changed): a move may then pass over a collision search that would repeat its
+   /// last one call for call. A class answering true makes its collide final, so that no
+   /// subclass changes collide without saying so here.
+   virtual bool collideIsPure() const { return false; }
    virtual std::vector<Point> getRepairLocations(const Point &repairOrigin);
    virtual void damageObject(DamageInfo *info);
    /// The collision polygon where the object keeps it whole and unchanged while stored (walls):

@@ -261,6 +261,8 @@ struct MoveObject::SearchMemo {
    Rect box;  // compared bit for bit
    std::vector<CollisionCandidate> candidates;
 
+   /// The database the memo was taken from has not changed since.
+   bool unchanged() const { return database && changeStamp == database->getChangeStamp(); }
    bool holds(const GridDatabase *db, TestFunc t, const Rect &b) const
    {
       return database == db && database && changeStamp == db->getChangeStamp() && test == t &&
@@ -269,6 +271,11 @@ struct MoveObject::SearchMemo {
 };
 
 namespace {
+bool sameBits(const Point &a, const Point &b)
+{
+   return std::memcmp(&a, &b, sizeof(Point)) == 0;
+}
+
 /// One memo for each move under way on the thread (a push moves another object inside a move).
 thread_local std::vector<std::unique_ptr<MoveObject::SearchMemo>> gSearchMemos;
 thread_local size_t gMoveDepth = 0;
@@ -315,7 +322,9 @@ void MoveObject::moveAmong(F32 seconds, U32 stateIndex, bool displacing, size_t 
 
       F32 collisionTime = t;
       Point collisionPoint;
-      GameObject *hit = searchCollision(stateIndex, collisionTime, collisionPoint, &memo.memo);
+      const Point posBefore = state.pos, velBefore = state.vel;
+      bool pure = false;
+      GameObject *hit = searchCollision(stateIndex, collisionTime, collisionPoint, &memo.memo, &pure);
       if(!hit) {
          state.pos += state.vel * t;
          break;
@@ -341,6 +350,13 @@ void MoveObject::moveAmong(F32 seconds, U32 stateIndex, bool displacing, size_t 
             if(mHitLimit > 0) {
                moveHit->moveAmong(clearTime + 0.002f, stateIndex, true, base);
                mHitLimit--;
+            }
+            else if(pure && collisionTime == 0 && sameBits(state.pos, posBefore) && sameBits(state.vel, velBefore) &&
+                    memo.memo.unchanged()) {
+               // Nothing moved and nothing changed: no push, pure callbacks, the same position,
+               // velocity and time left over the same database. Every further try would repeat
+               // this one exactly, to the last one.
+               tries = MaxMoveTries;
             }
          }
       }
@@ -400,8 +416,15 @@ GameObject *MoveObject::findEarliestCollision(U32 stateIndex, F32 &collisionTime
    return searchCollision(stateIndex, collisionTime, collisionPoint, nullptr);
 }
 
-GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Point &collisionPoint, SearchMemo *memo)
+GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Point &collisionPoint, SearchMemo *memo,
+                                        bool *pure)
 {
+   if(pure)
+      *pure = true;
+   auto called = [this, pure](const GameObject *other) {
+      if(pure && *pure)
+         *pure = collideIsPure() && other->collideIsPure();
+   };
    const MoveState &state = mMoveState[stateIndex];
    const Point pos = state.pos;
    const Point vel = state.vel;
@@ -470,6 +493,7 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
          if(contact != pos) {  // an object whose centre is inside the polygon is not stopped by it
             bool mine = collide(candidate);
             bool theirs = candidate->collide(this);
+            called(candidate);
             ownCircleRead = false;
             if(mine && theirs) {
                collisionPoint = contact;
@@ -500,6 +524,7 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
       if(v.len() <= r) {  // already touching
          bool mine = collide(candidate);
          bool theirs = candidate->collide(this);
+         called(candidate);
          ownCircleRead = false;
          if(mine && theirs) {
             collisionTime = 0;
@@ -520,6 +545,7 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
          if(findLowestRootInInterval(vel.lenSquared(), b, c, collisionTime, s)) {
             bool mine = collide(candidate);
             bool theirs = candidate->collide(this);
+            called(candidate);
             ownCircleRead = false;
             if(mine && theirs) {
                collisionTime = s;

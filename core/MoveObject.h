@@ -142,8 +142,10 @@ protected:
    /// move with the list of pushers on the thread's stack of them, from base up.
    void moveAmong(F32 seconds, U32 stateIndex, bool displacing, size_t base);
    /// findEarliestCollision, taking its candidates from the memo of the move when that holds
-   /// (and leaving there what it found).
-   GameObject *searchCollision(U32 stateIndex, F32 &collisionTime, Point &collisionPoint, SearchMemo *memo);
+   /// (and leaving there what it found). With `pure`, says there whether every collide it
+   /// called (its own and the candidates') is pure.
+   GameObject *searchCollision(U32 stateIndex, F32 &collisionTime, Point &collisionPoint, SearchMemo *memo,
+                               bool *pure = nullptr);
 
    S32 mHitLimit = HitLimit;
    bool mInterpolating = false;

@@ -170,7 +170,8 @@ public:
    Wexor::F32 getHealth() override { return mHealth; }
    bool isDestroyed() override { return mHasExploded; }
    void onMovesReplayed() override;
-   bool collide(GameObject *other) override;
+   bool collide(GameObject *other) final;
+   bool collideIsPure() const override { return true; }
    void damageObject(DamageInfo *info) override;
    /// Exactly 3 words: word 1 ignored, x and y in grid units.
    bool processArguments(Wexor::S32 argc, const char **argv, Game *game) override;

@@ -66,7 +66,8 @@ public:
    bool getCollisionPoly(std::vector<Point> &polyPoints) const override;
    const std::vector<Point> *getKeptCollisionPoly() const override { return &mCollisionPoly; }
    /// Walls take part in every collision that the other object asks for.
-   bool collide(GameObject *other) override;
+   bool collide(GameObject *other) final;
+   bool collideIsPure() const override { return true; }
    /// Layer 0 draws the fill in the wall fill colour; the other layers draw nothing.
    void render(S32 layerIndex) override;
    using GameObject::render;
