@@ -87,12 +87,14 @@ void GameConnectionBase::writeCompressedPoint(const Point &p, BitStream *stream)
       writeRawPoint(p, stream);
       return;
    }
-   F32 dx = std::floor(p.x - mCompressionReference.x + F32(NearHalfWidth) + 0.5f);
-   F32 dy = std::floor(p.y - mCompressionReference.y + F32(NearHalfHeight) + 0.5f);
-   bool near = dx >= 0 && dx <= 2 * NearHalfWidth && dy >= 0 && dy <= 2 * NearHalfHeight;
+   // The offsets are floor(x) of these; floor(x) lies in [0, n] exactly when x lies in [0, n + 1),
+   // and there the floor is the truncation, so no floor is taken (a NaN fails both tests).
+   F32 x = p.x - mCompressionReference.x + F32(NearHalfWidth) + 0.5f;
+   F32 y = p.y - mCompressionReference.y + F32(NearHalfHeight) + 0.5f;
+   bool near = x >= 0 && x < F32(2 * NearHalfWidth + 1) && y >= 0 && y < F32(2 * NearHalfHeight + 1);
    if(stream->writeFlag(near)) {
-      stream->writeRangedU32(U32(dx), 0, 2 * NearHalfWidth);
-      stream->writeRangedU32(U32(dy), 0, 2 * NearHalfHeight);
+      stream->writeRangedU32(U32(x), 0, 2 * NearHalfWidth);
+      stream->writeRangedU32(U32(y), 0, 2 * NearHalfHeight);
    }
    else
       writeRawPoint(p, stream);

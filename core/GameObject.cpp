@@ -50,15 +50,38 @@ bool GameObject::onGhostCreated(GhostConnection *connection)
    return true;
 }
 
+namespace {
+
+// std::fmax and std::fmin in line for numbers (the larger, the smaller; of two equal numbers the
+// second, as the library's answer); a NaN goes to the library. Priorities are worked out for
+// every object of every packet, and the four library calls were a third of the work.
+F32 largerOf(F32 x, F32 y)
+{
+   if(x == x && y == y) [[likely]]
+      return x > y ? x : y;
+   return std::fmax(x, y);
+}
+
+F32 smallerOf(F32 x, F32 y)
+{
+   if(x == x && y == y) [[likely]]
+      return x < y ? x : y;
+   return std::fmin(x, y);
+}
+
+}  // namespace
+
 F32 GameObject::computeUpdatePriority(NetObject *scopeObject, U32 updateMask, S32 updateSkips)
 {
    F32 priority = 0;
    if(scopeObject && scopeObject->isGameObject()) {
       const GameObject *scope = static_cast<const GameObject *>(scopeObject);
-      Point centre = scope->getExtent().getCenter();
+      const Rect &scopeExtent = scope->getExtent();
+      // Rect::getCenter, in line.
+      Point centre((scopeExtent.min.x + scopeExtent.max.x) / 2, (scopeExtent.min.y + scopeExtent.max.y) / 2);
       const Rect &extent = getExtent();
-      Point nearest(std::fmin(std::fmax(centre.x, extent.min.x), extent.max.x),
-                    std::fmin(std::fmax(centre.y, extent.min.y), extent.max.y));
+      Point nearest(smallerOf(largerOf(centre.x, extent.min.x), extent.max.x),
+                    smallerOf(largerOf(centre.y, extent.min.y), extent.max.y));
       Point d = nearest - centre;
       priority = (500 - std::sqrt(d.x * d.x + d.y * d.y)) * 0.002f;  // d.len(), inline
       if((getVel() - scope->getVel()).dot(d) < 0)
@@ -148,11 +171,6 @@ void GameObject::addToGame(Game *game, GridDatabase *database)
    if(game)
       mCreationTime = game->getCurrentTime();
    onAddedToGame(game);
-}
-
-GameConnectionBase *GameObject::getControllingConnection() const
-{
-   return mControllingClient;
 }
 
 void GameObject::setControllingConnection(GameConnectionBase *connection)

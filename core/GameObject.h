@@ -107,7 +107,7 @@ public:
    void addToGame(Game *game, GridDatabase *database) override;
 
    // ---- non-virtual ---------------------------------------------------------------------------
-   GameConnectionBase *getControllingConnection() const;
+   GameConnectionBase *getControllingConnection() const { return mControllingClient.getPointer(); }
    void setControllingConnection(GameConnectionBase *connection);
    ClientRecord *getOwner() const { return mOwner; }
    void setOwner(ClientRecord *owner) { mOwner = owner; }

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 using namespace Orv;
 using namespace Wexor;
@@ -48,6 +51,55 @@ TEST(GameConnectionBase, CompressedPointForms)
    BitStream stream;
    writeCompressedPoint(nullptr, Point(5, 6), &stream);
    EXPECT_EQ(stream.getBitPosition(), 64u);
+}
+
+// The near form's offsets are floor(x - reference x + 750 + 0.5) (likewise y with 600), the point
+// near when both lie in range: the written bits agree with that rule at every edge of the box, a
+// float's step either side of it, at -0, far away and for points that are not finite.
+TEST(GameConnectionBase, CompressedPointOffsetsAreTheFloorsAtEveryEdge)
+{
+   const F32 inf = std::numeric_limits<F32>::infinity(), nan = std::numeric_limits<F32>::quiet_NaN();
+   const Point references[] = {Point(100, 200), Point(0, 0), Point(-3712.37f, 10021.6f), Point(0.25f, -0.75f)};
+   for(const Point &reference : references) {
+      std::vector<F32> xs, ys;
+      for(F32 edge : {-750.5f, -749.5f, 0.0f, 0.5f, 749.5f, 750.5f, 751.5f})
+         for(F32 at : {std::nextafter(edge, -inf), edge, std::nextafter(edge, inf)})
+            xs.push_back(reference.x + at);
+      for(F32 edge : {-600.5f, -599.5f, 0.0f, 599.5f, 600.5f, 601.5f})
+         for(F32 at : {std::nextafter(edge, -inf), edge, std::nextafter(edge, inf)})
+            ys.push_back(reference.y + at);
+      for(F32 far : {-0.0f, 3e9f, -3e9f, 1e30f, inf, -inf, nan}) {
+         xs.push_back(far);
+         ys.push_back(far);
+      }
+      for(F32 x : xs)
+         for(F32 y : ys) {
+            SCOPED_TRACE(std::to_string(reference.x) + " " + std::to_string(x) + " " + std::to_string(y));
+            FakeGameConnection connection;
+            connection.setCompressionReference(reference, true);
+            BitStream written;
+            connection.writeCompressedPoint(Point(x, y), &written);
+
+            F32 dx = std::floor(x - reference.x + 750.0f + 0.5f);
+            F32 dy = std::floor(y - reference.y + 600.0f + 0.5f);
+            bool near = dx >= 0 && dx <= 1500 && dy >= 0 && dy <= 1200;
+            BitStream expected;
+            if(expected.writeFlag(near)) {
+               expected.writeRangedU32(U32(dx), 0, 1500);
+               expected.writeRangedU32(U32(dy), 0, 1200);
+            }
+            else {
+               expected.write(x);
+               expected.write(y);
+            }
+            ASSERT_EQ(written.getBitPosition(), expected.getBitPosition());
+            U32 bits = written.getBitPosition();
+            written.setBitPosition(0);
+            expected.setBitPosition(0);
+            for(U32 at = 0; at < bits; at += 16)
+               ASSERT_EQ(written.readInt(std::min<U32>(16, bits - at)), expected.readInt(std::min<U32>(16, bits - at)));
+         }
+   }
 }
 
 TEST(GameConnectionBase, ControlObjectKnowsItsConnection)

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstring>
+#include <vector>
 
 using namespace Orv;
 using namespace Wexor;
@@ -357,6 +360,45 @@ TEST_F(GameRulesTest, UpdatePriority)
    // A scope object that is no game object gives only the initial and skip parts.
    FixtureNetThing plain;
    EXPECT_FLOAT_EQ(object.computeUpdatePriority(&plain, 0xFFFFFFFFu, 1), 2.7f);
+}
+
+// The priority to the bit, as the formula with the library's fmin and fmax: the scope's centre
+// clamped into the object's extent from every side and corner, inside it, on its edges and at
+// signed zeros, with velocities closing and parting (the write order, and so the wire, depends on
+// the exact floats).
+TEST_F(GameRulesTest, UpdatePriorityIsTheLibraryFormToTheBit)
+{
+   TestGame game(&settings);
+   FixtureMover object(Point(0, 0), 20);
+   object.updateExtentInDatabase();  // -30 to 30 on both axes
+   std::vector<F32> places = {-1e6f, -400.25f, -30.0f, std::nextafter(-30.0f, 0.0f), -0.0f, 0.0f, 7.5f, 29.999f, 30.0f,
+                              31.0f, 499.0f,   3e7f};
+   const Point velocities[] = {Point(0, 0), Point(-50, 3), Point(12.5f, -80), Point(-0.0f, 0.0f)};
+   for(F32 x : places)
+      for(F32 y : places)
+         for(const Point &vel : velocities) {
+            FixtureMover scope(Point(x, y));
+            scope.updateExtentInDatabase();
+            scope.getState(MoveObject::ActualState).vel = vel;
+            object.getState(MoveObject::ActualState).vel = Point(vel.y, -vel.x * 0.5f);
+
+            const Rect &s = scope.getExtent(), &e = object.getExtent();
+            Point centre((s.min.x + s.max.x) / 2, (s.min.y + s.max.y) / 2);
+            Point nearest(std::fmin(std::fmax(centre.x, e.min.x), e.max.x),
+                          std::fmin(std::fmax(centre.y, e.min.y), e.max.y));
+            Point d = nearest - centre;
+            F32 expected = (500 - std::sqrt(d.x * d.x + d.y * d.y)) * 0.002f;
+            if((object.getVel() - scope.getVel()).dot(d) < 0)
+               expected += 0.7f;
+            for(U32 mask : {1u, 0xFFFFFFFFu}) {
+               F32 want = (mask == 0xFFFFFFFFu ? expected + 2.5f : expected) + F32(2) * 0.2f;
+               F32 got = object.computeUpdatePriority(&scope, mask, 2);
+               U32 wantBits, gotBits;
+               std::memcpy(&wantBits, &want, 4);
+               std::memcpy(&gotBits, &got, 4);
+               EXPECT_EQ(gotBits, wantBits) << x << " " << y << " " << vel.x;
+            }
+         }
 }
 
 TEST_F(GameRulesTest, CollisionShapes)
