@@ -90,7 +90,7 @@ void BitStream::putBitsNearEnd(U32 bitPosition, U64 value, U32 bitCount)
    }
 }
 
-U64 BitStream::getBits(U32 bitPosition, U32 bitCount) const
+U64 BitStream::getBitsNearEnd(U32 bitPosition, U32 bitCount) const
 {
    const U8 *p = mData + (bitPosition >> 3);
    U32 shift = bitPosition & 7;
@@ -199,15 +199,10 @@ bool BitStream::writeFlagGrowing(bool value)
    return value;
 }
 
-bool BitStream::readFlag()
+bool BitStream::readFlagFailed()
 {
-   if(mError || mBitNum >= mMaxReadBitNum) {
-      mError = true;
-      return false;
-   }
-   bool value = (mData[mBitNum >> 3] >> (mBitNum & 7)) & 1;
-   mBitNum++;
-   return value;
+   mError = true;
+   return false;
 }
 
 bool BitStream::writeIntGrowing(U32 value, U32 bitCount)
@@ -223,7 +218,7 @@ bool BitStream::writeIntGrowing(U32 value, U32 bitCount)
    return true;
 }
 
-U32 BitStream::readInt(U32 bitCount)
+U32 BitStream::readIntOutOfRange(U32 bitCount)
 {
    if(bitCount == 0)
       return 0;

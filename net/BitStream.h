@@ -85,7 +85,14 @@ public:
       mBitNum++;
       return value;
    }
-   bool readFlag();
+   bool readFlag()
+   {
+      if(mError || mBitNum >= mMaxReadBitNum)
+         return readFlagFailed();
+      bool value = (mData[mBitNum >> 3] >> (mBitNum & 7)) & 1;
+      mBitNum++;
+      return value;
+   }
 
    /// Unsigned, the low bitCount (1..32) bits.
    bool writeInt(U32 value, U32 bitCount)
@@ -96,7 +103,14 @@ public:
       mBitNum += bitCount;
       return true;
    }
-   U32 readInt(U32 bitCount);
+   U32 readInt(U32 bitCount)
+   {
+      if(bitCount - 1 >= 32 || mError || U64(mBitNum) + bitCount > mMaxReadBitNum)
+         return readIntOutOfRange(bitCount);
+      U32 value = U32(getBits(mBitNum, bitCount));
+      mBitNum += bitCount;
+      return value;
+   }
    /// Unsigned, up to 64 bits.
    bool writeInt64(U64 value, U32 bitCount);
    U64 readInt64(U32 bitCount);
@@ -166,22 +180,26 @@ public:
 
    /// The writer's state at one point: position, error flag and the remembered string that the
    /// next string shares its prefix with. Restoring it takes back whole whatever was written after.
+   /// Only the remembered string itself is kept (a writer never looks past its end), so that a
+   /// mark per object update costs a few bytes, not the whole buffer.
    struct WriteMark {
       U32 bitPosition = 0;
       bool error = false;
+      U32 stringBytes = 0;  // the remembered string with its terminator
       char stringBuffer[StringBufferSize];
    };
    void getWriteMark(WriteMark *mark) const
    {
       mark->bitPosition = mBitNum;
       mark->error = mError;
-      std::memcpy(mark->stringBuffer, mStringBuffer, StringBufferSize);
+      mark->stringBytes = U32(strnlen(mStringBuffer, MaxStringLength)) + 1;
+      std::memcpy(mark->stringBuffer, mStringBuffer, mark->stringBytes);
    }
    void restoreWriteMark(const WriteMark &mark)
    {
       mBitNum = mark.bitPosition;
       mError = mark.error;
-      std::memcpy(mStringBuffer, mark.stringBuffer, StringBufferSize);
+      std::memcpy(mStringBuffer, mark.stringBuffer, mark.stringBytes);
    }
 
    void setStringTable(StringEntryTranslator *table) { mStringTable = table; }
@@ -217,7 +235,22 @@ protected:
    void putBitsNearEnd(U32 bitPosition, U64 value, U32 bitCount);
    bool writeFlagGrowing(bool value);
    bool writeIntGrowing(U32 value, U32 bitCount);
-   U64 getBits(U32 bitPosition, U32 bitCount) const;
+   /// readFlag past the readable limit or after an error: sets the error flag.
+   bool readFlagFailed();
+   /// readInt of 0 or more than 32 bits, past the readable limit or after an error.
+   U32 readIntOutOfRange(U32 bitCount);
+   /// Raw bit access within the buffer (no limit checks); bitCount at most 32.
+   U64 getBits(U32 bitPosition, U32 bitCount) const
+   {
+      U32 byte = bitPosition >> 3;
+      if(byte + 8 > mSize)
+         return getBitsNearEnd(bitPosition, bitCount);
+      // As putBits: a 64-bit word read at the byte holds the bits in stream order.
+      U64 word;
+      std::memcpy(&word, mData + byte, 8);
+      return (word >> (bitPosition & 7)) & ((1ull << bitCount) - 1);
+   }
+   U64 getBitsNearEnd(U32 bitPosition, U32 bitCount) const;
 
    U32 mBitNum = 0;
    bool mError = false;

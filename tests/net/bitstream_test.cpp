@@ -451,6 +451,56 @@ TEST(BitStreamTest, StringPrefixSharing)
    EXPECT_TRUE(more.isValid());
 }
 
+// A write mark takes back whole what was written after it: the position, the error flag and the
+// remembered string, so the next string shares its prefix with the string before the mark (of any
+// length up to 255) and never with a taken-back one, however long either is.
+TEST(BitStreamTest, WriteMarkTakesBackTheRememberedString)
+{
+   const std::string longest(255, 'A'), longer = std::string(200, 'A') + "stronomy";
+   struct Case {
+      std::string before, takenBack, after;
+   };
+   const Case cases[] = {
+      {"", "Asteroid", "Astronaut"},
+      {"Asteroid", "", "Astronaut"},
+      {"Ast", "Asteroid belt and more", "Asteroid"},
+      {"Asteroid belt and more", "Ast", "Asteroid belt"},
+      {longest, "Astronaut", longest},
+      {"Astronaut", longest, longer},
+      {longer, longest, longest},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.before.substr(0, 24) + " / " + c.takenBack.substr(0, 24) + " / " + c.after.substr(0, 24));
+      // What a stream writes that never wrote the taken-back string.
+      BitStream plain;
+      plain.writeString(c.before.c_str());
+      plain.writeString(c.after.c_str());
+
+      U8 buffer[700] = {};
+      BitStream stream(buffer, sizeof buffer);
+      stream.writeString(c.before.c_str());
+      BitStream::WriteMark mark;
+      stream.getWriteMark(&mark);
+      stream.writeString(c.takenBack.c_str());
+      for(int i = 0; i < 200; i++)  // runs past the borrowed buffer
+         stream.writeInt(0xFFFFFFFFu, 32);
+      EXPECT_FALSE(stream.isValid());
+      stream.restoreWriteMark(mark);
+      EXPECT_TRUE(stream.isValid());
+      EXPECT_EQ(stream.getBitPosition(), mark.bitPosition);
+      stream.writeString(c.after.c_str());
+      ASSERT_EQ(stream.getBitPosition(), plain.getBitPosition());
+      EXPECT_EQ(bitText(stream, 0, stream.getBitPosition()), bitText(plain, 0, plain.getBitPosition()));
+
+      stream.setBitPosition(0);
+      char text[256];
+      for(const std::string &expected : {c.before, c.after}) {
+         ASSERT_TRUE(stream.readString(text));
+         EXPECT_EQ(text, expected);
+      }
+   }
+}
+
 TEST(BitStreamTest, RawOrHuffmanChoice)
 {
    // Codes only when their total is below 8 bits a character; exactly 8 goes raw.
