@@ -1,5 +1,6 @@
 #include "core/GridDatabase.h"
 
+#include "core/GameObject.h"
 #include "core/ObjectTypes.h"
 #include "core/geom/GeomUtils.h"
 
@@ -448,12 +449,21 @@ DatabaseObject *GridDatabase::losQuery(Match match, U32 stateIndex, bool polygon
       if(!object->isCollisionEnabled())
          continue;
 
-      // A polygon that comes back empty counts as none: the circle is asked instead.
-      poly.clear();
-      if(object->getCollisionPoly(poly) && !poly.empty()) {
+      // A polygon that comes back empty counts as none: the circle is asked instead. A wall's
+      // polygon is read where the wall keeps it.
+      const std::vector<Point> *points = nullptr;
+      if(object->getObjectTypeNumber() == BarrierType)
+         if(GameObject *wall = object->asGameObject())
+            points = wall->getKeptCollisionPoly();
+      if(!points) {
+         poly.clear();
+         if(object->getCollisionPoly(poly))
+            points = &poly;
+      }
+      if(points && !points->empty()) {
          F32 t;
          Point n;
-         if(segmentIntersectsPolygon(poly, rayStart, rayEnd, polygonFormat, t, n) && t < collisionTime) {
+         if(segmentIntersectsPolygon(*points, rayStart, rayEnd, polygonFormat, t, n) && t < collisionTime) {
             collisionTime = t;
             result = object;
             normal = n;

@@ -8,35 +8,6 @@
 
 namespace Orv {
 
-F32 Point::len() const
-{
-   return sqrtf(x * x + y * y);
-}
-
-F32 Point::distanceTo(const Point &p) const
-{
-   return sqrtf(distSquared(p));
-}
-
-void Point::normalize()
-{
-   normalize(1.0f);
-}
-
-void Point::normalize(F32 length)
-{
-   F32 l = len();
-   if(l == 0) {
-      x = length;
-      y = 0;
-   }
-   else {
-      F32 f = length / l;
-      x *= f;
-      y *= f;
-   }
-}
-
 void Point::snapTo128ths()
 {
    x = floorf(x * 128 + 0.5f) / 128;

@@ -3,6 +3,7 @@
 
 #include "core/BasicTypes.h"
 
+#include <cmath>
 #include <string>
 
 namespace Wexor {
@@ -66,14 +67,26 @@ public:
 
    F32 dot(const Point &p) const { return x * p.x + y * p.y; }
    F32 lenSquared() const { return x * x + y * y; }
-   F32 len() const;
-   F32 distanceTo(const Point &p) const;
+   F32 len() const { return std::sqrt(x * x + y * y); }
+   F32 distanceTo(const Point &p) const { return std::sqrt(distSquared(p)); }
    F32 distSquared(const Point &p) const { return (x - p.x) * (x - p.x) + (y - p.y) * (y - p.y); }
 
    /// Scales to length 1; the zero vector becomes (1, 0).
-   void normalize();
+   void normalize() { normalize(1.0f); }
    /// Scales to the given length; the zero vector becomes (length, 0).
-   void normalize(F32 length);
+   void normalize(F32 length)
+   {
+      const F32 l = len();
+      if(l == 0) {
+         x = length;
+         y = 0;
+      }
+      else {
+         const F32 f = length / l;
+         x *= f;
+         y *= f;
+      }
+   }
 
    /// Rounds each coordinate to the nearest multiple of 1/128.
    void snapTo128ths();
