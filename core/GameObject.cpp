@@ -52,21 +52,22 @@ bool GameObject::onGhostCreated(GhostConnection *connection)
 
 namespace {
 
-// std::fmax and std::fmin in line for numbers (the larger, the smaller; of two equal numbers the
-// second, as the library's answer); a NaN goes to the library. Priorities are worked out for
-// every object of every packet, and the four library calls were a third of the work.
-F32 largerOf(F32 x, F32 y)
+/// The point of the extent nearest to the centre: std::fmin(std::fmax(c, min), max) on each axis.
+/// For numbers the library's answer is the plain comparison (of two equal numbers the second), so
+/// that is done in line, and only when some coordinate is a NaN does the library decide.
+/// Priorities are worked out for every object of every packet, and the four library calls were a
+/// third of the work.
+Point nearestInExtent(const Point &centre, const Rect &extent)
 {
-   if(x == x && y == y) [[likely]]
-      return x > y ? x : y;
-   return std::fmax(x, y);
-}
-
-F32 smallerOf(F32 x, F32 y)
-{
-   if(x == x && y == y) [[likely]]
-      return x < y ? x : y;
-   return std::fmin(x, y);
+   // The sum is a NaN when one of them is (or when infinities of both signs meet: the library
+   // then answers as well).
+   if(!std::isnan(centre.x + centre.y + extent.min.x + extent.max.x + extent.min.y + extent.max.y)) [[likely]] {
+      F32 x = centre.x > extent.min.x ? centre.x : extent.min.x;
+      F32 y = centre.y > extent.min.y ? centre.y : extent.min.y;
+      return Point(x < extent.max.x ? x : extent.max.x, y < extent.max.y ? y : extent.max.y);
+   }
+   return Point(std::fmin(std::fmax(centre.x, extent.min.x), extent.max.x),
+                std::fmin(std::fmax(centre.y, extent.min.y), extent.max.y));
 }
 
 }  // namespace
@@ -79,9 +80,7 @@ F32 GameObject::computeUpdatePriority(NetObject *scopeObject, U32 updateMask, S3
       const Rect &scopeExtent = scope->getExtent();
       // Rect::getCenter, in line.
       Point centre((scopeExtent.min.x + scopeExtent.max.x) / 2, (scopeExtent.min.y + scopeExtent.max.y) / 2);
-      const Rect &extent = getExtent();
-      Point nearest(smallerOf(largerOf(centre.x, extent.min.x), extent.max.x),
-                    smallerOf(largerOf(centre.y, extent.min.y), extent.max.y));
+      Point nearest = nearestInExtent(centre, getExtent());
       Point d = nearest - centre;
       priority = (500 - std::sqrt(d.x * d.x + d.y * d.y)) * 0.002f;  // d.len(), inline
       if((getVel() - scope->getVel()).dot(d) < 0)
