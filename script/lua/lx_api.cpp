@@ -18,11 +18,7 @@ static TValue* pseudo2adr(lua_State* L, int idx) {
       return &L->env;
     }
     case LUA_GLOBALSINDEX: return gt(L);
-    default: {
-      Closure* func = ci_func(L->ci);
-      idx = LUA_GLOBALSINDEX - idx;
-      return (idx <= func->nupvalues) ? &cupvals(func)[idx - 1] : const_cast<TValue*>(&lx_nilobject);
-    }
+    default: return const_cast<TValue*>(&lx_nilobject); // (never: index2adr takes the upvalues)
   }
 }
 
@@ -33,8 +29,14 @@ static inline TValue* index2adr(lua_State* L, int idx) {
     return o;
   }
   if (idx > LUA_REGISTRYINDEX) return L->top + idx;
+  if (idx < LUA_GLOBALSINDEX) { // a C function's upvalue (the host's methods read theirs on every call)
+    Closure* func = ci_func(L->ci);
+    idx = LUA_GLOBALSINDEX - idx;
+    return (idx <= func->nupvalues) ? &cupvals(func)[idx - 1] : const_cast<TValue*>(&lx_nilobject);
+  }
   return pseudo2adr(L, idx);
 }
+
 
 static Table* getcurrenv(lua_State* L) {
   if (L->ci == L->base_ci) return hvalue(gt(L)); // no enclosing function
@@ -169,7 +171,12 @@ int lua_isuserdata(lua_State* L, int idx) {
 int lua_rawequal(lua_State* L, int index1, int index2) {
   StkId o1 = index2adr(L, index1);
   StkId o2 = index2adr(L, index2);
-  return (o1 == &lx_nilobject || o2 == &lx_nilobject) ? 0 : lx_rawequalobj(o1, o2);
+  if (o1 == &lx_nilobject || o2 == &lx_nilobject || o1->tt != o2->tt) return 0;
+  // objects and light userdata (a receiver's metatable against its class's, most often) are the
+  // same when they are the same address
+  if (iscollectable(o1)) return gcvalue(o1) == gcvalue(o2);
+  if (ttislightuserdata(o1)) return pvalue(o1) == pvalue(o2);
+  return lx_rawequalobj(o1, o2);
 }
 
 int lua_equal(lua_State* L, int index1, int index2) {

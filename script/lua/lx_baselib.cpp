@@ -475,6 +475,11 @@ static void base_open(lua_State* L) {
   lua_pushliteral(L, LUA_VERSION);
   lua_setglobal(L, "_VERSION");
   auxopen(L, "ipairs", luaB_ipairs, ipairsaux);
+  // a generic for steps through ipairsaux itself where it can (what it returns, without the call)
+  lua_getfield(L, -1, "ipairs");
+  lua_getupvalue(L, -1, 1);
+  Lx::clvalue(L->top - 1)->fastfn = Lx::FastFn::ipairs;
+  lua_pop(L, 2);
   auxopen(L, "pairs", luaB_pairs, luaB_next);
   // 'newproxy' keeps its valid metatables in a weak table
   lua_createtable(L, 0, 1);

@@ -194,8 +194,9 @@ struct UpVal : GCObj {
 
 // ---- closures: the upvalues follow the record ----
 // C functions that the interpreter runs in a way of its own (the coroutine switches; the status of
-// a thread, and sqrt, floor and abs of a number, answered in place).
-enum class FastFn : lu_byte { none, resume, wrap, yield, status, sqrt, floor, abs };
+// a thread, the step of ipairs in a generic for, and sqrt, floor and abs of a number, answered in
+// place).
+enum class FastFn : lu_byte { none, resume, wrap, yield, status, ipairs, sqrt, floor, abs };
 struct Closure : GCObj {
   lu_byte isC;
   lu_byte nupvalues;

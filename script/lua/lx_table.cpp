@@ -298,6 +298,16 @@ const TValue* lx_get(Table* t, const TValue* key) {
   switch (key->tt) {
     case LUA_TNIL: return &lx_nilobject;
     case LUA_TSTRING: return lx_getstr(t, rawtsvalue(key));
+    case LUA_TLIGHTUSERDATA: {
+      // (the host's keys: an object's address in a cache, a class's name)
+      const void* p = pvalue(key);
+      Node* n = hashpointer(t, p);
+      do {
+        if (n->key.tt == LUA_TLIGHTUSERDATA && n->key.value.p == p) return &n->val;
+        n = n->key.nextkey;
+      } while (n);
+      return &lx_nilobject;
+    }
     case LUA_TNUMBER: {
       double n = nvalue(key);
       if (n >= double(INT32_MIN) && n <= double(INT32_MAX)) {
@@ -307,6 +317,15 @@ const TValue* lx_get(Table* t, const TValue* key) {
       [[fallthrough]];
     }
     default: {
+      if (iscollectable(key)) { // one object is one address
+        const GCObj* o = gcvalue(key);
+        Node* n = hashpointer(t, o);
+        do {
+          if (n->key.tt == key->tt && n->key.value.gc == o) return &n->val;
+          n = n->key.nextkey;
+        } while (n);
+        return &lx_nilobject;
+      }
       Node* n = mainposition(t, key);
       do {
         if (lx_rawequalobj(key2tval(n), key)) return &n->val;

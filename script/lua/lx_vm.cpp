@@ -698,9 +698,10 @@ static inline const TValue* getstrh(const Table* t, const TValue* key, unsigned 
 
 // What reading the string key (hash known) from t gives when t has no such key: nil without
 // __index, the value found along a chain of __index tables, or null when a function's __index is
-// met first (lx_gettable does that read).
-static inline const TValue* findstrchain(lua_State* L, Table* t, const TValue* key, unsigned hash) {
-  for (int loop = 1; loop < MAXTAGLOOP; loop++) { // (t itself was the first table read)
+// met first (lx_gettable does that read). first: the step of lx_gettable's loop that the next
+// table is read at (t itself was read at the one before; the same limit of steps holds).
+static inline const TValue* findstrchain(lua_State* L, Table* t, const TValue* key, unsigned hash, int first = 1) {
+  for (int loop = first; loop < MAXTAGLOOP; loop++) {
     const TValue* tm = fasttm(L, t->metatable, TM_INDEX);
     if (tm == nullptr) return &lx_nilobject;
     if (!ttistable(tm)) return nullptr;
@@ -713,6 +714,28 @@ static inline const TValue* findstrchain(lua_State* L, Table* t, const TValue* k
 // (the same, out of line where it is rare)
 [[gnu::noinline]] static const TValue* findstrchaincold(lua_State* L, Table* t, const TValue* key, unsigned hash) {
   return findstrchain(L, t, key, hash);
+}
+
+// What reading the string key (hash known) from the full userdata u gives when its metatable's
+// __index is a table (the host's objects: a class's methods table, perhaps with a chain of its
+// own): the value found there or along that table's chain; null when there is no such __index
+// or a function's __index is met (lx_gettable does that read). lx_gettable reads u at its first
+// step and the __index table at its second.
+// (A class metatable holds several fields, so __index is often off its main position: the chain
+// is walked here, and lx_gettm is left to note an absent __index as fasttm does.)
+static const TValue* findudatastr(lua_State* L, const Udata* u, const TValue* key, unsigned hash) {
+  Table* mt = u->metatable;
+  if (mt == nullptr || (mt->flags & (1u << TM_INDEX))) return nullptr;
+  const TValue* tm = lx_getstr(mt, G(L)->tmname[TM_INDEX]);
+  if (lx_unlikely(ttisnil(tm))) {
+    lx_gettm(mt, TM_INDEX, G(L)->tmname[TM_INDEX]);
+    return nullptr;
+  }
+  if (lx_unlikely(!ttistable(tm))) return nullptr;
+  Table* h = hvalue(tm);
+  const TValue* res = getstrh(h, key, hash);
+  if (ttisnil(res)) res = findstrchain(L, h, key, hash, 2);
+  return res;
 }
 
 
@@ -1044,7 +1067,7 @@ static inline void getupval(TValue* dst, const UpVal* uv) {
 #if !defined(__GNUC__)
 #error "the interpreter loop needs labels as values (GNU C)"
 #endif
-#define vmdisp(L) ((L)->hookmask ? hooktab : disptab)
+#define vmdisp(L) ((L)->hookmask == 0 ? disptab : (L)->hookmask == LUA_MASKCOUNT ? countedtab : hooktab)
 #define vmcase(l) L_##l:
 #define vmbreak            \
   {                        \
@@ -1096,6 +1119,9 @@ static void execloop(lua_State* L, lua_State* const entry) {
 #define VM_JUMPS_OFF(Y) &&L_OP_FORLOOP, &&L_OP_JMP,
 #define VM_JUMPS_HOOK(Y) &&hooked, &&hooked,
 #define H5 &&hooked, &&hooked, &&hooked, &&hooked, &&hooked
+#define VM_FUSED_COUNTED(X, Y) &&counted,
+#define VM_JUMPS_COUNTED(Y) &&counted, &&counted,
+#define C5 &&counted, &&counted, &&counted, &&counted, &&counted
   static const void* const disptab[] =
       VM_TABLE(L_OP_CALL, L_OP_TAILCALL, L_OP_RETURN, L_VOP_RETURN1, L_VOP_RETURN0, VM_FUSED_ON, VM_JUMPS_ON);
   // after the hook path: every instruction alone; calls and returns as above, or the ones that mind
@@ -1106,8 +1132,13 @@ static void execloop(lua_State* L, lua_State* const entry) {
       VM_TABLE(L_slowcall, L_slowtailcall, L_slowreturn, L_slowreturn, L_slowreturn, VM_FUSED_OFF, VM_JUMPS_OFF);
   static const void* const hooktab[] = {H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5,
                                         LX_FUSED_PAIRS(VM_FUSED_HOOK) LX_JUMP_TARGETS(VM_JUMPS_HOOK)};
+  // a count hook alone (what the game sets on every script): the count in a few instructions, the
+  // hook path only when it runs out
+  static const void* const countedtab[] = {C5, C5, C5, C5, C5, C5, C5, C5, C5, C5, C5, C5, C5, C5, C5,
+                                           LX_FUSED_PAIRS(VM_FUSED_COUNTED) LX_JUMP_TARGETS(VM_JUMPS_COUNTED)};
   static_assert(sizeof(disptab) / sizeof(disptab[0]) == VOP_N && sizeof(hookedtab) == sizeof(disptab) &&
-                sizeof(counttab) == sizeof(disptab) && sizeof(hooktab) == sizeof(disptab),
+                sizeof(counttab) == sizeof(disptab) && sizeof(hooktab) == sizeof(disptab) &&
+                sizeof(countedtab) == sizeof(disptab),
                 "one handler for every operation");
 #undef VM_FUSED_ON
 #undef VM_FUSED_OFF
@@ -1115,7 +1146,10 @@ static void execloop(lua_State* L, lua_State* const entry) {
 #undef VM_JUMPS_ON
 #undef VM_JUMPS_OFF
 #undef VM_JUMPS_HOOK
+#undef VM_FUSED_COUNTED
+#undef VM_JUMPS_COUNTED
 #undef H5
+#undef C5
 #undef VM_TABLE
   const void* const* disp;
 reentry:
@@ -1177,6 +1211,11 @@ reentry:
             setobj(RA(i), res);
             vmbreak;
           }
+        } else if (ttisuserdata(rb)) {
+          if (const TValue* res = findudatastr(L, uvalue(rb), key, i->d)) {
+            setobj(RA(i), res);
+            vmbreak;
+          }
         }
         Protect(lx_gettable(L, rb, key, RA(i)));
         vmbreak;
@@ -1207,6 +1246,9 @@ reentry:
       vmcase(OP_SETGLOBAL) {
         TValue g;
         sethvalue(&g, cl->env);
+        if (TValue* key = KC(i); lx_likely(ttisstring(key))) {
+          settable_fast(&g, RA(i), lx_getstr(h, rawtsvalue(key)), lx_setstr(L, h, rawtsvalue(key)));
+        }
         Protect(lx_settable(L, &g, KC(i), RA(i)));
         vmbreak;
       }
@@ -1276,6 +1318,13 @@ reentry:
           const TValue* res = getstrh(h, rc, i->d);
           if (ttisnil(res)) res = findstrchain(L, h, rc, i->d);
           if (lx_likely(res != nullptr)) {
+            setobj(ra + 1, rb);
+            setobj(ra, res);
+            vmbreak;
+          }
+        } else if (ttisuserdata(rb)) {
+          // a method of a host object: in its metatable's __index table (a class's methods)
+          if (const TValue* res = findudatastr(L, uvalue(rb), rc, i->d)) {
             setobj(ra + 1, rb);
             setobj(ra, res);
             vmbreak;
@@ -1617,29 +1666,54 @@ reentry:
             L->ci != L->end_ci && L->stack_last - L->top > LUA_MINSTACK) {
           // a C iterator (next, the one of ipairs): what lx_call does for it, here (no call or
           // return hook to run; a count or line hook counts the loop's instructions only)
-          L->nCcalls++;
-          L->savedpc = L->ci->savedpc = pc;
-          CallInfo* ci = ++L->ci;
-          ci->func = cb;
-          L->base = ci->base = cb + 1;
-          ci->top = L->top + LUA_MINSTACK;
-          ci->nresults = int(i->c);
-          ci->tailcalls = 0;
-          Closure* f = clvalue(cb);
-          if (int narg; lx_unlikely(f->fastfn == FastFn::wrap)) {
-            if (lua_State* co = switchable(L, f, &narg)) {
-              if constexpr (kSwitching) {
-                L = switchtoyield(L, co, narg, ResumeKind::wrapiterator);
-                goto reentry;
-              } else {
-                execswitched(L, co, narg, ResumeKind::wrapiterator);
-                return;
+          if (Closure* f = clvalue(cb); f->fastfn == FastFn::ipairs && ttistable(cb + 1) && ttisnumber(cb + 2)) {
+            double n = nvalue(cb + 2);
+            int key = truncint(n);
+            if (lx_likely(double(key) == n && key < INT32_MAX)) {
+              // ipairs' step over a whole number, as ipairsaux makes it: its two values pushed
+              // above its arguments (nothing when the element is nil), then moved down to the
+              // call's place and padded to the loop's variables (lx_poscall)
+              key++;
+              StkId pushed = cb + 3;
+              const TValue* v = lx_getint(hvalue(cb + 1), key);
+              setnvalue(pushed, double(key));
+              setobj(pushed + 1, v);
+              int nret = ttisnil(v) ? 0 : 2;
+              int wanted = int(i->c);
+              for (int j = 0; j < wanted; j++) {
+                if (j < nret) setobj(cb + j, pushed + j);
+                else setnilvalue(cb + j);
               }
+              L->top = cb + wanted;
+              goto iterated;
             }
           }
-          int n = f->f(L);
-          if (n >= 0) endccall(L, n);
-          L->nCcalls--;
+          {
+            L->nCcalls++;
+            L->savedpc = L->ci->savedpc = pc;
+            CallInfo* ci = ++L->ci;
+            ci->func = cb;
+            L->base = ci->base = cb + 1;
+            ci->top = L->top + LUA_MINSTACK;
+            ci->nresults = int(i->c);
+            ci->tailcalls = 0;
+            Closure* f = clvalue(cb);
+            if (int narg; lx_unlikely(f->fastfn == FastFn::wrap)) {
+              if (lua_State* co = switchable(L, f, &narg)) {
+                if constexpr (kSwitching) {
+                  L = switchtoyield(L, co, narg, ResumeKind::wrapiterator);
+                  goto reentry;
+                } else {
+                  execswitched(L, co, narg, ResumeKind::wrapiterator);
+                  return;
+                }
+              }
+            }
+            int n = f->f(L);
+            if (n >= 0) endccall(L, n);
+            L->nCcalls--;
+          }
+        iterated:
           Protect(lx_checkgc(L));
         } else {
           Protect(lx_call(L, cb, int(i->c)));
@@ -1806,6 +1880,11 @@ hooked:  // a hook is set: the line and count hooks run here, then the instructi
     // calls and returns take the paths that mind the hooks only while a call or return hook is set
     goto* ((L->hookmask & (LUA_MASKCALL | LUA_MASKRET)) ? hookedtab : counttab)[i->op];
   }
+counted: // only a count hook is set: the instruction is counted and runs alone; the one that
+         // brings the count to zero takes the hook path, which counts it and runs the hook
+  if (lx_likely(--L->hookcount != 0)) goto* counttab[i->op];
+  L->hookcount++;
+  goto hooked;
 yielded: // L yielded: out of the loop, or back to the resumer that this loop runs L for
   if (!kSwitching || L == entry) return;
 coreturned: { // (or the function L was resumed with returned)
