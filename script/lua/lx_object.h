@@ -229,6 +229,7 @@ inline TValue* key2tval(Node* n) { return reinterpret_cast<TValue*>(&n->key); }
 struct Table : GCObj {
   lu_byte flags;        // 1<<p means tag method p is absent (cache)
   lu_byte lsizenode;    // log2 of size of 'node'
+  uint16_t indexnode;   // 1 + the node that last held the key "__index", or 0 (a hint: checked on use)
   Table* metatable;
   TValue* array;
   Node* node;

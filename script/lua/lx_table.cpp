@@ -229,6 +229,7 @@ Table* lx_newtable(lua_State* L, int narray, int nhash) {
   t->array = nullptr;
   t->sizearray = 0;
   t->lsizenode = 0;
+  t->indexnode = 0;
   t->hmask = 0;
   t->node = dummynode;
   t->lastfree = dummynode;

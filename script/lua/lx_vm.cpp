@@ -721,14 +721,29 @@ static inline const TValue* findstrchain(lua_State* L, Table* t, const TValue* k
 // own): the value found there or along that table's chain; null when there is no such __index
 // or a function's __index is met (lx_gettable does that read). lx_gettable reads u at its first
 // step and the __index table at its second.
-// (A class metatable holds several fields, so __index is often off its main position: the chain
-// is walked here, and lx_gettm is left to note an absent __index as fasttm does.)
+// (A class metatable holds several fields, so __index is often down a chain: the metatable keeps
+// the node where it last found it, which holds while that node's key is "__index"; an absent
+// __index is noted by lx_gettm as fasttm does.)
 static const TValue* findudatastr(lua_State* L, const Udata* u, const TValue* key, unsigned hash) {
   Table* mt = u->metatable;
   if (mt == nullptr || (mt->flags & (1u << TM_INDEX))) return nullptr;
-  const TValue* tm = lx_getstr(mt, G(L)->tmname[TM_INDEX]);
+  TString* name = G(L)->tmname[TM_INDEX];
+  unsigned known = unsigned(mt->indexnode) - 1u;
+  const Node* n = &mt->node[known <= mt->hmask ? known : 0];
+  if (lx_unlikely(known > mt->hmask || n->key.tt != LUA_TSTRING || n->key.value.gc != name)) {
+    n = &mt->node[name->hash & mt->hmask];
+    while (n->key.tt != LUA_TSTRING || n->key.value.gc != name) {
+      if ((n = n->key.nextkey) == nullptr) {
+        lx_gettm(mt, TM_INDEX, name);
+        return nullptr;
+      }
+    }
+    ptrdiff_t at = n - mt->node;
+    mt->indexnode = at < 0xffff ? uint16_t(at + 1) : 0;
+  }
+  const TValue* tm = &n->val;
   if (lx_unlikely(ttisnil(tm))) {
-    lx_gettm(mt, TM_INDEX, G(L)->tmname[TM_INDEX]);
+    lx_gettm(mt, TM_INDEX, name);
     return nullptr;
   }
   if (lx_unlikely(!ttistable(tm))) return nullptr;

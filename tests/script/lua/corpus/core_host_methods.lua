@@ -22,7 +22,7 @@ methods.count = 0
 local mt = getmetatable(newproxy(true))
 local base = newproxy(true)
 mt = getmetatable(base)
-for i = 1, 20 do mt["field" .. i] = i end
+for i = 1, 20 do mt["field" .. i] = {get = function() return "field" .. i end} end
 mt.__index = methods
 mt.__tostring = function() return "object" end
 local a, b = newproxy(base), newproxy(base)
@@ -96,6 +96,44 @@ for _, n in ipairs({99, 100, 101}) do
   local t = tchain(n)
   print(n, try(function() return t.key end))
 end
+
+-- the metatable changing under calls: grown (its nodes move), __index taken away and collected
+-- (its node's key dies), other fields filling the nodes, __index set again
+print(a:get())
+-- (fields that hold tables with a get of their own: only the node of __index may answer)
+local decoy = {get = function() return "wrong node" end, count = "wrong node"}
+for i = 21, 80 do mt["field" .. i] = decoy end
+print(a:get(), a.count)
+mt.__index = nil
+collectgarbage()
+print(try(function() return a:get() end))
+for i = 81, 90 do mt["field" .. i] = decoy end
+mt.__index = {get = function() return "after" end}
+print(a:get(), b:get())
+for i = 1, 90 do mt["field" .. i] = nil end
+collectgarbage()
+mt.__index = methods
+for i = 1, 3 do mt["more" .. i] = decoy end
+print(a:get(), a.count)
+
+-- metatables of every size from 1 to 40 fields built again under calls (__index moves between
+-- nodes; the others hold tables with a get of their own)
+local wrong = {}
+for size = 1, 40 do
+  local u = newproxy(true)
+  local m = getmetatable(u)
+  for i = 1, size do m["k" .. i] = decoy end
+  m.__index = methods
+  local r1 = u:get()
+  for i = 1, size do m["k" .. i] = nil end
+  for i = 1, 2 * size + 3 do m["n" .. i] = decoy end
+  local r2 = u.get(u)
+  for i = 1, 2 * size + 3 do m["n" .. i] = nil end
+  for i = 1, size do m["z" .. i] = decoy end
+  local r3 = u:get()
+  wrong[#wrong + 1] = show(size, r1, r2, r3)
+end
+print(table.concat(wrong, ", "))
 
 -- method calls in a loop, with the metatable swapped midway
 local other = {get = function() return "other" end}
