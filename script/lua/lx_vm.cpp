@@ -114,7 +114,17 @@ static bool vecindex(const TValue* v, const TValue* key, TValue* out) {
   return true;
 }
 
+static const TValue* findudatastr(lua_State* L, const Udata* u, const TValue* key, unsigned hash);
+
 void lx_gettable(lua_State* L, const TValue* t, TValue* key, StkId val) {
+  // a host object's method or field (a string key in its class's methods table): the general
+  // read below gives the same, in more steps
+  if (ttisuserdata(t) && ttisstring(key)) {
+    if (const TValue* res = findudatastr(L, uvalue(t), key, rawtsvalue(key)->hash)) {
+      setobj(val, res);
+      return;
+    }
+  }
   for (int loop = 0; loop < MAXTAGLOOP; loop++) {
     const TValue* tm;
     if (ttistable(t)) {
@@ -772,6 +782,30 @@ static inline void endccall(lua_State* L, int n) {
   else lx_poscallplain(L, L->top - n);
 }
 
+// A generic for's call of ipairs' iterator (at cb, with its state and control after it) for
+// wanted values, when the state is a table and the control a whole number below the largest int:
+// what ipairsaux and the call make of it, without the call (its two values pushed above its
+// arguments, nothing when the element is nil, then moved down to cb and padded, as lx_poscall
+// does), and true; false for anything else (the call goes on as usual).
+[[gnu::noinline]] static bool ipairsstep(lua_State* L, StkId cb, int wanted) {
+  if (!ttistable(cb + 1) || !ttisnumber(cb + 2)) return false;
+  double n = nvalue(cb + 2);
+  int key = truncint(n);
+  if (double(key) != n || key == INT32_MAX) return false;
+  key++;
+  StkId pushed = cb + 3;
+  const TValue* v = lx_getint(hvalue(cb + 1), key);
+  setnvalue(pushed, double(key));
+  setobj(pushed + 1, v);
+  int nret = ttisnil(v) ? 0 : 2;
+  for (int j = 0; j < wanted; j++) {
+    if (j < nret) setobj(cb + j, pushed + j);
+    else setnilvalue(cb + j);
+  }
+  L->top = cb + wanted;
+  return true;
+}
+
 // ---- coroutines run in the loop of the thread that resumes them ----
 // A coroutine resumed by coroutine.resume or by a function of coroutine.wrap, called from the loop,
 // runs in that same loop (no call of lua_resume, no loop of its own) when nothing of what
@@ -1226,11 +1260,6 @@ reentry:
             setobj(RA(i), res);
             vmbreak;
           }
-        } else if (ttisuserdata(rb)) {
-          if (const TValue* res = findudatastr(L, uvalue(rb), key, i->d)) {
-            setobj(RA(i), res);
-            vmbreak;
-          }
         }
         Protect(lx_gettable(L, rb, key, RA(i)));
         vmbreak;
@@ -1261,9 +1290,6 @@ reentry:
       vmcase(OP_SETGLOBAL) {
         TValue g;
         sethvalue(&g, cl->env);
-        if (TValue* key = KC(i); lx_likely(ttisstring(key))) {
-          settable_fast(&g, RA(i), lx_getstr(h, rawtsvalue(key)), lx_setstr(L, h, rawtsvalue(key)));
-        }
         Protect(lx_settable(L, &g, KC(i), RA(i)));
         vmbreak;
       }
@@ -1333,13 +1359,6 @@ reentry:
           const TValue* res = getstrh(h, rc, i->d);
           if (ttisnil(res)) res = findstrchain(L, h, rc, i->d);
           if (lx_likely(res != nullptr)) {
-            setobj(ra + 1, rb);
-            setobj(ra, res);
-            vmbreak;
-          }
-        } else if (ttisuserdata(rb)) {
-          // a method of a host object: in its metatable's __index table (a class's methods)
-          if (const TValue* res = findudatastr(L, uvalue(rb), rc, i->d)) {
             setobj(ra + 1, rb);
             setobj(ra, res);
             vmbreak;
@@ -1681,28 +1700,7 @@ reentry:
             L->ci != L->end_ci && L->stack_last - L->top > LUA_MINSTACK) {
           // a C iterator (next, the one of ipairs): what lx_call does for it, here (no call or
           // return hook to run; a count or line hook counts the loop's instructions only)
-          if (Closure* f = clvalue(cb); f->fastfn == FastFn::ipairs && ttistable(cb + 1) && ttisnumber(cb + 2)) {
-            double n = nvalue(cb + 2);
-            int key = truncint(n);
-            if (lx_likely(double(key) == n && key < INT32_MAX)) {
-              // ipairs' step over a whole number, as ipairsaux makes it: its two values pushed
-              // above its arguments (nothing when the element is nil), then moved down to the
-              // call's place and padded to the loop's variables (lx_poscall)
-              key++;
-              StkId pushed = cb + 3;
-              const TValue* v = lx_getint(hvalue(cb + 1), key);
-              setnvalue(pushed, double(key));
-              setobj(pushed + 1, v);
-              int nret = ttisnil(v) ? 0 : 2;
-              int wanted = int(i->c);
-              for (int j = 0; j < wanted; j++) {
-                if (j < nret) setobj(cb + j, pushed + j);
-                else setnilvalue(cb + j);
-              }
-              L->top = cb + wanted;
-              goto iterated;
-            }
-          }
+          if (lx_unlikely(clvalue(cb)->fastfn == FastFn::ipairs) && ipairsstep(L, cb, int(i->c))) goto iterated;
           {
             L->nCcalls++;
             L->savedpc = L->ci->savedpc = pc;
