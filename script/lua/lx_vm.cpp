@@ -117,14 +117,6 @@ static bool vecindex(const TValue* v, const TValue* key, TValue* out) {
 static const TValue* findudatastr(lua_State* L, const Udata* u, const TValue* key, unsigned hash);
 
 void lx_gettable(lua_State* L, const TValue* t, TValue* key, StkId val) {
-  // a host object's method or field (a string key in its class's methods table): the general
-  // read below gives the same, in more steps
-  if (ttisuserdata(t) && ttisstring(key)) {
-    if (const TValue* res = findudatastr(L, uvalue(t), key, rawtsvalue(key)->hash)) {
-      setobj(val, res);
-      return;
-    }
-  }
   for (int loop = 0; loop < MAXTAGLOOP; loop++) {
     const TValue* tm;
     if (ttistable(t)) {
@@ -138,6 +130,12 @@ void lx_gettable(lua_State* L, const TValue* t, TValue* key, StkId val) {
       TValue r;
       if (!vecindex(t, key, &r)) lx_typeerror(L, t, "index");
       setobj(val, &r);
+      return;
+    } else if (const TValue* res; loop == 0 && ttisuserdata(t) && ttisstring(key) &&
+                                  (res = findudatastr(L, uvalue(t), key, rawtsvalue(key)->hash)) != nullptr) {
+      // a host object's method or field (a string key in its class's methods table): what the
+      // steps below find, in fewer
+      setobj(val, res);
       return;
     } else if (ttisnil(tm = lx_gettmbyobj(L, t, TM_INDEX))) {
       lx_typeerror(L, t, "index");
