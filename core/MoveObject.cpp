@@ -261,6 +261,8 @@ struct MoveObject::SearchMemo {
    Rect box;  // compared bit for bit
    std::vector<CollisionCandidate> candidates;
 
+   /// Forgets what it held (a new move's searches start afresh).
+   void reset() { database = nullptr; }
    /// The database the memo was taken from has not changed since.
    bool unchanged() const { return database && changeStamp == database->getChangeStamp(); }
    bool holds(const GridDatabase *db, TestFunc t, const Rect &b) const
@@ -276,25 +278,36 @@ bool sameBits(const Point &a, const Point &b)
    return std::memcmp(&a, &b, sizeof(Point)) == 0;
 }
 
-/// One memo for each move under way on the thread (a push moves another object inside a move).
-thread_local std::vector<std::unique_ptr<MoveObject::SearchMemo>> gSearchMemos;
-thread_local size_t gMoveDepth = 0;
+/// One record of T for each nested use under way on the thread (a push moves another object inside
+/// a move; a collision callback may search again), kept from use to use and readied by its
+/// reset(): the hot paths allocate nothing.
+template <class T>
+struct NestedScratch {
+   NestedScratch() : item(take()) {}
+   ~NestedScratch() { depth--; }
+   NestedScratch(const NestedScratch &) = delete;
+   NestedScratch &operator=(const NestedScratch &) = delete;
+   T &item;
 
-struct MoveMemo {
-   MoveMemo() : memo(take()) {}
-   ~MoveMemo() { gMoveDepth--; }
-   MoveMemo(const MoveMemo &) = delete;
-   MoveMemo &operator=(const MoveMemo &) = delete;
-   static MoveObject::SearchMemo &take()
+private:
+   static thread_local std::vector<std::unique_ptr<T>> records;
+   static thread_local size_t depth;
+   static T &take()
    {
-      if(gMoveDepth == gSearchMemos.size())
-         gSearchMemos.emplace_back(new MoveObject::SearchMemo);
-      MoveObject::SearchMemo &memo = *gSearchMemos[gMoveDepth++];
-      memo.database = nullptr;
-      return memo;
+      if(depth == records.size())
+         records.emplace_back(new T);
+      T &record = *records[depth++];
+      record.reset();
+      return record;
    }
-   MoveObject::SearchMemo &memo;
 };
+template <class T>
+thread_local std::vector<std::unique_ptr<T>> NestedScratch<T>::records;
+template <class T>
+thread_local size_t NestedScratch<T>::depth = 0;
+
+/// One memo for each move under way on the thread.
+using MoveMemo = NestedScratch<MoveObject::SearchMemo>;
 }  // namespace
 
 void MoveObject::move(F32 seconds, U32 stateIndex, bool displacing, std::vector<MoveObject *> displacers)
@@ -324,7 +337,7 @@ void MoveObject::moveAmong(F32 seconds, U32 stateIndex, bool displacing, size_t 
       Point collisionPoint;
       const Point posBefore = state.pos, velBefore = state.vel;
       bool pure = false;
-      GameObject *hit = searchCollision(stateIndex, collisionTime, collisionPoint, &memo.memo, &pure);
+      GameObject *hit = searchCollision(stateIndex, collisionTime, collisionPoint, &memo.item, &pure);
       if(!hit) {
          state.pos += state.vel * t;
          break;
@@ -352,7 +365,7 @@ void MoveObject::moveAmong(F32 seconds, U32 stateIndex, bool displacing, size_t 
                mHitLimit--;
             }
             else if(pure && collisionTime == 0 && sameBits(state.pos, posBefore) && sameBits(state.vel, velBefore) &&
-                    memo.memo.unchanged()) {
+                    memo.item.unchanged()) {
                // Nothing moved and nothing changed: no push, pure callbacks, the same position,
                // velocity and time left over the same database. Every further try would repeat
                // this one exactly, to the last one.
@@ -388,27 +401,15 @@ struct CollisionLists {
    Vector<DatabaseObject *> found;
    std::vector<CollisionCandidate> candidates;
    std::vector<Point> poly;
-};
-thread_local std::vector<std::unique_ptr<CollisionLists>> gCollisionLists;
-thread_local size_t gCollisionDepth = 0;
 
-struct CollisionScratch {
-   CollisionScratch() : lists(take()) {}
-   ~CollisionScratch() { gCollisionDepth--; }
-   CollisionScratch(const CollisionScratch &) = delete;
-   CollisionScratch &operator=(const CollisionScratch &) = delete;
-   static CollisionLists &take()
+   void reset()
    {
-      if(gCollisionDepth == gCollisionLists.size())
-         gCollisionLists.emplace_back(new CollisionLists);
-      CollisionLists &lists = *gCollisionLists[gCollisionDepth++];
-      lists.found.clear();
-      lists.candidates.clear();
-      lists.poly.clear();
-      return lists;
+      found.clear();
+      candidates.clear();
+      poly.clear();
    }
-   CollisionLists &lists;
 };
+using CollisionScratch = NestedScratch<CollisionLists>;
 }  // namespace
 
 GameObject *MoveObject::findEarliestCollision(U32 stateIndex, F32 &collisionTime, Point &collisionPoint)
@@ -433,12 +434,12 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
    Rect queryRect(pos, pos + delta);
    queryRect.expand(Point(mRadius, mRadius));
    CollisionScratch scratch;
-   std::vector<Point> &poly = scratch.lists.poly;
+   std::vector<Point> &poly = scratch.item.poly;
    GridDatabase *database = getDatabase();
    const TestFunc test = getCollisionTest();
-   std::vector<CollisionCandidate> &candidates = memo ? memo->candidates : scratch.lists.candidates;
+   std::vector<CollisionCandidate> &candidates = memo ? memo->candidates : scratch.item.candidates;
    if(!memo || !memo->holds(database, test, queryRect)) {
-      Vector<DatabaseObject *> &found = scratch.lists.found;
+      Vector<DatabaseObject *> &found = scratch.item.found;
       if(database && test == &isNotDeletedType)
          database->findObjectsNotOfType(DeletedType, found, queryRect);  // the same test, inline
       else if(database)
