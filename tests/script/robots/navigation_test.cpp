@@ -11,7 +11,6 @@
 #include "objects/ship/Ship.h"
 #include "support/RecordedGame.h"
 
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -202,6 +201,40 @@ TEST_F(Navigation, SearchesNeverHoldTheCallerNorHiddenOrDeadShips)
       << "in the order of the types";
    EXPECT_EQ(evalIn(first, "return #bot:findItems(RobotType, 'x', ShipType)"), "1") << "leading numbers only";
    (void)visible;
+}
+
+// A level-wide search lists the objects of each type in the order of the database's list of all
+// objects, whose order changes as objects leave (the last one takes the place), wait on the delete
+// list (a type of their own) or change type; ships that join later come at its end.
+TEST_F(Navigation, GlobalSearchesListEachTypeInTheDatabasesOrder)
+{
+   std::vector<TestShip *> ships;
+   for(int i = 0; i < 8; i++)
+      ships.push_back(addShip(0, Point(100 + 50 * i, 800)));
+   ships[1]->destroySelf();
+   ships[4]->deleteObject();
+   ships[6]->setObjectTypeNumber(RobotType);
+   ships[3]->cloak();
+   addShip(0, Point(100, 900));
+   addShip(0, Point(150, 900))->kill();
+   addShip(0, Point(200, 900));
+
+   GridDatabase *database = world.server->getGameObjDatabase();
+   std::string expected;
+   for(U8 type : {U8(ShipType), U8(RobotType)}) {
+      Vector<DatabaseObject *> objects;
+      database->findObjects(type, objects);
+      for(DatabaseObject *object : objects) {
+         Ship *ship = object->asGameObject() ? object->asGameObject()->asShip() : nullptr;
+         if(ship && ship != first && ship->isVisible() && !ship->hasExploded())
+            expected += (expected.empty() ? "" : " ") + text(ship->getActualPos());
+      }
+   }
+   ASSERT_NE(expected.find(text(Point(200, 900))), std::string::npos);
+   EXPECT_EQ(evalIn(first,
+                    "local t = {} for _, s in ipairs(bot:findGlobalItems(ShipType, RobotType)) do "
+                    "local p = s:getLoc() t[#t + 1] = p.x .. ',' .. p.y end return table.concat(t, ' ')"),
+             expected);
 }
 
 TEST_F(Navigation, FiringSolutionsLeadTheTargetAndGiveUpWhenItCannotBeHit)
