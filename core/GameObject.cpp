@@ -50,46 +50,22 @@ bool GameObject::onGhostCreated(GhostConnection *connection)
    return true;
 }
 
-namespace {
+constinit thread_local UpdatePriorityScope gUpdatePriorityScope = {nullptr, 0, 0, 0, 0};
 
-/// The point of the extent nearest to the centre: std::fmin(std::fmax(c, min), max) on each axis.
-/// For numbers the library's answer is the plain comparison (of two equal numbers the second), so
-/// that is done in line, and only when some coordinate is a NaN does the library decide.
-/// Priorities are worked out for every object of every packet, and the four library calls were a
-/// third of the work.
-Point nearestInExtent(const Point &centre, const Rect &extent)
+Point GameObject::nearestInExtentByLibrary(const Point &centre, const Rect &extent)
 {
-   // The sum is a NaN when one of them is (or when infinities of both signs meet: the library
-   // then answers as well).
-   if(!std::isnan(centre.x + centre.y + extent.min.x + extent.max.x + extent.min.y + extent.max.y)) [[likely]] {
-      F32 x = centre.x > extent.min.x ? centre.x : extent.min.x;
-      F32 y = centre.y > extent.min.y ? centre.y : extent.min.y;
-      return Point(x < extent.max.x ? x : extent.max.x, y < extent.max.y ? y : extent.max.y);
-   }
    return Point(std::fmin(std::fmax(centre.x, extent.min.x), extent.max.x),
                 std::fmin(std::fmax(centre.y, extent.min.y), extent.max.y));
 }
 
-}  // namespace
-
-F32 GameObject::computeUpdatePriority(NetObject *scopeObject, U32 updateMask, S32 updateSkips)
+void GameObject::beginUpdatePriorities()
 {
-   F32 priority = 0;
-   if(scopeObject && scopeObject->isGameObject()) {
-      const GameObject *scope = static_cast<const GameObject *>(scopeObject);
-      const Rect &scopeExtent = scope->getExtent();
-      // Rect::getCenter, in line.
-      Point centre((scopeExtent.min.x + scopeExtent.max.x) / 2, (scopeExtent.min.y + scopeExtent.max.y) / 2);
-      Point nearest = nearestInExtent(centre, getExtent());
-      Point d = nearest - centre;
-      priority = (500 - std::sqrt(d.x * d.x + d.y * d.y)) * 0.002f;  // d.len(), inline
-      if((getVel() - scope->getVel()).dot(d) < 0)
-         priority += 0.7f;
-   }
-   if(updateMask == 0xFFFFFFFFu)
-      priority += 2.5f;
-   return priority + F32(updateSkips) * 0.2f;
+   Point centre = centreOf(getExtent());
+   Point vel = getVel();
+   gUpdatePriorityScope = {this, centre.x, centre.y, vel.x, vel.y};
 }
+
+void GameObject::endUpdatePriorities() { gUpdatePriorityScope.object = nullptr; }
 
 void GameObject::onAddedToGame(Game *game)
 {

@@ -13,6 +13,7 @@
 #include "net/Object.h"
 #include "net/StringTable.h"
 
+#include <cmath>
 #include <vector>
 
 namespace Wexor {
@@ -60,9 +61,13 @@ public:
    /// Adds the ghost to its game and the game's database; true.
    bool onGhostCreated(Wexor::GhostConnection *connection) override;
    /// Weighed against the connection's priority object (the player's ship): nearer objects, and
-   /// objects closing in on it, go first.
+   /// objects closing in on it, go first. In line (below) even in the subclasses' own
+   /// priorities, since it runs for every object of every packet.
    F32 computeUpdatePriority(Wexor::NetObject *scopeObject, U32 updateMask, S32 updateSkips) override;
    bool isGameObject() const override { return true; }
+   /// Keeps this object's centre and velocity for the priorities weighed against it until the end.
+   void beginUpdatePriorities() override;
+   void endUpdatePriorities() override;
 
    // ---- own virtual operations, in slot order -------------------------------------------------
    /// Counts the object in its game.
@@ -165,7 +170,68 @@ protected:
    Move mLastMove;
    Move mCurrentMove;
    Wexor::StringTableEntry mKillMessage;
+
+private:
+   /// Rect::getCenter, in line.
+   static Point centreOf(const Rect &extent)
+   {
+      return Point((extent.min.x + extent.max.x) / 2, (extent.min.y + extent.max.y) / 2);
+   }
+   /// The point of the extent nearest to the centre: std::fmin(std::fmax(c, min), max) on each
+   /// axis. For numbers the library's answer is the plain comparison (of two equal numbers the
+   /// second), so that is done in line, and only when some coordinate is a NaN does the library
+   /// decide. Priorities are worked out for every object of every packet, and the four library
+   /// calls were a third of the work.
+   static Point nearestInExtent(const Point &centre, const Rect &extent)
+   {
+      // The sum is a NaN when one of them is (or when infinities of both signs meet: the library
+      // then answers as well).
+      if(!std::isnan(centre.x + centre.y + extent.min.x + extent.max.x + extent.min.y + extent.max.y)) [[likely]] {
+         F32 x = centre.x > extent.min.x ? centre.x : extent.min.x;
+         F32 y = centre.y > extent.min.y ? centre.y : extent.min.y;
+         return Point(x < extent.max.x ? x : extent.max.x, y < extent.max.y ? y : extent.max.y);
+      }
+      return nearestInExtentByLibrary(centre, extent);
+   }
+   static Point nearestInExtentByLibrary(const Point &centre, const Rect &extent);
 };
+
+/// The priority object of the weighing under way on this thread (GameObject::beginUpdatePriorities
+/// to endUpdatePriorities), with the centre of its extent and its velocity as they were at the
+/// beginning; none outside one.
+struct UpdatePriorityScope {
+   const Wexor::NetObject *object;
+   F32 centreX, centreY, velX, velY;
+};
+extern constinit thread_local UpdatePriorityScope gUpdatePriorityScope;
+
+[[gnu::always_inline]] inline F32 GameObject::computeUpdatePriority(Wexor::NetObject *scopeObject, U32 updateMask, S32 updateSkips)
+{
+   F32 priority = 0;
+   // Within a weighing the priority object's centre and velocity are those kept at its
+   // beginning (nothing moves meanwhile); otherwise they are read now.
+   const UpdatePriorityScope &kept = gUpdatePriorityScope;
+   bool weighed = scopeObject && scopeObject == kept.object;
+   if(weighed || (scopeObject && scopeObject->isGameObject())) {
+      Point centre, scopeVel;
+      if(weighed) [[likely]] {
+         centre = Point(kept.centreX, kept.centreY);
+         scopeVel = Point(kept.velX, kept.velY);
+      } else {
+         const GameObject *scope = static_cast<const GameObject *>(scopeObject);
+         centre = centreOf(scope->getExtent());
+         scopeVel = scope->getVel();
+      }
+      Point nearest = nearestInExtent(centre, getExtent());
+      Point d = nearest - centre;
+      priority = (500 - std::sqrt(d.x * d.x + d.y * d.y)) * 0.002f;  // d.len(), inline
+      if((getVel() - scopeVel).dot(d) < 0)
+         priority += 0.7f;
+   }
+   if(updateMask == 0xFFFFFFFFu)
+      priority += 2.5f;
+   return priority + F32(updateSkips) * 0.2f;
+}
 
 /// The fastest anything in the game moves, with room to spare (a speed zone sends a ship at up to
 /// 5000 units a second): speeds read from a peer are held to it.

@@ -14,9 +14,6 @@ U32 bitCountOf(U32 value)
    return value ? 32 - U32(__builtin_clz(value)) : 0;
 }
 
-/// The key of a pending record in the order of writing (ascending keys): the highest priority
-/// first, equal priorities in the order of their positions in the ghost array. The priority's
-/// bits are mapped so that they grow with it (-0 taken as 0, since the two compare equal).
 /// The connections of this process that ghost objects (that have the sending tables).
 std::vector<GhostConnection *> &ghostingConnections()
 {
@@ -30,15 +27,29 @@ struct SlotChange {
    U32 mask;
 };
 
-U64 writeOrderKey(F32 priority, U32 position)
+/// The key of a pending record in the order of writing (ascending keys): the highest priority
+/// first, equal priorities in the order of their positions in the ghost array. The priority's
+/// bits are mapped so that they grow with it (-0 taken as 0, since the two compare equal). Below
+/// the position the key holds the record's ghost index, which names the record without a copy of
+/// the array (positions are unique, so the index never decides the order).
+constexpr U32 KeyIndexBits = GhostConnection::GhostIndexBitSize;
+constexpr U64 KeyIndexMask = (U64(1) << KeyIndexBits) - 1;
+constexpr U64 KeyPositionMask = KeyIndexMask << KeyIndexBits;
+static_assert(GhostConnection::MaxGhostCount <= (1u << KeyIndexBits));
+
+U64 writeOrderKey(F32 priority, U32 position, U32 index)
 {
    if(priority == 0)
       priority = 0;
    U32 bits;
    std::memcpy(&bits, &priority, sizeof bits);
    U32 rising = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
-   return (U64(~rising) << 32) | position;
+   return (U64(~rising) << 32) | (U64(position) << KeyIndexBits) | index;
 }
+
+/// How many records ahead the walks over a connection's records ask for them: a busy server's
+/// records of one connection are far from the processor's caches by the time its packet is due.
+constexpr S32 RecordFetchDistance = 8;
 }  // namespace
 
 GhostConnection::GhostConnection() = default;
@@ -108,13 +119,21 @@ void NetObject::collapseDirtyList()
    }
    if(changes.empty())
       return;
+   const size_t count = changes.size();
    for(GhostConnection *connection : ghostingConnections()) {
       const U16 *ghosts = connection->mSlotGhosts.data();
       const size_t slots = connection->mSlotGhosts.size();
-      for(const SlotChange &change : changes) {
+      GhostInfo *records = connection->mGhostRefs;
+      for(size_t i = 0; i < count; i++) {
+         if(i + RecordFetchDistance < count) {
+            U32 ahead = changes[i + RecordFetchDistance].slot;
+            if(ahead < slots && ghosts[ahead])
+               __builtin_prefetch(&records[ghosts[ahead] - 1], 1);
+         }
+         const SlotChange &change = changes[i];
          if(change.slot >= slots || !ghosts[change.slot])
             continue;
-         GhostInfo *info = &connection->mGhostRefs[ghosts[change.slot] - 1];
+         GhostInfo *info = &records[ghosts[change.slot] - 1];
          if(!info->updateMask) {
             info->updateMask = change.mask;
             connection->ghostPushNonZero(info);
@@ -413,6 +432,8 @@ void GhostConnection::prepareWritePacket()
          detachObject(info);
    }
    for(S32 i = 0; i < mGhostZeroUpdateIndex; i++) {
+      if(i + RecordFetchDistance < mGhostZeroUpdateIndex)
+         __builtin_prefetch(mGhostArray[i + RecordFetchDistance], 1);
       mGhostArray[i]->updateSkipCount++;
       mGhostArray[i]->flags &= ~GhostInfo::InScope;
    }
@@ -443,16 +464,28 @@ void GhostConnection::writePacket(BitStream *stream, PacketRecord *record)
 void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *record, U32 sectionStart)
 {
    // Pending records that left scope are killed; those never created at the peer and killed
-   // already are simply freed; the rest get their priorities. (A kill moves no record in the
-   // array, and a record freed at i trades places with one already seen, so one pass from the
-   // top does both.)
+   // already are simply freed; the rest get their priorities and their keys in the order of
+   // writing. (A kill moves no record in the array, and a record freed at i trades places with
+   // the last pending one, already seen, which then takes position i in its key; so one pass from
+   // the top does all of it.)
    NetObject *priorityObject = getPriorityObject();
+   std::vector<U64> &keys = mWriteKeys;
+   keys.resize(size_t(mGhostZeroUpdateIndex));
+   U32 highestIndex = 0;
+   if(priorityObject)
+      priorityObject->beginUpdatePriorities();
    for(S32 i = mGhostZeroUpdateIndex - 1; i >= 0; i--) {
+      if(i >= RecordFetchDistance / 2)
+         __builtin_prefetch(mGhostArray[i - RecordFetchDistance / 2]->obj);
       GhostInfo *info = mGhostArray[i];
       if(!(info->flags & (GhostInfo::InScope | GhostInfo::KillGhost | GhostInfo::KillingGhost)))
          detachObject(info);
       if((info->flags & GhostInfo::KillGhost) && (info->flags & GhostInfo::NotYetGhosted)) {
          freeGhostInfo(info);
+         if(i < mGhostZeroUpdateIndex) {
+            U64 moved = keys[size_t(mGhostZeroUpdateIndex)];
+            keys[size_t(i)] = (moved & ~KeyPositionMask) | (U64(i) << KeyIndexBits);
+         }
          continue;
       }
       if(info->flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
@@ -461,19 +494,15 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
          info->priority = 10000;
       else
          info->priority = info->obj->computeUpdatePriority(priorityObject, info->updateMask, S32(info->updateSkipCount));
+      keys[size_t(i)] = writeOrderKey(info->priority, U32(i), info->index);
+      highestIndex = std::max(highestIndex, info->index);
    }
+   if(priorityObject)
+      priorityObject->endUpdatePriorities();
+   keys.resize(size_t(mGhostZeroUpdateIndex));
 
    // Highest priority first; equal priorities keep their order in the array. A packet takes only
    // the first few, so the order is sorted a stretch at a time as the writing reaches it.
-   std::vector<GhostInfo *> &order = mWriteOrder;
-   std::vector<U64> &keys = mWriteKeys;
-   order.assign(mGhostArray, mGhostArray + mGhostZeroUpdateIndex);
-   keys.resize(order.size());
-   U32 highestIndex = 0;
-   for(size_t i = 0; i < order.size(); i++) {
-      keys[i] = writeOrderKey(order[i]->priority, U32(i));
-      highestIndex = std::max(highestIndex, order[i]->index);
-   }
    U32 indexBits = std::max<U32>(3, bitCountOf(highestIndex));
    stream->writeInt(indexBits - 3, 3);
    mLastIndexBitSize = indexBits;
@@ -499,7 +528,7 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
             std::nth_element(keys.begin() + S64(k), keys.begin() + S64(sorted), keys.end());
          std::sort(keys.begin() + S64(k), keys.begin() + S64(sorted));
       }
-      GhostInfo *info = order[U32(keys[k])];
+      GhostInfo *info = &mGhostRefs[keys[k] & KeyIndexMask];
       if(info->flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
          continue;
       if(!(info->flags & GhostInfo::KillGhost) && !info->obj)

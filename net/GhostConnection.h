@@ -170,9 +170,8 @@ private:
    void settleGhostRefs(GhostPacketRecord *record, bool delivered);
 
    SafePtr<NetObject> mScopeObject;
-   std::vector<GhostInfo *> mWriteOrder;  // the pending records as they stood (kept for its room)
-   std::vector<U64> mWriteKeys;           // their order of writing (kept for its room)
-   size_t mLastWriteReach = 0;            // how far the last packet went down that order
+   std::vector<U64> mWriteKeys;  // the pending records' order of writing (kept for its room)
+   size_t mLastWriteReach = 0;   // how far the last packet went down that order
    U32 mGhostingSequence = 0;
    bool mGhosting = false;
    bool mScoping = false;

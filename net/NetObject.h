@@ -77,6 +77,11 @@ public:
    /// True for an object of the game's world (a position, an extent): update priorities weigh
    /// distance against such an object only. A type test, so that no priority needs a cast.
    virtual bool isGameObject() const { return false; }
+   /// A ghost connection weighs its pending records for one packet between these two calls, with
+   /// this object as the priority object. Nothing changes any object in between, so what every
+   /// priority takes from this object may be worked out once at the beginning.
+   virtual void beginUpdatePriorities() {}
+   virtual void endUpdatePriorities() {}
 
    // ---- state ---------------------------------------------------------------------------------
    /// Adds bits to the dirty mask; the next tick copies them to every ghost record.

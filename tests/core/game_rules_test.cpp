@@ -365,12 +365,18 @@ TEST_F(GameRulesTest, UpdatePriority)
 // The priority to the bit, as the formula with the library's fmin and fmax: the scope's centre
 // clamped into the object's extent from every side and corner, inside it, on its edges and at
 // signed zeros, with velocities closing and parting (the write order, and so the wire, depends on
-// the exact floats).
+// the exact floats). The same bits within a weighing against the scope (which keeps the scope's
+// centre and velocity from its beginning) and within one against another object; each scope
+// below is a new object, often at the last one's address, so a weighing that outlived its end
+// would answer with the last scope's place.
 TEST_F(GameRulesTest, UpdatePriorityIsTheLibraryFormToTheBit)
 {
    TestGame game(&settings);
    FixtureMover object(Point(0, 0), 20);
    object.updateExtentInDatabase();  // -30 to 30 on both axes
+   FixtureMover other(Point(-250, 90));
+   other.updateExtentInDatabase();
+   other.getState(MoveObject::ActualState).vel = Point(33, -7);
    std::vector<F32> places = {-1e6f, -400.25f, -30.0f, std::nextafter(-30.0f, 0.0f), -0.0f, 0.0f, 7.5f, 29.999f, 30.0f,
                               31.0f, 499.0f,   3e7f};
    const Point velocities[] = {Point(0, 0), Point(-50, 3), Point(12.5f, -80), Point(-0.0f, 0.0f)};
@@ -393,10 +399,20 @@ TEST_F(GameRulesTest, UpdatePriorityIsTheLibraryFormToTheBit)
             for(U32 mask : {1u, 0xFFFFFFFFu}) {
                F32 want = (mask == 0xFFFFFFFFu ? expected + 2.5f : expected) + F32(2) * 0.2f;
                F32 got = object.computeUpdatePriority(&scope, mask, 2);
-               U32 wantBits, gotBits;
+               other.beginUpdatePriorities();
+               F32 weighedByOther = object.computeUpdatePriority(&scope, mask, 2);
+               other.endUpdatePriorities();
+               scope.beginUpdatePriorities();
+               F32 weighed = object.computeUpdatePriority(&scope, mask, 2);
+               scope.endUpdatePriorities();
+               U32 wantBits, gotBits, weighedBits, otherBits;
                std::memcpy(&wantBits, &want, 4);
                std::memcpy(&gotBits, &got, 4);
+               std::memcpy(&weighedBits, &weighed, 4);
+               std::memcpy(&otherBits, &weighedByOther, 4);
                EXPECT_EQ(gotBits, wantBits) << x << " " << y << " " << vel.x;
+               EXPECT_EQ(weighedBits, wantBits) << x << " " << y << " " << vel.x;
+               EXPECT_EQ(otherBits, wantBits) << x << " " << y << " " << vel.x;
             }
          }
 }

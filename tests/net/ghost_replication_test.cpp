@@ -198,6 +198,24 @@ protected:
       return index < 0 ? nullptr : dynamic_cast<TestObj *>(c->getGhostObject(U32(index)));
    }
 
+   /// Highest priority first, equal ones in their order: the order of writing.
+   static void sortByPriority(std::vector<const TestObj *> &objects)
+   {
+      std::stable_sort(objects.begin(), objects.end(),
+                       [](const TestObj *x, const TestObj *y) { return x->priority > y->priority; });
+   }
+
+   /// One packet of the server's connection, written by hand (TestObj::written lists its updates).
+   void writeOnePacket(GhostConnection::GhostPacketRecord *record)
+   {
+      TestObj::written.clear();
+      PacketStream stream(1500);
+      sc->prepareWritePacket();
+      stream.setStringTable(sc->getConnectionStringCache());
+      sc->writePacket(&stream, record);
+      stream.setStringTable(nullptr);
+   }
+
    bool allConverged()
    {
       for(RefPtr<TestObj> &o : world)
@@ -533,16 +551,10 @@ TEST_F(GhostTest, UpdatesGoHighestPriorityFirstAndEqualOnesInTheirArrayOrder)
    std::vector<const TestObj *> expected;
    for(int i = count - 1; i >= 0; i--)
       expected.push_back(world[size_t(i)]);
-   std::stable_sort(expected.begin(), expected.end(),
-                    [](const TestObj *x, const TestObj *y) { return x->priority > y->priority; });
+   sortByPriority(expected);
 
-   TestObj::written.clear();
-   PacketStream stream(1500);
    GhostConnection::GhostPacketRecord record;
-   sc->prepareWritePacket();
-   stream.setStringTable(sc->getConnectionStringCache());
-   sc->writePacket(&stream, &record);
-   stream.setStringTable(nullptr);
+   writeOnePacket(&record);
    ASSERT_GT(TestObj::written.size(), 60u);
    ASSERT_LT(TestObj::written.size(), size_t(count));
    expected.resize(TestObj::written.size());
@@ -550,6 +562,70 @@ TEST_F(GhostTest, UpdatesGoHighestPriorityFirstAndEqualOnesInTheirArrayOrder)
 
    sc->packetDropped(&record);
    ASSERT_TRUE(run([&] { return allConverged() && sc->getGhostsPending() == 0; }, 40000));
+}
+
+// Records created and then out of scope before their creation was sent are freed while the
+// packet weighs its records; each gives its place to the last pending record, which must then be
+// written where its new place puts it among equal priorities. The freed records are taken by new
+// objects in the next packets.
+TEST_F(GhostTest, RecordsFreedWhileWeighedGiveTheirPlacesToTheLastPending)
+{
+   const int changed = 30, created = 24;
+   for(int i = 0; i < changed; i++)
+      add(i);
+   ASSERT_TRUE(run([&] { return allConverged() && sc->getGhostsPending() == 0; }, 40000));
+   pump(clock, {&client, &server}, 20);
+   ASSERT_EQ(sc->getGhostsPending(), 0u);
+
+   // Pending in the order the changes are collected (the last change first), then the new objects
+   // in the order the scope finds them.
+   std::vector<TestObj *> order;
+   for(int i = 0; i < changed; i++) {
+      TestObj *o = world[size_t(i)];
+      o->fixedPriority = true;
+      o->priority = i % 3 == 0 ? 2.0f : 1.0f;
+      o->a = -i;
+      o->markDirty(TestObj::MaskA);
+   }
+   for(int i = changed - 1; i >= 0; i--)
+      order.push_back(world[size_t(i)]);
+   for(int i = 0; i < created; i++) {
+      TestObj *o = add(1000 + i);
+      o->fixedPriority = true;
+      o->priority = i % 4 == 1 ? 2.0f : 1.0f;
+      order.push_back(o);
+   }
+   sc->prepareWritePacket();  // the new objects get their records; no packet yet
+   ASSERT_EQ(sc->getGhostsPending(), U32(changed + created));
+   std::vector<bool> leaves(order.size(), false);
+   for(int i = 0; i < created; i++)
+      if(i % 3 != 2) {  // the first and last new ones among them
+         world[size_t(changed + i)]->visible = false;
+         leaves[size_t(changed + i)] = true;
+      }
+
+   // From the top down, a freed record's place goes to the last pending one.
+   std::vector<TestObj *> places = order;
+   size_t pending = places.size();
+   for(size_t i = places.size(); i-- > 0;)
+      if(leaves[size_t(std::find(order.begin(), order.end(), places[i]) - order.begin())]) {
+         pending--;
+         std::swap(places[i], places[pending]);
+      }
+   places.resize(pending);
+   std::vector<const TestObj *> expected(places.begin(), places.end());
+   sortByPriority(expected);
+
+   GhostConnection::GhostPacketRecord record;
+   writeOnePacket(&record);
+   EXPECT_EQ(TestObj::written, expected);
+   sc->packetDropped(&record);
+
+   // The freed records serve new objects; everything visible arrives.
+   for(int i = 0; i < 20; i++)
+      add(2000 + i);
+   ASSERT_TRUE(run([&] { return allConverged() && sc->getGhostsPending() == 0; }, 40000));
+   EXPECT_EQ(c->getLocalGhostCount(), U32(changed + created / 3 + 20));
 }
 
 TEST_F(GhostTest, ObjectRemoteCallsReachGhostsAndTheirSource)
