@@ -102,6 +102,11 @@ public:
    /// The collision polygon where the object keeps it whole and unchanged while stored (walls):
    /// exactly what getCollisionPoly appends, read in place; null for every other object.
    virtual const std::vector<Point> *getKeptCollisionPoly() const { return nullptr; }
+   /// The object as a moving object whose collision shape is exactly MoveObject's circle (no
+   /// polygon; the circle of the move state asked for), so that a collision search reads it in
+   /// place; null for every other object. A class answering non-null makes getCollisionPoly and
+   /// getCollisionCircle final, so that no subclass changes its shape without saying so here.
+   virtual const MoveObject *asPlainCollisionCircle() const { return nullptr; }
 
    // ---- PxObject and DatabaseObject overrides -------------------------------------------------
    GameObject *asGameObject() override { return this; }

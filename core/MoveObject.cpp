@@ -246,6 +246,7 @@ namespace {
 /// game object (the search passes over both).
 struct CollisionCandidate {
    GameObject *object;
+   const MoveObject *circle;  // the object when its shape is MoveObject's circle, read in place
    bool barrier;
 };
 }  // namespace
@@ -281,8 +282,7 @@ bool sameBits(const Point &a, const Point &b)
 /// One record of T for each nested use under way on the thread (a push moves another object inside
 /// a move; a collision callback may search again), kept from use to use and readied by its
 /// reset(): the hot paths allocate nothing.
-template <class T>
-struct NestedScratch {
+template <class T> struct NestedScratch {
    NestedScratch() : item(take()) {}
    ~NestedScratch() { depth--; }
    NestedScratch(const NestedScratch &) = delete;
@@ -301,10 +301,8 @@ private:
       return record;
    }
 };
-template <class T>
-thread_local std::vector<std::unique_ptr<T>> NestedScratch<T>::records;
-template <class T>
-thread_local size_t NestedScratch<T>::depth = 0;
+template <class T> thread_local std::vector<std::unique_ptr<T>> NestedScratch<T>::records;
+template <class T> thread_local size_t NestedScratch<T>::depth = 0;
 
 /// One memo for each move under way on the thread.
 using MoveMemo = NestedScratch<MoveObject::SearchMemo>;
@@ -450,7 +448,7 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
          for(DatabaseObject *object : found)
             if((object->getObjectTypeNumber() == BarrierType) == bool(barriers))
                if(GameObject *candidate = object->asGameObject(); candidate && candidate != this)
-                  candidates.push_back({candidate, bool(barriers)});
+                  candidates.push_back({candidate, candidate->asPlainCollisionCircle(), bool(barriers)});
       if(memo) {
          memo->database = database;
          memo->changeStamp = database ? database->getChangeStamp() : 0;
@@ -471,47 +469,53 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
       if(!candidate->isCollisionEnabled())
          continue;
 
-      // A wall's polygon is read where the wall keeps it; other objects append theirs.
-      const std::vector<Point> *kept = barrier ? candidate->getKeptCollisionPoly() : nullptr;
-      bool hasPoly = kept != nullptr;
-      if(!kept) {
-         poly.clear();
-         hasPoly = candidate->getCollisionPoly(poly);
-      }
-      if(hasPoly) {
-         const std::vector<Point> &points = kept ? *kept : poly;
-         if(points.empty())
-            continue;
-         Point contact(0, 0);
-         F32 fraction = 0;
-         if(circleIntersectsPolygon(points.data(), S32(points.size()), &delta, contact, pos, mRadius * mRadius))
-            fraction = 0;
-         else if(!sweptCircleHitsPolygon(points.data(), S32(points.size()), delta, pos, mRadius * mRadius, contact,
-                                         fraction) ||
-                 fraction < 0 || fraction > 1)
-            continue;
-
-         if(contact != pos) {  // an object whose centre is inside the polygon is not stopped by it
-            bool mine = collide(candidate);
-            bool theirs = candidate->collide(this);
-            called(candidate);
-            ownCircleRead = false;
-            if(mine && theirs) {
-               collisionPoint = contact;
-               result = candidate;
-               delta *= fraction;
-               collisionTime *= fraction;
-               if(collisionTime == 0)
-                  break;
-            }
-         }
-         continue;
-      }
-
       Point otherCentre;
       F32 otherRadius;
-      if(!candidate->getCollisionCircle(stateIndex, otherCentre, otherRadius))
-         continue;
+      if(const MoveObject *circle = candidates[i].circle) {
+         // What MoveObject::getCollisionCircle answers, without the call.
+         otherCentre = circle->mMoveState[stateIndex < MoveStateCount ? stateIndex : U32(ActualState)].pos;
+         otherRadius = circle->mRadius;
+      }
+      else {
+         // A wall's polygon is read where the wall keeps it; other objects append theirs.
+         const std::vector<Point> *kept = barrier ? candidate->getKeptCollisionPoly() : nullptr;
+         bool hasPoly = kept != nullptr;
+         if(!kept) {
+            poly.clear();
+            hasPoly = candidate->getCollisionPoly(poly);
+         }
+         if(hasPoly) {
+            const std::vector<Point> &points = kept ? *kept : poly;
+            if(points.empty())
+               continue;
+            Point contact(0, 0);
+            F32 fraction = 0;
+            if(circleIntersectsPolygon(points.data(), S32(points.size()), &delta, contact, pos, mRadius * mRadius))
+               fraction = 0;
+            else if(!sweptCircleHitsPolygon(points.data(), S32(points.size()), delta, pos, mRadius * mRadius, contact,
+                                            fraction) ||
+                    fraction < 0 || fraction > 1)
+               continue;
+
+            if(contact != pos) {  // an object whose centre is inside the polygon is not stopped by it
+               bool mine = collide(candidate);
+               bool theirs = candidate->collide(this);
+               called(candidate);
+               ownCircleRead = false;
+               if(mine && theirs) {
+                  collisionPoint = contact;
+                  result = candidate;
+                  delta *= fraction;
+                  collisionTime *= fraction;
+                  if(collisionTime == 0)
+                     break;
+               }
+            }
+            continue;
+         }
+         if(!candidate->getCollisionCircle(stateIndex, otherCentre, otherRadius))
+            continue;
+      }
       if(!ownCircleRead) {
          ownCircleKnown = getCollisionCircle(stateIndex, ownCentre, ownRadius);
          ownCircleRead = true;

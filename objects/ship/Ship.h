@@ -172,6 +172,14 @@ public:
    void onMovesReplayed() override;
    bool collide(GameObject *other) final;
    bool collideIsPure() const override { return true; }
+   /// A ship collides as its move states' circle: final, so that collision searches may read the
+   /// circle in place (asPlainCollisionCircle).
+   bool getCollisionPoly(std::vector<Point> &polyPoints) const final { return Parent::getCollisionPoly(polyPoints); }
+   bool getCollisionCircle(Wexor::U32 stateIndex, Point &centre, Wexor::F32 &radius) const final
+   {
+      return Parent::getCollisionCircle(stateIndex, centre, radius);
+   }
+   const MoveObject *asPlainCollisionCircle() const final { return this; }
    void damageObject(DamageInfo *info) override;
    /// Exactly 3 words: word 1 ignored, x and y in grid units.
    bool processArguments(Wexor::S32 argc, const char **argv, Game *game) override;
