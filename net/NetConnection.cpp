@@ -259,7 +259,7 @@ void NetConnection::sendPacket(BitStream *stream)
    if(mSimulatedSendLatency)
       theInterface->sendtoDelayed(mAddress, stream, mSimulatedSendLatency);
    else
-      theInterface->sendto(mAddress, stream);
+      theInterface->sendtoInTurn(mAddress, stream);
 }
 
 void NetConnection::checkPacketSend(bool force, U32 t)

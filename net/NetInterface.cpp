@@ -45,6 +45,47 @@ RefPtr<SymmetricCipher> secretCipher(const ByteBuffer *secret)
 }
 }  // namespace
 
+// Datagrams taken from the socket in one call, handed out one at a time.
+struct NetInterface::ReceiveBatch {
+   static constexpr U32 Size = 32;
+   U32 next = 0;
+   U32 count = 0;
+   IncomingDatagram items[Size];
+   U8 bytes[Size][PacketStream::MaxPacketSize];
+   ReceiveBatch()
+   {
+      for(U32 i = 0; i < Size; i++)
+         items[i].buffer = bytes[i];
+   }
+};
+
+// Datagrams written while the connections take their turns to send, sent together after.
+struct NetInterface::SendBatch {
+   static constexpr U32 Size = 32;
+   U32 count = 0;
+   OutgoingDatagram items[Size];
+   SocketResult results[Size];
+   U8 bytes[Size][PacketStream::MaxPacketSize];
+};
+
+// The connections' turns to send: what they send in them is kept and goes out when the outermost
+// turns end (also when one throws). An interface destroyed meanwhile sent its datagrams already.
+class NetInterface::SendTurns {
+public:
+   explicit SendTurns(NetInterface *owner) : mOwner(owner) { owner->mSendTurnDepth++; }
+   ~SendTurns()
+   {
+      NetInterface *owner = mOwner;
+      if(owner && --owner->mSendTurnDepth == 0)
+         owner->flushSendBatch();
+   }
+   SendTurns(const SendTurns &) = delete;
+   SendTurns &operator=(const SendTurns &) = delete;
+
+private:
+   SafePtr<NetInterface> mOwner;
+};
+
 NetInterface::NetInterface(const Address &bindAddress) : mSocket(bindAddress, 32768, 32768, true, true)
 {
    NetClassRep::initialize();
@@ -56,6 +97,7 @@ NetInterface::NetInterface(const Address &bindAddress) : mSocket(bindAddress, 32
 
 NetInterface::~NetInterface()
 {
+   flushSendBatch();
    // Every established connection is told the interface is going away.
    while(!mConnectionList.empty()) {
       RefPtr<NetConnection> c = mConnectionList.front();
@@ -114,15 +156,65 @@ U32 NetInterface::computeClientIdentityToken(const Address &address, const Nonce
 
 SocketResult NetInterface::sendto(const Address &address, BitStream *stream)
 {
+   flushSendBatch();
    return mSocket.sendto(address, stream->getBuffer(), stream->getBytePosition());
+}
+
+void NetInterface::sendtoInTurn(const Address &address, BitStream *stream)
+{
+   const U32 length = stream->getBytePosition();
+   if(!mSendTurnDepth || length > PacketStream::MaxPacketSize) {
+      sendto(address, stream);
+      return;
+   }
+   if(!mSendBatch)
+      mSendBatch = std::make_unique<SendBatch>();
+   SendBatch &batch = *mSendBatch;
+   if(batch.count == SendBatch::Size)
+      flushSendBatch();
+   OutgoingDatagram &d = batch.items[batch.count];
+   memcpy(batch.bytes[batch.count], stream->getBuffer(), length);
+   d.address = address;
+   d.bytes = batch.bytes[batch.count];
+   d.length = length;
+   batch.count++;
+}
+
+void NetInterface::flushSendBatch()
+{
+   if(!mSendBatch || mSendBatch->count == 0)
+      return;
+   SendBatch &batch = *mSendBatch;
+   const U32 count = batch.count;
+   batch.count = 0;
+   // As with the connections' other sends, a datagram the system refuses is not retried.
+   mSocket.sendBatch(batch.items, count, batch.results);
 }
 
 SocketResult NetInterface::receivePacket(PacketStream &stream, Address *source)
 {
-   U32 length = 0;
-   SocketResult result = mSocket.recvfrom(source, stream.getPacketBuffer(), PacketStream::MaxPacketSize, &length);
-   stream.setReceivedLength(result == SocketResult::Ok ? length : 0);
-   return result;
+   flushSendBatch();
+   if(!mReceiveBatch)
+      mReceiveBatch = std::make_unique<ReceiveBatch>();
+   ReceiveBatch &batch = *mReceiveBatch;
+   if(batch.next == batch.count) {
+      batch.next = 0;
+      batch.count = mSocket.recvBatch(batch.items, ReceiveBatch::Size, PacketStream::MaxPacketSize);
+      if(batch.count == 0) {
+         stream.setReceivedLength(0);
+         return SocketResult::WouldBlock;
+      }
+   }
+   const IncomingDatagram &d = batch.items[batch.next++];
+   if(d.result != SocketResult::Ok) {
+      stream.setReceivedLength(0);
+      return d.result;
+   }
+   memcpy(stream.getPacketBuffer(), d.buffer, d.length);
+   if(source)
+      *source = d.address;
+   stream.setReceivedLength(d.length);
+   return SocketResult::Ok;
 }
 
 void NetInterface::queueDelayed(DelayedPacket &&packet)
@@ -159,8 +251,10 @@ void NetInterface::deliverDelayedPackets()
       if(p.connection) {
          BitStream stream(p.bytes.data(), U32(p.bytes.size()));
          p.connection->readRawPacket(&stream);
-      } else
+      } else {
+         flushSendBatch();
          mSocket.sendto(p.address, p.bytes.data(), U32(p.bytes.size()));
+      }
    }
 }
 
@@ -223,6 +317,7 @@ void NetInterface::serviceConnections()
 
 void NetInterface::processConnections()
 {
+   SendTurns turns(this);
    std::vector<RefPtr<NetConnection>> list = mConnectionList;
    for(RefPtr<NetConnection> &c : list)
       if(c->getInterface() == this)

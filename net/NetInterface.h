@@ -12,6 +12,7 @@
 #include "net/platform/Socket.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace Wexor {
@@ -96,8 +97,15 @@ public:
 
    /// Sends the stream's bytes up to its position (rounded up to whole bytes).
    SocketResult sendto(const Address &address, BitStream *stream);
+   /// Sends as sendto does, for a caller that does not look at the result: while the connections
+   /// take their turns to send (serviceConnections) the bytes are kept and go out with the others
+   /// when every connection has had its turn, each to its address and in the order written, in
+   /// fewer calls into the system. Any other send or receive of the interface first sends what
+   /// is kept, so nothing overtakes it.
+   void sendtoInTurn(const Address &address, BitStream *stream);
    /// One waiting datagram of at most 1500 bytes into the packet stream, which is then reset to
-   /// read it; an empty stream unless the result is Ok.
+   /// read it; an empty stream unless the result is Ok. Datagrams are taken from the system
+   /// several at a time and handed out one at a time in the order they came.
    SocketResult receivePacket(PacketStream &stream, Address *source);
    /// Queues bytes for the address (or in-process connection) after delay ms.
    void sendtoDelayed(const Address &address, BitStream *stream, U32 delay);
@@ -150,10 +158,15 @@ private:
    /// Reads the peer's certificate or bare public key, has the connection check it and derives the
    /// shared secret with our own key (or a fresh one of the peer's size). False when any step fails.
    bool readPeerKey(BitStream *stream, NetConnection *conn, RefPtr<AsymmetricKey> &publicKey,
-                    RefPtr<Certificate> &certificate, RefPtr<AsymmetricKey> &ownKey,
-                    RefPtr<ByteBuffer> &sharedSecret);
+                    RefPtr<Certificate> &certificate, RefPtr<AsymmetricKey> &ownKey, RefPtr<ByteBuffer> &sharedSecret);
    void rebuildTable(U32 size);
    void tableInsert(NetConnection *connection);
+   /// Sends the datagrams kept by sendtoInTurn, in order.
+   void flushSendBatch();
+
+   struct ReceiveBatch;
+   struct SendBatch;
+   class SendTurns;
 
    Socket mSocket;
    std::function<U32()> mTimeSource;
@@ -169,6 +182,9 @@ private:
    U8 mRandomHashData[ServerSecretBytes] = {};
    U32 mLastTimeoutCheckTime = 0;
    std::vector<DelayedPacket> mSendPacketList;
+   std::unique_ptr<ReceiveBatch> mReceiveBatch;  ///< datagrams taken from the socket, not yet handed out
+   std::unique_ptr<SendBatch> mSendBatch;        ///< datagrams kept while the connections send
+   U32 mSendTurnDepth = 0;                       ///< > 0 while the connections take their turns
 };
 
 }  // namespace Wexor

@@ -206,6 +206,94 @@ SocketResult Socket::sendto(const Address &address, const U8 *bytes, U32 length)
    return SocketResult::Ok;
 }
 
+void Socket::sendBatch(const OutgoingDatagram *datagrams, U32 count, SocketResult *results)
+{
+   // A run of datagrams the socket can carry goes to the system in one call (sendmmsg); the
+   // system stops a call at the first datagram it refuses, which is then answered alone, as
+   // sendto would have answered it, and the rest of the run goes on after it.
+   constexpr U32 MaxRun = 64;
+   mmsghdr messages[MaxRun];
+   iovec pieces[MaxRun];
+   sockaddr_in targets[MaxRun];
+   U32 i = 0;
+   while(i < count) {
+      if(datagrams[i].address.transport != mTransport) {
+         results[i++] = SocketResult::WrongTransport;
+         continue;
+      }
+      if(mHandle < 0) {
+         results[i++] = SocketResult::Failed;
+         continue;
+      }
+      U32 run = 0;
+      for(; run < MaxRun && i + run < count && datagrams[i + run].address.transport == mTransport; run++) {
+         const OutgoingDatagram &d = datagrams[i + run];
+         toSockAddr(d.address, targets[run]);
+         pieces[run].iov_base = const_cast<U8 *>(d.bytes);
+         pieces[run].iov_len = d.length;
+         memset(&messages[run], 0, sizeof(messages[run]));
+         messages[run].msg_hdr.msg_name = &targets[run];
+         messages[run].msg_hdr.msg_namelen = sizeof(targets[run]);
+         messages[run].msg_hdr.msg_iov = &pieces[run];
+         messages[run].msg_hdr.msg_iovlen = 1;
+      }
+      for(U32 done = 0; done < run;) {
+         int n = ::sendmmsg(mHandle, messages + done, run - done, 0);
+         if(n <= 0) {
+            results[i + done] =
+               n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? SocketResult::WouldBlock : SocketResult::Failed;
+            done++;
+            continue;
+         }
+         for(int k = 0; k < n; k++)
+            results[i + done + U32(k)] = SocketResult::Ok;
+         done += U32(n);
+      }
+      i += run;
+   }
+}
+
+U32 Socket::recvBatch(IncomingDatagram *datagrams, U32 count, U32 bufferSize)
+{
+   constexpr U32 MaxRun = 64;
+   if(mHandle < 0)
+      return 0;
+   count = std::min(count, MaxRun);
+   mmsghdr messages[MaxRun];
+   iovec pieces[MaxRun];
+   sockaddr_in sources[MaxRun];
+   for(U32 i = 0; i < count; i++) {
+      pieces[i].iov_base = datagrams[i].buffer;
+      pieces[i].iov_len = bufferSize;
+      memset(&sources[i], 0, sizeof(sources[i]));
+      memset(&messages[i], 0, sizeof(messages[i]));
+      messages[i].msg_hdr.msg_name = &sources[i];
+      messages[i].msg_hdr.msg_namelen = sizeof(sources[i]);
+      messages[i].msg_hdr.msg_iov = &pieces[i];
+      messages[i].msg_hdr.msg_iovlen = 1;
+   }
+   // Waits for nothing on a non-blocking socket; on a blocking one, for the first datagram only,
+   // as recvfrom would.
+   int n;
+   do
+      n = ::recvmmsg(mHandle, messages, count, MSG_WAITFORONE, nullptr);
+   while(n < 0 && errno == EINTR);
+   if(n <= 0)
+      return 0;
+   for(int i = 0; i < n; i++) {
+      IncomingDatagram &d = datagrams[i];
+      if(sources[i].sin_family != AF_INET) {
+         d.result = SocketResult::WouldBlock;
+         d.length = 0;
+         continue;
+      }
+      d.result = SocketResult::Ok;
+      fromSockAddr(sources[i], mTransport, d.address);
+      d.length = messages[i].msg_len;
+   }
+   return U32(n);
+}
+
 SocketResult Socket::recvfrom(Address *address, U8 *buffer, U32 bufferSize, U32 *length)
 {
    if(mHandle < 0)

@@ -16,6 +16,22 @@ enum class SocketResult {
    Failed = 3,
 };
 
+/// One datagram of a batch sent by Socket::sendBatch: its destination and bytes.
+struct OutgoingDatagram {
+   Address address;
+   const U8 *bytes = nullptr;
+   U32 length = 0;
+};
+
+/// One datagram taken by Socket::recvBatch into its own buffer: the result recvfrom would have
+/// given for it, its source and length.
+struct IncomingDatagram {
+   U8 *buffer = nullptr;  ///< where the bytes go (the caller's, bufferSize bytes)
+   SocketResult result = SocketResult::WouldBlock;
+   Address address;
+   U32 length = 0;
+};
+
 class Socket {
 public:
    /// Creates and sets up a socket bound to bindAddress; on any failure the handle stays invalid
@@ -35,6 +51,16 @@ public:
    SocketResult sendto(const Address &address, const U8 *bytes, U32 length);
    /// One datagram and its source; WouldBlock when nothing is waiting or on any error.
    SocketResult recvfrom(Address *address, U8 *buffer, U32 bufferSize, U32 *length);
+   /// Sends the datagrams in their order, exactly as `count` calls of sendto would (each one
+   /// tried once; one that fails does not stop the rest), with as few calls into the system as
+   /// it can; results[i] is what sendto would have answered for datagram i.
+   void sendBatch(const OutgoingDatagram *datagrams, U32 count, SocketResult *results);
+   /// Takes up to `count` waiting datagrams (each into its item's buffer of bufferSize bytes) in
+   /// one call into the system, and returns how many were taken. Handed out in order, the items
+   /// give what as many recvfrom calls would have: an item whose result is not Ok stands for a
+   /// recvfrom that answered WouldBlock after taking a datagram (a source that is not an IPv4
+   /// address); none is taken when nothing waits or the system reports an error.
+   U32 recvBatch(IncomingDatagram *datagrams, U32 count, U32 bufferSize);
    Address getBoundAddress();
 
    /// Asks for a receive buffer of at least the given bytes (past the system's limit for ordinary

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -252,4 +253,133 @@ TEST(Socket, BroadcastPermissionFollowsTheFlag)
    if(got != SocketResult::Ok)
       GTEST_SKIP() << "broadcast not delivered back to this machine";
    EXPECT_EQ(buf[0], 11);
+}
+
+namespace {
+/// Every datagram waiting at the socket (tried until a long quiet spell): length and bytes.
+std::vector<std::vector<U8>> drainSocket(Socket &s)
+{
+   std::vector<std::vector<U8>> out;
+   U8 buf[1500];
+   U32 len = 0;
+   Address from;
+   for(int quiet = 0; quiet < 2000;) {
+      if(s.recvfrom(&from, buf, sizeof(buf), &len) == SocketResult::Ok) {
+         out.emplace_back(buf, buf + len);
+         quiet = 1900;
+      } else
+         quiet++;
+   }
+   return out;
+}
+}  // namespace
+
+TEST(Socket, ABatchSendsEveryDatagramInOrderAndAnswersEachAsSendtoWould)
+{
+   // A socket without broadcast permission: the system refuses a broadcast, so one datagram of
+   // the batch fails in the middle of a run; an IPX address is refused before the system.
+   Socket sender(Address("127.0.0.1:0"), 32768, 32768, false, true);
+   Socket a(Address("127.0.0.1:0"), 32768, 1 << 20, true, true), b(Address("127.0.0.1:0"), 32768, 1 << 20, true, true);
+   ASSERT_TRUE(sender.isValid());
+   Address broadcast("127.255.255.255");
+   broadcast.port = a.getBoundAddress().port;
+   const Address toA = a.getBoundAddress(), toB = b.getBoundAddress(), ipx("ipx:broadcast:5");
+
+   struct Case {
+      const Address *to;
+      U32 length;
+   };
+   // 70 datagrams: more than one system call's run, a refused one at several places (first,
+   // inside a run, at a run's end, last), two foreign transports side by side, empty datagrams.
+   std::vector<Case> cases;
+   for(U32 i = 0; i < 70; i++) {
+      const Address *to = i % 3 == 0 ? &toB : &toA;
+      if(i == 0 || i == 17 || i == 63 || i == 69)
+         to = &broadcast;
+      if(i == 30 || i == 31)
+         to = &ipx;
+      cases.push_back({to, i % 11 == 0 ? 0 : 1 + (i * 37) % 1400});
+   }
+   std::vector<std::vector<U8>> payloads;
+   std::vector<OutgoingDatagram> batch;
+   for(size_t i = 0; i < cases.size(); i++) {
+      std::vector<U8> bytes(cases[i].length);
+      for(size_t k = 0; k < bytes.size(); k++)
+         bytes[k] = U8(i * 7 + k);
+      payloads.push_back(bytes);
+   }
+   for(size_t i = 0; i < cases.size(); i++)
+      batch.push_back({*cases[i].to, payloads[i].data(), cases[i].length});
+
+   // What sendto answers for each, one at a time (the receivers are drained after).
+   std::vector<SocketResult> expected;
+   for(const OutgoingDatagram &d : batch)
+      expected.push_back(sender.sendto(d.address, d.bytes, d.length));
+   std::vector<std::vector<U8>> plainA = drainSocket(a), plainB = drainSocket(b);
+
+   std::vector<SocketResult> results(batch.size(), SocketResult::Ok);
+   sender.sendBatch(batch.data(), U32(batch.size()), results.data());
+   std::vector<std::vector<U8>> gotA = drainSocket(a), gotB = drainSocket(b);
+   for(size_t i = 0; i < batch.size(); i++) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(results[i], expected[i]);
+   }
+   EXPECT_EQ(expected[0], SocketResult::Failed);
+   EXPECT_EQ(expected[30], SocketResult::WrongTransport);
+   EXPECT_EQ(expected[1], SocketResult::Ok);
+   EXPECT_EQ(gotA, plainA);
+   EXPECT_EQ(gotB, plainB);
+   size_t wantA = 0, wantB = 0;
+   for(size_t i = 0; i < cases.size(); i++)
+      wantA += cases[i].to == &toA, wantB += cases[i].to == &toB;
+   EXPECT_EQ(gotA.size(), wantA);
+   EXPECT_EQ(gotB.size(), wantB);
+
+   // A socket that could not be set up fails every datagram, a foreign transport still first.
+   Socket taken(toA);
+   ASSERT_FALSE(taken.isValid());
+   std::vector<OutgoingDatagram> two = {batch[1], batch[30]};
+   SocketResult answers[2];
+   taken.sendBatch(two.data(), 2, answers);
+   EXPECT_EQ(answers[0], SocketResult::Failed);
+   EXPECT_EQ(answers[1], SocketResult::WrongTransport);
+}
+
+TEST(Socket, ABatchReadTakesTheWaitingDatagramsInOrderCutToTheBuffer)
+{
+   Socket s(Address("127.0.0.1:0"), 32768, 1 << 20, true, true);
+   Socket t(Address("127.0.0.1:0"));
+   ASSERT_TRUE(s.isValid());
+   U8 buffers[5][64];
+   IncomingDatagram items[5];
+   for(int i = 0; i < 5; i++)
+      items[i].buffer = buffers[i];
+   EXPECT_EQ(s.recvBatch(items, 5, 64), 0u);  // nothing waiting
+
+   // Lengths around the buffer's size: a datagram longer than it is cut to it, as recvfrom cuts.
+   const U32 lengths[] = {0, 1, 63, 64, 65, 200, 7, 64, 3, 1};
+   std::vector<std::vector<U8>> sent;
+   for(U32 n = 0; n < 10; n++) {
+      std::vector<U8> bytes(lengths[n]);
+      for(U32 k = 0; k < lengths[n]; k++)
+         bytes[k] = U8(n * 31 + k);
+      ASSERT_EQ(t.sendto(s.getBoundAddress(), bytes.data(), U32(bytes.size())), SocketResult::Ok);
+      sent.push_back(bytes);
+   }
+   size_t next = 0;
+   for(int tries = 0; tries < 100000 && next < sent.size(); tries++) {
+      U32 got = s.recvBatch(items, 5, 64);
+      ASSERT_LE(got, 5u);
+      for(U32 i = 0; i < got; i++, next++) {
+         SCOPED_TRACE(next);
+         ASSERT_LT(next, sent.size());
+         EXPECT_EQ(items[i].result, SocketResult::Ok);
+         EXPECT_TRUE(items[i].address == t.getBoundAddress());
+         const std::vector<U8> &want = sent[next];
+         ASSERT_EQ(items[i].length, std::min<U32>(U32(want.size()), 64));
+         EXPECT_TRUE(std::equal(want.begin(), want.begin() + items[i].length, items[i].buffer));
+      }
+   }
+   EXPECT_EQ(next, sent.size());
+   EXPECT_EQ(s.recvBatch(items, 5, 64), 0u);
 }

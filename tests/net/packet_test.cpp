@@ -491,3 +491,155 @@ TEST(PacketLayer, DataPacketLayoutBitByBit)
    EXPECT_EQ(bits(2, 5) | (bits(8, 6) << 5), sequence & 0x7FF);
    EXPECT_EQ(bits(7, 1), 1u);
 }
+
+namespace {
+/// A connection that pads its data packets to a length of its own, remembers that length, and
+/// may do something while it writes (a send of its own, ending another connection).
+class TurnConnection : public TestConnection {
+public:
+   U32 pad = 0;
+   U32 lastLength = 0;
+   std::function<void()> whileWriting;
+   void writePacket(BitStream *stream, PacketRecord *record) override
+   {
+      TestConnection::writePacket(stream, record);
+      for(U32 i = 0; i < pad; i++)
+         stream->writeInt(i, 8);
+      if(whileWriting)
+         whileWriting();
+      lastLength = stream->getBytePosition();
+   }
+};
+}  // namespace
+
+TEST(PacketLayer, ConnectionsTakingTurnsSendInTheOrderTheyWrote)
+{
+   TestClock clock;
+   TestInterface iface(Address("127.0.0.1:0"), clock);
+   Socket sink(Address("127.0.0.1:0"), 32768, 1 << 20, true, true);
+   const Address sinkAddress = sink.getBoundAddress();
+   // More connections than the interface keeps at once (32), so the kept datagrams also go out
+   // while the turns are under way.
+   std::vector<RefPtr<TurnConnection>> connections;
+   for(U32 i = 0; i < 45; i++) {
+      RefPtr<TurnConnection> c = new TurnConnection;
+      c->pad = i;
+      c->setInterface(&iface);
+      c->setNetAddress(sinkAddress);
+      c->setConnectionState(NetConnection::Connected);
+      iface.addConnection(c);
+      connections.push_back(c);
+   }
+   // Connection 2 sends a datagram of its own while it writes, connection 3 ends connection 4
+   // (its farewell goes out at once, and the list being walked loses it), connection 5 has an
+   // address the socket cannot carry, and connection 40 ends itself.
+   PacketStream marker;
+   marker.write(U8(1));
+   marker.write(U8(2));
+   connections[2]->whileWriting = [&] { EXPECT_EQ(iface.sendto(sinkAddress, &marker), SocketResult::Ok); };
+   connections[3]->whileWriting = [&] { connections[4]->disconnect(7, "away"); };
+   connections[5]->setNetAddress(Address("ipx:broadcast:5"));
+   connections[40]->whileWriting = [&] { connections[40]->disconnect(7, "gone"); };
+
+   clock.now += 1000;
+   iface.serviceConnections();
+
+   // What the sink saw: data packets by length, the rest by their first byte.
+   std::vector<std::string> seen;
+   U8 buf[1500];
+   U32 len = 0;
+   Address from;
+   for(int quiet = 0; quiet < 2000;) {
+      if(sink.recvfrom(&from, buf, sizeof(buf), &len) != SocketResult::Ok) {
+         quiet++;
+         continue;
+      }
+      quiet = 1900;
+      if(len == 2 && buf[0] == 1)
+         seen.push_back("marker");
+      else if(len && buf[0] == NetInterface::Disconnect)
+         seen.push_back("farewell");
+      else
+         seen.push_back("data " + std::to_string(len));
+   }
+   std::vector<std::string> expected;
+   for(U32 i = 0; i < connections.size(); i++) {
+      if(i == 2)
+         expected.push_back("marker");
+      if(i == 3 || i == 40)
+         expected.push_back("farewell");
+      // Connection 4 is still in the turn's list, so it writes and sends as before.
+      if(i != 5)
+         expected.push_back("data " + std::to_string(connections[i]->lastLength));
+   }
+   EXPECT_EQ(seen, expected);
+   EXPECT_EQ(connections[5]->sent, 1u);
+   EXPECT_EQ(iface.getConnectionList().size(), 43u);
+
+   // After the turns a connection's ping goes out at once.
+   connections[0]->setPingTimeouts(0, 5);
+   clock.now += 10;
+   iface.refreshCurrentTime();
+   connections[0]->checkTimeout(iface.getCurrentTime());
+   connections[0]->checkTimeout(iface.getCurrentTime() + 1);
+   SocketResult r = SocketResult::WouldBlock;
+   for(int i = 0; i < 1000 && r != SocketResult::Ok; i++)
+      r = sink.recvfrom(&from, buf, sizeof(buf), &len);
+   ASSERT_EQ(r, SocketResult::Ok);
+   EXPECT_EQ(buf[0] & 3, U8(NetConnection::PingPacket));
+}
+
+TEST(PacketLayer, ReceivedDatagramsAreHandledInOrderWithTheirBytesCutAt1500)
+{
+   TestClock clock;
+   TestInterface iface(Address("127.0.0.1:0"), clock);
+   iface.getSocket().setReceiveBufferSize(1 << 20);
+   Socket sender(Address("127.0.0.1:0"));
+   // Every length up to 40 bytes, lengths around the packet size, more datagrams than the
+   // interface takes from the system at once.
+   std::vector<U32> lengths;
+   for(U32 n = 0; n <= 40; n++)
+      lengths.push_back(n);
+   for(U32 n : {1499u, 1500u, 1501u, 3000u, 8u})
+      lengths.push_back(n);
+   std::vector<std::vector<U8>> sent;
+   for(size_t i = 0; i < lengths.size(); i++) {
+      std::vector<U8> bytes(lengths[i]);
+      for(size_t k = 0; k < bytes.size(); k++)
+         bytes[k] = U8(i + 3 * k + 1);
+      ASSERT_EQ(sender.sendto(iface.getSocket().getBoundAddress(), bytes.data(), U32(bytes.size())), SocketResult::Ok);
+      sent.push_back(bytes);
+   }
+   // One handler reads on from inside itself (the rest must come in turn, not again); the
+   // interface is asked until everything has come.
+   std::vector<std::vector<U8>> handled;
+   std::vector<Address> sources;
+   bool nested = false;
+   iface.filter = [&](const Address &a, U8) {
+      sources.push_back(a);
+      return false;
+   };
+   iface.dropPacket = [&](BitStream *stream) {
+      const U32 bytes = (stream->getMaxReadBitPosition() + 7) / 8;
+      handled.emplace_back(stream->getBuffer(), stream->getBuffer() + bytes);
+      if(handled.size() == 20 && !nested) {
+         nested = true;
+         iface.receivePackets();
+      }
+      return true;
+   };
+   for(int i = 0; i < 10000 && handled.size() < sent.size(); i++)
+      iface.receivePackets();
+   ASSERT_EQ(handled.size(), sent.size());
+   for(size_t i = 0; i < sent.size(); i++) {
+      SCOPED_TRACE(i);
+      const size_t want = std::min<size_t>(sent[i].size(), PacketStream::MaxPacketSize);
+      ASSERT_EQ(handled[i].size(), want);
+      EXPECT_TRUE(std::equal(handled[i].begin(), handled[i].end(), sent[i].begin()));
+      EXPECT_TRUE(sources[i] == sender.getBoundAddress());
+   }
+   PacketStream stream;
+   Address source;
+   EXPECT_EQ(iface.receivePacket(stream, &source), SocketResult::WouldBlock);
+   EXPECT_EQ(stream.getMaxReadBitPosition(), 0u);
+}
