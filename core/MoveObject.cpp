@@ -442,13 +442,30 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
          database->findObjectsNotOfType(DeletedType, found, queryRect);  // the same test, inline
       else if(database)
          database->findObjects(test, found, queryRect);
-      // Barriers first, then the rest, each in the order found.
+      // Barriers first, then the rest, each in the order found (one pass when there is no
+      // barrier among them).
       candidates.clear();
-      for(int barriers = 1; barriers >= 0; barriers--)
+      auto list = [&](DatabaseObject *object, bool barrier) {
+         if(GameObject *candidate = object->asGameObject(); candidate && candidate != this)
+            candidates.push_back({candidate, candidate->asPlainCollisionCircle(), barrier});
+      };
+      bool barriers = false;
+      for(DatabaseObject *object : found)
+         if(object->getObjectTypeNumber() == BarrierType) {
+            barriers = true;
+            break;
+         }
+      if(barriers) {
          for(DatabaseObject *object : found)
-            if((object->getObjectTypeNumber() == BarrierType) == bool(barriers))
-               if(GameObject *candidate = object->asGameObject(); candidate && candidate != this)
-                  candidates.push_back({candidate, candidate->asPlainCollisionCircle(), bool(barriers)});
+            if(object->getObjectTypeNumber() == BarrierType)
+               list(object, true);
+         for(DatabaseObject *object : found)
+            if(object->getObjectTypeNumber() != BarrierType)
+               list(object, false);
+      }
+      else
+         for(DatabaseObject *object : found)
+            list(object, false);
       if(memo) {
          memo->database = database;
          memo->changeStamp = database ? database->getChangeStamp() : 0;

@@ -690,3 +690,148 @@ TEST(GridDatabase, CrowdedCellsAgreeWithAModelOfTheBuckets)
    }
    EXPECT_GT(compared, 200);  // crowded queries, not empty ones
 }
+
+// The same order across the wrap: objects far apart whose cells share buckets (centres 32768
+// units apart), objects wide enough to span half the table or all of it, and extents whose
+// corners were given the wrong way round (left as they are, since a database takes any box).
+// A query must give what a plain model of the walk gives: each cell of the query's clipped
+// range in order, its bucket newest first, every object once at its first hit.
+TEST(GridDatabase, FarWideAndReversedObjectsKeepTheWalksOrderAcrossTheWrap)
+{
+   std::mt19937 rng(32768);
+   auto uni = [&](F32 lo, F32 hi) { return std::uniform_real_distribution<F32>(lo, hi)(rng); };
+   auto pick = [&](S32 n) { return std::uniform_int_distribution<S32>(0, n - 1)(rng); };
+   const S32 rowCount = GridDatabase::BucketRowCount;
+   const F32 wrap = F32(rowCount << GridDatabase::BucketWidthBitShift);  // 32768
+   auto randomExtent = [&] {
+      // Near one of two spots, give or take a wrap or two, so that far cells share buckets.
+      const Point spot = pick(2) ? Point(-300, 900) : Point(20000, -7000);
+      const F32 x = spot.x + F32(pick(5) - 2) * wrap + uni(-150, 150);
+      const F32 y = spot.y + F32(pick(3) - 1) * wrap + uni(-150, 150);
+      F32 w = uni(0, 120), h = uni(0, 120);
+      switch(pick(8)) {
+         case 0:
+            w = uni(10000, 40000);  // 40 to 160 cells: up to the whole table and beyond
+            break;
+         case 1: h = uni(10000, 40000); break;
+         case 2:
+            w = uni(0, 700);
+            h = uni(0, 700);
+            break;
+         default: break;
+      }
+      Rect r(x, y, x + w, y + h);
+      if(pick(10) == 0)
+         std::swap(r.min.x, r.max.x);  // reversed, within a cell or across cells
+      if(pick(10) == 0)
+         std::swap(r.min.y, r.max.y);
+      return r;
+   };
+   struct Cells {
+      S32 minX, minY, maxX, maxY;
+   };
+   auto clippedCells = [&](const Rect &r) {
+      Cells c{GridDatabase::cellOf(r.min.x), GridDatabase::cellOf(r.min.y), GridDatabase::cellOf(r.max.x),
+              GridDatabase::cellOf(r.max.y)};
+      if(U32(c.maxX - c.minX) >= U32(rowCount))
+         c.maxX = c.minX + rowCount - 1;
+      if(U32(c.maxY - c.minY) >= U32(rowCount))
+         c.maxY = c.minY + rowCount - 1;
+      return c;
+   };
+   auto bucketsOf = [&](const Rect &r) {
+      std::vector<std::pair<S32, S32>> buckets;
+      Cells c = clippedCells(r);
+      for(S32 x = c.minX; x <= c.maxX; x++)
+         for(S32 y = c.minY; y <= c.maxY; y++)
+            buckets.push_back({x & (rowCount - 1), y & (rowCount - 1)});
+      return buckets;
+   };
+   auto sameCells = [&](const Rect &a, const Rect &b) {
+      return GridDatabase::cellOf(a.min.x) == GridDatabase::cellOf(b.min.x) &&
+         GridDatabase::cellOf(a.min.y) == GridDatabase::cellOf(b.min.y) &&
+         GridDatabase::cellOf(a.max.x) == GridDatabase::cellOf(b.max.x) &&
+         GridDatabase::cellOf(a.max.y) == GridDatabase::cellOf(b.max.y);
+   };
+
+   GridDatabase db;
+   std::map<std::pair<S32, S32>, std::vector<TestObject *>> model;  // per bucket, oldest first
+   std::vector<std::unique_ptr<TestObject>> pool;
+   std::vector<TestObject *> live;
+   auto enter = [&](TestObject *o, const Rect &r) {
+      for(auto bucket : bucketsOf(r))
+         model[bucket].push_back(o);
+   };
+   auto leave = [&](TestObject *o, const Rect &r) {
+      for(auto bucket : bucketsOf(r)) {
+         auto &list = model[bucket];
+         list.erase(std::find(list.begin(), list.end(), o));
+      }
+   };
+   auto add = [&] {
+      pool.push_back(std::make_unique<TestObject>(U8(1 + pick(3))));
+      TestObject *o = pool.back().get();
+      Rect r = randomExtent();
+      o->addToDatabase(&db, r);
+      enter(o, r);
+      live.push_back(o);
+   };
+   for(int i = 0; i < 250; i++)
+      add();
+
+   S32 compared = 0;
+   for(int step = 0; step < 3000; step++) {
+      const S32 op = pick(20);
+      TestObject *o = live.empty() ? nullptr : live[size_t(pick(S32(live.size())))];
+      if(op == 0 || !o)
+         add();
+      else if(op == 1) {
+         leave(o, o->getExtent());
+         o->removeFromDatabase();
+         live.erase(std::find(live.begin(), live.end(), o));
+      }
+      else if(op == 2)
+         o->setObjectTypeNumber(U8(1 + pick(3)));
+      else if(op <= 10) {
+         // A small step (mostly within its cells, changing only its lanes) or a new place.
+         Rect old = o->getExtent();
+         Rect moved = old;
+         if(pick(4)) {
+            Point d(uni(-40, 40), uni(-40, 40));
+            moved.min += d;
+            moved.max += d;
+         }
+         else
+            moved = randomExtent();
+         if(!sameCells(moved, old)) {
+            leave(o, old);
+            enter(o, moved);
+         }
+         o->setExtent(moved);
+      }
+      else {
+         Rect q = randomExtent();
+         const S32 kind = pick(3);  // by a test, of a type, of any other type
+         const U8 type = U8(1 + pick(3));
+         auto matches = [&](U8 t) { return kind == 0 ? isTypeOneOrTwo(t) : kind == 1 ? t == type : t != type; };
+         Vector<DatabaseObject *> found;
+         if(kind == 0)
+            db.findObjects(isTypeOneOrTwo, found, q);
+         else if(kind == 1)
+            db.findObjects(type, found, q);
+         else
+            db.findObjectsNotOfType(type, found, q);
+         std::vector<DatabaseObject *> expected;
+         for(auto bucket : bucketsOf(q)) {
+            const auto &list = model[bucket];
+            for(auto it = list.rbegin(); it != list.rend(); ++it)
+               if(matches((*it)->getObjectTypeNumber()) && q.intersects((*it)->getExtent()) &&
+                  std::find(expected.begin(), expected.end(), *it) == expected.end())
+                  expected.push_back(*it);
+         }
+         ASSERT_EQ(toStd(found), expected) << "step " << step;
+         compared += expected.size() >= 3;
+      }
+   }
+   EXPECT_GT(compared, 100);  // queries that found several, not only empty ones
+}
