@@ -420,9 +420,13 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
 {
    if(pure)
       *pure = true;
-   auto called = [this, pure](const GameObject *other) {
-      if(pure && *pure)
-         *pure = collideIsPure() && other->collideIsPure();
+   S32 ownPure = -1;  // asked at the first collide: it is the class's answer
+   auto called = [this, pure, &ownPure](const GameObject *other) {
+      if(!pure || !*pure)
+         return;
+      if(ownPure < 0)
+         ownPure = collideIsPure();
+      *pure = ownPure && other->collideIsPure();
    };
    const MoveState &state = mMoveState[stateIndex];
    const Point pos = state.pos;

@@ -21,12 +21,6 @@ Rect::Rect(const std::vector<Point> &points)
       unionPoint(points[i]);
 }
 
-void Rect::set(const Point &a, const Point &b)
-{
-   min = Point(std::min(a.x, b.x), std::min(a.y, b.y));
-   max = Point(std::max(a.x, b.x), std::max(a.y, b.y));
-}
-
 Point Rect::getCenter() const
 {
    return Point((min.x + max.x) / 2, (min.y + max.y) / 2);
@@ -58,21 +52,10 @@ void Rect::unionRect(const Rect &r)
    max.y = std::max(max.y, r.max.y);
 }
 
-bool Rect::intersects(const Rect &r) const
-{
-   return max.x > r.min.x && max.y > r.min.y && min.x < r.max.x && min.y < r.max.y;
-}
-
 bool Rect::intersectsOrBorders(const Rect &r) const
 {
    const F32 slack = 0.001f;
    return max.x + slack >= r.min.x && max.y + slack >= r.min.y && min.x - slack <= r.max.x && min.y - slack <= r.max.y;
-}
-
-void Rect::expand(const Point &delta)
-{
-   min -= delta;
-   max += delta;
 }
 
 namespace {

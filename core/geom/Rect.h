@@ -3,6 +3,7 @@
 
 #include "core/geom/Point.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Orv {
@@ -20,7 +21,11 @@ public:
    /// The box of a point list; all zero when the list is empty.
    explicit Rect(const std::vector<Point> &points);
 
-   void set(const Point &a, const Point &b);
+   void set(const Point &a, const Point &b)
+   {
+      min = Point(std::min(a.x, b.x), std::min(a.y, b.y));
+      max = Point(std::max(a.x, b.x), std::max(a.y, b.y));
+   }
 
    Point getCenter() const;
    F32 getWidth() const { return max.x - min.x; }
@@ -33,11 +38,18 @@ public:
    void unionRect(const Rect &r);
 
    /// Strict overlap: boxes that only touch do not intersect.
-   bool intersects(const Rect &r) const;
+   bool intersects(const Rect &r) const
+   {
+      return max.x > r.min.x && max.y > r.min.y && min.x < r.max.x && min.y < r.max.y;
+   }
    /// Overlap or contact with a slack of 0.001 on every side.
    bool intersectsOrBorders(const Rect &r) const;
 
-   void expand(const Point &delta);
+   void expand(const Point &delta)
+   {
+      min -= delta;
+      max += delta;
+   }
    /// expand, then every coordinate moved to a whole number away from zero.
    void expandToWholeUnits(const Point &delta);
    void expandToInt(const Point &delta) { expandToWholeUnits(delta); }
