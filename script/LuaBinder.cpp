@@ -153,12 +153,25 @@ int LuaBinderBase::pushClassMetatable(lua_State *L, const char *className, int s
 
 bool LuaBinderBase::isBoxOf(lua_State *L, int index, const char *className, int slot)
 {
-   if(!lua_touserdata(L, index) || !lua_getmetatable(L, index))
-      return false;
+   return toBoxOf(L, index, className, slot) != nullptr;
+}
+
+void *LuaBinderBase::toBoxOf(lua_State *L, int index, const char *className, int slot)
+{
+   void *block = lua_touserdata(L, index);
+   if(!block)
+      return nullptr;
+   if(index < 0 && index > LUA_REGISTRYINDEX)
+      index = lua_gettop(L) + index + 1;
    pushKnownMetatable(L, className, slot);
-   bool same = lua_rawequal(L, -1, -2);
-   lua_pop(L, 2);
-   return same;
+   bool same = lua_touserdataof(L, index, -1) != nullptr;
+   // A light userdata has its type's metatable, which a debug script could make the class's.
+   if(!same && lua_type(L, index) == LUA_TLIGHTUSERDATA && lua_getmetatable(L, index)) {
+      same = lua_rawequal(L, -1, -2);
+      lua_pop(L, 1);
+   }
+   lua_pop(L, 1);
+   return same ? block : nullptr;
 }
 
 void LuaBinderBase::pushBoxCache(lua_State *L, const char *className, int slot)

@@ -76,6 +76,8 @@ public:
    static int newClassSlot();
    static int pushClassMetatable(lua_State *L, const char *className, int slot);
    static bool isBoxOf(lua_State *L, int index, const char *className, int slot);
+   /// The block of the value at the index when it is a box of the class (as isBoxOf), else null.
+   static void *toBoxOf(lua_State *L, int index, const char *className, int slot);
    /// Pushes the class's cache of boxes (made on first use); raises as pushClassMetatable when
    /// the class is not registered.
    static void pushBoxCache(lua_State *L, const char *className, int slot);
@@ -197,9 +199,7 @@ public:
    template <class U = T> static void pushTargetFrom(lua_State *L, int cacheIndex, typename U::TargetType *target)
    {
       static_assert(IsProxy, "pushTargetFrom is for proxy classes");
-      lua_pushlightuserdata(L, static_cast<void *>(target));
-      lua_rawget(L, cacheIndex);
-      void *box = lua_touserdata(L, -1);
+      void *box = lua_rawgetp(L, cacheIndex, static_cast<void *>(target));
       T *cached = box ? *static_cast<T **>(box) : nullptr;
       if(cached && cached->getBoxKey() == static_cast<const void *>(target))
          return;
@@ -211,9 +211,10 @@ public:
    /// engine's argument type error naming the class.
    static T *check(lua_State *L, int position)
    {
-      if(!isBoxOf(L, position, T::luaClassName, classSlot()))
+      void *box = toBoxOf(L, position, T::luaClassName, classSlot());
+      if(!box)
          luaL_typerror(L, position, T::luaClassName);
-      T *object = *static_cast<T **>(lua_touserdata(L, position));
+      T *object = *static_cast<T **>(box);
       if(!object)
          luaL_error(L, "%s object has been deleted", T::luaClassName);
       return object;
@@ -222,8 +223,8 @@ public:
    /// The object of the box at the position, or null when the value is not a box of this class.
    static T *toObject(lua_State *L, int position)
    {
-      return isBoxOf(L, position, T::luaClassName, classSlot()) ? *static_cast<T **>(lua_touserdata(L, position))
-                                                                : nullptr;
+      void *box = toBoxOf(L, position, T::luaClassName, classSlot());
+      return box ? *static_cast<T **>(box) : nullptr;
    }
 
 private:
@@ -238,10 +239,8 @@ private:
    static T *pushCachedBoxOf(lua_State *L, const void *key)
    {
       pushBoxCache(L, T::luaClassName, classSlot());
-      lua_pushlightuserdata(L, const_cast<void *>(key));
-      lua_rawget(L, -2);
+      void *box = lua_rawgetp(L, -1, key);
       lua_remove(L, -2);
-      void *box = lua_touserdata(L, -1);
       return box ? *static_cast<T **>(box) : nullptr;
    }
 
@@ -254,8 +253,24 @@ private:
    }
 
    // The body of every method closure: the receiver at position 1 is checked and removed, so the
-   // method's own arguments start at 1.
+   // method's own arguments start at 1. A box of the class (whose metatable is the closure's
+   // second upvalue) and the row (its first) take one engine call; anything else takes the
+   // general steps, which raise.
    static int callMethod(lua_State *L)
+   {
+      void *row = nullptr;
+      void *box = lua_takeself(L, &row);
+      if(!box)
+         box = takeReceiver(L, &row);
+      T *object = *static_cast<T **>(box);
+      if(!object)
+         luaL_error(L, "%s object has been deleted", T::luaClassName);
+      return (object->*(static_cast<const LuaMethodEntry<T> *>(row)->method))(L);
+   }
+
+   // The receiver of a value that is no box of the class: the argument type error (a value that
+   // is not a full userdata passes only when its type's metatable is the class's).
+   [[gnu::noinline]] static void *takeReceiver(lua_State *L, void **row)
    {
       void *box = lua_touserdata(L, 1);
       bool isBox = box && lua_getmetatable(L, 1);
@@ -265,12 +280,9 @@ private:
       }
       if(!isBox)
          luaL_typerror(L, 1, T::luaClassName);
-      T *object = *static_cast<T **>(box);
-      if(!object)
-         luaL_error(L, "%s object has been deleted", T::luaClassName);
+      *row = lua_touserdata(L, lua_upvalueindex(1));
       lua_remove(L, 1);
-      auto *row = static_cast<const LuaMethodEntry<T> *>(lua_touserdata(L, lua_upvalueindex(1)));
-      return (object->*(row->method))(L);
+      return box;
    }
 
    // new and __call. The class table comes first when the class is called or its new is called

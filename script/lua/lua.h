@@ -97,6 +97,16 @@ LUA_API const char* lua_tolstring(lua_State* L, int idx, size_t* len);
 LUA_API size_t lua_objlen(lua_State* L, int idx);
 LUA_API lua_CFunction lua_tocfunction(lua_State* L, int idx);
 LUA_API void* lua_touserdata(lua_State* L, int idx);
+/* Engine extension: the block of the full userdata at idx when its metatable is the table at
+   mtidx, else NULL (for any other value, a light userdata included, a userdata without a
+   metatable or with another one, and when mtidx holds no table). One call where a host checks a
+   receiver or an argument of its own class: lua_touserdata, lua_getmetatable and lua_rawequal. */
+LUA_API void* lua_touserdataof(lua_State* L, int idx, int mtidx);
+/* Engine extension: in a C function, lua_touserdataof(L, 1, lua_upvalueindex(2)); when that
+   finds the block, also stores in *data what lua_touserdata gives of upvalue 1 and removes
+   argument 1 from the stack (else changes nothing). The receiver of a host's method taken in one
+   call. */
+LUA_API void* lua_takeself(lua_State* L, void** data);
 LUA_API lua_State* lua_tothread(lua_State* L, int idx);
 LUA_API const void* lua_topointer(lua_State* L, int idx);
 /* Address of the two floats (x, y) of the vec at idx, or NULL. Points into the stack slot. */
@@ -121,6 +131,10 @@ LUA_API void lua_gettable(lua_State* L, int idx);
 LUA_API void lua_getfield(lua_State* L, int idx, const char* k);
 LUA_API void lua_rawget(lua_State* L, int idx);
 LUA_API void lua_rawgeti(lua_State* L, int idx, int n);
+/* Engine extension: pushes t[p] of the table t at idx, raw, with the light userdata p as the key
+   (lua_pushlightuserdata and lua_rawget in one), and returns what lua_touserdata returns of the
+   pushed value. */
+LUA_API void* lua_rawgetp(lua_State* L, int idx, const void* p);
 LUA_API void lua_createtable(lua_State* L, int narr, int nrec);
 LUA_API void* lua_newuserdata(lua_State* L, size_t sz);
 LUA_API int lua_getmetatable(lua_State* L, int objindex);

@@ -249,6 +249,32 @@ void* lua_touserdata(lua_State* L, int idx) {
   }
 }
 
+void* lua_touserdataof(lua_State* L, int idx, int mtidx) {
+  const TValue* o = index2adr(L, idx);
+  if (!ttisuserdata(o)) return nullptr;
+  Udata* u = uvalue(o);
+  const TValue* mt = index2adr(L, mtidx);
+  return (u->metatable != nullptr && ttistable(mt) && u->metatable == hvalue(mt)) ? udata_block(u) : nullptr;
+}
+
+void* lua_takeself(lua_State* L, void** data) {
+  StkId self = L->base;
+  if (self >= L->top || !ttisuserdata(self)) return nullptr;
+  const TValue* fn = L->ci->func;
+  if (!ttisfunction(fn) || !clvalue(fn)->isC || clvalue(fn)->nupvalues < 2) return nullptr;
+  const TValue* up = cupvals(clvalue(fn));
+  Udata* u = uvalue(self);
+  if (u->metatable == nullptr || !ttistable(&up[1]) || hvalue(&up[1]) != u->metatable) return nullptr;
+  switch (up[0].tt) {
+    case LUA_TUSERDATA: *data = udata_block(uvalue(&up[0])); break;
+    case LUA_TLIGHTUSERDATA: *data = pvalue(&up[0]); break;
+    default: *data = nullptr; break;
+  }
+  while (++self < L->top) setobj(self - 1, self);
+  L->top--;
+  return udata_block(u);
+}
+
 lua_State* lua_tothread(lua_State* L, int idx) {
   StkId o = index2adr(L, idx);
   return !ttisthread(o) ? nullptr : thvalue(o);
@@ -360,6 +386,18 @@ void lua_getfield(lua_State* L, int idx, const char* k) {
 void lua_rawget(lua_State* L, int idx) {
   StkId t = index2adr(L, idx);
   setobj(L->top - 1, lx_get(hvalue(t), L->top - 1));
+}
+
+void* lua_rawgetp(lua_State* L, int idx, const void* p) {
+  StkId t = index2adr(L, idx);
+  const TValue* v = lx_getpointer(hvalue(t), p);
+  setobj(L->top, v);
+  api_incr_top(L);
+  switch (v->tt) {
+    case LUA_TUSERDATA: return udata_block(uvalue(v));
+    case LUA_TLIGHTUSERDATA: return pvalue(v);
+    default: return nullptr;
+  }
 }
 
 void lua_rawgeti(lua_State* L, int idx, int n) {

@@ -269,6 +269,7 @@ inline const TValue* lx_getstr(Table* t, TString* key) {
   return &lx_nilobject;
 }
 const TValue* lx_get(Table* t, const TValue* key);  // &lx_nilobject when absent
+const TValue* lx_getpointer(Table* t, const void* p); // the light userdata key p (as lx_get)
 TValue* lx_setinthash(lua_State* L, Table* t, int key);  // a key outside the array part
 inline TValue* lx_setint(lua_State* L, Table* t, int key) { // the slot for key (created when absent)
   return unsigned(key) - 1u < unsigned(t->sizearray) ? &t->array[key - 1] : lx_setinthash(L, t, key);

@@ -295,20 +295,21 @@ const TValue* lx_getinthash(Table* t, int key) {
   return &lx_nilobject;
 }
 
+// (the host's keys: an object's address in a cache, a class's name)
+const TValue* lx_getpointer(Table* t, const void* p) {
+  Node* n = hashpointer(t, p);
+  do {
+    if (n->key.tt == LUA_TLIGHTUSERDATA && n->key.value.p == p) return &n->val;
+    n = n->key.nextkey;
+  } while (n);
+  return &lx_nilobject;
+}
+
 const TValue* lx_get(Table* t, const TValue* key) {
   switch (key->tt) {
     case LUA_TNIL: return &lx_nilobject;
     case LUA_TSTRING: return lx_getstr(t, rawtsvalue(key));
-    case LUA_TLIGHTUSERDATA: {
-      // (the host's keys: an object's address in a cache, a class's name)
-      const void* p = pvalue(key);
-      Node* n = hashpointer(t, p);
-      do {
-        if (n->key.tt == LUA_TLIGHTUSERDATA && n->key.value.p == p) return &n->val;
-        n = n->key.nextkey;
-      } while (n);
-      return &lx_nilobject;
-    }
+    case LUA_TLIGHTUSERDATA: return lx_getpointer(t, pvalue(key));
     case LUA_TNUMBER: {
       double n = nvalue(key);
       if (n >= double(INT32_MIN) && n <= double(INT32_MAX)) {

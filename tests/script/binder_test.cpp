@@ -49,6 +49,10 @@ public:
       return pushStringResult(L, joined);
    }
    S32 intOr(lua_State *L) { return pushIntResult(L, readIntOrDefault(L, 1, -7)); }
+   /// The value of the Thing given as the argument.
+   S32 valueOf(lua_State *L) { return pushIntResult(L, LuaBinder<Thing>::check(L, 1)->value); }
+   /// Whether the argument is a Thing.
+   S32 isThing(lua_State *L) { return pushBoolResult(L, LuaBinder<Thing>::toObject(L, 1) != nullptr); }
    S32 strOr(lua_State *L) { return pushStringResult(L, "[" + readStringOrEmpty(L, 1) + "]"); }
 
    static const char *const luaClassName;
@@ -59,7 +63,8 @@ const char *const Thing::luaClassName = "Thing";
 const LuaMethodEntry<Thing> Thing::luaMethods[] = {
    {"getValue", &Thing::getValue}, {"range", &Thing::range},   {"point", &Thing::point},
    {"vecArg", &Thing::vecArg},     {"strings", &Thing::strings}, {"intOr", &Thing::intOr},
-   {"strOr", &Thing::strOr},       {nullptr, nullptr},
+   {"strOr", &Thing::strOr},       {"valueOf", &Thing::valueOf}, {"isThing", &Thing::isThing},
+   {nullptr, nullptr},
 };
 
 // An object of the game that scripts see through a face.
@@ -188,13 +193,103 @@ TEST_F(BinderTest, MethodsCheckTheirReceiver)
       {"local t = Thing() t.getValue(5)", "bad argument #1 to 'getValue' (Thing expected, got number)"},
       {"local t = Thing() t.getValue(Gadget())", "bad argument #1 to 'getValue' (Thing expected, got userdata)"},
       {"Gadget().getLoc(Thing())", "bad argument #1 to 'getLoc' (Gadget expected, got userdata)"},
+      {"local t = Thing() t.getValue('x')", "bad argument #1 to 'getValue' (Thing expected, got string)"},
+      {"local t = Thing() t.getValue(nil, t)", "bad argument #1 to 'getValue' (Thing expected, got nil)"},
+      // a table that answers the class's methods, a light userdata, a userdata of no class
+      {"local t = setmetatable({}, {__index = Thing}) t:getValue()",
+       "calling 'getValue' on bad self (Thing expected, got table)"},
+      {"Thing.getValue(light)", "bad argument #1 to 'getValue' (Thing expected, got userdata)"},
+      {"Thing.getValue(bare)", "bad argument #1 to 'getValue' (Thing expected, got userdata)"},
+      {"Thing.getValue(other)", "bad argument #1 to 'getValue' (Thing expected, got userdata)"},
+      {"Thing.getValue(Thing.getValue)", "bad argument #1 to 'getValue' (Thing expected, got function)"},
+      // arguments of a class, read by check and toObject
+      // (position 1 of a method called with a colon, once the receiver is gone: the engine's
+      // message speaks of the receiver)
+      {"r = Thing():valueOf(Gadget())", "calling 'valueOf' on bad self (Thing expected, got userdata)"},
+      {"r = Thing():valueOf(light)", "calling 'valueOf' on bad self (Thing expected, got userdata)"},
+      {"r = Thing():valueOf(bare)", "calling 'valueOf' on bad self (Thing expected, got userdata)"},
+      {"r = Thing():valueOf(5)", "calling 'valueOf' on bad self (Thing expected, got number)"},
+      {"r = Thing():valueOf()", "calling 'valueOf' on bad self (Thing expected, got no value)"},
+      {"r = Thing().valueOf(Thing(), other)", "bad argument #1 to 'valueOf' (Thing expected, got userdata)"},
    };
+   // A light userdata, a userdata without a metatable and one with a metatable of its own.
+   lua_pushlightuserdata(L, this);
+   lua_setglobal(L, "light");
+   lua_newuserdata(L, sizeof(void *));
+   lua_setglobal(L, "bare");
+   lua_newuserdata(L, sizeof(void *));
+   lua_newtable(L);
+   lua_setmetatable(L, -2);
+   lua_setglobal(L, "other");
    for(const Case &c : cases) {
       SCOPED_TRACE(c.script);
       host.reports.clear();
       EXPECT_FALSE(host.run(c.script));
       EXPECT_NE(host.lastReport().find(c.message), std::string::npos) << host.lastReport();
    }
+
+   ASSERT_TRUE(host.run("local t = Thing(3) a = t:valueOf(Thing(7)) b = t:isThing(t) c = t:isThing(Gadget())\n"
+                        "d = t:isThing(light) e = t:isThing(bare) f = t:isThing(other) g = t:isThing(1)\n"
+                        "h = t:isThing()"))
+      << host.lastReport();
+   EXPECT_EQ(host.global("a"), "7");
+   EXPECT_EQ(host.global("b"), "true");
+   for(const char *name : {"c", "d", "e", "f", "g", "h"})
+      EXPECT_EQ(host.global(name), "false") << name;
+}
+
+// A box whose object has gone with its collection (its __gc ran) and a light userdata that a
+// debug-level change gave the class's metatable: both as before the receiver check's fast path.
+TEST_F(BinderTest, ReceiversThatAreNoLiveBox)
+{
+   ASSERT_TRUE(host.run("t = Thing(4)"));
+   lua_getglobal(L, "t");
+   ASSERT_TRUE(lua_getmetatable(L, -1));
+   lua_getfield(L, -1, "__gc");
+   lua_pushvalue(L, -3);
+   ASSERT_EQ(lua_pcall(L, 1, 0, 0), 0);
+   lua_pop(L, 2);
+   EXPECT_EQ(Thing::alive, 0);
+   struct Case {
+      const char *script;
+      const char *message;
+   } cases[] = {
+      {"t:getValue()", "Thing object has been deleted"},
+      {"Thing():valueOf(t)", "Thing object has been deleted"},
+      {"r = Thing():isThing(t)", nullptr},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.script);
+      host.reports.clear();
+      if(c.message) {
+         EXPECT_FALSE(host.run(c.script));
+         EXPECT_NE(host.lastReport().find(c.message), std::string::npos) << host.lastReport();
+      }
+      else {
+         EXPECT_TRUE(host.run(c.script)) << host.lastReport();
+         EXPECT_EQ(host.global("r"), "false");   // toObject gives the box's null object
+      }
+   }
+
+   // The type metatable of light userdata made the class's: the value passes as a box holding
+   // what it points at.
+   Thing thing;
+   thing.value = 6;
+   Thing *held = &thing;
+   lua_pushlightuserdata(L, &held);
+   luaL_getmetatable(L, "Thing");
+   lua_setmetatable(L, -2);
+   lua_setglobal(L, "light");
+   ASSERT_TRUE(host.run("a = light:getValue() b = Thing():valueOf(light) c = Thing():isThing(light)"))
+      << host.lastReport();
+   EXPECT_EQ(host.global("a"), "6");
+   EXPECT_EQ(host.global("b"), "6");
+   EXPECT_EQ(host.global("c"), "true");
+   lua_pushlightuserdata(L, &held);
+   lua_pushnil(L);
+   lua_setmetatable(L, -2);
+   lua_pop(L, 1);
+   ASSERT_TRUE(host.run("light = nil t = nil"));
 }
 
 TEST_F(BinderTest, ArgumentReadersAndTheirMessages)

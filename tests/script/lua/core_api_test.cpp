@@ -526,6 +526,234 @@ TEST(CoreApi, TablesMetatablesAndReferences) {
   EXPECT_EQ(lua_objlen(L, -1), 1u);
 }
 
+// lua_touserdataof: a full userdata whose metatable is the given table, as lua_touserdata,
+// lua_getmetatable and lua_rawequal would find it; nothing else.
+TEST(CoreApi, UserdataOfAMetatable) {
+  LuaState s;
+  lua_State* L = s.L;
+  lua_newtable(L);                 // 1: the class's metatable
+  lua_newtable(L);                 // 2: another metatable
+  void* box = lua_newuserdata(L, 8); // 3: a userdata of the class
+  lua_pushvalue(L, 1);
+  lua_setmetatable(L, -2);
+  lua_newuserdata(L, 8);           // 4: a userdata of the other
+  lua_pushvalue(L, 2);
+  lua_setmetatable(L, -2);
+  lua_newuserdata(L, 0);           // 5: a userdata without a metatable
+  int light = 0;
+  lua_pushlightuserdata(L, &light); // 6: a light userdata, whose type gets the class's metatable
+  lua_pushvalue(L, 1);
+  lua_setmetatable(L, -2);
+  lua_newtable(L);                 // 7: a table of the class's metatable
+  lua_pushvalue(L, 1);
+  lua_setmetatable(L, -2);
+  lua_pushstring(L, "x");          // 8
+  lua_pushnumber(L, 3);            // 9
+  lua_pushnil(L);                  // 10
+  lua_pushvec(L, 1, 2);            // 11
+  struct Case {
+    int idx, mtidx;
+    bool found;
+  } cases[] = {
+      {3, 1, true},    {3, 2, false},  {4, 2, true},   {4, 1, false}, {5, 1, false}, {5, 10, false},
+      {6, 1, false},   {7, 1, false},  {8, 1, false},  {9, 1, false}, {10, 1, false}, {11, 1, false},
+      {12, 1, false},  {3, 12, false}, {3, 3, false},  {3, 10, false}, {3, 8, false}, {-9, -11, true},
+      {-9, 2, false},  {1, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.idx) + " against " + std::to_string(c.mtidx));
+    int top = lua_gettop(L);
+    void* got = lua_touserdataof(L, c.idx, c.mtidx);
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_EQ(got, c.found ? lua_touserdata(L, c.idx) : nullptr);
+    // what the three general calls say
+    bool same = false;
+    int mtidx = c.mtidx < 0 ? top + c.mtidx + 1 : c.mtidx;
+    if (mtidx <= top && lua_type(L, c.idx) == LUA_TUSERDATA && lua_getmetatable(L, c.idx)) {
+      same = lua_rawequal(L, -1, mtidx) != 0;
+      lua_pop(L, 1);
+    }
+    EXPECT_EQ(got != nullptr, same);
+  }
+  // the light userdata still has its type's metatable for lua_getmetatable
+  ASSERT_TRUE(lua_getmetatable(L, 6));
+  EXPECT_TRUE(lua_rawequal(L, -1, 1));
+  lua_pop(L, 1);
+
+  // the metatable as a C function's upvalue and in the registry, the userdata by a negative index
+  lua_pushvalue(L, 3);
+  lua_pushvalue(L, 1);
+  lua_pushcclosure(L, [](lua_State* C) {
+    lua_pushboolean(C, lua_touserdataof(C, 1, lua_upvalueindex(1)) == lua_touserdata(C, 1));
+    lua_pushboolean(C, lua_touserdataof(C, -2, lua_upvalueindex(1)) == lua_touserdata(C, 1));
+    lua_pushboolean(C, lua_touserdataof(C, 1, lua_upvalueindex(2)) == nullptr);  // no such upvalue
+    return 3;
+  }, 1);
+  lua_insert(L, -2);
+  ASSERT_EQ(lua_pcall(L, 1, 3, 0), 0);
+  EXPECT_TRUE(lua_toboolean(L, -3));
+  EXPECT_TRUE(lua_toboolean(L, -2));
+  EXPECT_TRUE(lua_toboolean(L, -1));
+  lua_pop(L, 3);
+  lua_pushvalue(L, 1);
+  lua_setfield(L, LUA_REGISTRYINDEX, "class");
+  lua_getfield(L, LUA_REGISTRYINDEX, "class");
+  EXPECT_EQ(lua_touserdataof(L, 3, -1), box);
+  lua_pop(L, 1);
+
+  // a collected userdata: during its __gc it is still of its metatable
+  static void* seen;
+  static void* block;
+  seen = block = nullptr;
+  lua_settop(L, 0);
+  lua_newtable(L);
+  lua_pushcfunction(L, [](lua_State* C) {
+    lua_getfield(C, LUA_REGISTRYINDEX, "collected class");
+    seen = lua_touserdataof(C, 1, -1);
+    return 0;
+  });
+  lua_setfield(L, 1, "__gc");
+  lua_pushvalue(L, 1);
+  lua_setfield(L, LUA_REGISTRYINDEX, "collected class");
+  block = lua_newuserdata(L, 8);
+  lua_pushvalue(L, 1);
+  lua_setmetatable(L, -2);
+  lua_settop(L, 0);
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  EXPECT_NE(block, nullptr);
+  EXPECT_EQ(seen, block);
+}
+
+// lua_takeself: in a C function, argument 1 against upvalue 2 as lua_touserdataof finds it, with
+// upvalue 1 as lua_touserdata gives it; a receiver found is removed, anything else left.
+TEST(CoreApi, TheReceiverOfAMethod) {
+  LuaState s;
+  lua_State* L = s.L;
+  static int row;
+  static void* untouched = &row + 1;
+  lua_CFunction method = [](lua_State* C) {
+    void* data = untouched;
+    int top = lua_gettop(C);
+    void* expected = lua_touserdataof(C, 1, lua_upvalueindex(2));
+    void* self = lua_takeself(C, &data);
+    // what is left: the arguments after the receiver, or all of them
+    bool rest = lua_gettop(C) == (self ? top - 1 : top);
+    if (self && top >= 2) rest = rest && lua_tointeger(C, 1) == 7;
+    if (!self && top >= 2) rest = rest && lua_tointeger(C, 2) == 7;
+    lua_settop(C, 0);
+    lua_pushboolean(C, self == expected && rest);
+    if (self == nullptr) {
+      lua_pushboolean(C, data == untouched);
+    } else {
+      lua_pushboolean(C, data == lua_touserdata(C, lua_upvalueindex(1)));
+    }
+    lua_pushboolean(C, self != nullptr);
+    return 3;
+  };
+  lua_newtable(L);  // 1: the class's metatable
+  lua_newtable(L);  // 2: another
+  lua_newuserdata(L, 8);  // 3: a userdata of the class
+  lua_pushvalue(L, 1);
+  lua_setmetatable(L, -2);
+  lua_newuserdata(L, 8);  // 4: of the other
+  lua_pushvalue(L, 2);
+  lua_setmetatable(L, -2);
+  lua_newuserdata(L, 8);  // 5: without a metatable
+  lua_pushlightuserdata(L, &row);  // 6
+  lua_pushvalue(L, 1);
+  lua_setmetatable(L, -2);  // (the type metatable of light userdata: not a full userdata's)
+  // the closures: {upvalue 1, upvalue 2 or none}
+  struct Closure {
+    int first;  // 0: a light userdata, else that stack slot
+    bool second;
+  } closures[] = {{0, true}, {3, true}, {2, true}, {0, false}};
+  struct Arg {
+    int slot;  // 0: none
+    bool found;
+  } args[] = {{3, true}, {4, false}, {5, false}, {6, false}, {1, false}, {0, false}};
+  for (const Closure& c : closures) {
+    for (const Arg& a : args) {
+      SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.second) + " " + std::to_string(a.slot));
+      if (c.first == 0) {
+        lua_pushlightuserdata(L, &row);
+      } else {
+        lua_pushvalue(L, c.first);
+      }
+      if (c.second) lua_pushvalue(L, 1);
+      lua_pushcclosure(L, method, c.second ? 2 : 1);
+      if (a.slot) lua_pushvalue(L, a.slot);
+      lua_pushinteger(L, 7);  // a second argument
+      ASSERT_EQ(lua_pcall(L, a.slot ? 2 : 1, 3, 0), 0);
+      EXPECT_TRUE(lua_toboolean(L, -3));
+      EXPECT_TRUE(lua_toboolean(L, -2));
+      EXPECT_EQ(lua_toboolean(L, -1) != 0, a.found && c.second);
+      lua_pop(L, 3);
+    }
+  }
+  // the same from Lua code, as a method
+  lua_pushlightuserdata(L, &row);
+  lua_pushvalue(L, 1);
+  lua_pushcclosure(L, method, 2);
+  lua_setglobal(L, "method");
+  lua_pushvalue(L, 3);
+  lua_setglobal(L, "box");
+  lua_pushvalue(L, 4);
+  lua_setglobal(L, "other");
+  ASSERT_EQ(luaL_dostring(L, "local a, b, c = method(box, 7) local d, e, f = method(other, 7)\n"
+                             "local g, h, i = method() return a and b and c and d and e and not f and g and h and not i"),
+            0)
+      << lua_tostring(L, -1);
+  EXPECT_TRUE(lua_toboolean(L, -1));
+}
+
+// lua_rawgetp: lua_pushlightuserdata and lua_rawget in one, with what lua_touserdata says of the
+// value; keys of a table with many pointer keys, colliding and not, and keys of other types.
+TEST(CoreApi, RawGetOfAPointerKey) {
+  LuaState s;
+  lua_State* L = s.L;
+  static char slots[600];
+  lua_newtable(L);  // 1
+  void* boxes[200];
+  for (int i = 0; i < 600; i++) {
+    lua_pushlightuserdata(L, &slots[i]);
+    switch (i % 6) {
+      case 0: boxes[i / 3] = lua_newuserdata(L, 8); break;
+      case 1: lua_pushlightuserdata(L, &slots[(i + 7) % 600]); break;
+      case 2: lua_pushinteger(L, i); break;
+      case 3: boxes[i / 3] = lua_newuserdata(L, 1); break;
+      case 4: lua_pushboolean(L, 0); break;
+      case 5: lua_pop(L, 1); continue;  // (absent)
+    }
+    lua_rawset(L, 1);
+  }
+  lua_pushnumber(L, double(reinterpret_cast<size_t>(&slots[5])));  // keys of other types
+  lua_pushstring(L, "number");
+  lua_rawset(L, 1);
+  lua_pushstring(L, "x");
+  lua_pushstring(L, "string");
+  lua_rawset(L, 1);
+  for (int i = 0; i < 601; i++) {
+    SCOPED_TRACE(i);
+    const void* key = i < 600 ? static_cast<const void*>(&slots[i]) : static_cast<const void*>(&s);
+    int idx = i % 3 == 0 ? 1 : -1;
+    if (i % 3 != 0) lua_pushvalue(L, 1);
+    int top = lua_gettop(L);
+    void* got = lua_rawgetp(L, idx, key);
+    ASSERT_EQ(lua_gettop(L), top + 1);
+    lua_pushlightuserdata(L, const_cast<void*>(key));
+    lua_rawget(L, 1);
+    EXPECT_TRUE(lua_rawequal(L, -1, -2) || (lua_isnil(L, -1) && lua_isnil(L, -2)));
+    EXPECT_EQ(got, lua_touserdata(L, -1));
+    if (i < 600 && (i % 6 == 0 || i % 6 == 3)) {
+      EXPECT_EQ(got, boxes[i / 3]);
+    }
+    if (i % 6 == 5 || i == 600) {
+      EXPECT_TRUE(lua_isnil(L, -1));
+    }
+    lua_settop(L, 1);
+  }
+}
+
 } // namespace
 
 namespace {
