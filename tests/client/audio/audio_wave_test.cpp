@@ -42,6 +42,13 @@ protected:
       setenv("ALSOFT_CONF", gWaveDir->file("alsoft.conf").c_str(), 1);
    }
 
+   // The device is closed at the end of every session, so the folder can go with the suite.
+   static void TearDownTestSuite()
+   {
+      delete gWaveDir;
+      gWaveDir = nullptr;
+   }
+
    /// One opening of the device (the writer starts its file afresh): the body plays, then frames
    /// of 10 ms run: the given number, then (loops stopped) until nothing is listed any more; then
    /// the device closes, which finishes the file. Each sound is measured in a file of its own, so that a
