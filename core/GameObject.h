@@ -214,14 +214,15 @@ extern constinit thread_local UpdatePriorityScope gUpdatePriorityScope;
 {
    F32 priority = 0;
    // Within a weighing the priority object's centre and velocity are those kept at its
-   // beginning (nothing moves meanwhile); otherwise they are read now.
-   const UpdatePriorityScope &kept = gUpdatePriorityScope;
-   bool weighed = scopeObject && scopeObject == kept.object;
+   // beginning (nothing moves meanwhile); otherwise they are read now. The kept record is read
+   // by name, not through a reference: a reference to a thread-local makes g++'s null-pointer
+   // check test flags that the linker's rewrite of the thread-local access no longer sets.
+   bool weighed = scopeObject && scopeObject == gUpdatePriorityScope.object;
    if(weighed || (scopeObject && scopeObject->isGameObject())) {
       Point centre, scopeVel;
       if(weighed) [[likely]] {
-         centre = Point(kept.centreX, kept.centreY);
-         scopeVel = Point(kept.velX, kept.velY);
+         centre = Point(gUpdatePriorityScope.centreX, gUpdatePriorityScope.centreY);
+         scopeVel = Point(gUpdatePriorityScope.velX, gUpdatePriorityScope.velY);
       } else {
          const GameObject *scope = static_cast<const GameObject *>(scopeObject);
          centre = centreOf(scope->getExtent());
