@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 using namespace Orv;
@@ -584,6 +586,78 @@ TEST(GridDatabase, RandomizedAgainstBruteForce)
    EXPECT_GT(circleHits, 5);
 }
 
+// A plain model of the grid's buckets for the tests that compare query order: per key (a cell,
+// or a bucket where cells wrap), the objects entered there, oldest first. A query is expected to
+// give each key of the box in order, newest first in each, every object once at its first hit.
+using BucketKey = std::pair<S32, S32>;
+struct BucketModel {
+   explicit BucketModel(std::function<std::vector<BucketKey>(const Rect &)> keys) : keysOf(std::move(keys)) {}
+
+   std::function<std::vector<BucketKey>(const Rect &)> keysOf;
+   std::map<BucketKey, std::vector<TestObject *>> lists;
+   std::vector<std::unique_ptr<TestObject>> pool;
+   std::vector<TestObject *> live;
+
+   void enter(TestObject *o, const Rect &r)
+   {
+      for(const BucketKey &key : keysOf(r))
+         lists[key].push_back(o);
+   }
+   void leave(TestObject *o, const Rect &r)
+   {
+      for(const BucketKey &key : keysOf(r)) {
+         auto &list = lists[key];
+         list.erase(std::find(list.begin(), list.end(), o));
+      }
+   }
+   void add(GridDatabase &db, U8 type, const Rect &r)
+   {
+      pool.push_back(std::make_unique<TestObject>(type));
+      TestObject *o = pool.back().get();
+      o->addToDatabase(&db, r);
+      enter(o, r);
+      live.push_back(o);
+   }
+   void remove(TestObject *o)
+   {
+      leave(o, o->getExtent());
+      o->removeFromDatabase();
+      live.erase(std::find(live.begin(), live.end(), o));
+   }
+   /// Moves the object, entering it anew where its keys change (as the database does when its cells do).
+   void move(TestObject *o, const Rect &moved, bool keysChange)
+   {
+      if(keysChange) {
+         leave(o, o->getExtent());
+         enter(o, moved);
+      }
+      o->setExtent(moved);
+   }
+   /// Queries the database by a test (kind 0), of a type (1) or of every other type (2) and
+   /// returns what it found beside what the model expects.
+   std::pair<std::vector<DatabaseObject *>, std::vector<DatabaseObject *>> query(GridDatabase &db, const Rect &q,
+                                                                                 S32 kind, U8 type)
+   {
+      auto matches = [&](U8 t) { return kind == 0 ? isTypeOneOrTwo(t) : kind == 1 ? t == type : t != type; };
+      Vector<DatabaseObject *> found;
+      if(kind == 0)
+         db.findObjects(isTypeOneOrTwo, found, q);
+      else if(kind == 1)
+         db.findObjects(type, found, q);
+      else
+         db.findObjectsNotOfType(type, found, q);
+      std::vector<DatabaseObject *> expected;
+      for(const BucketKey &key : keysOf(q)) {
+         const auto &list = lists[key];
+         for(auto it = list.rbegin(); it != list.rend(); ++it)
+            if(matches((*it)->getObjectTypeNumber()) && q.intersects((*it)->getExtent()) &&
+               std::find(expected.begin(), expected.end(), *it) == expected.end())
+               expected.push_back(*it);
+      }
+      return {toStd(found), expected};
+   }
+};
+
 // Crowded cells, as packed ships make them: objects that move a little inside their cells while
 // others before them in the same buckets leave, change type or cross into other cells. Every
 // query (by a test, of a type, of every type but one) must give exactly what a plain model of the
@@ -611,27 +685,12 @@ TEST(GridDatabase, CrowdedCellsAgreeWithAModelOfTheBuckets)
    };
 
    GridDatabase db;
-   std::map<std::pair<S32, S32>, std::vector<TestObject *>> model;  // per cell, oldest first
-   std::vector<std::unique_ptr<TestObject>> pool;
-   std::vector<TestObject *> live;
-   auto enter = [&](TestObject *o, const Rect &r) {
-      for(auto cell : cellKeys(r))
-         model[cell].push_back(o);
-   };
-   auto leave = [&](TestObject *o, const Rect &r) {
-      for(auto cell : cellKeys(r)) {
-         auto &list = model[cell];
-         list.erase(std::find(list.begin(), list.end(), o));
-      }
-   };
+   BucketModel model(cellKeys);  // per cell
    auto add = [&] {
-      pool.push_back(std::make_unique<TestObject>(U8(1 + pick(3))));
-      TestObject *o = pool.back().get();
-      Rect r = randomExtent();
-      o->addToDatabase(&db, r);
-      enter(o, r);
-      live.push_back(o);
+      const U8 type = U8(1 + pick(3));
+      model.add(db, type, randomExtent());
    };
+   std::vector<TestObject *> &live = model.live;
    for(int i = 0; i < 300; i++)
       add();
 
@@ -641,11 +700,8 @@ TEST(GridDatabase, CrowdedCellsAgreeWithAModelOfTheBuckets)
       TestObject *o = live.empty() ? nullptr : live[size_t(pick(S32(live.size())))];
       if(op == 0 || !o)
          add();
-      else if(op == 1) {
-         leave(o, o->getExtent());
-         o->removeFromDatabase();
-         live.erase(std::find(live.begin(), live.end(), o));
-      }
+      else if(op == 1)
+         model.remove(o);
       else if(op == 2)
          o->setObjectTypeNumber(U8(1 + pick(3)));
       else if(op <= 12) {
@@ -654,33 +710,14 @@ TEST(GridDatabase, CrowdedCellsAgreeWithAModelOfTheBuckets)
          Rect moved(old.min + d, old.max + d);
          if(moved.min.x < 0 || moved.min.y < 0 || moved.max.x >= side || moved.max.y >= side)
             continue;
-         if(cellKeys(moved) != cellKeys(old)) {
-            leave(o, old);
-            enter(o, moved);
-         }
-         o->setExtent(moved);
+         model.move(o, moved, cellKeys(moved) != cellKeys(old));
       }
       else {
          Rect q = randomExtent();
          const S32 kind = pick(3);  // by a test, of a type, of any other type
          const U8 type = U8(1 + pick(3));
-         auto matches = [&](U8 t) { return kind == 0 ? isTypeOneOrTwo(t) : kind == 1 ? t == type : t != type; };
-         Vector<DatabaseObject *> found;
-         if(kind == 0)
-            db.findObjects(isTypeOneOrTwo, found, q);
-         else if(kind == 1)
-            db.findObjects(type, found, q);
-         else
-            db.findObjectsNotOfType(type, found, q);
-         std::vector<DatabaseObject *> expected;
-         for(auto cell : cellKeys(q)) {
-            const auto &list = model[cell];
-            for(auto it = list.rbegin(); it != list.rend(); ++it)
-               if(matches((*it)->getObjectTypeNumber()) && q.intersects((*it)->getExtent()) &&
-                  std::find(expected.begin(), expected.end(), *it) == expected.end())
-                  expected.push_back(*it);
-         }
-         ASSERT_EQ(toStd(found), expected) << "step " << step;
+         auto [found, expected] = model.query(db, q, kind, type);
+         ASSERT_EQ(found, expected) << "step " << step;
          compared += expected.size() > 5;
       }
       // The list of all objects holds the live ones, each with its current type beside it.
@@ -755,27 +792,12 @@ TEST(GridDatabase, FarWideAndReversedObjectsKeepTheWalksOrderAcrossTheWrap)
    };
 
    GridDatabase db;
-   std::map<std::pair<S32, S32>, std::vector<TestObject *>> model;  // per bucket, oldest first
-   std::vector<std::unique_ptr<TestObject>> pool;
-   std::vector<TestObject *> live;
-   auto enter = [&](TestObject *o, const Rect &r) {
-      for(auto bucket : bucketsOf(r))
-         model[bucket].push_back(o);
-   };
-   auto leave = [&](TestObject *o, const Rect &r) {
-      for(auto bucket : bucketsOf(r)) {
-         auto &list = model[bucket];
-         list.erase(std::find(list.begin(), list.end(), o));
-      }
-   };
+   BucketModel model(bucketsOf);  // per bucket
    auto add = [&] {
-      pool.push_back(std::make_unique<TestObject>(U8(1 + pick(3))));
-      TestObject *o = pool.back().get();
-      Rect r = randomExtent();
-      o->addToDatabase(&db, r);
-      enter(o, r);
-      live.push_back(o);
+      const U8 type = U8(1 + pick(3));
+      model.add(db, type, randomExtent());
    };
+   std::vector<TestObject *> &live = model.live;
    for(int i = 0; i < 250; i++)
       add();
 
@@ -785,11 +807,8 @@ TEST(GridDatabase, FarWideAndReversedObjectsKeepTheWalksOrderAcrossTheWrap)
       TestObject *o = live.empty() ? nullptr : live[size_t(pick(S32(live.size())))];
       if(op == 0 || !o)
          add();
-      else if(op == 1) {
-         leave(o, o->getExtent());
-         o->removeFromDatabase();
-         live.erase(std::find(live.begin(), live.end(), o));
-      }
+      else if(op == 1)
+         model.remove(o);
       else if(op == 2)
          o->setObjectTypeNumber(U8(1 + pick(3)));
       else if(op <= 10) {
@@ -803,33 +822,14 @@ TEST(GridDatabase, FarWideAndReversedObjectsKeepTheWalksOrderAcrossTheWrap)
          }
          else
             moved = randomExtent();
-         if(!sameCells(moved, old)) {
-            leave(o, old);
-            enter(o, moved);
-         }
-         o->setExtent(moved);
+         model.move(o, moved, !sameCells(moved, old));
       }
       else {
          Rect q = randomExtent();
          const S32 kind = pick(3);  // by a test, of a type, of any other type
          const U8 type = U8(1 + pick(3));
-         auto matches = [&](U8 t) { return kind == 0 ? isTypeOneOrTwo(t) : kind == 1 ? t == type : t != type; };
-         Vector<DatabaseObject *> found;
-         if(kind == 0)
-            db.findObjects(isTypeOneOrTwo, found, q);
-         else if(kind == 1)
-            db.findObjects(type, found, q);
-         else
-            db.findObjectsNotOfType(type, found, q);
-         std::vector<DatabaseObject *> expected;
-         for(auto bucket : bucketsOf(q)) {
-            const auto &list = model[bucket];
-            for(auto it = list.rbegin(); it != list.rend(); ++it)
-               if(matches((*it)->getObjectTypeNumber()) && q.intersects((*it)->getExtent()) &&
-                  std::find(expected.begin(), expected.end(), *it) == expected.end())
-                  expected.push_back(*it);
-         }
-         ASSERT_EQ(toStd(found), expected) << "step " << step;
+         auto [found, expected] = model.query(db, q, kind, type);
+         ASSERT_EQ(found, expected) << "step " << step;
          compared += expected.size() >= 3;
       }
    }
