@@ -22,34 +22,63 @@ using namespace Wexor;
 
 namespace {
 
-// Line of sight asks these of every object in a long path's box: one read of a table.
-constexpr std::array<bool, 256> typeTable(std::initializer_list<ObjectTypeNumber> types)
-{
+// A set of type numbers that line of sight asks of every object in a long path's box: one read of
+// a table for the test, and the list of its types, so that a search can ask the database which of
+// them it holds.
+struct TypeSet {
    std::array<bool, 256> table{};
-   for(ObjectTypeNumber type : types)
-      table[type] = true;
-   return table;
-}
+   std::array<U8, 8> types{};
+   size_t count = 0;
 
-constexpr std::array<bool, 256> NavWallTypes =
-   typeTable({BarrierType, PolyWallType, WallItemType, WallEdgeType, WallSegmentType});
-constexpr std::array<bool, 256> NavObstacleTypes =
-   typeTable({BarrierType, ForceFieldType, TurretType, ForceFieldProjectorType, PolyWallType, CoreType});
-constexpr std::array<bool, 256> NavWallOrForceFieldTypes = typeTable({BarrierType, ForceFieldType, PolyWallType});
+   constexpr TypeSet(std::initializer_list<ObjectTypeNumber> list)
+   {
+      for(ObjectTypeNumber type : list) {
+         table[type] = true;
+         types[count++] = U8(type);
+      }
+   }
+};
+
+constexpr TypeSet NavWallTypes{BarrierType, PolyWallType, WallItemType, WallEdgeType, WallSegmentType};
+constexpr TypeSet NavObstacleTypes{BarrierType,  ForceFieldType, TurretType, ForceFieldProjectorType,
+                                   PolyWallType, CoreType};
+constexpr TypeSet NavWallOrForceFieldTypes{BarrierType, ForceFieldType, PolyWallType};
 
 bool isNavWallType(U8 type)
 {
-   return NavWallTypes[type];
+   return NavWallTypes.table[type];
 }
 
 bool isNavObstacleType(U8 type)
 {
-   return NavObstacleTypes[type];
+   return NavObstacleTypes.table[type];
 }
 
 bool isNavWallOrForceFieldType(U8 type)
 {
-   return NavWallOrForceFieldTypes[type];
+   return NavWallOrForceFieldTypes.table[type];
+}
+
+// How a search for the objects of a set is made in a database. Every entry of a bucket carries
+// its object's type and the database counts its objects by type, so when it holds objects of
+// only one type of the set, a search for that type walks the same entries and finds the same
+// objects in the same order as one that calls the set's test for every entry, comparing a number
+// instead; when it holds none, nothing is found.
+struct SetSearch {
+   enum class Kind { None, OneType, Test } kind;
+   U8 type;  // for OneType
+};
+
+SetSearch setSearch(const GridDatabase *database, const TypeSet &set)
+{
+   SetSearch search{SetSearch::Kind::None, 0};
+   for(size_t i = 0; i < set.count; i++)
+      if(database->hasObjectOfType(set.types[i])) {
+         if(search.kind == SetSearch::Kind::OneType)
+            return {SetSearch::Kind::Test, 0};
+         search = {SetSearch::Kind::OneType, set.types[i]};
+      }
+   return search;
 }
 
 bool isShipOrRobot(U8 type)
@@ -123,10 +152,27 @@ bool RobotNavigator::canSeePoint(Robot *robot, bool wallsOnly, const Point &poin
    }
 
    found.clear();
-   game->getGameObjDatabase()->findObjects(wallsOnly ? &isNavWallType : &isNavObstacleType, found, boundsOf(swept));
+   GridDatabase *database = game->getGameObjDatabase();
+   SetSearch search = setSearch(database, wallsOnly ? NavWallTypes : NavObstacleTypes);
+   if(search.kind == SetSearch::Kind::None)
+      return true;
+   if(search.kind == SetSearch::Kind::OneType)
+      database->findObjects(search.type, found, boundsOf(swept));
+   else
+      database->findObjects(wallsOnly ? &isNavWallType : &isNavObstacleType, found, boundsOf(swept));
    for(DatabaseObject *object : found) {
-      polygon.clear();
-      if(object->getCollisionPoly(polygon) && !polygon.empty() && polygonsIntersect(swept, polygon))
+      // A wall's polygon is read where the wall keeps it.
+      const std::vector<Point> *points = nullptr;
+      if(object->getObjectTypeNumber() == BarrierType)
+         if(GameObject *wall = object->asGameObject())
+            points = wall->getKeptCollisionPoly();
+      if(!points) {
+         polygon.clear();
+         if(!object->getCollisionPoly(polygon))
+            continue;
+         points = &polygon;
+      }
+      if(!points->empty() && polygonsIntersect(swept, *points))
          return false;
    }
    return true;
@@ -242,10 +288,15 @@ void RobotNavigator::findItems(Robot *robot, const std::vector<U8> &types, bool 
    Point pos = robot->getActualPos();
    Point visible = robot->computePlayerVisArea();
    Rect box(pos - visible, pos + visible);
-   GridDatabase *zones = getZoneDatabase(game);
+   GridDatabase *zones = nullptr;  // looked up for the first zone type asked
+   bool zonesLookedUp = false;
 
    thread_local Vector<DatabaseObject *> objects;  // kept for its room: no script runs below
    for(U8 type : types) {
+      if(type == BotNavMeshZoneType && !zonesLookedUp) {
+         zones = getZoneDatabase(game);
+         zonesLookedUp = true;
+      }
       GridDatabase *database = type == BotNavMeshZoneType ? zones : game->getGameObjDatabase();
       if(!database)
          continue;
@@ -300,8 +351,15 @@ bool RobotNavigator::calcIntercept(Robot *robot, GameObject *target, F32 speed, 
 
    F32 collisionTime;
    Point normal;
-   if(game->getGameObjDatabase()->findObjectLOS(targetIsShip ? &isNavWallType : &isNavWallOrForceFieldType,
-                                                MoveObject::ActualState, true, start, targetPos, collisionTime, normal))
+   GridDatabase *database = game->getGameObjDatabase();
+   SetSearch search = setSearch(database, targetIsShip ? NavWallTypes : NavWallOrForceFieldTypes);
+   if(search.kind == SetSearch::Kind::OneType) {
+      if(database->findObjectLOS(search.type, MoveObject::ActualState, true, start, targetPos, collisionTime, normal))
+         return false;
+   }
+   else if(search.kind == SetSearch::Kind::Test &&
+           database->findObjectLOS(targetIsShip ? &isNavWallType : &isNavWallOrForceFieldType, MoveObject::ActualState,
+                                   true, start, targetPos, collisionTime, normal))
       return false;
 
    angle = std::atan2(aim.y - start.y, aim.x - start.x);

@@ -8,6 +8,7 @@
 #include "script/nav/ZoneRouteSearch.h"
 #include "script/robots/RobotNavigator.h"
 
+#include "objects/engineered/Turret.h"
 #include "objects/ship/Ship.h"
 #include "support/RecordedGame.h"
 
@@ -96,6 +97,37 @@ TEST_F(Navigation, StraightPathsAreBlockedByWallsOnly)
       EXPECT_EQ(RobotNavigator::canSeePoint(first, true, c.to), c.clear);
       EXPECT_EQ(evalIn(first, "return bot:hasLosPt(" + std::to_string(c.to.x) + ", " + std::to_string(c.to.y) + ")"),
                 c.clear ? "true" : "false");
+   }
+}
+
+// A robot's sight (hasLosPt) is blocked by walls and by obstacles such as turrets, its way
+// (getWaypoint's walls-only test) by walls alone: with walls only on the level and with a turret
+// beside them, which searches the database for two of the obstacle kinds at once.
+TEST_F(Navigation, SightIsBlockedByTurretsAndWaysOnlyByWalls)
+{
+   auto hasLos = [&](const Point &p) {
+      return evalIn(first, "return bot:hasLosPt(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")");
+   };
+   const Point pastTurret = InRoomA + Point(150, 0), aside = InRoomA + Point(0, 300);
+   EXPECT_EQ(hasLos(pastTurret), "true");
+   EXPECT_EQ(hasLos(FarInRoomB), "false");
+
+   Turret *turret = new Turret(0, InRoomA + Point(75, 0), Point(0, 1));
+   turret->addToGame(world.server.get(), world.server->getGameObjDatabase());
+   ASSERT_TRUE(world.server->getGameObjDatabase()->hasObjectOfType(TurretType));
+   struct Case {
+      Point to;
+      bool seen, walkable;
+   } cases[] = {
+      {pastTurret, false, true},   // the turret stands in the way
+      {aside, true, true},         // nothing between
+      {FarInRoomB, false, false},  // the wall between the rooms
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(text(c.to));
+      EXPECT_EQ(hasLos(c.to), c.seen ? "true" : "false");
+      EXPECT_EQ(RobotNavigator::canSeePoint(first, false, c.to), c.seen);
+      EXPECT_EQ(RobotNavigator::canSeePoint(first, true, c.to), c.walkable);
    }
 }
 
