@@ -245,6 +245,9 @@ namespace {
 /// An object a collision search looks at: never the mover itself, never an object that is not a
 /// game object (the search passes over both).
 struct CollisionCandidate {
+   // Built in place in its list: a record built aside and copied in was stored in parts and read
+   // back whole, which the processor cannot forward from its store queue.
+   CollisionCandidate(GameObject *o, const MoveObject *c, bool b) : object(o), circle(c), barrier(b) {}
    GameObject *object;
    const MoveObject *circle;  // the object when its shape is MoveObject's circle, read in place
    bool barrier;
@@ -451,7 +454,7 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
       candidates.clear();
       auto list = [&](DatabaseObject *object, bool barrier) {
          if(GameObject *candidate = object->asGameObject(); candidate && candidate != this)
-            candidates.push_back({candidate, candidate->asPlainCollisionCircle(), barrier});
+            candidates.emplace_back(candidate, candidate->asPlainCollisionCircle(), barrier);
       };
       bool barriers = false;
       for(DatabaseObject *object : found)

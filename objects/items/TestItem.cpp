@@ -76,7 +76,7 @@ bool ResourceItem::collide(GameObject *other)
       return true;
    if(getDropTimer().getCurrent() > 0)
       return false;
-   Ship *ship = dynamic_cast<Ship *>(other);
+   Ship *ship = other->asShip();
    if(!ship || ship->hasExploded())
       return false;
    if(!ship->hasModule(ShipModule::ModuleEngineer) || ship->isCarryingItem(ResourceItemType))
