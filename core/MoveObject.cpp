@@ -510,8 +510,8 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
          }
          if(hasPoly) {
             const std::vector<Point> &points = kept ? *kept : poly;
-            if(points.empty())
-               continue;
+            if(points.empty() || sweptCircleClearsPolygon(points.data(), S32(points.size()), delta, pos, mRadius))
+               continue;  // nothing to touch, or surely out of reach (the full tests would find nothing)
             Point contact(0, 0);
             F32 fraction = 0;
             if(circleIntersectsPolygon(points.data(), S32(points.size()), &delta, contact, pos, mRadius * mRadius))

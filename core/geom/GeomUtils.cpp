@@ -5,6 +5,7 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -265,6 +266,70 @@ bool sweptCircleHitsPolygon(const Point *points, S32 count, const Point &d, cons
    if(found)
       fraction = best;
    return found;
+}
+
+// Why the margin is enough (e = 2^-24, the rounding unit; L = 2 (f + g) + r bounds the lengths of
+// the polygon's points and edges around the centre, of the motion and the radius, where f and g
+// are the largest coordinate differences of the points from the centre and of d; U bounds every
+// coordinate). The reject asks one axis n at a time whether the motion's projection, widened by
+// (r + m) |n|, misses the polygon's (all taken from the centre); its own rounding is under
+// 12 e L |n|, so when it answers yes the true distance from every point of the motion to the
+// polygon exceeds r + m' with m' = m - 12 e L. From there, each part of the full tests finds
+// nothing:
+// - polygonContainsPoint: an edge whose span holds the centre's y meets that line at a point
+//   more than m' from the centre, and the computed crossing is within 12 e U of it: every
+//   comparison comes out as in exact arithmetic, which puts a point outside the polygon outside.
+// - circleIntersectsPolygon: each point it measures is within 6 e L + 2 e U of a point of the
+//   polygon, and its squared distance is rounded by under 4 e: all stay above r^2.
+// - sweptCircleHitsPolygon: findLowestRootInInterval's roots are, within 7 e of each, the exact
+//   roots of its quadratic with b and c changed by under 3 e; the coefficients themselves are
+//   within 16 e L^2 (vertices) or 16 e L^2 |edge|^2 (edges) of their exact values. A root in
+//   [0, 1] would then put the circle within r^2 + 64 e L^2 of a vertex (squared), or of an
+//   edge's line at a foot that the edge test's rounding (under 16 e L |edge|) keeps off the edge:
+//   both contradict r + m' once 2 r m' exceeds 64 e L^2.
+// The margin's terms, 2^-16 L^2 / r = 256 e L^2 / r and 2^-17 U = 128 e U, are many times these.
+// Edges shorter than 2^-43 (points nearer than 2^-20 to an axis) and coordinates beyond 2^17
+// would bring underflow or larger roundings in: the reject is not taken for them, nor for a
+// radius under 1, nor for NaN or infinities (every bound check fails for them).
+bool sweptCircleClearsPolygon(const Point *points, S32 count, const Point &d, const Point &centre, F32 radius)
+{
+   constexpr S32 MaxPoints = 8;  // wall pieces have four; larger shapes go to the full tests
+   const F32 big = 131072, tiny = 1.0f / 1048576;
+   if(count < 3 || count > MaxPoints || !(radius >= 1 && radius <= 4096) || !(fabsf(centre.x) <= big) ||
+      !(fabsf(centre.y) <= big) || !(fabsf(d.x) <= 4096) || !(fabsf(d.y) <= 4096))
+      return false;
+   F32 qx[MaxPoints], qy[MaxPoints];  // the points from the centre
+   F32 far = 0;
+   bool inBounds = true;
+   for(S32 i = 0; i < count; i++) {
+      const F32 x = points[i].x, y = points[i].y, ax = fabsf(x), ay = fabsf(y);
+      inBounds &= ax <= big && ay <= big && (ax >= tiny || x == 0) && (ay >= tiny || y == 0);
+      qx[i] = x - centre.x;
+      qy[i] = y - centre.y;
+      far = std::max(far, std::max(fabsf(qx[i]), fabsf(qy[i])));
+   }
+   const F32 reach = 2 * (far + std::max(fabsf(d.x), fabsf(d.y))) + radius;
+   if(!inBounds || !(reach <= 8192))
+      return false;
+   const F32 coord = std::max(fabsf(centre.x), fabsf(centre.y)) + far;
+   const F32 clear = radius + 0.25f + reach * reach / radius * (1.0f / 65536) + coord * (1.0f / 131072);
+
+   // Separated along n, the normal of an edge: the motion's projection lies from min(0, d.n)
+   // to max(0, d.n).
+   for(S32 edge = 0; edge < 2; edge++) {
+      const F32 nx = qy[edge + 1] - qy[edge], ny = qx[edge] - qx[edge + 1];
+      F32 low = qx[0] * nx + qy[0] * ny, high = low;
+      for(S32 i = 1; i < count; i++) {
+         const F32 p = qx[i] * nx + qy[i] * ny;
+         low = p < low ? p : low;
+         high = p > high ? p : high;
+      }
+      const F32 along = d.x * nx + d.y * ny;
+      const F32 gap = clear * std::sqrt(nx * nx + ny * ny);
+      if(low - (along > 0 ? along : 0) > gap || (along < 0 ? along : 0) - high > gap)
+         return true;
+   }
+   return false;
 }
 
 bool findLowestRootInInterval(F32 a, F32 b, F32 c, F32 upper, F32 &t)

@@ -46,6 +46,12 @@ bool circleIntersectsPolygon(const Point *points, S32 count, const Point *direct
 bool sweptCircleHitsPolygon(const Point *points, S32 count, const Point &d, const Point &centre, F32 radiusSquared,
                             Point &contact, F32 &fraction);
 
+/// A cheap, sure reject for the two above: true when the circle of the radius, swept from centre
+/// along d, keeps clear of the polygon by a margin wide enough for every rounding of
+/// circleIntersectsPolygon (with the direction d or none) and sweptCircleHitsPolygon, so that
+/// both then find nothing. False means only that the full tests must decide.
+bool sweptCircleClearsPolygon(const Point *points, S32 count, const Point &d, const Point &centre, F32 radius);
+
 /// Lowest real root of a t^2 + b t + c within [0, upper].
 bool findLowestRootInInterval(F32 a, F32 b, F32 c, F32 upper, F32 &t);
 

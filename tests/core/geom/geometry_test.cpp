@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,134 @@ TEST(GeomUtils, SweptCircleHitsPolygon)
    EXPECT_FALSE(sweptCircleHitsPolygon(sq.data(), 4, Point(-40, 0), Point(-20, 5), 25, contact, fraction));
    EXPECT_FALSE(sweptCircleHitsPolygon(sq.data(), 4, Point(40, 0), Point(-20, 30), 25, contact, fraction));
    EXPECT_FALSE(sweptCircleHitsPolygon(sq.data(), 4, Point(10, 0), Point(-20, 5), 25, contact, fraction));
+}
+
+namespace {
+/// What a mover's search asks of a wall piece: a hit now (ahead of the motion, or with no
+/// direction at all) or a touch within the motion.
+bool fullTestsFindAHit(const Poly &poly, const Point &d, const Point &centre, F32 radius)
+{
+   Point contact;
+   F32 fraction = -1;
+   const S32 n = S32(poly.size());
+   return circleIntersectsPolygon(poly.data(), n, &d, contact, centre, radius * radius) ||
+      circleIntersectsPolygon(poly.data(), n, nullptr, contact, centre, radius * radius) ||
+      (sweptCircleHitsPolygon(poly.data(), n, d, centre, radius * radius, contact, fraction) && fraction >= 0 &&
+       fraction <= 1);
+}
+
+/// A wall piece as a line wall makes it: the segment widened to both sides.
+Poly widenedSegment(const Point &a, const Point &b, F32 width)
+{
+   Point n(a.y - b.y, b.x - a.x);
+   n.normalize(width / 2);
+   return Poly{a + n, b + n, b - n, a - n};
+}
+}  // namespace
+
+// The reject must never be wrong: wherever it says clear, the full tests find nothing. Random
+// pieces (diagonal and axis-aligned walls, thin slivers, triangles, concave and star shapes, near
+// the origin and far from it) and circles all around them, then, for each, the circle moved
+// along a random line towards the piece until the reject stops saying clear: the nearest and most
+// grazing passes it still rejects (where too small a margin would show) must be misses too.
+TEST(GeomUtils, SweptCircleClearsPolygonOnlyWhereTheFullTestsFindNothing)
+{
+   std::mt19937 random(4545);
+   std::uniform_real_distribution<F32> unit(0, 1);
+   auto between = [&](F32 lo, F32 hi) { return lo + (hi - lo) * unit(random); };
+   S32 rejected = 0, atTheEdge = 0, cases = 0;
+   for(int round = 0; round < 3000; round++) {
+      const F32 far = round % 3 == 0 ? 0 : round % 3 == 1 ? 3000 : 100000;
+      const Point origin(between(-far, far), between(-far, far));
+      Poly poly;
+      const int kind = round % 5;
+      if(kind == 0 || kind == 1) {  // a wall piece, diagonal or on the lattice
+         const Point a = origin + Point(between(-200, 200), between(-200, 200));
+         const Point b = kind == 0 ? a + Point(between(-300, 300), between(-300, 300)) :
+                                     a + (round % 2 ? Point(200, 0) : Point(0, -200));
+         poly = widenedSegment(a, b, round % 7 == 0 ? between(0.001f, 0.1f) : between(10, 60));
+      }
+      else if(kind == 2) {  // a triangle, sometimes a sliver
+         for(int i = 0; i < 3; i++)
+            poly.push_back(origin + Point(between(-100, 100), between(-100, 100) * (round % 4 ? 1 : 0.01f)));
+      }
+      else {  // a star or a polygon with notches
+         const int points = 4 + round % 9;
+         for(int i = 0; i < points; i++) {
+            const F32 angle = 6.2831853f * F32(i) / F32(points);
+            const F32 length = between(5, 150) * (kind == 3 && i % 2 ? 0.3f : 1);
+            poly.push_back(origin + Point(std::cos(angle), std::sin(angle)) * length);
+         }
+      }
+      SCOPED_TRACE("round " + std::to_string(round));
+      for(int shot = 0; shot < 40; shot++) {
+         const F32 radius = shot % 5 == 0 ? between(1, 3) : between(5, 60);
+         const Point d = shot % 6 == 0 ? Point(0, 0) : Point(between(-40, 40), between(-40, 40));
+         Point centre = poly[size_t(shot) % poly.size()] + Point(between(-250, 250), between(-250, 250));
+         cases++;
+         if(sweptCircleClearsPolygon(poly.data(), S32(poly.size()), d, centre, radius)) {
+            rejected++;
+            ASSERT_FALSE(fullTestsFindAHit(poly, d, centre, radius)) << centre.x << " " << centre.y;
+         }
+         // Towards a point of the piece, halving the step, to the last place still rejected.
+         const Point target = poly[size_t(shot + 1) % poly.size()] * 0.7f + poly[size_t(shot) % poly.size()] * 0.3f;
+         Point toward = target - centre;
+         if(!sweptCircleClearsPolygon(poly.data(), S32(poly.size()), d, centre, radius))
+            continue;
+         F32 step = 0.5f;
+         for(int i = 0; i < 40 && step > 1e-7f; i++) {
+            const Point next = centre + toward * step;
+            if(sweptCircleClearsPolygon(poly.data(), S32(poly.size()), d, next, radius)) {
+               centre = next;
+               toward = target - centre;
+            }
+            else
+               step /= 2;
+         }
+         atTheEdge++;
+         ASSERT_FALSE(fullTestsFindAHit(poly, d, centre, radius)) << "at the edge " << centre.x << " " << centre.y;
+      }
+   }
+   // It is worth its cost: it settles a good share of these nearby circles.
+   EXPECT_GT(rejected, cases / 4);
+   EXPECT_GT(atTheEdge, cases / 4);
+}
+
+// Where the reject does and does not answer: a diagonal piece whose box holds the circle but
+// which the circle passes clear of, a circle just touching a face (the full tests' hit), and
+// inputs outside its bounds.
+TEST(GeomUtils, SweptCircleClearsPolygonCases)
+{
+   const Poly diagonal = widenedSegment(Point(0, 0), Point(200, 200), 30);
+   const Poly box = square(0, 0, 100, 40);
+   const F32 nan = std::nanf("");
+   struct Case {
+      const char *what;
+      const Poly *poly;
+      Point centre, d;
+      F32 radius;
+      bool clear;
+   } cases[] = {
+      {"inside the diagonal's box, 40 clear of it", &diagonal, Point(150, 20), Point(5, 0), 24, true},
+      {"moving onto the diagonal", &diagonal, Point(150, 20), Point(0, 120), 24, false},
+      {"touching a face", &box, Point(50, 64), Point(10, 0), 24, false},
+      {"a tenth of a unit off a face", &box, Point(50, 64.1f), Point(10, 0), 24, false},
+      {"five units off a face", &box, Point(50, 69), Point(10, 0), 24, true},
+      {"inside", &box, Point(50, 20), Point(0, 0), 24, false},
+      {"a radius under 1", &box, Point(50, 69), Point(10, 0), 0.5f, false},
+      {"far out in the world", &box, Point(50, 200000), Point(10, 0), 24, false},
+      {"a NaN centre", &box, Point(nan, 69), Point(10, 0), 24, false},
+      {"a NaN motion", &box, Point(50, 69), Point(nan, 0), 24, false},
+      {"an infinite radius", &box, Point(50, 69), Point(10, 0), INFINITY, false},
+   };
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(sweptCircleClearsPolygon(c.poly->data(), S32(c.poly->size()), c.d, c.centre, c.radius), c.clear);
+      if(c.clear) {
+         EXPECT_FALSE(fullTestsFindAHit(*c.poly, c.d, c.centre, c.radius));
+      }
+   }
+   EXPECT_TRUE(fullTestsFindAHit(box, Point(10, 0), Point(50, 64), 24));  // touching is a hit
 }
 
 TEST(GeomUtils, PolygonsShareEdge)
