@@ -2,9 +2,9 @@
 // enemy in view in a list with its distance, the list sorted by table.sort, the first one in sight;
 // and, without an objective, flies at the nearest enemy anywhere as asking isEnemyShip of every
 // ship would. Its own forms avoid the sort where the order is certain and ask the game's answers
-// once; they must make the same choices, and the same calls with effects in the same order, in
-// every layout. Both forms run the robot's getMove
-// in a world of stand-ins (the robot, GameInfo, ships) over many layouts: random ones, crowded on
+// once (and the ships' methods once a search); they must make the same choices, and the same calls
+// with effects in the same order, in every layout. Both forms run the robot's getMove in a world
+// of stand-ins (the robot, GameInfo, ships) over many layouts: random ones, crowded on
 // a small grid so that distances tie (ships on one spot, at mirrored spots), few or many ships in
 // sight, and ships at an infinite or undefined (NaN) distance, where the sort's order is anyone's.
 #include "RobotWorld.h"
@@ -161,7 +161,7 @@ std::string withPlainForms(std::string script)
    if(start == std::string::npos || end == std::string::npos)
       return "";
    script.replace(start, end + 5 - start, PlainFindTarget);
-   const std::string hoisted = "nearest(allShips(), here, enemyShipTest())";
+   const std::string hoisted = "nearestShip(allShips(), here, enemyShipTest())";
    size_t at = script.find(hoisted);
    if(at == std::string::npos)
       return "";
