@@ -754,6 +754,178 @@ TEST(CoreApi, RawGetOfAPointerKey) {
   }
 }
 
+// Scripts calling methods of the host's objects with a colon: a class metatable with other fields
+// and an __index table of C functions, a light userdata answering through its type's metatable, a
+// class whose __index is a C function. One chunk runs twice with the host changing the class in
+// between, with the game's count hook set and with the collector running at every step.
+TEST(CoreApi, MethodCallsOnHostObjects) {
+  struct Change {
+    const char* what;
+    void (*step)(lua_State*);  // run by the host between the two runs (the class metatable on top)
+    const char* first;
+    const char* second;
+  };
+  // the chunk: the methods of the class's object, of a light userdata and of the other class
+  const char* const chunk =
+      "local out = {}\n"
+      "for _, o in ipairs({obj, obj2, light, fnobj}) do\n"
+      "  local ok, r = pcall(function() return o:id() .. ':' .. o:name(o:id()) end)\n"
+      "  out[#out + 1] = ok and r or r:gsub('^.-: ', '')\n"
+      "end\n"
+      "return table.concat(out, ' ')";
+  const Change changes[] = {
+      {"nothing", [](lua_State*) {}, "1:name1 2:name2 light:namelight id:name?",
+       "1:name1 2:name2 light:namelight id:name?"},
+      {"a method replaced in the methods table",
+       [](lua_State* C) {
+         lua_getfield(C, -1, "__index");
+         lua_pushcfunction(C, [](lua_State* F) {
+           lua_pushstring(F, "other");
+           return 1;
+         });
+         lua_setfield(C, -2, "name");
+         lua_pop(C, 1);
+       },
+       "1:name1 2:name2 light:namelight id:name?", "1:other 2:other light:namelight id:name?"},
+      {"__index taken away with a raw write",
+       [](lua_State* C) {
+         lua_pushstring(C, "__index");
+         lua_pushnil(C);
+         lua_rawset(C, -3);
+       },
+       "1:name1 2:name2 light:namelight id:name?",
+       "attempt to index upvalue 'o' (a userdata value) attempt to index upvalue 'o' (a userdata value) "
+       "light:namelight "
+       "id:name?"},
+      {"the metatable grown past its size (its nodes move)",
+       [](lua_State* C) {
+         for (int i = 0; i < 70; i++) {
+           lua_getglobal(C, "decoy");
+           lua_setfield(C, -2, ("grown" + std::to_string(i)).c_str());
+         }
+       },
+       "1:name1 2:name2 light:namelight id:name?", "1:name1 2:name2 light:namelight id:name?"},
+      {"a method moved behind the methods table (its own __index table)",
+       [](lua_State* C) {
+         lua_getfield(C, -1, "__index");
+         lua_newtable(C);  // the methods table's metatable
+         lua_newtable(C);  // its __index: name, moved there
+         lua_getfield(C, -3, "name");
+         lua_setfield(C, -2, "name");
+         lua_setfield(C, -2, "__index");
+         lua_setmetatable(C, -2);
+         lua_pushnil(C);
+         lua_setfield(C, -2, "name");
+         lua_pop(C, 1);
+       },
+       "1:name1 2:name2 light:namelight id:name?", "1:name1 2:name2 light:namelight id:name?"},
+      {"__index a C function",
+       [](lua_State* C) {
+         lua_getglobal(C, "fnindex");
+         lua_setfield(C, -2, "__index");
+       },
+       "1:name1 2:name2 light:namelight id:name?", "id:name? id:name? light:namelight id:name?"},
+  };
+  for (int mode = 0; mode < 3; mode++) {
+    for (const Change& c : changes) {
+      SCOPED_TRACE(std::string(c.what) + (mode == 1 ? ", count hook" : mode == 2 ? ", collector at every step" : ""));
+      LuaState s;
+      lua_State* L = s.L;
+      static int lightrow;
+      // id: the number in the block (or "light"); name: "name" and its argument
+      lua_CFunction id = [](lua_State* C) {
+        if (lua_type(C, 1) == LUA_TLIGHTUSERDATA)
+          lua_pushstring(C, "light");
+        else
+          lua_pushinteger(C, *static_cast<int*>(lua_touserdata(C, 1)));
+        return 1;
+      };
+      lua_CFunction name = [](lua_State* C) {
+        lua_pushstring(C, "name");
+        lua_pushvalue(C, 2);
+        lua_concat(C, 2);
+        return 1;
+      };
+      // fields that hold tables answering the same names wrongly (only __index may answer)
+      lua_newtable(L);
+      lua_pushcfunction(L, [](lua_State* C) {
+        lua_pushstring(C, "wrong");
+        return 1;
+      });
+      lua_pushvalue(L, -1);
+      lua_setfield(L, -3, "id");
+      lua_setfield(L, -2, "name");
+      lua_setglobal(L, "decoy");
+      lua_newtable(L);  // 1: the class's metatable: other fields first, then __index
+      for (int i = 0; i < 9; i++) {
+        lua_getglobal(L, "decoy");
+        lua_setfield(L, 1, ("field" + std::to_string(i)).c_str());
+      }
+      lua_newtable(L);
+      lua_pushcfunction(L, id);
+      lua_setfield(L, -2, "id");
+      lua_pushcfunction(L, name);
+      lua_setfield(L, -2, "name");
+      lua_setfield(L, 1, "__index");
+      for (int n = 1; n <= 2; n++) {
+        *static_cast<int*>(lua_newuserdata(L, sizeof(int))) = n;
+        lua_pushvalue(L, 1);
+        lua_setmetatable(L, -2);
+        lua_setglobal(L, n == 1 ? "obj" : "obj2");
+      }
+      lua_pushlightuserdata(L, &lightrow);  // the type metatable of light userdata
+      lua_newtable(L);
+      lua_newtable(L);
+      lua_pushcfunction(L, id);
+      lua_setfield(L, -2, "id");
+      lua_pushcfunction(L, name);
+      lua_setfield(L, -2, "name");
+      lua_setfield(L, -2, "__index");
+      lua_setmetatable(L, -2);
+      lua_setglobal(L, "light");
+      // fnindex(o, key): a method giving key's first letters and "?"
+      lua_pushcfunction(L, [](lua_State* C) {
+        lua_pushvalue(C, 2);
+        lua_pushcclosure(
+            C,
+            [](lua_State* F) {
+              lua_pushstring(F, std::string(lua_tostring(F, lua_upvalueindex(1)))
+                                    .substr(0, 4)
+                                    .append(lua_gettop(F) > 1 ? "?" : "")
+                                    .c_str());
+              return 1;
+            },
+            1);
+        return 1;
+      });
+      lua_setglobal(L, "fnindex");
+      lua_newuserdata(L, sizeof(int));
+      lua_newtable(L);
+      lua_getglobal(L, "fnindex");
+      lua_setfield(L, -2, "__index");
+      lua_setmetatable(L, -2);
+      lua_setglobal(L, "fnobj");
+      if (mode == 1)
+        lua_sethook(
+            L, [](lua_State*, lua_Debug*) {}, LUA_MASKCOUNT, 3);
+      if (mode == 2) {
+        lua_gc(L, LUA_GCSETPAUSE, 1);
+        lua_gc(L, LUA_GCSETSTEPMUL, 10000);
+      }
+      ASSERT_EQ(luaL_loadstring(L, chunk), 0);  // 2: the chunk, run twice
+      lua_pushvalue(L, 2);
+      ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
+      EXPECT_STREQ(lua_tostring(L, -1), c.first);
+      lua_pop(L, 1);
+      lua_pushvalue(L, 1);
+      c.step(L);
+      lua_settop(L, 2);
+      ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
+      EXPECT_STREQ(lua_tostring(L, -1), c.second);
+    }
+  }
+}
+
 } // namespace
 
 namespace {
