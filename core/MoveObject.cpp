@@ -401,12 +401,14 @@ namespace {
 struct CollisionLists {
    Vector<DatabaseObject *> found;
    std::vector<CollisionCandidate> candidates;
+   std::vector<CollisionCandidate> walls;  // the barriers among them while they are listed
    std::vector<Point> poly;
 
    void reset()
    {
       found.clear();
       candidates.clear();
+      walls.clear();
       poly.clear();
    }
 };
@@ -449,30 +451,19 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
          database->findObjectsNotOfType(DeletedType, found, queryRect);  // the same test, inline
       else if(database)
          database->findObjects(test, found, queryRect);
-      // Barriers first, then the rest, each in the order found (one pass when there is no
-      // barrier among them).
+      // Barriers first, then the rest, each in the order found: one pass, the barriers set aside
+      // and put in front at the end.
       candidates.clear();
-      auto list = [&](DatabaseObject *object, bool barrier) {
-         if(GameObject *candidate = object->asGameObject(); candidate && candidate != this)
-            candidates.emplace_back(candidate, candidate->asPlainCollisionCircle(), barrier);
-      };
-      bool barriers = false;
+      std::vector<CollisionCandidate> &walls = scratch.item.walls;
       for(DatabaseObject *object : found)
-         if(object->getObjectTypeNumber() == BarrierType) {
-            barriers = true;
-            break;
-         }
-      if(barriers) {
-         for(DatabaseObject *object : found)
+         if(GameObject *candidate = object->asGameObject(); candidate && candidate != this) {
             if(object->getObjectTypeNumber() == BarrierType)
-               list(object, true);
-         for(DatabaseObject *object : found)
-            if(object->getObjectTypeNumber() != BarrierType)
-               list(object, false);
-      }
-      else
-         for(DatabaseObject *object : found)
-            list(object, false);
+               walls.emplace_back(candidate, candidate->asPlainCollisionCircle(), true);
+            else
+               candidates.emplace_back(candidate, candidate->asPlainCollisionCircle(), false);
+         }
+      if(!walls.empty())
+         candidates.insert(candidates.begin(), walls.begin(), walls.end());
       if(memo) {
          memo->database = database;
          memo->changeStamp = database ? database->getChangeStamp() : 0;
@@ -482,8 +473,9 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
    }
 
    // The own circle is asked once and again only after a collision callback, the one code in
-   // this loop that may change it.
-   bool ownCircleRead = false, ownCircleKnown = false;
+   // this loop that may change it; a mover whose shape is MoveObject's circle is read in place.
+   bool ownCircleRead = false, ownCircleKnown = false, ownShapeAsked = false;
+   const MoveObject *ownPlain = nullptr;
    Point ownCentre;
    F32 ownRadius = 0;
    GameObject *result = nullptr;
@@ -541,7 +533,17 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
             continue;
       }
       if(!ownCircleRead) {
-         ownCircleKnown = getCollisionCircle(stateIndex, ownCentre, ownRadius);
+         if(!ownShapeAsked) {
+            ownPlain = asPlainCollisionCircle();
+            ownShapeAsked = true;
+         }
+         if(ownPlain) {
+            ownCentre = ownPlain->mMoveState[stateIndex < MoveStateCount ? stateIndex : U32(ActualState)].pos;
+            ownRadius = ownPlain->mRadius;
+            ownCircleKnown = true;
+         }
+         else
+            ownCircleKnown = getCollisionCircle(stateIndex, ownCentre, ownRadius);
          ownCircleRead = true;
       }
       if(!ownCircleKnown)

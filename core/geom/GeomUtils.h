@@ -6,6 +6,8 @@
 #include "core/geom/PolyMesh.h"
 #include "core/geom/Rect.h"
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace Orv {
@@ -52,8 +54,42 @@ bool sweptCircleHitsPolygon(const Point *points, S32 count, const Point &d, cons
 /// both then find nothing. False means only that the full tests must decide.
 bool sweptCircleClearsPolygon(const Point *points, S32 count, const Point &d, const Point &centre, F32 radius);
 
-/// Lowest real root of a t^2 + b t + c within [0, upper].
-bool findLowestRootInInterval(F32 a, F32 b, F32 c, F32 upper, F32 &t);
+/// Lowest real root of a t^2 + b t + c within [0, upper]. Inline: every collision search asks it
+/// for each candidate it approaches.
+inline bool findLowestRootInInterval(F32 a, F32 b, F32 c, F32 upper, F32 &t)
+{
+   F32 disc = b * b - 4 * a * c;
+   if(disc < 0)
+      return false;
+   F32 sq = sqrtf(disc);
+   F32 q = -(b + (b < 0 ? -sq : sq)) / 2;
+
+   F32 r1, r2;
+   if(a == 0) {
+      if(q == 0)
+         return false;  // no quadratic and no linear term: no single root
+      r1 = r2 = c / q;  // the linear root; q / a has no finite value
+   }
+   else if(q == 0) {
+      r1 = r2 = 0;  // b = 0 and disc = 0: the double root 0
+   }
+   else {
+      r1 = q / a;
+      r2 = c / q;
+   }
+   if(r1 > r2)
+      std::swap(r1, r2);
+
+   if(r1 >= 0 && r1 <= upper) {
+      t = r1;
+      return true;
+   }
+   if(r2 >= 0 && r2 <= upper) {
+      t = r2;
+      return true;
+   }
+   return false;
+}
 
 /// Foot of p on segment a-b; true only when it falls strictly between the ends.
 bool closestPointOnSegment(const Point &a, const Point &b, const Point &p, Point &out);
