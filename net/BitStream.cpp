@@ -32,6 +32,7 @@ void BitStream::reset()
    mBitNum = 0;
    mError = false;
    mStringBuffer[0] = 0;
+   mStringLength = 0;
    mStringTable = nullptr;
 }
 
@@ -462,6 +463,7 @@ bool BitStream::writeString(const char *text, U32 maxLength)
    U32 length = U32(strnlen(text, maxLength));
    std::memmove(mStringBuffer, text, length);
    mStringBuffer[length] = 0;
+   mStringLength = length;
 
    if(writeFlag(shared > 2)) {
       writeInt(shared, 8);
@@ -477,10 +479,12 @@ bool BitStream::readString(char buffer[StringBufferSize])
       U32 kept = readInt(8);
       if(mError)
          return false;
-      if(!HuffmanStringCoder::readString(*this, mStringBuffer + kept, MaxStringLength - kept)) {
+      bool read = HuffmanStringCoder::readString(*this, mStringBuffer + kept, MaxStringLength - kept);
+      if(!read)
          mStringBuffer[kept] = 0;
+      mStringLength = U32(strnlen(mStringBuffer, MaxStringLength));
+      if(!read)
          return false;
-      }
       std::memcpy(buffer, mStringBuffer, StringBufferSize);
       buffer[MaxStringLength] = 0;
       return true;
@@ -489,7 +493,8 @@ bool BitStream::readString(char buffer[StringBufferSize])
       return false;
    if(!HuffmanStringCoder::readString(*this, buffer, MaxStringLength))
       return false;
-   std::memcpy(mStringBuffer, buffer, strnlen(buffer, MaxStringLength) + 1);
+   mStringLength = U32(strnlen(buffer, MaxStringLength));
+   std::memcpy(mStringBuffer, buffer, mStringLength + 1);
    return true;
 }
 

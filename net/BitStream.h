@@ -77,11 +77,17 @@ public:
    /// Returns the value written (false when nothing could be written).
    bool writeFlag(bool value)
    {
-      if(mError || mBitNum >= mMaxWriteBitNum)
+      // Away from the writable end (never beyond the buffer) the word of the position lies whole
+      // within the buffer; the last 64 bits take the byte-wise path.
+      if(mError || U64(mBitNum) + 64 > mMaxWriteBitNum)
          return writeFlagGrowing(value);
-      U8 &byte = mData[mBitNum >> 3];
-      U8 bit = U8(1u << (mBitNum & 7));
-      byte = value ? U8(byte | bit) : U8(byte & ~bit);
+      // As putBits: the whole 8-byte word, so that the next write reads what this one stored.
+      U32 word = wordOffset(mBitNum);
+      U64 bits;
+      std::memcpy(&bits, mData + word, 8);
+      U64 bit = 1ull << (mBitNum & 63);
+      bits = value ? (bits | bit) : (bits & ~bit);
+      std::memcpy(mData + word, &bits, 8);
       mBitNum++;
       return value;
    }
@@ -97,9 +103,10 @@ public:
    /// Unsigned, the low bitCount (1..32) bits.
    bool writeInt(U32 value, U32 bitCount)
    {
-      if(bitCount - 1 >= 32 || mError || U64(mBitNum) + bitCount > mMaxWriteBitNum)
+      // Away from the writable end the two words putBits may touch lie within the buffer.
+      if(bitCount - 1 >= 32 || mError || U64(mBitNum) + 128 > mMaxWriteBitNum)
          return writeIntGrowing(value, bitCount);
-      putBits(mBitNum, value, bitCount);
+      putBitsInside(mBitNum, value, bitCount);
       mBitNum += bitCount;
       return true;
    }
@@ -192,14 +199,20 @@ public:
    {
       mark->bitPosition = mBitNum;
       mark->error = mError;
-      mark->stringBytes = U32(strnlen(mStringBuffer, MaxStringLength)) + 1;
-      std::memcpy(mark->stringBuffer, mStringBuffer, mark->stringBytes);
+      mark->stringBytes = mStringLength + 1;
+      // A short string (the usual case: a name) goes in one fixed-size copy; the bytes past its
+      // terminator are never read back.
+      if(mark->stringBytes <= ShortStringCopy)
+         std::memcpy(mark->stringBuffer, mStringBuffer, ShortStringCopy);
+      else
+         std::memcpy(mark->stringBuffer, mStringBuffer, mark->stringBytes);
    }
    void restoreWriteMark(const WriteMark &mark)
    {
       mBitNum = mark.bitPosition;
       mError = mark.error;
       std::memcpy(mStringBuffer, mark.stringBuffer, mark.stringBytes);
+      mStringLength = mark.stringBytes - 1;
    }
 
    void setStringTable(StringEntryTranslator *table) { mStringTable = table; }
@@ -215,22 +228,40 @@ public:
 protected:
    /// Makes room for bitCount more bits at the position: grows an own buffer, else sets the error.
    bool reserveWrite(U32 bitCount);
+   /// The byte offset of the 8-byte word of the buffer that holds the bit: the writer reads and
+   /// stores whole words at multiples of 8 bytes from the buffer's start.
+   static U32 wordOffset(U32 bitPosition) { return (bitPosition >> 6) << 3; }
    /// Raw bit access within the buffer (no limit checks); bitCount at most 32.
    void putBits(U32 bitPosition, U64 value, U32 bitCount)
    {
-      U32 byte = bitPosition >> 3;
-      if(byte + 8 > mSize) {
+      if(wordOffset(bitPosition) + 16 > mSize)
          putBitsNearEnd(bitPosition, value, bitCount);
-         return;
-      }
+      else
+         putBitsInside(bitPosition, value, bitCount);
+   }
+   /// putBits where the word of the position and the next one lie within the buffer.
+   void putBitsInside(U32 bitPosition, U64 value, U32 bitCount)
+   {
+      U32 word = wordOffset(bitPosition);
       // Bit n of the stream is bit n mod 8 of byte n / 8: on this (little-endian) machine a
-      // 64-bit word read at the byte holds the bits in stream order.
-      U32 shift = bitPosition & 7;
-      U64 mask = ((1ull << bitCount) - 1) << shift;
-      U64 word;
-      std::memcpy(&word, mData + byte, 8);
-      word = (word & ~mask) | ((value << shift) & mask);
-      std::memcpy(mData + byte, &word, 8);
+      // 64-bit word holds the bits in stream order. Writes go to whole words at fixed places (the
+      // word of the position, and the next one when the bits reach into it), so a write reads
+      // back the very word the write before stored, which the processor hands over from the
+      // store; a word read at the position's own byte overlaps the last store at another address
+      // and waits for it to reach the cache.
+      U32 shift = bitPosition & 63;
+      U64 bits = value & ((1ull << bitCount) - 1);
+      U64 low;
+      std::memcpy(&low, mData + word, 8);
+      low = (low & ~(((1ull << bitCount) - 1) << shift)) | (bits << shift);
+      std::memcpy(mData + word, &low, 8);
+      if(shift + bitCount > 64) {
+         U64 highMask = (1ull << (shift + bitCount - 64)) - 1;
+         U64 high;
+         std::memcpy(&high, mData + word + 8, 8);
+         high = (high & ~highMask) | (bits >> (64 - shift));
+         std::memcpy(mData + word + 8, &high, 8);
+      }
    }
    void putBitsNearEnd(U32 bitPosition, U64 value, U32 bitCount);
    bool writeFlagGrowing(bool value);
@@ -257,7 +288,13 @@ protected:
    U32 mMaxReadBitNum = 0;
    U32 mMaxWriteBitNum = 0;
    StringEntryTranslator *mStringTable = nullptr;
+   /// The remembered string's length: strnlen(mStringBuffer, MaxStringLength), kept by every
+   /// change of the string so that a write mark need not measure it.
+   U32 mStringLength = 0;
    char mStringBuffer[StringBufferSize];
+
+private:
+   enum { ShortStringCopy = 16 };
 };
 
 /// A bit stream over one datagram: an own array of 1500 bytes.
@@ -276,7 +313,7 @@ public:
    U8 *getPacketBuffer() { return mPacketBuffer; }
 
 private:
-   U8 mPacketBuffer[MaxPacketSize];
+   alignas(8) U8 mPacketBuffer[MaxPacketSize];  // the writer's words lie within cache lines
 };
 
 }  // namespace Wexor

@@ -358,6 +358,73 @@ TEST(BitStreamTest, UnalignedBitCopies)
    }
 }
 
+// Every write changes exactly its own bits, whatever the buffer held: every width at every bit
+// position of a borrowed buffer (across its words and up to its last bit), over bytes of noise,
+// with values that carry bits above the width; then runs of writes of mixed widths and flags, each
+// from where the one before ended, checked bit for bit against a plain model of the buffer.
+TEST(BitStreamTest, WritesChangeExactlyTheirBitsAtEveryPositionAndWidth)
+{
+   constexpr U32 Bytes = 41;  // an odd size: the last words are partial
+   U32 seed = 12345;
+   auto next = [&seed] {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 16) | (seed << 16);
+   };
+   auto setModelBits = [](U8 *model, U32 position, U32 value, U32 count) {
+      for(U32 i = 0; i < count; i++) {
+         U32 bit = position + i;
+         model[bit >> 3] = U8((model[bit >> 3] & ~(1u << (bit & 7))) | (((value >> i) & 1) << (bit & 7)));
+      }
+   };
+   U8 data[Bytes], model[Bytes];
+   for(U32 width = 1; width <= 32; width++) {
+      for(U32 position = 0; position + width <= Bytes * 8; position++) {
+         for(U32 i = 0; i < Bytes; i++)
+            data[i] = model[i] = U8(next());
+         U32 value = next();
+         BitStream stream(data, Bytes);
+         ASSERT_TRUE(stream.writeIntAt(value, width, position));
+         setModelBits(model, position, value, width);
+         ASSERT_EQ(std::memcmp(data, model, Bytes), 0) << "width " << width << " at " << position;
+      }
+   }
+   for(U32 position = 0; position < Bytes * 8; position++) {
+      for(bool flag : {false, true}) {
+         for(U32 i = 0; i < Bytes; i++)
+            data[i] = model[i] = U8(next());
+         BitStream stream(data, Bytes);
+         stream.setBitPosition(position);
+         ASSERT_EQ(stream.writeFlag(flag), flag);
+         setModelBits(model, position, flag, 1);
+         ASSERT_EQ(std::memcmp(data, model, Bytes), 0) << "flag " << flag << " at " << position;
+      }
+   }
+   for(U32 run = 0; run < 2000; run++) {
+      SCOPED_TRACE(run);
+      for(U32 i = 0; i < Bytes; i++)
+         data[i] = model[i] = U8(next());
+      BitStream stream(data, Bytes);
+      U32 position = next() % (Bytes * 8);
+      stream.setBitPosition(position);
+      while(true) {
+         U32 kind = next() % 3, width = kind == 0 ? 1 : 1 + next() % 32, value = next();
+         if(position + width > Bytes * 8) {
+            EXPECT_FALSE(kind == 0 ? stream.writeFlag(value & 1) : stream.writeInt(value, width));
+            EXPECT_FALSE(stream.isValid());
+            break;
+         }
+         if(kind == 0)
+            ASSERT_EQ(stream.writeFlag(value & 1), (value & 1) != 0);
+         else
+            ASSERT_TRUE(stream.writeInt(value, width));
+         setModelBits(model, position, value, width);
+         position += width;
+         ASSERT_EQ(stream.getBitPosition(), position);
+      }
+      ASSERT_EQ(std::memcmp(data, model, Bytes), 0);
+   }
+}
+
 TEST(BitStreamTest, WriteIntAtFillsInEarlierBits)
 {
    BitStream stream;
@@ -498,6 +565,52 @@ TEST(BitStreamTest, WriteMarkTakesBackTheRememberedString)
          ASSERT_TRUE(stream.readString(text));
          EXPECT_EQ(text, expected);
       }
+   }
+}
+
+// A stream that read strings remembers the last one read (whole, or sharing a prefix with the one
+// before, over a longer one's bytes) and a write mark taken then keeps exactly that string: the
+// string written after a taken-back one shares its prefix with it.
+TEST(BitStreamTest, WriteMarkAfterReadsKeepsTheStringRead)
+{
+   const std::string longest(255, 'A'), nextToLongest = longest.substr(0, 254) + "B";
+   const std::vector<std::vector<std::string>> reads = {
+      {"Asteroid"},
+      {"Asteroid belt", "Asteroid"},
+      {"Asteroid", "Asteroid belt"},
+      {"Asteroid belt and more", "Ast"},
+      {"Asteroid belt and more", "Astronaut"},
+      {"Asteroid belt and more", "Nexus"},
+      {longest, nextToLongest},
+      {nextToLongest, longest},
+   };
+   for(const std::vector<std::string> &texts : reads) {
+      SCOPED_TRACE(texts.front().substr(0, 24) + " / " + texts.back().substr(0, 24));
+      BitStream source;
+      for(const std::string &text : texts)
+         source.writeString(text.c_str());
+      U8 data[1500] = {};
+      std::memcpy(data, source.getBuffer(), source.getBytePosition());
+      BitStream stream(data, sizeof data);
+      char text[256];
+      for(const std::string &expected : texts) {
+         ASSERT_TRUE(stream.readString(text));
+         EXPECT_EQ(text, expected);
+      }
+      U32 start = stream.getBitPosition();
+      BitStream::WriteMark mark;
+      stream.getWriteMark(&mark);
+      stream.writeString("Astronaut and a much longer name than any before it");
+      stream.restoreWriteMark(mark);
+      stream.writeString("Asteroid belt");
+
+      // A writer that wrote the last string read, then the same string.
+      BitStream plain;
+      plain.writeString(texts.back().c_str());
+      U32 plainStart = plain.getBitPosition();
+      plain.writeString("Asteroid belt");
+      ASSERT_EQ(stream.getBitPosition() - start, plain.getBitPosition() - plainStart);
+      EXPECT_EQ(bitText(stream, start, stream.getBitPosition()), bitText(plain, plainStart, plain.getBitPosition()));
    }
 }
 
