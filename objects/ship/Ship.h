@@ -156,6 +156,9 @@ public:
 
    // ---- overrides -------------------------------------------------------------------------------
    void onGhostDeleted() override;
+   /// MoveObject's (the actual state's velocity), in line and final, so that the update
+   /// priority, weighed for every ship of every packet, reads it without a call.
+   Point getVel() const final { return getActualVel(); }
    Wexor::F32 computeUpdatePriority(Wexor::NetObject *scopeObject, Wexor::U32 updateMask,
                                     Wexor::S32 updateSkips) override;
    Wexor::U32 writeUpdate(Wexor::GhostConnection *connection, Wexor::U32 updateMask, Wexor::BitStream *stream,
