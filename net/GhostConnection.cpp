@@ -684,6 +684,10 @@ void GhostConnection::settleGhostRefs(GhostPacketRecord *record, bool delivered)
    // The packet's updates, newest first.
    U64 first = record->firstRef;
    for(U64 serial = first + record->refCount; serial-- != first;) {
+      // The records a packet updated are far from the caches by the time its fate is known.
+      if(serial >= first + RecordFetchDistance)
+         if(GhostInfo *ahead = refAt(serial - RecordFetchDistance).ghost)
+            __builtin_prefetch(ahead, 1);
       const GhostRef walk = refAt(serial);
       refAt(serial).ghost = nullptr;  // settled (its mask still counts for older updates)
       GhostInfo *info = walk.ghost;
