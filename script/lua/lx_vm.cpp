@@ -116,6 +116,7 @@ static bool vecindex(const TValue* v, const TValue* key, TValue* out) {
 
 static const TValue* findudatastr(lua_State* L, const Udata* u, const TValue* key, unsigned hash);
 [[gnu::noinline]] static void getmethod(lua_State* L, const TValue* t, TValue* key, StkId val);
+[[gnu::noinline]] static void setglobal(lua_State* L, const TValue* env, TValue* key, StkId val);
 
 void lx_gettable(lua_State* L, const TValue* t, TValue* key, StkId val) {
   for (int loop = 0; loop < MAXTAGLOOP; loop++) {
@@ -1289,7 +1290,7 @@ reentry:
       vmcase(OP_SETGLOBAL) {
         TValue g;
         sethvalue(&g, cl->env);
-        Protect(lx_settable(L, &g, KC(i), RA(i)));
+        Protect(setglobal(L, &g, KC(i), RA(i)));
         vmbreak;
       }
       vmcase(OP_SETUPVAL) {
@@ -1979,6 +1980,23 @@ static void getmethod(lua_State* L, const TValue* t, TValue* key, StkId val) {
     }
   }
   lx_gettable(L, t, key, val);
+}
+
+// lx_settable for a global's name (SETGLOBAL) in the function's environment env. A name the
+// environment holds with a value is written here, in a few instructions and without a stack frame,
+// as lx_settable writes it (no metamethod applies to a present key; the table's metamethod cache
+// cleared, the collector's barrier); anything else takes lx_settable. (Apart from the loop, so that
+// the loop's code stays as it is.)
+static void setglobal(lua_State* L, const TValue* env, TValue* key, StkId val) {
+  Table* h = hvalue(env);
+  TValue* slot = const_cast<TValue*>(getstrh(h, key, rawtsvalue(key)->hash));
+  if (!ttisnil(slot)) {
+    h->flags = 0;
+    setobj(slot, val);
+    lx_barriert(L, h, val);
+    return;
+  }
+  lx_settable(L, env, key, val);
 }
 
 }  // namespace Lx

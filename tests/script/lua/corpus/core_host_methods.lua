@@ -188,6 +188,37 @@ print(co(), co(), rawget(_G, "cg"))
 local ro = setfenv(function() blocked = 1 end, setmetatable({}, {__newindex = function(t, k) error("read only: " .. k, 2) end}))
 print(try(ro))
 
+-- present globals written again and again: new tables into old ones under collections (the
+-- collector's barrier), a name set to nil and written again (its environment's __newindex sees it),
+-- an environment that is its own metatable with its metamethods written as globals
+keepg = {}
+local sumg = 0
+for i = 1, 300 do
+  keepg = {i, tostring(i), {i}}
+  if i % 50 == 0 then collectgarbage() end
+  sumg = sumg + keepg[1] + #keepg[2] + keepg[3][1]
+end
+print(sumg, keepg[2])
+local seen2 = {}
+local env2 = setmetatable({name = 1, print = print}, {__newindex = function(t, k, v) seen2[#seen2 + 1] = k rawset(t, k, v) end})
+setfenv(function() name = 2 name = nil name = 3 name = 4 later = 5 later = 6 end, env2)()
+print(env2.name, env2.later, table.concat(seen2, " "))
+local own = {value = 1}
+own.__index = {fallback = "from __index"}
+own.__newindex = function(t, k, v) rawset(t, k, "via " .. tostring(v)) end
+setmetatable(own, own)
+local rawread = rawget
+local ownf = setfenv(function()
+  value = 2
+  local before = fallback
+  __index = {fallback = "replaced"}
+  fresh = 3
+  __newindex = nil
+  fresh2 = 4
+  return value, before, fallback, rawread(own, "fresh"), rawread(own, "fresh2")
+end, own)
+print(ownf())
+
 -- ipairs: holes, false, elements in the hash part, one to four loop variables
 local function walk(t)
   local out = {}
