@@ -337,6 +337,8 @@ inline int lx_equalobj(lua_State* L, const TValue* o1, const TValue* o2) {
 }
 void lx_gettable(lua_State* L, const TValue* t, TValue* key, StkId val);
 void lx_settable(lua_State* L, const TValue* t, TValue* key, StkId val);
+void lx_getmethod(lua_State* L, const TValue* t, TValue* key, StkId val);   // (SELF_S: key a string)
+void lx_setglobal(lua_State* L, const TValue* env, TValue* key, StkId val); // (SETGLOBAL: key a string)
 // Runs the Lua frames of L from the nexeccalls-th below the top (1: the top one) up to that frame's
 // return.
 void lx_execute(lua_State* L, int nexeccalls);

@@ -115,8 +115,6 @@ static bool vecindex(const TValue* v, const TValue* key, TValue* out) {
 }
 
 static const TValue* findudatastr(lua_State* L, const Udata* u, const TValue* key, unsigned hash);
-[[gnu::noinline]] static void getmethod(lua_State* L, const TValue* t, TValue* key, StkId val);
-[[gnu::noinline]] static void setglobal(lua_State* L, const TValue* env, TValue* key, StkId val);
 
 void lx_gettable(lua_State* L, const TValue* t, TValue* key, StkId val) {
   for (int loop = 0; loop < MAXTAGLOOP; loop++) {
@@ -1290,7 +1288,7 @@ reentry:
       vmcase(OP_SETGLOBAL) {
         TValue g;
         sethvalue(&g, cl->env);
-        Protect(setglobal(L, &g, KC(i), RA(i)));
+        Protect(lx_setglobal(L, &g, KC(i), RA(i)));
         vmbreak;
       }
       vmcase(OP_SETUPVAL) {
@@ -1365,7 +1363,7 @@ reentry:
           }
         }
         setobj(ra + 1, rb);
-        Protect(getmethod(L, rb, rc, ra));
+        Protect(lx_getmethod(L, rb, rc, ra));
         vmbreak;
       }
       arith_ops(ADD, nb + nc, TM_ADD)
@@ -1955,48 +1953,6 @@ static void execswitched(lua_State* L, lua_State* co, int narg, ResumeKind kind)
 void lx_execute(lua_State* L, int nexeccalls) {
   if (nexeccalls > 0) (L->ci - (nexeccalls - 1))->loopexit = true;
   execloop<false>(L, L);
-}
-
-// lx_gettable for a method call's string key (SELF_S). The common case of a host object's method (a
-// full userdata whose metatable's __index, at the node where it was last found, is a table holding
-// the key in its own nodes) is read here in a few instructions and without a stack frame: what
-// findudatastr finds in lx_gettable, which this reads nothing more than. Anything else, a hint to
-// renew included, takes lx_gettable. (Apart from the loop, so that the loop's code stays as it is.)
-static void getmethod(lua_State* L, const TValue* t, TValue* key, StkId val) {
-  if (ttisuserdata(t)) {
-    const Table* mt = uvalue(t)->metatable;
-    if (mt != nullptr && !(mt->flags & (1u << TM_INDEX))) {
-      unsigned known = unsigned(mt->indexnode) - 1u;
-      if (known <= mt->hmask) {
-        const Node* n = &mt->node[known];
-        if (n->key.tt == LUA_TSTRING && n->key.value.gc == G(L)->tmname[TM_INDEX] && ttistable(&n->val)) {
-          const TValue* res = getstrh(hvalue(&n->val), key, rawtsvalue(key)->hash);
-          if (!ttisnil(res)) {
-            setobj(val, res);
-            return;
-          }
-        }
-      }
-    }
-  }
-  lx_gettable(L, t, key, val);
-}
-
-// lx_settable for a global's name (SETGLOBAL) in the function's environment env. A name the
-// environment holds with a value is written here, in a few instructions and without a stack frame,
-// as lx_settable writes it (no metamethod applies to a present key; the table's metamethod cache
-// cleared, the collector's barrier); anything else takes lx_settable. (Apart from the loop, so that
-// the loop's code stays as it is.)
-static void setglobal(lua_State* L, const TValue* env, TValue* key, StkId val) {
-  Table* h = hvalue(env);
-  TValue* slot = const_cast<TValue*>(getstrh(h, key, rawtsvalue(key)->hash));
-  if (!ttisnil(slot)) {
-    h->flags = 0;
-    setobj(slot, val);
-    lx_barriert(L, h, val);
-    return;
-  }
-  lx_settable(L, env, key, val);
 }
 
 }  // namespace Lx
