@@ -37,15 +37,32 @@ struct alignas(16) GridKey {
    }
 };
 
+/// The layer an entry of the type belongs to: wall pieces, which most queries never ask for and
+/// which fill most buckets of a level, or everything else.
+inline bool isWallLayerType(U8 type)
+{
+   return type == BarrierType;
+}
+
 /// The object and type of an entry; the type is the object's, kept here so that a query reads
-/// only the bucket. setExtent and setObjectTypeNumber keep key and type up to date.
+/// only the bucket. setExtent and setObjectTypeNumber keep key and type up to date. Each entry
+/// also names the next older entry of either layer in its bucket, so that a query that can find
+/// only one layer's objects passes over the other's.
 struct GridItem {
    DatabaseObject *object;
    U8 type;
+   U16 olderOther;  // the next older entry outside the wall layer, or Unlinked
+   U16 olderWall;   // the next older wall entry, or Unlinked
 };
 
 static_assert(std::is_trivially_copyable_v<GridKey> && std::is_trivially_copyable_v<GridItem>,
               "bucket arrays move their entries as bytes");
+static_assert(sizeof(GridItem) == 16, "the links fill what was padding");
+
+/// No older entry of that layer.
+constexpr U32 Unlinked = 0xFFFF;
+/// Buckets with more entries keep no links (their indexes do not fit): queries walk them whole.
+constexpr U32 MaxLinked = 0xFFFF;
 
 /// A bucket's entries, oldest first, as two arrays in one block (the keys a query reads, then the
 /// items it reads only for a hit): queries walk them from the newest, and a removal keeps the
@@ -87,9 +104,11 @@ struct GridBucket {
          capacity = grown;
       }
       keys[count].set(extent);
-      items[count] = GridItem{object, type};
+      items[count] = GridItem{object, type, U16(Unlinked), U16(Unlinked)};
       gEntryCount++;
-      return count++;
+      count++;
+      relink(count - 1);
+      return count - 1;
    }
    void remove(const DatabaseObject *object, U32 hint)
    {
@@ -101,6 +120,28 @@ struct GridBucket {
       std::memmove(items + at, items + at + 1, sizeof(GridItem) * later);
       count--;
       gEntryCount--;
+      relink(count + 1 > MaxLinked ? 0 : U32(at));  // a bucket that was too big has no links yet
+   }
+   /// Sets the links of the entries from `from` on (those below keep theirs).
+   void relink(U32 from)
+   {
+      if(count > MaxLinked)
+         return;
+      U32 other = Unlinked, wall = Unlinked;
+      if(from > 0) {
+         const GridItem &below = items[from - 1];
+         const bool isWall = isWallLayerType(below.type);
+         other = isWall ? below.olderOther : from - 1;
+         wall = isWall ? from - 1 : below.olderWall;
+      }
+      for(U32 i = from; i < count; i++) {
+         items[i].olderOther = U16(other);
+         items[i].olderWall = U16(wall);
+         if(isWallLayerType(items[i].type))
+            wall = i;
+         else
+            other = i;
+      }
    }
 };
 
@@ -171,10 +212,14 @@ void DatabaseObject::setObjectTypeNumber(U8 typeNumber)
       mDatabase->mAllTypes[mListIndex] = typeNumber;
       mDatabase->noteChange();
    }
+   const bool layerChanges = isWallLayerType(mObjectTypeNumber) != isWallLayerType(typeNumber);
    mObjectTypeNumber = typeNumber;
    if(mDatabase)
-      mDatabase->forEachEntry(this, mExtent,
-                              [typeNumber](GridBucket &bucket, U32 i) { bucket.items[i].type = typeNumber; });
+      mDatabase->forEachEntry(this, mExtent, [typeNumber, layerChanges](GridBucket &bucket, U32 i) {
+         bucket.items[i].type = typeNumber;
+         if(layerChanges)
+            bucket.relink(i + 1);  // the newer entries' links may now stop here or pass over it
+      });
 }
 
 DatabaseObject::~DatabaseObject()
@@ -386,58 +431,107 @@ void GridDatabase::findObjects(TestFunc testFunc, Vector<DatabaseObject *> &fill
          fillVector.push_back(object);
 }
 
+U32 GridDatabase::layersOf(TestFunc test) const
+{
+   // Wall pieces only when the test can pass one.
+   return mTypeCounts[BarrierType] && test(BarrierType) ? OtherLayer | WallLayer : OtherLayer;
+}
+
+U32 GridDatabase::layersOfType(U8 typeNumber) const
+{
+   if(!mTypeCounts[typeNumber])
+      return 0;
+   return isWallLayerType(typeNumber) ? WallLayer : OtherLayer;
+}
+
+U32 GridDatabase::layersNotOfType(U8 typeNumber) const
+{
+   if(isWallLayerType(typeNumber) || !mTypeCounts[BarrierType])
+      return OtherLayer;
+   return OtherLayer | WallLayer;
+}
+
 template <class Match>
-void GridDatabase::bucketQuery(const Rect &extents, Vector<DatabaseObject *> &fillVector, Match match)
+void GridDatabase::bucketQuery(const Rect &extents, Vector<DatabaseObject *> &fillVector, Match match, U32 layers)
+{
+   if(layers == (OtherLayer | WallLayer))
+      walkBuckets<OtherLayer | WallLayer>(extents, fillVector, match);
+   else if(layers == OtherLayer)
+      walkBuckets<OtherLayer>(extents, fillVector, match);
+   else if(layers == WallLayer)
+      walkBuckets<WallLayer>(extents, fillVector, match);
+}
+
+template <U32 Layers, class Match>
+void GridDatabase::walkBuckets(const Rect &extents, Vector<DatabaseObject *> &fillVector, Match match)
 {
    U32 queryId = ++gQueryId;
    CellRange r = cellRange(extents);
    const __m128 box = _mm_setr_ps(extents.max.x, extents.max.y, -extents.min.x, -extents.min.y);
+   auto visit = [&](const GridBucket &bucket, U32 i) __attribute__((always_inline))
+   {
+      // Strict overlap, as Rect::intersects; the object itself is read only for a hit.
+      if(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(bucket.keys[i].v), box)) != 0xF)
+         return;
+      const GridItem &item = bucket.items[i];
+      if(!match(item.type))
+         return;
+      DatabaseObject *object = item.object;
+      if(object->mLastQueryId == queryId)
+         return;
+      object->mLastQueryId = queryId;
+      fillVector.push_back(object);
+   };
    for(S32 x = r.minX; x <= r.maxX; x++)
       for(S32 y = r.minY; y <= r.maxY; y++) {
          const GridBucket &bucket = bucketAt(x, y);
-         for(U32 i = bucket.count; i-- > 0;) {
-            // Strict overlap, as Rect::intersects; the object itself is read only for a hit.
-            if(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(bucket.keys[i].v), box)) != 0xF)
-               continue;
-            const GridItem &item = bucket.items[i];
-            if(!match(item.type))
-               continue;
-            DatabaseObject *object = item.object;
-            if(object->mLastQueryId == queryId)
-               continue;
-            object->mLastQueryId = queryId;
-            fillVector.push_back(object);
+         if(Layers == (OtherLayer | WallLayer) || bucket.count > MaxLinked) {
+            for(U32 i = bucket.count; i-- > 0;)
+               visit(bucket, i);
+            continue;
+         }
+         // One layer's entries, from the newest along their links.
+         if(bucket.count == 0)
+            continue;
+         constexpr bool walls = Layers == WallLayer;
+         const GridItem &top = bucket.items[bucket.count - 1];
+         U32 i = isWallLayerType(top.type) == walls ? bucket.count - 1 : walls ? top.olderWall : top.olderOther;
+         while(i != Unlinked) {
+            visit(bucket, i);
+            i = walls ? bucket.items[i].olderWall : bucket.items[i].olderOther;
          }
       }
 }
 
 void GridDatabase::findObjects(U8 typeNumber, Vector<DatabaseObject *> &fillVector, const Rect &extents)
 {
-   if(!mTypeCounts[typeNumber])
-      return;  // most levels have no zones of most kinds
-   bucketQuery(extents, fillVector, [typeNumber](U8 t) { return t == typeNumber; });
+   // Most levels have no zones of most kinds: no layer to walk then.
+   bucketQuery(
+      extents, fillVector, [typeNumber](U8 t) { return t == typeNumber; }, layersOfType(typeNumber));
 }
 
 void GridDatabase::findObjects(TestFunc testFunc, Vector<DatabaseObject *> &fillVector, const Rect &extents)
 {
-   bucketQuery(extents, fillVector, testFunc);
+   bucketQuery(extents, fillVector, testFunc, layersOf(testFunc));
 }
 
 void GridDatabase::findObjectsNotOfType(U8 typeNumber, Vector<DatabaseObject *> &fillVector, const Rect &extents)
 {
-   bucketQuery(extents, fillVector, [typeNumber](U8 t) { return t != typeNumber; });
+   bucketQuery(
+      extents, fillVector, [typeNumber](U8 t) { return t != typeNumber; }, layersNotOfType(typeNumber));
 }
 
 template <class Match>
-DatabaseObject *GridDatabase::losQuery(Match match, U32 stateIndex, bool polygonFormat, const Point &rayStart,
-                                       const Point &rayEnd, F32 &collisionTime, Point &surfaceNormal)
+DatabaseObject *GridDatabase::losQuery(Match match, U32 layers, U32 stateIndex, bool polygonFormat,
+                                       const Point &rayStart, const Point &rayEnd, F32 &collisionTime,
+                                       Point &surfaceNormal)
 {
    // Scratch lists shared by every call (main thread only).
    static Vector<DatabaseObject *> candidates;
    static std::vector<Point> poly;
 
    candidates.clear();
-   bucketQuery(Rect(rayStart, rayEnd), candidates, match);
+   bucketQuery(Rect(rayStart, rayEnd), candidates, match, layers);
 
    collisionTime = 100.0f;
    DatabaseObject *result = nullptr;
@@ -500,14 +594,17 @@ DatabaseObject *GridDatabase::findObjectLOS(TestFunc testFunc, U32 stateIndex, b
                                             const Point &rayStart, const Point &rayEnd, F32 &collisionTime,
                                             Point &surfaceNormal)
 {
-   return losQuery(testFunc, stateIndex, polygonFormat, rayStart, rayEnd, collisionTime, surfaceNormal);
+   // Both layers, without asking the test: most rays are short, and a call on top of each costs
+   // more than the walls of their few buckets.
+   return losQuery(testFunc, OtherLayer | WallLayer, stateIndex, polygonFormat, rayStart, rayEnd, collisionTime,
+                   surfaceNormal);
 }
 
 DatabaseObject *GridDatabase::findObjectLOS(U8 typeNumber, U32 stateIndex, bool polygonFormat, const Point &rayStart,
                                             const Point &rayEnd, F32 &collisionTime, Point &surfaceNormal)
 {
-   return losQuery([typeNumber](U8 t) { return t == typeNumber; }, stateIndex, polygonFormat, rayStart, rayEnd,
-                   collisionTime, surfaceNormal);
+   return losQuery([typeNumber](U8 t) { return t == typeNumber; }, layersOfType(typeNumber), stateIndex, polygonFormat,
+                   rayStart, rayEnd, collisionTime, surfaceNormal);
 }
 
 bool GridDatabase::pointCanSeePoint(const Point &a, const Point &b)

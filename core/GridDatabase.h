@@ -3,7 +3,9 @@
 // between far cells. Each bucket entry keeps its object's type and extent, so a query filters
 // the bucket without touching the objects it passes over; a bucket's extents lie in one array
 // (its objects and types in another), so a query reads them in order and tests each extent with
-// one four-wide comparison.
+// one four-wide comparison. Wall pieces and everything else form two layers of each bucket, each
+// entry linked to the next older one of each layer, so that a query that can find only one
+// layer's objects walks that layer's entries alone, in the bucket's order.
 #pragma once
 
 #include "core/BasicTypes.h"
@@ -184,12 +186,20 @@ private:
    void removeEntries(DatabaseObject *object, const Rect &extent);
    /// Calls change on the object's entry in each bucket of the extent's cells.
    template <class Change> void forEachEntry(DatabaseObject *object, const Rect &extent, Change change);
+   /// The layers of the buckets a query must walk: those that can hold an object passing it (a
+   /// test that passes no wall piece walks the other layer alone).
+   enum : U32 { OtherLayer = 1, WallLayer = 2 };
+   U32 layersOf(TestFunc test) const;
+   U32 layersOfType(U8 typeNumber) const;
+   U32 layersNotOfType(U8 typeNumber) const;
 
    template <class Match>
-   void bucketQuery(const Rect &extents, Wexor::Vector<DatabaseObject *> &fillVector, Match match);
+   void bucketQuery(const Rect &extents, Wexor::Vector<DatabaseObject *> &fillVector, Match match, U32 layers);
+   template <U32 Layers, class Match>
+   void walkBuckets(const Rect &extents, Wexor::Vector<DatabaseObject *> &fillVector, Match match);
    template <class Match>
-   DatabaseObject *losQuery(Match match, U32 stateIndex, bool polygonFormat, const Point &rayStart, const Point &rayEnd,
-                            F32 &collisionTime, Point &surfaceNormal);
+   DatabaseObject *losQuery(Match match, U32 layers, U32 stateIndex, bool polygonFormat, const Point &rayStart,
+                            const Point &rayEnd, F32 &collisionTime, Point &surfaceNormal);
 
    friend class DatabaseObject;
 

@@ -635,13 +635,13 @@ struct BucketModel {
    }
    /// Queries the database by a test (kind 0), of a type (1) or of every other type (2) and
    /// returns what it found beside what the model expects.
-   std::pair<std::vector<DatabaseObject *>, std::vector<DatabaseObject *>> query(GridDatabase &db, const Rect &q,
-                                                                                 S32 kind, U8 type)
+   std::pair<std::vector<DatabaseObject *>, std::vector<DatabaseObject *>>
+   query(GridDatabase &db, const Rect &q, S32 kind, U8 type, TestFunc test = isTypeOneOrTwo)
    {
-      auto matches = [&](U8 t) { return kind == 0 ? isTypeOneOrTwo(t) : kind == 1 ? t == type : t != type; };
+      auto matches = [&](U8 t) { return kind == 0 ? test(t) : kind == 1 ? t == type : t != type; };
       Vector<DatabaseObject *> found;
       if(kind == 0)
-         db.findObjects(isTypeOneOrTwo, found, q);
+         db.findObjects(test, found, q);
       else if(kind == 1)
          db.findObjects(type, found, q);
       else
@@ -834,4 +834,168 @@ TEST(GridDatabase, FarWideAndReversedObjectsKeepTheWalksOrderAcrossTheWrap)
       }
    }
    EXPECT_GT(compared, 100);  // queries that found several, not only empty ones
+}
+
+bool isTypeTwo(U8 t)
+{
+   return t == 2;
+}
+
+bool isTypeTwoOrFour(U8 t)
+{
+   return t == 2 || t == 4;
+}
+
+bool isTypeFour(U8 t)
+{
+   return t == 4;
+}
+
+// Wall pieces (type 2) form a layer of their own, which a query passes over when it cannot find
+// one, and a query of their type alone passes over the rest. Objects change between the layers
+// (and keep their places in each bucket's order), the only objects of type 4 come and go, and
+// every query, by a test, of a type or of every type but one, must give what the plain model of
+// the buckets gives.
+TEST(GridDatabase, QueriesPassOverOnlyTheLayersWhereNothingCanPass)
+{
+   std::mt19937 rng(2024);
+   auto uni = [&](F32 lo, F32 hi) { return std::uniform_real_distribution<F32>(lo, hi)(rng); };
+   auto pick = [&](S32 n) { return std::uniform_int_distribution<S32>(0, n - 1)(rng); };
+   const F32 side = 768;  // 3 x 3 cells
+   auto randomExtent = [&] {
+      F32 x = uni(0, side - 200), y = uni(0, side - 200);
+      return Rect(x, y, x + uni(0, 200), y + uni(0, 200));
+   };
+   auto cellKeys = [](const Rect &r) {
+      std::vector<BucketKey> cells;
+      for(S32 x = GridDatabase::cellOf(r.min.x); x <= GridDatabase::cellOf(r.max.x); x++)
+         for(S32 y = GridDatabase::cellOf(r.min.y); y <= GridDatabase::cellOf(r.max.y); y++)
+            cells.push_back({x, y});
+      return cells;
+   };
+   const TestFunc tests[] = {isTypeTwo, isTypeTwoOrFour, isTypeFour, isTypeOneOrTwo, anyType};
+   const U8 types[] = {1, 2, 4};
+
+   GridDatabase db;
+   BucketModel model(cellKeys);
+   std::vector<TestObject *> &live = model.live;
+   // Each query kind once before anything is stored, then with walls only, then with the rest.
+   auto compareAll = [&](const char *when) {
+      SCOPED_TRACE(when);
+      const Rect q(0, 0, side, side);
+      for(TestFunc test : tests)
+         EXPECT_EQ(model.query(db, q, 0, 0, test).first, model.query(db, q, 0, 0, test).second);
+      for(U8 type : types)
+         for(S32 kind = 1; kind <= 2; kind++) {
+            auto [found, expected] = model.query(db, q, kind, type);
+            EXPECT_EQ(found, expected) << "kind " << kind << " type " << int(type);
+         }
+   };
+   compareAll("empty");
+   for(int i = 0; i < 40; i++)
+      model.add(db, 2, randomExtent());
+   compareAll("walls only");
+   for(int i = 0; i < 80; i++)
+      model.add(db, 1, randomExtent());
+   compareAll("walls and others");
+
+   S32 withFour = 0, withoutFour = 0, crossed = 0;
+   for(int step = 0; step < 3000; step++) {
+      const S32 op = pick(16);
+      TestObject *o = live.empty() ? nullptr : live[size_t(pick(S32(live.size())))];
+      const S32 fours =
+         S32(std::count_if(live.begin(), live.end(), [](TestObject *l) { return l->getObjectTypeNumber() == 4; }));
+      if(op == 0 || !o)
+         model.add(db, types[pick(2)], randomExtent());
+      else if(op == 1 && fours == 0)
+         model.add(db, 4, randomExtent());  // the only one of its type
+      else if(op == 1) {
+         // The type goes again: its last object leaves or changes layer or type.
+         TestObject *four =
+            *std::find_if(live.begin(), live.end(), [](TestObject *l) { return l->getObjectTypeNumber() == 4; });
+         if(pick(3) == 0)
+            model.remove(four);
+         else {
+            const U8 type = types[pick(2)];
+            crossed += type == 2;
+            four->setObjectTypeNumber(type);
+         }
+      }
+      else if(op == 2)
+         model.remove(o);
+      else if(op <= 4) {
+         const U8 type = o->getObjectTypeNumber() == 4 ? 4 : types[pick(2)];
+         crossed += (o->getObjectTypeNumber() == 2) != (type == 2);
+         o->setObjectTypeNumber(type);
+      }
+      else if(op <= 9) {
+         Rect old = o->getExtent();
+         Point d = pick(4) ? Point(uni(-8, 8), uni(-8, 8)) : Point(uni(-200, 200), uni(-200, 200));
+         Rect moved(old.min + d, old.max + d);
+         if(moved.min.x < 0 || moved.min.y < 0 || moved.max.x >= side || moved.max.y >= side)
+            continue;
+         model.move(o, moved, cellKeys(moved) != cellKeys(old));
+      }
+      else {
+         const Rect q = randomExtent();
+         const S32 kind = pick(3);
+         const U8 type = types[pick(3)];
+         const TestFunc test = tests[pick(5)];
+         auto [found, expected] = model.query(db, q, kind, type, test);
+         ASSERT_EQ(found, expected) << "step " << step << " kind " << kind;
+         (fours ? withFour : withoutFour)++;
+      }
+   }
+   compareAll("at the end");
+   // The other layer holding objects of one type only, then none.
+   for(size_t i = live.size(); i-- > 0;)
+      if(live[i]->getObjectTypeNumber() != 2)
+         model.remove(live[i]);
+   model.add(db, 4, randomExtent());
+   model.add(db, 4, randomExtent());
+   compareAll("walls and fours");
+   model.remove(live.back());
+   live.back()->setObjectTypeNumber(2);
+   compareAll("walls only again");
+   // Both states of the type that comes and goes were queried, and entries crossed layers.
+   EXPECT_GT(withFour, 100);
+   EXPECT_GT(withoutFour, 100);
+   EXPECT_GT(crossed, 100);
+}
+
+// A bucket too big for its entries' links (more than 65535 entries) is walked whole, and gets its
+// links again when it shrinks below that: queries of one layer give what a plain walk gives
+// before, while and after.
+TEST(GridDatabase, ABucketTooBigForItsLinksIsWalkedWhole)
+{
+   BucketModel model([](const Rect &) { return std::vector<BucketKey>{{0, 0}}; });  // all in cell (0, 0)
+   GridDatabase db;  // emptied at once before the objects go (one by one would take long)
+   std::vector<TestObject *> &live = model.live;
+   auto compare = [&](const char *when) {
+      SCOPED_TRACE(when);
+      const Rect q(98.5f, 98.5f, 103, 103);  // a few of them (the walk still passes them all)
+      for(TestFunc test : {isTypeTwo, isTypeOneOrTwo})
+         EXPECT_EQ(model.query(db, q, 0, 0, test).first, model.query(db, q, 0, 0, test).second);
+      for(S32 kind = 1; kind <= 2; kind++) {
+         auto [found, expected] = model.query(db, q, kind, 2);
+         EXPECT_EQ(found, expected) << "kind " << kind;
+      }
+   };
+   const S32 limit = 0xFFFF;
+   for(S32 i = 0; i < limit - 2; i++) {
+      const F32 x = F32(i % 250), y = F32(i / 250 % 250);
+      model.add(db, i % 7 == 0 ? 2 : 1, Rect(x, y, x + 1, y + 1));
+   }
+   compare("just below the size");
+   for(S32 i = 0; i < 6; i++)
+      model.add(db, i % 2 ? 2 : 1, Rect(100.5f, 100.5f, 101, 101));
+   compare("above it");
+   live[size_t(250 * 100 + 100)]->setObjectTypeNumber(2);  // changes layer in the big bucket
+   compare("above it, after a change of layer");
+   for(S32 i = 0; i < 6; i++)
+      model.remove(live.back());  // the newest: the bucket shrinks below the size
+   compare("below it again");
+   live[size_t(250 * 101 + 101)]->setObjectTypeNumber(1);
+   model.remove(live[size_t(250 * 100 + 101)]);
+   compare("below it, after changes");
 }
