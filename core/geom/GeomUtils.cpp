@@ -272,9 +272,9 @@ bool sweptCircleHitsPolygon(const Point *points, S32 count, const Point &d, cons
 // the polygon's points and edges around the centre, of the motion and the radius, where f and g
 // are the largest coordinate differences of the points from the centre and of d; U bounds every
 // coordinate). The reject asks one axis n at a time whether the motion's projection, widened by
-// (r + m) |n|, misses the polygon's (all taken from the centre); its own rounding is under
-// 12 e L |n|, so when it answers yes the true distance from every point of the motion to the
-// polygon exceeds r + m' with m' = m - 12 e L. From there, each part of the full tests finds
+// (r + m) |n|, misses the polygon's; its own rounding is under 12 e U |n| + 4 e (r + m) |n|, so
+// when it answers yes the true distance from every point of the motion to the polygon exceeds
+// r + m' with m' = m - 12 e U - 4 e (r + m). From there, each part of the full tests finds
 // nothing:
 // - polygonContainsPoint: an edge whose span holds the centre's y meets that line at a point
 //   more than m' from the centre, and the computed crossing is within 12 e U of it: every
@@ -291,45 +291,95 @@ bool sweptCircleHitsPolygon(const Point *points, S32 count, const Point &d, cons
 // Edges shorter than 2^-43 (points nearer than 2^-20 to an axis) and coordinates beyond 2^17
 // would bring underflow or larger roundings in: the reject is not taken for them, nor for a
 // radius under 1, nor for NaN or infinities (every bound check fails for them).
+// Most circles that reach this far are near the piece: the first pass asks only whether an axis
+// separates with the least margin (r + 1/4), which is all a near circle costs; the full margin
+// and the bounds are worked out only when one does.
 bool sweptCircleClearsPolygon(const Point *points, S32 count, const Point &d, const Point &centre, F32 radius)
 {
-   constexpr S32 MaxPoints = 8;  // wall pieces have four; larger shapes go to the full tests
    const F32 big = 131072, tiny = 1.0f / 1048576;
-   if(count < 3 || count > MaxPoints || !(radius >= 1 && radius <= 4096) || !(fabsf(centre.x) <= big) ||
+   // Wall pieces have four points; shapes of more than eight go to the full tests.
+   if(count < 3 || count > 8 || !(radius >= 1 && radius <= 4096) || !(fabsf(centre.x) <= big) ||
       !(fabsf(centre.y) <= big) || !(fabsf(d.x) <= 4096) || !(fabsf(d.y) <= 4096))
       return false;
-   F32 qx[MaxPoints], qy[MaxPoints];  // the points from the centre
+   // A piece on the lattice: its extent in the database, a unit wider than the piece and a
+   // little longer, has already passed over every circle whose box misses it, which leaves this
+   // reject too little to do for its cost.
+   if((points[0].x == points[1].x || points[0].y == points[1].y) &&
+      (points[1].x == points[2].x || points[1].y == points[2].y))
+      return false;
+
+   // How far the motion's projection on an axis n, from c.n to (c + d).n, stays off the
+   // polygon's, in units of |n|: first on the x and y axes (the polygon's box, read exactly),
+   // then, unless the box separates them, on the normals of the first two edges (those that are
+   // not box axes themselves).
+   const F32 least = radius + 0.25f;
+   F32 apart[3] = {0, 0, 0};
+   {
+      F32 lowX, lowY, highX, highY;
+      if(count == 4) {
+         lowX = std::min(std::min(points[0].x, points[1].x), std::min(points[2].x, points[3].x));
+         lowY = std::min(std::min(points[0].y, points[1].y), std::min(points[2].y, points[3].y));
+         highX = std::max(std::max(points[0].x, points[1].x), std::max(points[2].x, points[3].x));
+         highY = std::max(std::max(points[0].y, points[1].y), std::max(points[2].y, points[3].y));
+      }
+      else {
+         lowX = highX = points[0].x;
+         lowY = highY = points[0].y;
+         for(S32 i = 1; i < count; i++) {
+            lowX = std::min(lowX, points[i].x);
+            lowY = std::min(lowY, points[i].y);
+            highX = std::max(highX, points[i].x);
+            highY = std::max(highY, points[i].y);
+         }
+      }
+      const F32 endX = centre.x + d.x, endY = centre.y + d.y;
+      const F32 gap = std::max(std::max(lowX - std::max(centre.x, endX), std::min(centre.x, endX) - highX),
+                               std::max(lowY - std::max(centre.y, endY), std::min(centre.y, endY) - highY));
+      apart[2] = gap > least ? gap : 0;
+   }
+   bool any = apart[2] > 0;
+   for(S32 k = 0; k < 2 && !any; k++) {
+      const F32 nx = points[k + 1].y - points[k].y, ny = points[k].x - points[k + 1].x;
+      if(nx == 0 || ny == 0)
+         continue;  // a box axis: asked above
+      F32 low, high;
+      if(count == 4) {  // a wall piece: straight through
+         const F32 p0 = points[0].x * nx + points[0].y * ny, p1 = points[1].x * nx + points[1].y * ny;
+         const F32 p2 = points[2].x * nx + points[2].y * ny, p3 = points[3].x * nx + points[3].y * ny;
+         low = std::min(std::min(p0, p1), std::min(p2, p3));
+         high = std::max(std::max(p0, p1), std::max(p2, p3));
+      }
+      else {
+         low = high = points[0].x * nx + points[0].y * ny;
+         for(S32 i = 1; i < count; i++) {
+            const F32 p = points[i].x * nx + points[i].y * ny;
+            low = std::min(low, p);
+            high = std::max(high, p);
+         }
+      }
+      const F32 from = centre.x * nx + centre.y * ny, to = from + (d.x * nx + d.y * ny);
+      const F32 length = std::sqrt(nx * nx + ny * ny);
+      const F32 gap = std::max(low - std::max(from, to), std::min(from, to) - high);
+      apart[k] = gap > least * length ? gap / length : 0;
+      any |= apart[k] > 0;
+   }
+   if(!any)
+      return false;
+
    F32 far = 0;
    bool inBounds = true;
    for(S32 i = 0; i < count; i++) {
       const F32 x = points[i].x, y = points[i].y, ax = fabsf(x), ay = fabsf(y);
       inBounds &= ax <= big && ay <= big && (ax >= tiny || x == 0) && (ay >= tiny || y == 0);
-      qx[i] = x - centre.x;
-      qy[i] = y - centre.y;
-      far = std::max(far, std::max(fabsf(qx[i]), fabsf(qy[i])));
+      far = std::max(far, std::max(fabsf(x - centre.x), fabsf(y - centre.y)));
    }
    const F32 reach = 2 * (far + std::max(fabsf(d.x), fabsf(d.y))) + radius;
    if(!inBounds || !(reach <= 8192))
       return false;
-   const F32 coord = std::max(fabsf(centre.x), fabsf(centre.y)) + far;
+   const F32 coord = std::max(fabsf(centre.x), fabsf(centre.y)) + reach;
    const F32 clear = radius + 0.25f + reach * reach / radius * (1.0f / 65536) + coord * (1.0f / 131072);
-
-   // Separated along n, the normal of an edge: the motion's projection lies from min(0, d.n)
-   // to max(0, d.n).
-   for(S32 edge = 0; edge < 2; edge++) {
-      const F32 nx = qy[edge + 1] - qy[edge], ny = qx[edge] - qx[edge + 1];
-      F32 low = qx[0] * nx + qy[0] * ny, high = low;
-      for(S32 i = 1; i < count; i++) {
-         const F32 p = qx[i] * nx + qy[i] * ny;
-         low = p < low ? p : low;
-         high = p > high ? p : high;
-      }
-      const F32 along = d.x * nx + d.y * ny;
-      const F32 gap = clear * std::sqrt(nx * nx + ny * ny);
-      if(low - (along > 0 ? along : 0) > gap || (along < 0 ? along : 0) - high > gap)
-         return true;
-   }
-   return false;
+   const F32 needed = clear * (1 + 1.0f / 4096);
+   return apart[0] > needed || apart[1] > needed || apart[2] > needed;
 }
 
 bool closestPointOnSegment(const Point &a, const Point &b, const Point &p, Point &out)

@@ -306,13 +306,17 @@ TEST(GeomUtils, SweptCircleClearsPolygonCases)
       {"moving onto the diagonal", &diagonal, Point(150, 20), Point(0, 120), 24, false},
       {"touching a face", &box, Point(50, 64), Point(10, 0), 24, false},
       {"a tenth of a unit off a face", &box, Point(50, 64.1f), Point(10, 0), 24, false},
-      {"five units off a face", &box, Point(50, 69), Point(10, 0), 24, true},
+      {"five units off a lattice piece's face (left to the full tests)", &box, Point(50, 69), Point(10, 0), 24, false},
+      {"five units off the diagonal's face, along it", &diagonal, Point(100, 100) + Point(1, -1) * (44 / std::sqrt(2.0f)),
+       Point(5, 5), 24, true},
+      {"a tenth of a unit off the diagonal's face", &diagonal, Point(100, 100) + Point(1, -1) * (39.1f / std::sqrt(2.0f)),
+       Point(5, 5), 24, false},
       {"inside", &box, Point(50, 20), Point(0, 0), 24, false},
-      {"a radius under 1", &box, Point(50, 69), Point(10, 0), 0.5f, false},
-      {"far out in the world", &box, Point(50, 200000), Point(10, 0), 24, false},
-      {"a NaN centre", &box, Point(nan, 69), Point(10, 0), 24, false},
-      {"a NaN motion", &box, Point(50, 69), Point(nan, 0), 24, false},
-      {"an infinite radius", &box, Point(50, 69), Point(10, 0), INFINITY, false},
+      {"a radius under 1", &diagonal, Point(150, 20), Point(5, 0), 0.5f, false},
+      {"far out in the world", &diagonal, Point(150, 200000), Point(5, 0), 24, false},
+      {"a NaN centre", &diagonal, Point(nan, 20), Point(5, 0), 24, false},
+      {"a NaN motion", &diagonal, Point(150, 20), Point(nan, 0), 24, false},
+      {"an infinite radius", &diagonal, Point(150, 20), Point(5, 0), INFINITY, false},
    };
    for(const Case &c : cases) {
       SCOPED_TRACE(c.what);
