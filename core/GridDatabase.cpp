@@ -433,22 +433,23 @@ void GridDatabase::findObjects(TestFunc testFunc, Vector<DatabaseObject *> &fill
 
 U32 GridDatabase::layersOf(TestFunc test) const
 {
-   // Wall pieces only when the test can pass one.
-   return mTypeCounts[BarrierType] && test(BarrierType) ? OtherLayer | WallLayer : OtherLayer;
+   // Wall pieces only when the test can pass one; a database without any is walked plainly.
+   return !mTypeCounts[BarrierType] || test(BarrierType) ? OtherLayer | WallLayer : OtherLayer;
 }
 
 U32 GridDatabase::layersOfType(U8 typeNumber) const
 {
    if(!mTypeCounts[typeNumber])
       return 0;
+   if(!mTypeCounts[BarrierType])
+      return OtherLayer | WallLayer;  // no wall entry to pass over: the plain walk
    return isWallLayerType(typeNumber) ? WallLayer : OtherLayer;
 }
 
 U32 GridDatabase::layersNotOfType(U8 typeNumber) const
 {
-   if(isWallLayerType(typeNumber) || !mTypeCounts[BarrierType])
-      return OtherLayer;
-   return OtherLayer | WallLayer;
+   // Without any wall entry the plain walk, which passes over nothing either.
+   return isWallLayerType(typeNumber) && mTypeCounts[BarrierType] ? OtherLayer : OtherLayer | WallLayer;
 }
 
 template <class Match>

@@ -186,8 +186,9 @@ private:
    void removeEntries(DatabaseObject *object, const Rect &extent);
    /// Calls change on the object's entry in each bucket of the extent's cells.
    template <class Change> void forEachEntry(DatabaseObject *object, const Rect &extent, Change change);
-   /// The layers of the buckets a query must walk: those that can hold an object passing it (a
-   /// test that passes no wall piece walks the other layer alone).
+   /// The layers of the buckets a query walks: those that can hold an object passing it (a test
+   /// that passes no wall piece walks the other layer alone), or both, the plain walk, when the
+   /// database holds no wall piece.
    enum : U32 { OtherLayer = 1, WallLayer = 2 };
    U32 layersOf(TestFunc test) const;
    U32 layersOfType(U8 typeNumber) const;
