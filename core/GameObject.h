@@ -239,6 +239,18 @@ extern constinit thread_local UpdatePriorityScope gUpdatePriorityScope;
    return priority + F32(updateSkips) * 0.2f;
 }
 
+/// The object's collision polygon: a wall's read where the wall keeps it, any other object's
+/// filled into scratch; null when the object has none.
+inline const std::vector<Point> *collisionPolyOf(DatabaseObject *object, std::vector<Point> &scratch)
+{
+   if(object->getObjectTypeNumber() == BarrierType)
+      if(GameObject *wall = object->asGameObject())
+         if(const std::vector<Point> *kept = wall->getKeptCollisionPoly())
+            return kept;
+   scratch.clear();
+   return object->getCollisionPoly(scratch) ? &scratch : nullptr;
+}
+
 /// The fastest anything in the game moves, with room to spare (a speed zone sends a ship at up to
 /// 5000 units a second): speeds read from a peer are held to it.
 constexpr F32 MaxWireSpeed = 20000;

@@ -544,17 +544,8 @@ DatabaseObject *GridDatabase::losQuery(Match match, U32 layers, U32 stateIndex, 
       if(!object->isCollisionEnabled())
          continue;
 
-      // A polygon that comes back empty counts as none: the circle is asked instead. A wall's
-      // polygon is read where the wall keeps it.
-      const std::vector<Point> *points = nullptr;
-      if(object->getObjectTypeNumber() == BarrierType)
-         if(GameObject *wall = object->asGameObject())
-            points = wall->getKeptCollisionPoly();
-      if(!points) {
-         poly.clear();
-         if(object->getCollisionPoly(poly))
-            points = &poly;
-      }
+      // A polygon that comes back empty counts as none: the circle is asked instead.
+      const std::vector<Point> *points = collisionPolyOf(object, poly);
       if(points && !points->empty()) {
          F32 t;
          Point n;

@@ -488,9 +488,7 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
       Point otherCentre;
       F32 otherRadius;
       if(const MoveObject *circle = candidates[i].circle) {
-         // What MoveObject::getCollisionCircle answers, without the call.
-         otherCentre = circle->mMoveState[stateIndex < MoveStateCount ? stateIndex : U32(ActualState)].pos;
-         otherRadius = circle->mRadius;
+         circle->MoveObject::getCollisionCircle(stateIndex, otherCentre, otherRadius);  // no virtual call
       }
       else {
          // A wall's polygon is read where the wall keeps it; other objects append theirs.
@@ -537,11 +535,8 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
             ownPlain = asPlainCollisionCircle();
             ownShapeAsked = true;
          }
-         if(ownPlain) {
-            ownCentre = ownPlain->mMoveState[stateIndex < MoveStateCount ? stateIndex : U32(ActualState)].pos;
-            ownRadius = ownPlain->mRadius;
-            ownCircleKnown = true;
-         }
+         if(ownPlain)
+            ownCircleKnown = ownPlain->MoveObject::getCollisionCircle(stateIndex, ownCentre, ownRadius);
          else
             ownCircleKnown = getCollisionCircle(stateIndex, ownCentre, ownRadius);
          ownCircleRead = true;

@@ -161,18 +161,8 @@ bool RobotNavigator::canSeePoint(Robot *robot, bool wallsOnly, const Point &poin
    else
       database->findObjects(wallsOnly ? &isNavWallType : &isNavObstacleType, found, boundsOf(swept));
    for(DatabaseObject *object : found) {
-      // A wall's polygon is read where the wall keeps it.
-      const std::vector<Point> *points = nullptr;
-      if(object->getObjectTypeNumber() == BarrierType)
-         if(GameObject *wall = object->asGameObject())
-            points = wall->getKeptCollisionPoly();
-      if(!points) {
-         polygon.clear();
-         if(!object->getCollisionPoly(polygon))
-            continue;
-         points = &polygon;
-      }
-      if(!points->empty() && polygonsIntersect(swept, *points))
+      const std::vector<Point> *points = collisionPolyOf(object, polygon);
+      if(points && !points->empty() && polygonsIntersect(swept, *points))
          return false;
    }
    return true;
