@@ -55,28 +55,40 @@ bool LuaItemRegistry::push(lua_State *L, GameObject *object)
 void LuaItemRegistry::pushTable(lua_State *L, const GameObject *const *objects, S32 count)
 {
    lua_createtable(L, count, 0);
-   int table = lua_gettop(L);
+   const int table = lua_gettop(L);
    // A run of objects of one face class keeps that class's cache of values just above the table.
    CachePushFunction cacheAbove = nullptr;
    S32 filled = 0;
-   for(S32 i = 0; i < count; i++) {
-      GameObject *object = const_cast<GameObject *>(objects[i]);
+   S32 i = 0;
+   while(i < count) {
+      GameObject *object = const_cast<GameObject *>(objects[i++]);
       if(!object)
          continue;
-      U8 type = object->getObjectTypeNumber();
-      bool pushed;
-      if(CachedPushFunction cachedPush = gCachedPushFunctions[type]) {
-         if(gCachePushFunctions[type] != cacheAbove) {
-            lua_settop(L, table);
-            cacheAbove = gCachePushFunctions[type];
-            cacheAbove(L);
-         }
-         pushed = cachedPush(L, object, table + 1);
+      const U8 type = object->getObjectTypeNumber();
+      CachedPushFunction cachedPush = gCachedPushFunctions[type];
+      if(!cachedPush) {
+         if(push(L, object))
+            lua_rawseti(L, table, ++filled);
+         continue;
       }
-      else
-         pushed = push(L, object);
-      if(pushed)
-         lua_rawseti(L, table, ++filled);
+      if(gCachePushFunctions[type] != cacheAbove) {
+         lua_settop(L, table);
+         cacheAbove = gCachePushFunctions[type];
+         cacheAbove(L);
+      }
+      // The objects of the same type that follow (a search gives each type's objects together)
+      // take the same function, so it is looked up once for the run.
+      for(;;) {
+         if(cachedPush(L, object, table + 1))
+            lua_rawseti(L, table, ++filled);
+         if(i == count)
+            break;
+         GameObject *next = const_cast<GameObject *>(objects[i]);
+         if(!next || next->getObjectTypeNumber() != type)
+            break;
+         object = next;
+         i++;
+      }
    }
    lua_settop(L, table);
 }

@@ -288,23 +288,33 @@ void RobotNavigator::findItems(Robot *robot, const std::vector<U8> &types, bool 
          zonesLookedUp = true;
       }
       GridDatabase *database = type == BotNavMeshZoneType ? zones : game->getGameObjDatabase();
-      if(!database)
+      // A database that holds nothing of the type finds nothing: no walk.
+      if(!database || !database->hasObjectOfType(type))
          continue;
+      // Every object a search by type finds has that type, so whether it is a ship is asked once.
+      const bool ships = isShipOrRobot(type);
       objects.clear();
-      if(global)
-         database->findObjects(type, objects);
+      if(global) {
+         // The list of all objects in its order, as findObjects(type) walks it, read through the
+         // database's array of their types: only the objects of the type are touched.
+         const S32 count = database->getObjectCount();
+         for(S32 i = 0; i < count; i++)
+            if(database->getObjectTypeByIndex(i) == type)
+               objects.push_back(database->getObjectByIndex(i));
+      }
       else
          database->findObjects(type, objects, box);
+      if(!ships) {
+         for(DatabaseObject *object : objects)
+            if(GameObject *gameObject = object->asGameObject())
+               found.push_back(gameObject);
+         continue;
+      }
       for(DatabaseObject *object : objects) {
          GameObject *gameObject = object->asGameObject();
-         if(!gameObject)
-            continue;
-         if(isShipOrRobot(gameObject->getObjectTypeNumber())) {
-            Ship *ship = gameObject->asShip();
-            if(ship == robot || !ship || !ship->isVisible() || ship->hasExploded())
-               continue;
-         }
-         found.push_back(gameObject);
+         Ship *ship = gameObject ? gameObject->asShip() : nullptr;
+         if(ship && ship != robot && ship->isVisible() && !ship->hasExploded())
+            found.push_back(gameObject);
       }
    }
 }

@@ -163,6 +163,48 @@ TEST_F(ObjectFacesTest, CarriedItemsWithoutAScriptClassAreLeftOut)
    EXPECT_EQ(eval("rawequal(s:getMountedItems()[1]:getShip(), s)"), "true");
 }
 
+// A search's table: the objects that have a script class, in the order given, each as the one
+// value its object has in the interpreter, however runs of one class and other classes, holes and
+// classless objects follow each other in the list.
+TEST_F(ObjectFacesTest, ATableOfObjectsKeepsTheirOrderAndValues)
+{
+   Ship *a = addShip("Ann", 0, Point(0, 0));
+   Ship *b = addShip("Bob", 1, Point(100, 0));
+   Ship *c = addShip("Cid", 0, Point(200, 0));
+   world.game.parseLevelLines("FlagItem 0 2 2\n", world.game.getGameObjDatabase(), false, "t");
+   FlagItem *flag = first<FlagItem>();
+   ASSERT_NE(flag, nullptr);
+   FixtureCarriable *plain = world.game.add(new FixtureCarriable(ResourceItemType));
+   setGlobal("a", a);
+   setGlobal("b", b);
+   setGlobal("c", c);
+   setGlobal("f", flag);
+   struct Case {
+      std::vector<const GameObject *> objects;
+      const char *expected;  // the table's values, by the names of their globals
+   };
+   const Case cases[] = {
+      {{}, ""},
+      {{nullptr, plain}, ""},
+      {{a, b, c}, "abc"},
+      {{a, b, flag, nullptr, c, plain, a, c, b, nullptr}, "abfcacb"},
+      {{flag, a, flag, flag, nullptr, b}, "faffb"},
+      {{plain, c, nullptr, nullptr, a}, "ca"},
+   };
+   for(const Case &test : cases) {
+      int top = lua_gettop(L);
+      LuaItemRegistry::pushTable(L, test.objects.data(), Wexor::S32(test.objects.size()));
+      lua_setglobal(L, "list");
+      EXPECT_EQ(lua_gettop(L), top);
+      EXPECT_EQ(eval("(function() local names = '' for i = 1, #list do "
+                     "for _, pair in ipairs({{'a', a}, {'b', b}, {'c', c}, {'f', f}}) do "
+                     "if rawequal(list[i], pair[2]) then names = names .. pair[1] end end end "
+                     "return names end)()"),
+                test.expected)
+         << test.expected;
+   }
+}
+
 TEST_F(ObjectFacesTest, LevelItemsAnswerAsTheirClasses)
 {
    world.game.parseLevelLines("FlagItem 0 2 2\n"
