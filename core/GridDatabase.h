@@ -75,12 +75,17 @@ public:
    void setObjectTypeNumber(U8 typeNumber);
 
 private:
-   // In this order, so that the two indexes fill what would be padding.
+   /// How many of its buckets (the first ones of its cell range, row by row) keep a hint.
+   static const U32 HintedBuckets = 4;
+
+   // In this order, so that the indexes fill what would be padding.
    U32 mLastQueryId = 0;
-   Rect mExtent;
-   U32 mEntryHint = 0;  // where its entry in its first bucket was last seen
-   GridDatabase *mDatabase = nullptr;
    U32 mListIndex = 0;  // its place in its database's list of all objects
+   Rect mExtent;
+   GridDatabase *mDatabase = nullptr;
+   // Where its entry in each of its first buckets was last seen, or NoHint: an entry only ever
+   // moves down its bucket (removals below it), so it lies at or below its hint.
+   U16 mEntryHints[HintedBuckets] = {};
    U8 mObjectTypeNumber = 0;
 };
 
