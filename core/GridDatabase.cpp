@@ -139,9 +139,11 @@ struct GridBucket {
       const U32 wallTop = topWall();
       const bool plain = wasLinked && (wallTop == Unlinked || wallTop < at);
       const U16 passedOver = items[at].olderOther;
-      U32 later = count - at - 1;
-      std::memmove(keys + at, keys + at + 1, sizeof(GridKey) * later);
-      std::memmove(items + at, items + at + 1, sizeof(GridItem) * later);
+      const U32 later = count - at - 1;
+      if(later) {
+         std::memmove(keys + at, keys + at + 1, sizeof(GridKey) * later);
+         std::memmove(items + at, items + at + 1, sizeof(GridItem) * later);
+      }
       count--;
       gEntryCount--;
       if(plain) {
@@ -198,15 +200,18 @@ inline GridDatabase::CellRange GridDatabase::cellsOf(const Rect &extent)
    return r;
 }
 
-inline bool GridDatabase::sameCells(const Rect &a, const Rect &b)
+inline bool GridDatabase::sameCells(const CellRange &a, const CellRange &b)
 {
-   CellRange ca = cellsOf(a), cb = cellsOf(b);
-   return ca.minX == cb.minX && ca.minY == cb.minY && ca.maxX == cb.maxX && ca.maxY == cb.maxY;
+   return a.minX == b.minX && a.minY == b.minY && a.maxX == b.maxX && a.maxY == b.maxY;
 }
 
 inline GridDatabase::CellRange GridDatabase::cellRange(const Rect &extent)
 {
-   CellRange r = cellsOf(extent);
+   return clipped(cellsOf(extent));
+}
+
+inline GridDatabase::CellRange GridDatabase::clipped(CellRange r)
+{
    if((U32)(r.maxX - r.minX) >= (U32)BucketRowCount)
       r.maxX = r.minX + BucketMask;
    if((U32)(r.maxY - r.minY) >= (U32)BucketRowCount)
@@ -243,12 +248,14 @@ void DatabaseObject::setObjectTypeNumber(U8 typeNumber)
    }
    const bool layerChanges = isWallLayerType(mObjectTypeNumber) != isWallLayerType(typeNumber);
    mObjectTypeNumber = typeNumber;
-   if(mDatabase)
-      mDatabase->forEachEntry(this, mExtent, [typeNumber, layerChanges](GridBucket &bucket, U32 i) {
-         bucket.items[i].type = typeNumber;
-         if(layerChanges)
-            bucket.relink(i + 1);  // the newer entries' links may now stop here or pass over it
-      });
+   if(!mDatabase)
+      return;
+   const GridDatabase::CellRange cells = GridDatabase::cellRange(mExtent);
+   mDatabase->forEachEntry(this, cells, [typeNumber, layerChanges](GridBucket &bucket, U32 i) {
+      bucket.items[i].type = typeNumber;
+      if(layerChanges)
+         bucket.relink(i + 1);  // the newer entries' links may now stop here or pass over it
+   });
 }
 
 DatabaseObject::~DatabaseObject()
@@ -304,14 +311,16 @@ void DatabaseObject::setExtent(const Rect &extent)
 {
    if(mDatabase) {
       mDatabase->noteChange();
-      if(!GridDatabase::sameCells(extent, mExtent)) {
-         mDatabase->removeEntries(this, mExtent);
-         mDatabase->insertEntries(this, extent);
+      const GridDatabase::CellRange now = GridDatabase::cellsOf(mExtent), next = GridDatabase::cellsOf(extent);
+      if(!GridDatabase::sameCells(now, next)) {
+         mDatabase->removeEntries(this, GridDatabase::clipped(now));
+         mDatabase->insertEntries(this, extent, GridDatabase::clipped(next));
       }
       else {
          GridKey key;
          key.set(extent);
-         mDatabase->forEachEntry(this, mExtent, [&key](GridBucket &bucket, U32 i) { bucket.keys[i] = key; });
+         mDatabase->forEachEntry(this, GridDatabase::clipped(now),
+                                 [&key](GridBucket &bucket, U32 i) { bucket.keys[i] = key; });
       }
    }
    mExtent = extent;
@@ -362,9 +371,8 @@ inline U16 hintOf(U32 index)
 }
 }  // namespace
 
-void GridDatabase::insertEntries(DatabaseObject *object, const Rect &extent)
+void GridDatabase::insertEntries(DatabaseObject *object, const Rect &extent, const CellRange &r)
 {
-   CellRange r = cellRange(extent);
    U32 n = 0;  // the bucket's place in the range
    for(S32 x = r.minX; x <= r.maxX; x++)
       for(S32 y = r.minY; y <= r.maxY; y++, n++) {
@@ -374,18 +382,16 @@ void GridDatabase::insertEntries(DatabaseObject *object, const Rect &extent)
       }
 }
 
-void GridDatabase::removeEntries(DatabaseObject *object, const Rect &extent)
+void GridDatabase::removeEntries(DatabaseObject *object, const CellRange &r)
 {
-   CellRange r = cellRange(extent);
    U32 n = 0;
    for(S32 x = r.minX; x <= r.maxX; x++)
       for(S32 y = r.minY; y <= r.maxY; y++, n++)
          bucketAt(x, y).remove(object, n < DatabaseObject::HintedBuckets ? object->mEntryHints[n] : NoHint);
 }
 
-template <class Change> void GridDatabase::forEachEntry(DatabaseObject *object, const Rect &extent, Change change)
+template <class Change> void GridDatabase::forEachEntry(DatabaseObject *object, const CellRange &r, Change change)
 {
-   CellRange r = cellRange(extent);
    U32 n = 0;
    for(S32 x = r.minX; x <= r.maxX; x++)
       for(S32 y = r.minY; y <= r.maxY; y++, n++) {
@@ -408,7 +414,7 @@ void GridDatabase::addToDatabase(DatabaseObject *object, const Rect &extent)
    object->mExtent = extent;
    mTypeCounts[object->mObjectTypeNumber]++;
    noteChange();
-   insertEntries(object, extent);
+   insertEntries(object, extent, cellRange(extent));
    object->mListIndex = U32(mAllObjects.size());
    mAllObjects.push_back(object);
    mAllTypes.push_back(object->mObjectTypeNumber);
@@ -419,7 +425,7 @@ void GridDatabase::removeFromDatabase(DatabaseObject *object, const Rect &)
    if(!object || object->mDatabase != this)
       return;
    object->mDatabase = nullptr;
-   removeEntries(object, object->mExtent);
+   removeEntries(object, cellRange(object->mExtent));
    mTypeCounts[object->mObjectTypeNumber]--;
    mRemovalCount++;
    noteChange();
@@ -511,19 +517,36 @@ void GridDatabase::walkBuckets(const Rect &extents, Vector<DatabaseObject *> &fi
    U32 queryId = ++gQueryId;
    CellRange r = cellRange(extents);
    const __m128 box = _mm_setr_ps(extents.max.x, extents.max.y, -extents.min.x, -extents.min.y);
-   auto visit = [&](const GridBucket &bucket, U32 i) __attribute__((always_inline))
+   // Strict overlap, as Rect::intersects.
+   auto overlaps = [&](const GridBucket &bucket, U32 i) __attribute__((always_inline))
    {
-      // Strict overlap, as Rect::intersects; the object itself is read only for a hit.
-      if(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(bucket.keys[i].v), box)) != 0xF)
-         return;
-      const GridItem &item = bucket.items[i];
-      if(!match(item.type))
-         return;
+      return _mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(bucket.keys[i].v), box)) == 0xF;
+   };
+   // The object itself is read only for an entry that overlaps and passes.
+   auto take = [&](const GridItem &item) __attribute__((always_inline))
+   {
       DatabaseObject *object = item.object;
       if(object->mLastQueryId == queryId)
          return;
       object->mLastQueryId = queryId;
       fillVector.push_back(object);
+   };
+   // Along the links, where the walk reads each item for the next link, a type compared inline
+   // is asked first; a test (a call) is asked only of an entry that overlaps.
+   constexpr bool typeFirst = !std::is_same_v<Match, TestFunc>;
+   auto visit = [&](const GridBucket &bucket, U32 i) __attribute__((always_inline))
+   {
+      if(!overlaps(bucket, i))
+         return;
+      const GridItem &item = bucket.items[i];
+      if(match(item.type))
+         take(item);
+   };
+   auto visitLinked = [&](const GridBucket &bucket, U32 i) __attribute__((always_inline))
+   {
+      const GridItem &item = bucket.items[i];
+      if(typeFirst ? match(item.type) && overlaps(bucket, i) : overlaps(bucket, i) && match(item.type))
+         take(item);
    };
    for(S32 x = r.minX; x <= r.maxX; x++)
       for(S32 y = r.minY; y <= r.maxY; y++) {
@@ -533,16 +556,16 @@ void GridDatabase::walkBuckets(const Rect &extents, Vector<DatabaseObject *> &fi
                visit(bucket, i);
             continue;
          }
-         // One layer's entries, from the newest along their links.
          if(bucket.count == 0)
             continue;
+         // One layer's entries, from the newest along their links.
          constexpr bool walls = Layers == WallLayer;
          const U32 top = bucket.count - 1;
          const GridItem &topItem = bucket.items[top];
          if(walls) {
             U32 i = isWallLayerType(topItem.type) ? top : topItem.olderWall;
             while(i != Unlinked) {
-               visit(bucket, i);
+               visitLinked(bucket, i);
                i = bucket.items[i].olderWall;
             }
          }
@@ -554,7 +577,7 @@ void GridDatabase::walkBuckets(const Rect &extents, Vector<DatabaseObject *> &fi
                i -= topItem.olderOther;
             }
             for(;;) {
-               visit(bucket, i);
+               visitLinked(bucket, i);
                const U32 down = bucket.items[i].olderOther;
                if(!down)
                   break;

@@ -183,14 +183,18 @@ private:
    };
    /// The cells of the extent's corners (cellOf of each coordinate).
    static CellRange cellsOf(const Rect &extent);
-   static bool sameCells(const Rect &a, const Rect &b);
-   /// cellsOf, clipped to one wrap of the table.
+   static bool sameCells(const CellRange &a, const CellRange &b);
+   /// The cells clipped to one wrap of the table.
+   static CellRange clipped(CellRange cells);
+   /// cellsOf, clipped.
    static CellRange cellRange(const Rect &extent);
 
-   void insertEntries(DatabaseObject *object, const Rect &extent);
-   void removeEntries(DatabaseObject *object, const Rect &extent);
-   /// Calls change on the object's entry in each bucket of the extent's cells.
-   template <class Change> void forEachEntry(DatabaseObject *object, const Rect &extent, Change change);
+   /// The object's entries in the buckets of the (clipped) cells; an inserted entry's key is the
+   /// extent.
+   void insertEntries(DatabaseObject *object, const Rect &extent, const CellRange &cells);
+   void removeEntries(DatabaseObject *object, const CellRange &cells);
+   /// Calls change on the object's entry in each bucket of the cells.
+   template <class Change> void forEachEntry(DatabaseObject *object, const CellRange &cells, Change change);
    /// The layers of the buckets a query walks: those that can hold an object passing it (a test
    /// that passes no wall piece walks the other layer alone), or both, the plain walk, when the
    /// database holds no wall piece.
