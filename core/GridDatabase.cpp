@@ -47,11 +47,15 @@ inline bool isWallLayerType(U8 type)
 /// The object and type of an entry; the type is the object's, kept here so that a query reads
 /// only the bucket. setExtent and setObjectTypeNumber keep key and type up to date. Each entry
 /// also names the next older entry of either layer in its bucket, so that a query that can find
-/// only one layer's objects passes over the other's.
+/// only one layer's objects passes over the other's. The link to the other layer is a distance
+/// down the bucket: the moving objects live in that layer, above the level's wall pieces entered
+/// before them, and when one of them leaves, the entries above it move down together, so that
+/// only the one just above it has a link to change. Wall links are plain indexes, which the same
+/// removal leaves as they are, since they point below it.
 struct GridItem {
    DatabaseObject *object;
    U8 type;
-   U16 olderOther;  // the next older entry outside the wall layer, or Unlinked
+   U16 olderOther;  // how far down the next older entry outside the wall layer is, or 0: none
    U16 olderWall;   // the next older wall entry, or Unlinked
 };
 
@@ -59,8 +63,10 @@ static_assert(std::is_trivially_copyable_v<GridKey> && std::is_trivially_copyabl
               "bucket arrays move their entries as bytes");
 static_assert(sizeof(GridItem) == 16, "the links fill what was padding");
 
-/// No older entry of that layer.
+/// No older wall entry.
 constexpr U32 Unlinked = 0xFFFF;
+/// An entry hint that says nothing (the index did not fit): look from the top.
+constexpr U32 NoHint = 0xFFFF;
 /// Buckets with more entries keep no links (their indexes do not fit): queries walk them whole.
 constexpr U32 MaxLinked = 0xFFFF;
 
@@ -73,15 +79,26 @@ struct GridBucket {
    U32 count = 0;
    U32 capacity = 0;
 
-   /// The object's entry, looked for first at `hint` (where it was last seen).
+   /// The object's entry, looked for from `hint` (where it was last seen) down, since entries
+   /// only ever move down; then above it, which finds an entry a wrong hint missed.
    S32 find(const DatabaseObject *object, U32 hint) const
    {
-      if(hint < count && items[hint].object == object)
-         return S32(hint);
-      for(U32 i = count; i-- > 0;)
+      const U32 start = hint < count && hint != NoHint ? hint + 1 : count;
+      for(U32 i = start; i-- > 0;)
+         if(items[i].object == object)
+            return S32(i);
+      for(U32 i = count; i-- > start;)
          if(items[i].object == object)
             return S32(i);
       return -1;
+   }
+   /// The newest wall entry, or Unlinked.
+   U32 topWall() const
+   {
+      if(count == 0 || count > MaxLinked)
+         return Unlinked;
+      const GridItem &top = items[count - 1];
+      return isWallLayerType(top.type) ? count - 1 : top.olderWall;
    }
    /// The new entry's index.
    U32 append(DatabaseObject *object, const Rect &extent, U8 type)
@@ -104,7 +121,7 @@ struct GridBucket {
          capacity = grown;
       }
       keys[count].set(extent);
-      items[count] = GridItem{object, type, U16(Unlinked), U16(Unlinked)};
+      items[count] = GridItem{object, type, 0, U16(Unlinked)};
       gEntryCount++;
       count++;
       relink(count - 1);
@@ -112,30 +129,44 @@ struct GridBucket {
    }
    void remove(const DatabaseObject *object, U32 hint)
    {
-      S32 at = find(object, hint);
-      if(at < 0)
+      S32 found = find(object, hint);
+      if(found < 0)
          return;
-      U32 later = count - U32(at) - 1;
-      std::memmove(keys + at, keys + at + 1, sizeof(GridKey) * later);
-      std::memmove(items + at, items + at + 1, sizeof(GridItem) * later);
+      const U32 at = U32(found);
+      const bool wasLinked = count <= MaxLinked;
+      // No wall entry at or above it: every entry above it is of the other layer and moves down
+      // with its link, but for the first, which passed over it to where it pointed.
+      const U32 wallTop = topWall();
+      const bool plain = wasLinked && (wallTop == Unlinked || wallTop < at);
+      const U16 passedOver = items[at].olderOther;
+      const U32 later = count - at - 1;
+      if(later) {
+         std::memmove(keys + at, keys + at + 1, sizeof(GridKey) * later);
+         std::memmove(items + at, items + at + 1, sizeof(GridItem) * later);
+      }
       count--;
       gEntryCount--;
-      relink(count + 1 > MaxLinked ? 0 : U32(at));  // a bucket that was too big has no links yet
+      if(plain) {
+         if(later)
+            items[at].olderOther = passedOver;
+      }
+      else
+         relink(wasLinked ? at : 0);  // a bucket that was too big has no links yet
    }
    /// Sets the links of the entries from `from` on (those below keep theirs).
    void relink(U32 from)
    {
       if(count > MaxLinked)
          return;
-      U32 other = Unlinked, wall = Unlinked;
+      U32 other = Unlinked, wall = Unlinked;  // indexes here
       if(from > 0) {
          const GridItem &below = items[from - 1];
          const bool isWall = isWallLayerType(below.type);
-         other = isWall ? below.olderOther : from - 1;
+         other = !isWall ? from - 1 : below.olderOther ? from - 1 - below.olderOther : Unlinked;
          wall = isWall ? from - 1 : below.olderWall;
       }
       for(U32 i = from; i < count; i++) {
-         items[i].olderOther = U16(other);
+         items[i].olderOther = U16(other == Unlinked ? 0 : i - other);
          items[i].olderWall = U16(wall);
          if(isWallLayerType(items[i].type))
             wall = i;
@@ -169,15 +200,18 @@ inline GridDatabase::CellRange GridDatabase::cellsOf(const Rect &extent)
    return r;
 }
 
-inline bool GridDatabase::sameCells(const Rect &a, const Rect &b)
+inline bool GridDatabase::sameCells(const CellRange &a, const CellRange &b)
 {
-   CellRange ca = cellsOf(a), cb = cellsOf(b);
-   return ca.minX == cb.minX && ca.minY == cb.minY && ca.maxX == cb.maxX && ca.maxY == cb.maxY;
+   return a.minX == b.minX && a.minY == b.minY && a.maxX == b.maxX && a.maxY == b.maxY;
 }
 
 inline GridDatabase::CellRange GridDatabase::cellRange(const Rect &extent)
 {
-   CellRange r = cellsOf(extent);
+   return clipped(cellsOf(extent));
+}
+
+inline GridDatabase::CellRange GridDatabase::clipped(CellRange r)
+{
    if((U32)(r.maxX - r.minX) >= (U32)BucketRowCount)
       r.maxX = r.minX + BucketMask;
    if((U32)(r.maxY - r.minY) >= (U32)BucketRowCount)
@@ -214,12 +248,14 @@ void DatabaseObject::setObjectTypeNumber(U8 typeNumber)
    }
    const bool layerChanges = isWallLayerType(mObjectTypeNumber) != isWallLayerType(typeNumber);
    mObjectTypeNumber = typeNumber;
-   if(mDatabase)
-      mDatabase->forEachEntry(this, mExtent, [typeNumber, layerChanges](GridBucket &bucket, U32 i) {
-         bucket.items[i].type = typeNumber;
-         if(layerChanges)
-            bucket.relink(i + 1);  // the newer entries' links may now stop here or pass over it
-      });
+   if(!mDatabase)
+      return;
+   const GridDatabase::CellRange cells = GridDatabase::cellRange(mExtent);
+   mDatabase->forEachEntry(this, cells, [typeNumber, layerChanges](GridBucket &bucket, U32 i) {
+      bucket.items[i].type = typeNumber;
+      if(layerChanges)
+         bucket.relink(i + 1);  // the newer entries' links may now stop here or pass over it
+   });
 }
 
 DatabaseObject::~DatabaseObject()
@@ -275,14 +311,16 @@ void DatabaseObject::setExtent(const Rect &extent)
 {
    if(mDatabase) {
       mDatabase->noteChange();
-      if(!GridDatabase::sameCells(extent, mExtent)) {
-         mDatabase->removeEntries(this, mExtent);
-         mDatabase->insertEntries(this, extent);
+      const GridDatabase::CellRange now = GridDatabase::cellsOf(mExtent), next = GridDatabase::cellsOf(extent);
+      if(!GridDatabase::sameCells(now, next)) {
+         mDatabase->removeEntries(this, GridDatabase::clipped(now));
+         mDatabase->insertEntries(this, extent, GridDatabase::clipped(next));
       }
       else {
          GridKey key;
          key.set(extent);
-         mDatabase->forEachEntry(this, mExtent, [&key](GridBucket &bucket, U32 i) { bucket.keys[i] = key; });
+         mDatabase->forEachEntry(this, GridDatabase::clipped(now),
+                                 [&key](GridBucket &bucket, U32 i) { bucket.keys[i] = key; });
       }
    }
    mExtent = extent;
@@ -326,34 +364,44 @@ U32 GridDatabase::getEntryCount()
    return gEntryCount;
 }
 
-void GridDatabase::insertEntries(DatabaseObject *object, const Rect &extent)
+namespace {
+inline U16 hintOf(U32 index)
 {
-   CellRange r = cellRange(extent);
-   object->mEntryHint = bucketAt(r.minX, r.minY).count;  // where its first entry goes
+   return U16(index < NoHint ? index : NoHint);
+}
+}  // namespace
+
+void GridDatabase::insertEntries(DatabaseObject *object, const Rect &extent, const CellRange &r)
+{
+   U32 n = 0;  // the bucket's place in the range
    for(S32 x = r.minX; x <= r.maxX; x++)
-      for(S32 y = r.minY; y <= r.maxY; y++)
-         bucketAt(x, y).append(object, extent, object->mObjectTypeNumber);
+      for(S32 y = r.minY; y <= r.maxY; y++, n++) {
+         const U32 at = bucketAt(x, y).append(object, extent, object->mObjectTypeNumber);
+         if(n < DatabaseObject::HintedBuckets)
+            object->mEntryHints[n] = hintOf(at);
+      }
 }
 
-void GridDatabase::removeEntries(DatabaseObject *object, const Rect &extent)
+void GridDatabase::removeEntries(DatabaseObject *object, const CellRange &r)
 {
-   CellRange r = cellRange(extent);
+   U32 n = 0;
    for(S32 x = r.minX; x <= r.maxX; x++)
-      for(S32 y = r.minY; y <= r.maxY; y++)
-         bucketAt(x, y).remove(object, object->mEntryHint);
+      for(S32 y = r.minY; y <= r.maxY; y++, n++)
+         bucketAt(x, y).remove(object, n < DatabaseObject::HintedBuckets ? object->mEntryHints[n] : NoHint);
 }
 
-template <class Change> void GridDatabase::forEachEntry(DatabaseObject *object, const Rect &extent, Change change)
+template <class Change> void GridDatabase::forEachEntry(DatabaseObject *object, const CellRange &r, Change change)
 {
-   CellRange r = cellRange(extent);
+   U32 n = 0;
    for(S32 x = r.minX; x <= r.maxX; x++)
-      for(S32 y = r.minY; y <= r.maxY; y++) {
+      for(S32 y = r.minY; y <= r.maxY; y++, n++) {
          GridBucket &bucket = bucketAt(x, y);
-         S32 at = bucket.find(object, object->mEntryHint);
+         const bool hinted = n < DatabaseObject::HintedBuckets;
+         S32 at = bucket.find(object, hinted ? object->mEntryHints[n] : NoHint);
          if(at < 0)
             continue;
-         if(x == r.minX && y == r.minY)
-            object->mEntryHint = U32(at);  // earlier removals in the bucket moved it down
+         if(hinted)
+            object->mEntryHints[n] = hintOf(U32(at));  // earlier removals in the bucket moved it down
          change(bucket, U32(at));
       }
 }
@@ -366,7 +414,7 @@ void GridDatabase::addToDatabase(DatabaseObject *object, const Rect &extent)
    object->mExtent = extent;
    mTypeCounts[object->mObjectTypeNumber]++;
    noteChange();
-   insertEntries(object, extent);
+   insertEntries(object, extent, cellRange(extent));
    object->mListIndex = U32(mAllObjects.size());
    mAllObjects.push_back(object);
    mAllTypes.push_back(object->mObjectTypeNumber);
@@ -377,7 +425,7 @@ void GridDatabase::removeFromDatabase(DatabaseObject *object, const Rect &)
    if(!object || object->mDatabase != this)
       return;
    object->mDatabase = nullptr;
-   removeEntries(object, object->mExtent);
+   removeEntries(object, cellRange(object->mExtent));
    mTypeCounts[object->mObjectTypeNumber]--;
    mRemovalCount++;
    noteChange();
@@ -469,19 +517,36 @@ void GridDatabase::walkBuckets(const Rect &extents, Vector<DatabaseObject *> &fi
    U32 queryId = ++gQueryId;
    CellRange r = cellRange(extents);
    const __m128 box = _mm_setr_ps(extents.max.x, extents.max.y, -extents.min.x, -extents.min.y);
-   auto visit = [&](const GridBucket &bucket, U32 i) __attribute__((always_inline))
+   // Strict overlap, as Rect::intersects.
+   auto overlaps = [&](const GridBucket &bucket, U32 i) __attribute__((always_inline))
    {
-      // Strict overlap, as Rect::intersects; the object itself is read only for a hit.
-      if(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(bucket.keys[i].v), box)) != 0xF)
-         return;
-      const GridItem &item = bucket.items[i];
-      if(!match(item.type))
-         return;
+      return _mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(bucket.keys[i].v), box)) == 0xF;
+   };
+   // The object itself is read only for an entry that overlaps and passes.
+   auto take = [&](const GridItem &item) __attribute__((always_inline))
+   {
       DatabaseObject *object = item.object;
       if(object->mLastQueryId == queryId)
          return;
       object->mLastQueryId = queryId;
       fillVector.push_back(object);
+   };
+   // Along the links, where the walk reads each item for the next link, a type compared inline
+   // is asked first; a test (a call) is asked only of an entry that overlaps.
+   constexpr bool typeFirst = !std::is_same_v<Match, TestFunc>;
+   auto visit = [&](const GridBucket &bucket, U32 i) __attribute__((always_inline))
+   {
+      if(!overlaps(bucket, i))
+         return;
+      const GridItem &item = bucket.items[i];
+      if(match(item.type))
+         take(item);
+   };
+   auto visitLinked = [&](const GridBucket &bucket, U32 i) __attribute__((always_inline))
+   {
+      const GridItem &item = bucket.items[i];
+      if(typeFirst ? match(item.type) && overlaps(bucket, i) : overlaps(bucket, i) && match(item.type))
+         take(item);
    };
    for(S32 x = r.minX; x <= r.maxX; x++)
       for(S32 y = r.minY; y <= r.maxY; y++) {
@@ -491,15 +556,33 @@ void GridDatabase::walkBuckets(const Rect &extents, Vector<DatabaseObject *> &fi
                visit(bucket, i);
             continue;
          }
-         // One layer's entries, from the newest along their links.
          if(bucket.count == 0)
             continue;
+         // One layer's entries, from the newest along their links.
          constexpr bool walls = Layers == WallLayer;
-         const GridItem &top = bucket.items[bucket.count - 1];
-         U32 i = isWallLayerType(top.type) == walls ? bucket.count - 1 : walls ? top.olderWall : top.olderOther;
-         while(i != Unlinked) {
-            visit(bucket, i);
-            i = walls ? bucket.items[i].olderWall : bucket.items[i].olderOther;
+         const U32 top = bucket.count - 1;
+         const GridItem &topItem = bucket.items[top];
+         if(walls) {
+            U32 i = isWallLayerType(topItem.type) ? top : topItem.olderWall;
+            while(i != Unlinked) {
+               visitLinked(bucket, i);
+               i = bucket.items[i].olderWall;
+            }
+         }
+         else {
+            U32 i = top;
+            if(isWallLayerType(topItem.type)) {
+               if(!topItem.olderOther)
+                  continue;
+               i -= topItem.olderOther;
+            }
+            for(;;) {
+               visitLinked(bucket, i);
+               const U32 down = bucket.items[i].olderOther;
+               if(!down)
+                  break;
+               i -= down;
+            }
          }
       }
 }

@@ -75,12 +75,17 @@ public:
    void setObjectTypeNumber(U8 typeNumber);
 
 private:
-   // In this order, so that the two indexes fill what would be padding.
+   /// How many of its buckets (the first ones of its cell range, row by row) keep a hint.
+   static const U32 HintedBuckets = 4;
+
+   // In this order, so that the indexes fill what would be padding.
    U32 mLastQueryId = 0;
-   Rect mExtent;
-   U32 mEntryHint = 0;  // where its entry in its first bucket was last seen
-   GridDatabase *mDatabase = nullptr;
    U32 mListIndex = 0;  // its place in its database's list of all objects
+   Rect mExtent;
+   GridDatabase *mDatabase = nullptr;
+   // Where its entry in each of its first buckets was last seen, or NoHint: an entry only ever
+   // moves down its bucket (removals below it), so it lies at or below its hint.
+   U16 mEntryHints[HintedBuckets] = {};
    U8 mObjectTypeNumber = 0;
 };
 
@@ -178,14 +183,18 @@ private:
    };
    /// The cells of the extent's corners (cellOf of each coordinate).
    static CellRange cellsOf(const Rect &extent);
-   static bool sameCells(const Rect &a, const Rect &b);
-   /// cellsOf, clipped to one wrap of the table.
+   static bool sameCells(const CellRange &a, const CellRange &b);
+   /// The cells clipped to one wrap of the table.
+   static CellRange clipped(CellRange cells);
+   /// cellsOf, clipped.
    static CellRange cellRange(const Rect &extent);
 
-   void insertEntries(DatabaseObject *object, const Rect &extent);
-   void removeEntries(DatabaseObject *object, const Rect &extent);
-   /// Calls change on the object's entry in each bucket of the extent's cells.
-   template <class Change> void forEachEntry(DatabaseObject *object, const Rect &extent, Change change);
+   /// The object's entries in the buckets of the (clipped) cells; an inserted entry's key is the
+   /// extent.
+   void insertEntries(DatabaseObject *object, const Rect &extent, const CellRange &cells);
+   void removeEntries(DatabaseObject *object, const CellRange &cells);
+   /// Calls change on the object's entry in each bucket of the cells.
+   template <class Change> void forEachEntry(DatabaseObject *object, const CellRange &cells, Change change);
    /// The layers of the buckets a query walks: those that can hold an object passing it (a test
    /// that passes no wall piece walks the other layer alone), or both, the plain walk, when the
    /// database holds no wall piece.

@@ -999,3 +999,118 @@ TEST(GridDatabase, ABucketTooBigForItsLinksIsWalkedWhole)
    model.remove(live[size_t(250 * 100 + 101)]);
    compare("below it, after changes");
 }
+
+// Dense buckets as a crowd of ships makes them: the level's wall pieces entered first, then many
+// movers above them, some spanning one cell, some several (more than the four buckets whose places
+// an object keeps), which step within their cells, cross into the next cell, leave from the middle
+// of their buckets, come back and change type (to a wall piece and back). After every change each
+// kind of query gives what the plain model of the buckets gives, and the live entries are those
+// of the model. Emptied at once and filled with a few, the buckets give only the new ones.
+TEST(GridDatabase, DenseBucketsOfMoversAboveWallsAgreeWithTheModel)
+{
+   struct Case {
+      const char *name;
+      S32 walls, movers;
+      F32 bigSide;  // the side of the movers that span several cells
+   };
+   const Case cases[] = {
+      {"no walls", 0, 160, 300},
+      {"walls below movers", 60, 160, 300},
+      {"walls below wide movers", 60, 120, 700},  // up to 4 x 4 cells
+      {"few walls, many movers", 5, 400, 520},
+   };
+   auto cellKeys = [](const Rect &r) {
+      std::vector<BucketKey> cells;
+      for(S32 x = GridDatabase::cellOf(r.min.x); x <= GridDatabase::cellOf(r.max.x); x++)
+         for(S32 y = GridDatabase::cellOf(r.min.y); y <= GridDatabase::cellOf(r.max.y); y++)
+            cells.push_back({x, y});
+      return cells;
+   };
+   const TestFunc tests[] = {isTypeTwo, isTypeOneOrTwo, anyType};
+   for(const Case &c : cases) {
+      SCOPED_TRACE(c.name);
+      std::mt19937 rng(U32(c.walls * 1000 + c.movers));
+      auto uni = [&](F32 lo, F32 hi) { return std::uniform_real_distribution<F32>(lo, hi)(rng); };
+      auto pick = [&](S32 n) { return std::uniform_int_distribution<S32>(0, n - 1)(rng); };
+      const F32 side = 1024;  // 4 x 4 cells, most movers in the middle four
+      auto moverExtent = [&] {
+         const F32 size = pick(4) ? uni(5, 50) : uni(50, c.bigSide);
+         const F32 x = uni(200, 560), y = uni(200, 560);
+         return Rect(x, y, std::min(x + size, side - 1), std::min(y + size, side - 1));
+      };
+      GridDatabase db;
+      BucketModel model(cellKeys);
+      std::vector<TestObject *> &live = model.live;
+      const U32 entriesBefore = GridDatabase::getEntryCount();
+      auto modelEntries = [&] {
+         size_t n = 0;
+         for(const auto &[key, list] : model.lists)
+            n += list.size();
+         return U32(n);
+      };
+      for(S32 i = 0; i < c.walls; i++) {
+         const F32 x = uni(0, side - 300), y = uni(0, side - 300);
+         model.add(db, 2, Rect(x, y, x + uni(1, 300), y + uni(1, 300)));
+      }
+      for(S32 i = 0; i < c.movers; i++)
+         model.add(db, U8(pick(2) ? 1 : 3), moverExtent());
+
+      S32 compared = 0, crossed = 0, left = 0;
+      for(S32 step = 0; step < 2500; step++) {
+         const S32 op = pick(24);
+         // Mostly a mover (one entered after the walls), anywhere in its buckets; now and then any.
+         TestObject *o = nullptr;
+         const S32 movers = S32(live.size()) - c.walls;
+         if(movers > 0 && pick(8))
+            o = live[size_t(c.walls + pick(movers))];
+         else if(!live.empty())
+            o = live[size_t(pick(S32(live.size())))];
+         if(!o || op == 0)
+            model.add(db, U8(pick(2) ? 1 : 3), moverExtent());
+         else if(op <= 2) {
+            model.remove(o);
+            left++;
+         }
+         else if(op == 3)
+            o->setObjectTypeNumber(o->getObjectTypeNumber() == 2 ? 1 : U8(pick(3) ? 3 : 2));
+         else if(op <= 15) {
+            const Rect old = o->getExtent();
+            // Mostly a step; now and then one that crosses the nearest cell boundary.
+            Point d(uni(-3, 3), uni(-3, 3));
+            if(pick(3) == 0) {
+               const F32 toEdge = 256 - std::fmod(old.max.x, 256.0f) + 0.5f;
+               d.x = pick(2) ? toEdge : -(std::fmod(old.min.x, 256.0f) + 0.5f);
+            }
+            Rect moved(old.min + d, old.max + d);
+            if(moved.min.x < 0 || moved.min.y < 0 || moved.max.x >= side || moved.max.y >= side)
+               continue;
+            const bool cellsChange = cellKeys(moved) != cellKeys(old);
+            crossed += cellsChange;
+            model.move(o, moved, cellsChange);
+         }
+         else {
+            const Rect q = pick(3) ? moverExtent() : Rect(0, 0, side, side);
+            const S32 kind = pick(3);
+            const U8 type = U8(1 + pick(3));
+            auto [found, expected] = model.query(db, q, kind, type, tests[pick(3)]);
+            ASSERT_EQ(found, expected) << "step " << step << " kind " << kind;
+            compared += expected.size() > 10;
+         }
+         ASSERT_EQ(GridDatabase::getEntryCount() - entriesBefore, modelEntries()) << "step " << step;
+      }
+      EXPECT_GT(compared, 100);
+      EXPECT_GT(crossed, 300);
+      EXPECT_GT(left, 100);
+
+      // Emptied at once, then a few again where many were: only those are found.
+      db.removeEverythingFromDatabase();
+      model.lists.clear();
+      live.clear();
+      for(S32 i = 0; i < 3; i++)
+         model.add(db, 1, Rect(300 + F32(i), 300, 310 + F32(i), 310));
+      for(TestFunc test : tests) {
+         auto [found, expected] = model.query(db, Rect(0, 0, side, side), 0, 0, test);
+         EXPECT_EQ(found, expected);
+      }
+   }
+}
