@@ -605,6 +605,93 @@ void GridDatabase::findObjectsNotOfType(U8 typeNumber, Vector<DatabaseObject *> 
       extents, fillVector, [typeNumber](U8 t) { return t != typeNumber; }, layersNotOfType(typeNumber));
 }
 
+namespace {
+
+/// The hits among four entries' comparisons with a box (each four lanes of all ones or zeros), as
+/// four lanes: all ones for an entry whose every comparison held. Packing keeps each lane's sign,
+/// so that each 32-bit lane of the packed vector holds one entry's four lanes as bytes.
+[[gnu::always_inline]] inline __m128i entryHits(__m128 c0, __m128 c1, __m128 c2, __m128 c3)
+{
+   const __m128i packed = _mm_packs_epi16(_mm_packs_epi32(_mm_castps_si128(c0), _mm_castps_si128(c1)),
+                                          _mm_packs_epi32(_mm_castps_si128(c2), _mm_castps_si128(c3)));
+   return _mm_cmpeq_epi32(packed, _mm_set1_epi32(-1));
+}
+
+/// Calls visit(key) for every entry of the bucket whose key strictly overlaps the box (as
+/// walkBuckets tests it), newest first: the entries above a multiple of four one by one, then
+/// four, then eight at a time, their comparisons folded into one mask, so that a bucket crowded
+/// with objects away from a short ray costs about a third as much to pass over.
+template <class Visit>
+[[gnu::always_inline]] inline void forEachOverlappingEntry(const GridBucket &bucket, __m128 box, Visit visit)
+{
+   const GridKey *const keys = bucket.keys;
+   const GridKey *key = keys + bucket.count;
+   const GridKey *const whole = keys + (bucket.count & ~3u);
+   auto test = [box](const GridKey *k) __attribute__((always_inline))
+   {
+      return _mm_cmplt_ps(_mm_loadu_ps(k->v), box);
+   };
+   while(key != whole) {
+      key--;
+      if(_mm_movemask_ps(test(key)) == 0xF)
+         visit(key);
+   }
+   // Bit k of the mask is key[k]: the newest first.
+   auto visitMask = [&visit](const GridKey *base, U32 hits) __attribute__((always_inline))
+   {
+      while(hits) {
+         const U32 k = 31 - U32(__builtin_clz(hits));
+         hits &= ~(1u << k);
+         visit(base + k);
+      }
+   };
+   if(bucket.count & 4) {
+      key -= 4;
+      const U32 hits =
+         U32(_mm_movemask_ps(_mm_castsi128_ps(entryHits(test(key), test(key + 1), test(key + 2), test(key + 3)))));
+      if(hits)
+         visitMask(key, hits);
+   }
+   while(key != keys) {
+      key -= 8;
+      const __m128i low = entryHits(test(key), test(key + 1), test(key + 2), test(key + 3));
+      const __m128i high = entryHits(test(key + 4), test(key + 5), test(key + 6), test(key + 7));
+      if(_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(low, high))) == 0)
+         continue;
+      visitMask(key, U32(_mm_movemask_ps(_mm_castsi128_ps(low))) | U32(_mm_movemask_ps(_mm_castsi128_ps(high))) << 4);
+   }
+}
+
+}  // namespace
+
+template <class Match>
+void GridDatabase::losCandidates(const Rect &extents, Vector<DatabaseObject *> &fillVector, Match match, U32 layers)
+{
+   // A single layer is walked along its links, as any query walks it.
+   if(layers != (OtherLayer | WallLayer)) {
+      bucketQuery(extents, fillVector, match, layers);
+      return;
+   }
+   U32 queryId = ++gQueryId;
+   CellRange r = cellRange(extents);
+   const __m128 box = _mm_setr_ps(extents.max.x, extents.max.y, -extents.min.x, -extents.min.y);
+   for(S32 x = r.minX; x <= r.maxX; x++)
+      for(S32 y = r.minY; y <= r.maxY; y++) {
+         const GridBucket &bucket = bucketAt(x, y);
+         forEachOverlappingEntry(
+            bucket, box, [&](const GridKey *key) __attribute__((always_inline)) {
+               const GridItem &item = bucket.items[key - bucket.keys];
+               if(!match(item.type))
+                  return;
+               DatabaseObject *object = item.object;
+               if(object->mLastQueryId == queryId)
+                  return;
+               object->mLastQueryId = queryId;
+               fillVector.push_back(object);
+            });
+      }
+}
+
 template <class Match>
 DatabaseObject *GridDatabase::losQuery(Match match, U32 layers, U32 stateIndex, bool polygonFormat,
                                        const Point &rayStart, const Point &rayEnd, F32 &collisionTime,
@@ -615,7 +702,7 @@ DatabaseObject *GridDatabase::losQuery(Match match, U32 layers, U32 stateIndex, 
    static std::vector<Point> poly;
 
    candidates.clear();
-   bucketQuery(Rect(rayStart, rayEnd), candidates, match, layers);
+   losCandidates(Rect(rayStart, rayEnd), candidates, match, layers);
 
    collisionTime = 100.0f;
    DatabaseObject *result = nullptr;

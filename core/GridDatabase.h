@@ -207,6 +207,10 @@ private:
    void bucketQuery(const Rect &extents, Wexor::Vector<DatabaseObject *> &fillVector, Match match, U32 layers);
    template <U32 Layers, class Match>
    void walkBuckets(const Rect &extents, Wexor::Vector<DatabaseObject *> &fillVector, Match match);
+   /// What bucketQuery finds for the box, in the same order; a walk of both layers tests the
+   /// entries eight at a time.
+   template <class Match>
+   void losCandidates(const Rect &extents, Wexor::Vector<DatabaseObject *> &fillVector, Match match, U32 layers);
    template <class Match>
    DatabaseObject *losQuery(Match match, U32 layers, U32 stateIndex, bool polygonFormat, const Point &rayStart,
                             const Point &rayEnd, F32 &collisionTime, Point &surfaceNormal);

@@ -57,12 +57,14 @@ void Projectile::idle(IdleCallPath path)
          const Point endPos = startPos + mVelocity * (timeLeft * 0.001f);
 
          // What the bullet passes through in this sweep: a fresh bullet's own shooter, and every
-         // object that refuses the collision (mines, which trigger instead).
+         // object that refuses the collision (mines, which trigger instead). The shooter is kept
+         // apart: most sweeps skip it alone, and then the list stays empty and costs nothing.
+         SafePtr<GameObject> skippedShooter;
          std::vector<SafePtr<GameObject>> skipped;
          GameObject *shooter = mShooter;
          if(shooter && age < ShooterImmunityTime && !mHasBounced) {
             shooter->disableCollision();
-            skipped.emplace_back(shooter);
+            skippedShooter = shooter;
          }
 
          F32 collisionTime = 0;
@@ -76,6 +78,8 @@ void Projectile::idle(IdleCallPath path)
             hit->disableCollision();
             skipped.emplace_back(hit);
          }
+         if(GameObject *alive = skippedShooter.getPointer())
+            alive->enableCollision();
          for(SafePtr<GameObject> &object : skipped)
             if(GameObject *alive = object.getPointer())
                alive->enableCollision();

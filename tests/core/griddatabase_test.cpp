@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1112,5 +1113,217 @@ TEST(GridDatabase, DenseBucketsOfMoversAboveWallsAgreeWithTheModel)
          auto [found, expected] = model.query(db, Rect(0, 0, side, side), 0, 0, test);
          EXPECT_EQ(found, expected);
       }
+   }
+}
+
+namespace {
+
+U32 bitsOf(F32 v)
+{
+   U32 bits;
+   std::memcpy(&bits, &v, sizeof bits);
+   return bits;
+}
+
+// The line of sight done plainly: the area query's objects for the ray's box, in the order it
+// gives them, each tested in turn, the first of the earliest hits kept.
+DatabaseObject *plainLineOfSight(const Vector<DatabaseObject *> &candidates, bool polygonFormat, const Point &a,
+                                 const Point &b, F32 &time, Point &normal)
+{
+   time = 100;
+   DatabaseObject *best = nullptr;
+   Point bestNormal;
+   const Point d = b - a;
+   for(DatabaseObject *object : candidates) {
+      if(!object->isCollisionEnabled())
+         continue;
+      std::vector<Point> poly;
+      Point centre;
+      F32 radius, t;
+      Point n;
+      if(object->getCollisionPoly(poly) && !poly.empty()) {
+         if(!segmentIntersectsPolygon(poly, a, b, polygonFormat, t, n))
+            continue;
+      }
+      else if(object->getCollisionCircle(0, centre, radius)) {
+         const Point off = a - centre;
+         if(off.len() <= radius)
+            t = 0;
+         else if(!findLowestRootInInterval(d.dot(d), 2 * off.dot(d), off.dot(off) - radius * radius, 1, t))
+            continue;
+         n = a + d * t - centre;
+      }
+      else
+         continue;
+      if(t < time) {
+         time = t;
+         best = object;
+         bestNormal = n;
+      }
+   }
+   if(best) {
+      bestNormal.normalize();
+      normal = bestNormal;
+   }
+   return best;
+}
+
+bool isTypeOneOrThree(U8 t)
+{
+   return t == 1 || t == 3;
+}
+
+}  // namespace
+
+// Crowds of objects in a few cells (most of them points no ray can hit, as bullets are), boxes
+// and outlines spanning several cells, shared circles and edges (ties), with rays along edges,
+// of no length and at coordinates far beyond the grid's wrap: the line of sight gives exactly
+// what testing the area query's objects in its order gives, bit for bit, and its hit is the
+// earliest of every object whose extent the ray's box overlaps.
+TEST(GridDatabase, LineOfSightAgreesWithAPlainScanOfTheAreaQuery)
+{
+   struct Scene {
+      const char *name;
+      F32 origin;  // where the crowd lies
+      F32 spread;  // how far it reaches
+   } scenes[] = {
+      {"near the origin", 0, 700}, {"across the wrap", 32768 - 300, 700},   {"below zero", -5000, 600},
+      {"far out", 3e6f, 1500},     {"beyond the 32-bit cells", 3e9f, 8000},
+   };
+   for(const Scene &scene : scenes) {
+      SCOPED_TRACE(scene.name);
+      std::mt19937 rng(4511);
+      auto uni = [&](F32 lo, F32 hi) { return std::uniform_real_distribution<F32>(lo, hi)(rng); };
+      auto pick = [&](S32 n) { return std::uniform_int_distribution<S32>(0, n - 1)(rng); };
+      // Coordinates on a coarse lattice now and then, so that edges, centres and rays coincide.
+      auto coord = [&](F32 lo, F32 hi) {
+         F32 v = uni(lo, hi);
+         return pick(3) == 0 ? scene.origin + std::round((v - scene.origin) / 16) * 16 : v;
+      };
+      const F32 lo = scene.origin - scene.spread, hi = scene.origin + scene.spread;
+
+      GridDatabase db;
+      std::vector<std::unique_ptr<TestObject>> pool;
+      std::vector<TestObject *> live;
+      auto add = [&]() {
+         const S32 kind = pick(10);
+         const U8 type = U8(1 + pick(3));
+         Point p(coord(lo, hi), coord(lo, hi));
+         std::unique_ptr<TestObject> o;
+         Rect extent;
+         if(kind < 5) {  // a point with no shape
+            o = std::make_unique<TestObject>(type, TestObject::None);
+            extent = Rect(p, p);
+         }
+         else if(kind < 8) {  // a circle, some sharing a centre and radius with the last one
+            o = std::make_unique<TestObject>(type, TestObject::Circle);
+            if(pick(3) == 0 && !live.empty() && live.back()->shape == TestObject::Circle) {
+               o->centre = live.back()->centre;
+               o->radius = live.back()->radius;
+            }
+            else {
+               o->centre = p;
+               o->radius = pick(2) ? 24 : uni(1, 300);
+            }
+            extent = Rect(o->centre - Point(o->radius, o->radius), o->centre + Point(o->radius, o->radius));
+         }
+         else {  // a box, or a triangle, over one cell or several
+            o = std::make_unique<TestObject>(type, TestObject::Box);
+            const F32 w = pick(2) ? 16 * F32(1 + pick(4)) : uni(0, 900), h = pick(2) ? 16 : uni(0, 900);
+            extent = Rect(p, p + Point(w, h));
+            if(pick(2))
+               o->outline = {p, p + Point(w, 0), p + Point(w / 2, h)};
+         }
+         o->collides = pick(12) != 0;
+         o->addToDatabase(&db, extent);
+         live.push_back(o.get());
+         pool.push_back(std::move(o));
+      };
+      for(int i = 0; i < 600; i++)
+         add();
+
+      S32 hits = 0, ties = 0;
+      for(int step = 0; step < 4000; step++) {
+         if(step % 8 == 0 && !live.empty()) {  // moves and removals reorder the buckets
+            const S32 at = pick(S32(live.size()));
+            TestObject *o = live[at];
+            if(pick(3) == 0) {
+               o->removeFromDatabase();
+               live.erase(live.begin() + at);
+               add();
+            }
+            else {
+               const Point by(uni(-300, 300), uni(-300, 300));
+               o->centre += by;
+               o->outline.clear();
+               o->setExtent(Rect(o->getExtent().min + by, o->getExtent().max + by));
+            }
+         }
+
+         Point a(coord(lo, hi), coord(lo, hi)), b;
+         switch(pick(6)) {
+            case 0:
+               b = a;  // no length
+               break;
+            case 1:
+               b = Point(coord(lo, hi), a.y);  // level: along the lattice's edges now and then
+               break;
+            case 2: b = Point(a.x, coord(lo, hi)); break;
+            case 3:
+               b = a + Point(uni(-20, 20), uni(-20, 20));  // a bullet's step
+               break;
+            default: b = Point(coord(lo, hi), coord(lo, hi)); break;
+         }
+         const bool polygonFormat = pick(4) != 0;
+         const S32 query = pick(3);  // every type, two types by a test, one type
+         const U8 type = U8(1 + pick(3));
+
+         F32 t = -1;
+         Point n(7, 7);
+         Vector<DatabaseObject *> candidates;
+         DatabaseObject *hit;
+         if(query == 0) {
+            hit = db.findObjectLOS(anyType, 0, polygonFormat, a, b, t, n);
+            db.findObjects(anyType, candidates, Rect(a, b));
+         }
+         else if(query == 1) {
+            hit = db.findObjectLOS(isTypeOneOrThree, 0, polygonFormat, a, b, t, n);
+            db.findObjects(isTypeOneOrThree, candidates, Rect(a, b));
+         }
+         else {
+            hit = db.findObjectLOS(type, 0, polygonFormat, a, b, t, n);
+            db.findObjects(type, candidates, Rect(a, b));
+         }
+         F32 plainT = -1;
+         Point plainN(7, 7);
+         DatabaseObject *plainHit = plainLineOfSight(candidates, polygonFormat, a, b, plainT, plainN);
+         ASSERT_EQ(hit, plainHit) << "step " << step;
+         ASSERT_EQ(bitsOf(t), bitsOf(plainT)) << "step " << step;
+         ASSERT_EQ(bitsOf(n.x), bitsOf(plainN.x)) << "step " << step;
+         ASSERT_EQ(bitsOf(n.y), bitsOf(plainN.y)) << "step " << step;
+
+         // Every stored object whose extent the ray's box overlaps, each alone: none earlier.
+         S32 atBest = 0;
+         for(TestObject *o : live) {
+            const bool passes = query == 0 ? true
+               : query == 1                ? isTypeOneOrThree(o->getObjectTypeNumber())
+                                           : o->getObjectTypeNumber() == type;
+            if(!passes || !Rect(a, b).intersects(o->getExtent()))
+               continue;
+            Vector<DatabaseObject *> alone;
+            alone.push_back(o);
+            F32 ot;
+            Point on;
+            if(plainLineOfSight(alone, polygonFormat, a, b, ot, on)) {
+               ASSERT_GE(ot, t) << "step " << step;
+               atBest += ot == t;
+            }
+         }
+         hits += hit != nullptr;
+         ties += atBest > 1;
+      }
+      // The scenes really meet objects, and objects at the same time.
+      EXPECT_GT(hits, 400);
+      EXPECT_GT(ties, 10);
    }
 }
