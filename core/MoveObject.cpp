@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <memory>
 #include <optional>
 
@@ -270,12 +271,23 @@ struct CollisionCandidate {
 /// its corners, clipped to one wrap of the table.
 struct WalkCells {
    S32 minX, minY, maxX, maxY;
+   WalkCells() = default;
    explicit WalkCells(const Rect &box)
-      : minX(GridDatabase::cellOf(box.min.x)),
-        minY(GridDatabase::cellOf(box.min.y)),
-        maxX(GridDatabase::cellOf(box.max.x)),
-        maxY(GridDatabase::cellOf(box.max.y))
    {
+      // GridDatabase::cellOf of each coordinate: all four truncated at once, and the plain form
+      // when one is out of the 32-bit range (or NaN), which the truncation marks.
+      const __m128i truncated = _mm_cvttps_epi32(_mm_setr_ps(box.min.x, box.min.y, box.max.x, box.max.y));
+      if(_mm_movemask_epi8(_mm_cmpeq_epi32(truncated, _mm_set1_epi32(S32(0x80000000u)))) == 0) {
+         static_assert(sizeof(WalkCells) == 16, "four cells in a row");
+         _mm_storeu_si128(reinterpret_cast<__m128i *>(this),
+                          _mm_srai_epi32(truncated, GridDatabase::BucketWidthBitShift));
+      }
+      else {
+         minX = GridDatabase::cellOf(box.min.x);
+         minY = GridDatabase::cellOf(box.min.y);
+         maxX = GridDatabase::cellOf(box.max.x);
+         maxY = GridDatabase::cellOf(box.max.y);
+      }
       if(U32(maxX - minX) >= U32(GridDatabase::BucketRowCount))
          maxX = minX + GridDatabase::BucketMask;
       if(U32(maxY - minY) >= U32(GridDatabase::BucketRowCount))
@@ -333,7 +345,8 @@ struct MoveObject::SearchMemo {
    const GridDatabase *database = nullptr;
    U32 changeStamp = 0;
    TestFunc test = nullptr;
-   Rect box;  // the box walked
+   Rect box;         // the box walked
+   WalkCells cells;  // and its cells
    std::vector<CollisionCandidate> candidates;
    bool inUse = false;  // a move of the object is under way with it
 
@@ -346,7 +359,7 @@ struct MoveObject::SearchMemo {
    {
       return database == db && database && changeStamp == db->getChangeStamp() && test == t &&
          box.min.x <= b.min.x && box.min.y <= b.min.y && box.max.x >= b.max.x && box.max.y >= b.max.y &&
-         WalkCells(box) == WalkCells(b);
+         cells == WalkCells(b);
    }
 };
 
@@ -596,6 +609,7 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
          memo->changeStamp = database ? database->getChangeStamp() : 0;
          memo->test = test;
          memo->box = walked;
+         memo->cells = WalkCells(walked);
       }
    }
 
