@@ -581,9 +581,9 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
       filtered = !(std::memcmp(&memo->box, &queryRect, sizeof(Rect)) == 0);
    else {
       // A move's later searches look from where the move got to, with the velocity it has then:
-      // the wider box reaches twice the motion further on every side.
+      // the wider box reaches as far again as the motion on every side.
       const Rect walked = memo && database
-         ? widenedWithinCells(queryRect, 2 * std::max(fabsf(delta.x), fabsf(delta.y)) + 2)
+         ? widenedWithinCells(queryRect, std::max(fabsf(delta.x), fabsf(delta.y)) + 1)
          : queryRect;
       filtered = !(std::memcmp(&walked, &queryRect, sizeof(Rect)) == 0);
       Vector<DatabaseObject *> &found = scratch.item.found;
