@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <memory>
+#include <optional>
 
 namespace Orv {
 
@@ -247,34 +249,124 @@ namespace {
 struct CollisionCandidate {
    // Built in place in its list: a record built aside and copied in was stored in parts and read
    // back whole, which the processor cannot forward from its store queue.
-   CollisionCandidate(GameObject *o, const MoveObject *c, bool b) : object(o), circle(c), barrier(b) {}
+   CollisionCandidate(GameObject *o, const MoveObject *c, bool b, const Rect &e)
+      : object(o), circle(c), barrier(b), extent(e)
+   {
+   }
    GameObject *object;
    const MoveObject *circle;  // the object when its shape is MoveObject's circle, read in place
    bool barrier;
+   Rect extent;  // its extent in the database when it was found
+
+   /// Whether a walk of the database over the box would find it: the strict overlap that the
+   /// walk asks of its entry (the same comparisons, so a NaN fails as it does there).
+   bool overlaps(const Rect &box) const
+   {
+      return extent.min.x < box.max.x && extent.min.y < box.max.y && box.min.x < extent.max.x &&
+         box.min.y < extent.max.y;
+   }
 };
+
+/// The cells a walk of the database over the box visits, in the order it takes them: those of
+/// its corners, clipped to one wrap of the table.
+struct WalkCells {
+   S32 minX, minY, maxX, maxY;
+   WalkCells() = default;
+   explicit WalkCells(const Rect &box)
+   {
+      // GridDatabase::cellOf of each coordinate: all four truncated at once, and the plain form
+      // when one is out of the 32-bit range (or NaN), which the truncation marks.
+      const __m128i truncated = _mm_cvttps_epi32(_mm_setr_ps(box.min.x, box.min.y, box.max.x, box.max.y));
+      if(_mm_movemask_epi8(_mm_cmpeq_epi32(truncated, _mm_set1_epi32(S32(0x80000000u)))) == 0) {
+         static_assert(sizeof(WalkCells) == 16, "four cells in a row");
+         _mm_storeu_si128(reinterpret_cast<__m128i *>(this),
+                          _mm_srai_epi32(truncated, GridDatabase::BucketWidthBitShift));
+      }
+      else {
+         minX = GridDatabase::cellOf(box.min.x);
+         minY = GridDatabase::cellOf(box.min.y);
+         maxX = GridDatabase::cellOf(box.max.x);
+         maxY = GridDatabase::cellOf(box.max.y);
+      }
+      if(U32(maxX - minX) >= U32(GridDatabase::BucketRowCount))
+         maxX = minX + GridDatabase::BucketMask;
+      if(U32(maxY - minY) >= U32(GridDatabase::BucketRowCount))
+         maxY = minY + GridDatabase::BucketMask;
+   }
+   bool operator==(const WalkCells &other) const
+   {
+      return minX == other.minX && minY == other.minY && maxX == other.maxX && maxY == other.maxY;
+   }
+};
+
+/// A walk of the database visits the buckets of the box's cells in their order and, within each,
+/// the entries in theirs, and finds an object at its first entry there that passes the test and
+/// overlaps the box (every entry of an object holds the same extent). Over a box that contains
+/// another and has the same cells it visits the same entries in the same order, and finds a
+/// superset: exactly the objects of the smaller box's walk, in the same order, and the others
+/// overlapping it alone. So a search walks a box a little wider than its own, as far as the cells
+/// allow, and the next searches of the object whose boxes lie within it with the same cells take
+/// what it found filtered by their own boxes, while the database is unchanged.
+Rect widenedWithinCells(const Rect &box, F32 margin)
+{
+   const F32 bound = 16777216;  // cell borders (multiples of 256) exact as floats
+   if(!(fabsf(box.min.x) < bound && fabsf(box.min.y) < bound && fabsf(box.max.x) < bound &&
+        fabsf(box.max.y) < bound && margin > 0 && margin < 4096))
+      return box;
+   // The lowest and highest coordinates of a cell (cellOf truncates toward zero first), taken no
+   // further than the margin; a side whose cell would change stays where it is.
+   auto lower = [margin](F32 v) {
+      const S32 cell = GridDatabase::cellOf(v);
+      const F32 first = cell > 0 ? F32(cell) * 256 : F32(cell) * 256 - 0.5f;
+      const F32 w = std::min(v, std::max(v - margin, first));
+      return GridDatabase::cellOf(w) == cell ? w : v;
+   };
+   auto upper = [margin](F32 v) {
+      const S32 cell = GridDatabase::cellOf(v);
+      const F32 last = cell >= 0 ? F32(cell) * 256 + 255.5f : F32(cell) * 256 + 255;
+      const F32 w = std::max(v, std::min(v + margin, last));
+      return GridDatabase::cellOf(w) == cell ? w : v;
+   };
+   Rect wide;
+   wide.min = Point(lower(box.min.x), lower(box.min.y));
+   wide.max = Point(upper(box.max.x), upper(box.max.y));
+   return WalkCells(wide) == WalkCells(box) ? wide : box;
+}
 }  // namespace
 
-/// What the last search of one move asked the database and the candidates it got, in the order
-/// the search takes them. A move searches again after every push and bounce; while the database
-/// is unchanged (its change stamp), the same test over the same box finds the same objects in the
-/// same order, so the search takes them from here instead of walking the buckets again.
+/// What the last walk of the database for one object's collision search found, barriers first
+/// and each part in the order found (the order the search takes them). Its box is a little wider
+/// than the search's own; a later search of the object over the unchanged database (its change
+/// stamp) whose box lies within it with the same cells takes the candidates overlapping that box
+/// from here instead of walking the buckets again (widenedWithinCells says why they are the same
+/// objects in the same order). The object keeps it from move to move; a push moves another object
+/// inside a move, and a move searches again after every push and bounce.
 struct MoveObject::SearchMemo {
    const GridDatabase *database = nullptr;
    U32 changeStamp = 0;
    TestFunc test = nullptr;
-   Rect box;  // compared bit for bit
+   Rect box;         // the box walked
+   WalkCells cells;  // and its cells
    std::vector<CollisionCandidate> candidates;
+   bool inUse = false;  // a move of the object is under way with it
 
-   /// Forgets what it held (a new move's searches start afresh).
+   /// Forgets what it held.
    void reset() { database = nullptr; }
    /// The database the memo was taken from has not changed since.
    bool unchanged() const { return database && changeStamp == database->getChangeStamp(); }
-   bool holds(const GridDatabase *db, TestFunc t, const Rect &b) const
+   /// A walk over the box would find the candidates overlapping it, in their order.
+   bool covers(const GridDatabase *db, TestFunc t, const Rect &b) const
    {
       return database == db && database && changeStamp == db->getChangeStamp() && test == t &&
-         std::memcmp(&box, &b, sizeof(Rect)) == 0;
+         box.min.x <= b.min.x && box.min.y <= b.min.y && box.max.x >= b.max.x && box.max.y >= b.max.y &&
+         cells == WalkCells(b);
    }
 };
+
+MoveObject::SearchMemoSlot::~SearchMemoSlot()
+{
+   delete memo;
+}
 
 namespace {
 bool sameBits(const Point &a, const Point &b)
@@ -319,6 +411,39 @@ void MoveObject::move(F32 seconds, U32 stateIndex, bool displacing, std::vector<
    gDisplacers.resize(base);
 }
 
+namespace {
+/// The memo a move searches with: the object's own, or while another move of the object is
+/// under way with that one (a collision callback moving it again), a spare one of the thread's.
+class MoveMemoUse {
+public:
+   explicit MoveMemoUse(MoveObject::SearchMemo *&own)
+   {
+      if(!own)
+         own = new MoveObject::SearchMemo;
+      if(!own->inUse) {
+         mMemo = own;
+         own->inUse = true;
+      }
+      else {
+         mSpare.emplace();
+         mMemo = &mSpare->item;
+      }
+   }
+   ~MoveMemoUse()
+   {
+      if(!mSpare)
+         mMemo->inUse = false;
+   }
+   MoveMemoUse(const MoveMemoUse &) = delete;
+   MoveMemoUse &operator=(const MoveMemoUse &) = delete;
+   MoveObject::SearchMemo &item() { return *mMemo; }
+
+private:
+   MoveObject::SearchMemo *mMemo = nullptr;
+   std::optional<MoveMemo> mSpare;
+};
+}  // namespace
+
 void MoveObject::moveAmong(F32 seconds, U32 stateIndex, bool displacing, size_t base)
 {
    const size_t entrySize = gDisplacers.size();
@@ -327,7 +452,7 @@ void MoveObject::moveAmong(F32 seconds, U32 stateIndex, bool displacing, size_t 
    F32 t = seconds;
    const F32 start = seconds;
    std::vector<SafePtr<GameObject>> disabled;  // speed zones switched off for the rest of this move
-   MoveMemo memo;
+   MoveMemoUse memo(mSearchMemo.memo);
 
    while(t > 0.000001f && tries < MaxMoveTries) {
       tries++;
@@ -338,7 +463,7 @@ void MoveObject::moveAmong(F32 seconds, U32 stateIndex, bool displacing, size_t 
       Point collisionPoint;
       const Point posBefore = state.pos, velBefore = state.vel;
       bool pure = false;
-      GameObject *hit = searchCollision(stateIndex, collisionTime, collisionPoint, &memo.item, &pure);
+      GameObject *hit = searchCollision(stateIndex, collisionTime, collisionPoint, &memo.item(), &pure);
       if(!hit) {
          state.pos += state.vel * t;
          break;
@@ -366,7 +491,7 @@ void MoveObject::moveAmong(F32 seconds, U32 stateIndex, bool displacing, size_t 
                mHitLimit--;
             }
             else if(pure && collisionTime == 0 && sameBits(state.pos, posBefore) && sameBits(state.vel, velBefore) &&
-                    memo.item.unchanged()) {
+                    memo.item().unchanged()) {
                // Nothing moved and nothing changed: no push, pure callbacks, the same position,
                // velocity and time left over the same database. Every further try would repeat
                // this one exactly, to the last one.
@@ -420,6 +545,12 @@ GameObject *MoveObject::findEarliestCollision(U32 stateIndex, F32 &collisionTime
    return searchCollision(stateIndex, collisionTime, collisionPoint, nullptr);
 }
 
+GameObject *MoveObject::findEarliestCollisionRemembered(U32 stateIndex, F32 &collisionTime, Point &collisionPoint)
+{
+   MoveMemoUse memo(mSearchMemo.memo);
+   return searchCollision(stateIndex, collisionTime, collisionPoint, &memo.item());
+}
+
 GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Point &collisionPoint, SearchMemo *memo,
                                         bool *pure)
 {
@@ -445,12 +576,21 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
    GridDatabase *database = getDatabase();
    const TestFunc test = getCollisionTest();
    std::vector<CollisionCandidate> &candidates = memo ? memo->candidates : scratch.item.candidates;
-   if(!memo || !memo->holds(database, test, queryRect)) {
+   bool filtered = false;  // the candidates are those of a wider box: each is taken if it overlaps this one
+   if(memo && memo->covers(database, test, queryRect))
+      filtered = !(std::memcmp(&memo->box, &queryRect, sizeof(Rect)) == 0);
+   else {
+      // A move's later searches look from where the move got to, with the velocity it has then:
+      // the wider box reaches as far again as the motion on every side.
+      const Rect walked = memo && database
+         ? widenedWithinCells(queryRect, std::max(fabsf(delta.x), fabsf(delta.y)) + 1)
+         : queryRect;
+      filtered = !(std::memcmp(&walked, &queryRect, sizeof(Rect)) == 0);
       Vector<DatabaseObject *> &found = scratch.item.found;
       if(database && test == &isNotDeletedType)
-         database->findObjectsNotOfType(DeletedType, found, queryRect);  // the same test, inline
+         database->findObjectsNotOfType(DeletedType, found, walked);  // the same test, inline
       else if(database)
-         database->findObjects(test, found, queryRect);
+         database->findObjects(test, found, walked);
       // Barriers first, then the rest, each in the order found: one pass, the barriers set aside
       // and put in front at the end.
       candidates.clear();
@@ -458,9 +598,9 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
       for(DatabaseObject *object : found)
          if(GameObject *candidate = object->asGameObject(); candidate && candidate != this) {
             if(object->getObjectTypeNumber() == BarrierType)
-               walls.emplace_back(candidate, candidate->asPlainCollisionCircle(), true);
+               walls.emplace_back(candidate, candidate->asPlainCollisionCircle(), true, object->getExtent());
             else
-               candidates.emplace_back(candidate, candidate->asPlainCollisionCircle(), false);
+               candidates.emplace_back(candidate, candidate->asPlainCollisionCircle(), false, object->getExtent());
          }
       if(!walls.empty())
          candidates.insert(candidates.begin(), walls.begin(), walls.end());
@@ -468,7 +608,8 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
          memo->database = database;
          memo->changeStamp = database ? database->getChangeStamp() : 0;
          memo->test = test;
-         memo->box = queryRect;
+         memo->box = walked;
+         memo->cells = WalkCells(walked);
       }
    }
 
@@ -480,6 +621,8 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
    F32 ownRadius = 0;
    GameObject *result = nullptr;
    for(size_t i = 0; i < candidates.size(); i++) {
+      if(filtered && !candidates[i].overlaps(queryRect))
+         continue;
       const bool barrier = candidates[i].barrier;
       GameObject *candidate = candidates[i].object;
       if(!candidate->isCollisionEnabled())

@@ -108,6 +108,9 @@ public:
    // ---- movement ------------------------------------------------------------------------------
    void move(F32 seconds, U32 stateIndex, bool displacing, std::vector<MoveObject *> displacers);
    GameObject *findEarliestCollision(U32 stateIndex, F32 &collisionTime, Point &collisionPoint);
+   /// findEarliestCollision as the object's moves search: through its memo of its last search,
+   /// which must change nothing of the answer (the tests compare the two bit for bit).
+   GameObject *findEarliestCollisionRemembered(U32 stateIndex, F32 &collisionTime, Point &collisionPoint);
    /// The velocity reflects off the wall; on a client a hard bounce plays its sound and throws
    /// its sparks in at most 4 sqrt(MaxBounceEnergy) = 40 rounds.
    void bounceOffWall(U32 stateIndex, const Point &collisionPoint);
@@ -135,7 +138,7 @@ public:
    /// The render state becomes a copy of the actual state.
    void copyMoveState(U32 from, U32 to) { mMoveState[to] = mMoveState[from]; }
 
-   /// What one move remembers of its last collision search (MoveObject.cpp).
+   /// What the object remembers of its last collision search (MoveObject.cpp).
    struct SearchMemo;
 
 protected:
@@ -147,7 +150,17 @@ protected:
    GameObject *searchCollision(U32 stateIndex, F32 &collisionTime, Point &collisionPoint, SearchMemo *memo,
                                bool *pure = nullptr);
 
+   /// The object's own search memo, made at its first move: a copy starts without one.
+   struct SearchMemoSlot {
+      SearchMemo *memo = nullptr;
+      SearchMemoSlot() = default;
+      SearchMemoSlot(const SearchMemoSlot &) {}
+      SearchMemoSlot &operator=(const SearchMemoSlot &) { return *this; }
+      ~SearchMemoSlot();
+   };
+
    S32 mHitLimit = HitLimit;
+   SearchMemoSlot mSearchMemo;
    bool mInterpolating = false;
    F32 mMass;
    MoveState mMoveState[MoveStateCount];

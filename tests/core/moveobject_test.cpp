@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 
 using namespace Orv;
 using namespace Wexor;
@@ -145,6 +148,88 @@ TEST_F(MoveObjectTest, StuckAfterEightTriesStops)
    FixtureMover *free = addMover(Point(0, 100), Point(0, 500));
    free->move(0.1f, MoveObject::ActualState, false, {});
    EXPECT_FLOAT_EQ(free->getActualVel().y, 500);
+}
+
+// A move searches again after every push and bounce, and a pushed object searches from a little
+// further on, all over a database that does not change until the move is done: those searches
+// take their candidates from the object's memo of its last walk of the buckets when they can.
+// Crowds of movers and walls about cell corners (cells of 256 units; those about 0 are cut by
+// truncation toward zero), searched in runs of steps as a move takes them, with the objects moved
+// on behind the database's back and now and then an extent brought up to date: every answer must
+// be the plain search's, bit for bit.
+TEST_F(MoveObjectTest, RememberedSearchesAnswerAsThePlainSearch)
+{
+   std::mt19937 rng(45);
+   auto uniform = [&rng](F32 low, F32 high) { return std::uniform_real_distribution<F32>(low, high)(rng); };
+   std::vector<FixtureMover *> movers;
+   for(const Point &corner : {Point(0, 0), Point(256, 512), Point(-512, -256), Point(1024, -1)}) {
+      for(int i = 0; i < 30; i++)
+         movers.push_back(
+            addMover(corner + Point(uniform(-110, 110), uniform(-110, 110)), Point(), uniform(4, 30), uniform(1, 3)));
+      for(int i = 0; i < 4; i++) {
+         const Point a = corner + Point(uniform(-120, 100), uniform(-120, 100));
+         addWall(a, a + Point(uniform(2, 40), uniform(2, 40)));
+      }
+      FixtureWall *slanted = new FixtureWall;  // a slanted piece: the full polygon tests
+      for(const Point &p : {Point(-60, 20), Point(-20, -30), Point(-10, -22), Point(-50, 28)})
+         slanted->getGeometry()->addVert(corner + p);
+      slanted->onPointsChanged();
+      slanted->addToGame(&game, db());
+   }
+
+   auto sameBits = [](const auto &a, const auto &b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+   int hits = 0, touching = 0;
+   for(int run = 0; run < 1500; run++) {
+      FixtureMover *mover = movers[rng() % movers.size()];
+      MoveObject::MoveState &state = mover->getState(MoveObject::ActualState);
+      if(rng() % 4 == 0)
+         mover->updateExtentInDatabase();  // the database changes
+      F32 t = uniform(0, 0.04f);
+      Point vel(uniform(-700, 700), uniform(-700, 700));
+      if(rng() % 8 == 0)
+         vel *= 0.001f;
+      for(int step = 0; step < 8 && t > 0; step++) {
+         state.vel = vel;
+         F32 plainTime = t, rememberedTime = t;
+         Point plainPoint(-1, -1), rememberedPoint(-1, -1);
+         GameObject *plain = mover->findEarliestCollision(MoveObject::ActualState, plainTime, plainPoint);
+         GameObject *remembered =
+            mover->findEarliestCollisionRemembered(MoveObject::ActualState, rememberedTime, rememberedPoint);
+         ASSERT_EQ(remembered, plain) << "run " << run << " step " << step;
+         ASSERT_TRUE(sameBits(rememberedTime, plainTime)) << "run " << run << " step " << step;
+         if(plain) {
+            ASSERT_TRUE(sameBits(rememberedPoint, plainPoint)) << "run " << run << " step " << step;
+         }
+         hits += plain != nullptr;
+         touching += plain && plainTime == 0;
+         // On as a move goes: to the collision, then off in another direction, sometimes faster.
+         state.pos += vel * plainTime;
+         t -= plainTime;
+         vel = Point(uniform(-1, 1), uniform(-1, 1)) * (vel.len() * uniform(0.5f, 1.5f));
+         // Another object pushed on, its extent left as it was.
+         FixtureMover *pushed = movers[rng() % movers.size()];
+         pushed->getState(MoveObject::ActualState).pos += Point(uniform(-3, 3), uniform(-3, 3));
+      }
+   }
+   // The runs did meet objects, and often start touching one.
+   EXPECT_GT(hits, 1500);
+   EXPECT_GT(touching, 300);
+
+   // An object whose extent only borders the box of a search is not found by the walk, even when
+   // it has been pushed into the way behind the database's back; the memo's wider walk finds it
+   // and must pass it over as well.
+   FixtureMover *mover = addMover(Point(5000, 5000), Point(1000, 0), 10);
+   FixtureMover *bordering = addMover(Point(5130, 5000), Point(), 10);
+   bordering->updateExtentInDatabase();  // from x = 5110
+   ASSERT_EQ(bordering->getExtent().min.x, 5110);
+   bordering->getState(MoveObject::ActualState).pos = Point(5105, 5000);
+   for(bool remembered : {false, true}) {
+      F32 time = 0.1f;  // the box of the sweep ends at x = 5110
+      Point point;
+      GameObject *hit = remembered ? mover->findEarliestCollisionRemembered(MoveObject::ActualState, time, point)
+                                   : mover->findEarliestCollision(MoveObject::ActualState, time, point);
+      EXPECT_EQ(hit, nullptr) << (remembered ? "remembered" : "plain");
+   }
 }
 
 TEST_F(MoveObjectTest, SpeedZoneActsOnceAndCostsNoTry)
