@@ -210,6 +210,7 @@ void GhostConnection::ghostPushNonZero(GhostInfo *info)
       return;
    swapPositions(mGhostArray, info->arrayIndex, mGhostZeroUpdateIndex);
    mGhostZeroUpdateIndex++;
+   info->waitStart = mPreparations;
 }
 
 void GhostConnection::ghostPushToZero(GhostInfo *info)
@@ -246,7 +247,6 @@ void GhostConnection::freeGhostInfo(GhostInfo *info)
    info->flags = 0;
    info->updateMask = 0;
    info->lastUpdateChain = 0;
-   info->updateSkipCount = 0;
 }
 
 void GhostConnection::detachObject(GhostInfo *info)
@@ -396,7 +396,7 @@ void GhostConnection::addInScope(NetObject *object)
    info->updateMask = 0xFFFFFFFFu;
    ghostPushNonZero(info);
    info->flags = GhostInfo::InScope | GhostInfo::NotYetGhosted;
-   info->updateSkipCount = 0;
+   info->scopeMark = mPreparations;
    info->lastUpdateChain = 0;
    info->obj = object;
    info->nextObjectRef = object->mFirstObjectRef;
@@ -431,12 +431,12 @@ void GhostConnection::prepareWritePacket()
       for(GhostInfo *info : kill)
          detachObject(info);
    }
-   for(S32 i = 0; i < mGhostZeroUpdateIndex; i++) {
-      if(i + RecordFetchDistance < mGhostZeroUpdateIndex)
-         __builtin_prefetch(mGhostArray[i + RecordFetchDistance], 1);
-      mGhostArray[i]->updateSkipCount++;
-      mGhostArray[i]->flags &= ~GhostInfo::InScope;
-   }
+   // A new preparation: every pending record has waited one more, and none is marked in it yet
+   // (both read from the count, with no pass over the records). Twice in the count's cycle the
+   // marks are brought within half a cycle behind it, so that an old one never seems current.
+   if((++mPreparations & 0x7FFFFFFFu) == 0)
+      for(S32 i = 0; i < mGhostFreeIndex; i++)
+         mGhostArray[i]->scopeMark = mPreparations - 1;
    if(NetObject *scope = mScopeObject)
       scope->findObjectsInScope(this);
 }
@@ -474,11 +474,12 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
    U32 highestIndex = 0;
    if(priorityObject)
       priorityObject->beginUpdatePriorities();
+   const U32 preparation = mPreparations;
    for(S32 i = mGhostZeroUpdateIndex - 1; i >= 0; i--) {
       if(i >= RecordFetchDistance / 2)
          __builtin_prefetch(mGhostArray[i - RecordFetchDistance / 2]->obj);
       GhostInfo *info = mGhostArray[i];
-      if(!(info->flags & (GhostInfo::InScope | GhostInfo::KillGhost | GhostInfo::KillingGhost)))
+      if(!(info->flags & (GhostInfo::KillGhost | GhostInfo::KillingGhost)) && info->scopeMark != preparation)
          detachObject(info);
       if((info->flags & GhostInfo::KillGhost) && (info->flags & GhostInfo::NotYetGhosted)) {
          freeGhostInfo(info);
@@ -488,13 +489,14 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
          }
          continue;
       }
+      F32 priority;
       if(info->flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
-         info->priority = 0;
+         priority = 0;
       else if(info->flags & GhostInfo::KillGhost)
-         info->priority = 10000;
+         priority = 10000;
       else
-         info->priority = info->obj->computeUpdatePriority(priorityObject, info->updateMask, S32(info->updateSkipCount));
-      keys[size_t(i)] = writeOrderKey(info->priority, U32(i), info->index);
+         priority = info->obj->computeUpdatePriority(priorityObject, info->updateMask, S32(preparation - info->waitStart));
+      keys[size_t(i)] = writeOrderKey(priority, U32(i), info->index);
       highestIndex = std::max(highestIndex, info->index);
    }
    if(priorityObject)
@@ -598,12 +600,12 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
          }
          info->updateMask = returnMask;
          if(!returnMask)
-            ghostPushToZero(info);
+            ghostPushToZero(info);  // its InScope flag is set: the scope marked it just now
       }
       if(info->lastUpdateChain)
          refAt(info->lastUpdateChain - 1).updateChain = serial + 1;
       info->lastUpdateChain = serial + 1;
-      info->updateSkipCount = 0;
+      info->waitStart = mPreparations;
       written++;
    }
    mLastWriteReach = k;

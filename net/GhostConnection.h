@@ -33,9 +33,13 @@ struct alignas(64) GhostInfo {
    GhostConnection *connection = nullptr;
    U64 lastUpdateChain = 0;  // the newest update in flight: its serial + 1, or 0
    U32 updateMask = 0;
-   U32 updateSkipCount = 0;
+   // The connection's preparation count when the record's wait began (when it became pending or
+   // was last written): its skip count is the preparations since, while it is pending.
+   U32 waitStart = 0;
    U32 flags = 0;
-   F32 priority = 0;
+   // The preparation in which the scope last marked the record: a pending record is in scope
+   // when that is the current one (an idle one when InScope is in its flags, see markInScope).
+   U32 scopeMark = 0;
    U32 index = 0;       // the ghost index, fixed per record
    S32 arrayIndex = 0;  // position in the ghost array
 };
@@ -118,9 +122,13 @@ public:
       if(object->isScopeLocal() && !isLocalConnection())
          return;
       U32 slot = object->mScopeSlot;
-      if(slot < mSlotGhosts.size() && mSlotGhosts[slot])
-         mGhostRefs[mSlotGhosts[slot] - 1].flags |= GhostInfo::InScope;
-      else
+      if(slot < mSlotGhosts.size() && mSlotGhosts[slot]) {
+         // Nothing clears a pending record's InScope flag before each packet: whether it is in
+         // scope is the mark of the current preparation. An idle record's flag tells as ever.
+         GhostInfo &info = mGhostRefs[mSlotGhosts[slot] - 1];
+         info.scopeMark = mPreparations;
+         info.flags |= GhostInfo::InScope;
+      } else
          addInScope(object);
    }
    /// The object's ghost index on this connection, or -1.
@@ -133,6 +141,11 @@ public:
    GhostInfo *findGhostInfo(NetObject *object) const;
    /// True when the peer holds the object's ghost (created and not being killed).
    bool isGhostAvailable(NetObject *object) const;
+   /// How many packet preparations the record's pending update has waited (0 when none pends).
+   U32 getUpdateSkipCount(const GhostInfo *info) const
+   {
+      return info->arrayIndex < mGhostZeroUpdateIndex ? mPreparations - info->waitStart : 0;
+   }
 
    // Views for diagnostics and tests.
    U32 getGhostsInUse() const { return U32(mGhostFreeIndex); }
@@ -172,6 +185,8 @@ private:
    SafePtr<NetObject> mScopeObject;
    std::vector<U64> mWriteKeys;  // the pending records' order of writing (kept for its room)
    size_t mLastWriteReach = 0;   // how far the last packet went down that order
+   // The packet preparations (with scoping) so far: the skip counts' and scope marks' clock.
+   U32 mPreparations = 0;
    U32 mGhostingSequence = 0;
    bool mGhosting = false;
    bool mScoping = false;

@@ -198,7 +198,7 @@ TEST(GhostSend, LongVariedRunSendsExactlyTheKnownPackets)
       if(tick % 10 == 0)
          for(RefPtr<SendObj> &o : world) {
             GhostInfo *info = sc->findGhostInfo(o);
-            digest.add(info ? info->updateSkipCount : 0xFFFFFFFFu);
+            digest.add(info ? sc->getUpdateSkipCount(info) : 0xFFFFFFFFu);
             digest.add(U64(S64(sc->getGhostIndex(o))));
             digest.add(sc->isGhostAvailable(o));
          }
