@@ -426,8 +426,9 @@ void GhostConnection::prepareWritePacket()
       return;
 
    if(mGhostFreeIndex > S32(ScopeKillThreshold)) {
-      // Idle records that left scope make room now: those the scope did not mark since the
-      // last such pass found them in scope (or since they became idle, when marked).
+      // Idle records that left scope make room now: those the scope has not marked since the
+      // last such pass that found them in scope. (A record becomes idle only when written in a
+      // preparation that marked it, so a pass finds it in scope until then.)
       const U64 preparation = mPreparations + 1;  // the one under way
       std::vector<GhostInfo *> kill;
       for(S32 i = mGhostZeroUpdateIndex; i < mGhostFreeIndex; i++) {
