@@ -64,6 +64,9 @@ GhostConnection::~GhostConnection()
          unlinkFromObject(mGhostArray[i]);
       delete[] mGhostArray;
       delete[] mGhostRefs;
+      delete[] mGhostLinks;
+      delete[] mScopeMarks;
+      delete[] mScopeKeeps;
       mGhostArray = nullptr;
    }
    if(mLocalGhosts) {
@@ -93,6 +96,9 @@ void GhostConnection::setGhostFrom(bool ghostFrom)
       return;
    mGhostArray = new GhostInfo *[MaxGhostCount];
    mGhostRefs = new GhostInfo[MaxGhostCount];
+   mGhostLinks = new GhostLink[MaxGhostCount];
+   mScopeMarks = new U64[MaxGhostCount]();
+   mScopeKeeps = new U64[MaxGhostCount]();
    resetGhostRecords();
    ghostingConnections().push_back(this);
 }
@@ -159,10 +165,12 @@ void GhostConnection::resetGhostRecords()
    for(U32 i = 0; i < MaxGhostCount; i++) {
       GhostInfo &info = mGhostRefs[i];
       info = GhostInfo();
-      info.index = i;
+      info.index = U16(i);
       info.arrayIndex = S32(i);
-      info.connection = this;
       mGhostArray[i] = &info;
+      mGhostLinks[i] = GhostLink();
+      mGhostLinks[i].info = &info;
+      mGhostLinks[i].connection = this;
    }
    mGhostZeroUpdateIndex = 0;
    mGhostFreeIndex = 0;
@@ -182,14 +190,15 @@ void GhostConnection::unlinkFromObject(GhostInfo *info)
    NetObject *object = info->obj;
    if(!object)
       return;
-   if(info->prevObjectRef)
-      info->prevObjectRef->nextObjectRef = info->nextObjectRef;
-   else if(object->mFirstObjectRef == info)
-      object->mFirstObjectRef = info->nextObjectRef;
-   if(info->nextObjectRef)
-      info->nextObjectRef->prevObjectRef = info->prevObjectRef;
-   info->prevObjectRef = nullptr;
-   info->nextObjectRef = nullptr;
+   GhostLink *link = &mGhostLinks[info->index];
+   if(link->prev)
+      link->prev->next = link->next;
+   else if(object->mFirstObjectRef == link)
+      object->mFirstObjectRef = link->next;
+   if(link->next)
+      link->next->prev = link->prev;
+   link->prev = nullptr;
+   link->next = nullptr;
 }
 
 // Array partition: [0, zero) pending, [zero, free) in use, [free, 1024) free.
@@ -210,6 +219,7 @@ void GhostConnection::ghostPushNonZero(GhostInfo *info)
       return;
    swapPositions(mGhostArray, info->arrayIndex, mGhostZeroUpdateIndex);
    mGhostZeroUpdateIndex++;
+   info->waitStart = U32(mPreparations);
 }
 
 void GhostConnection::ghostPushToZero(GhostInfo *info)
@@ -246,13 +256,11 @@ void GhostConnection::freeGhostInfo(GhostInfo *info)
    info->flags = 0;
    info->updateMask = 0;
    info->lastUpdateChain = 0;
-   info->updateSkipCount = 0;
 }
 
 void GhostConnection::detachObject(GhostInfo *info)
 {
    info->flags |= GhostInfo::KillGhost;
-   info->flags &= ~GhostInfo::InScope;
    if(!info->updateMask) {
       info->updateMask = 0xFFFFFFFFu;
       ghostPushNonZero(info);
@@ -395,15 +403,16 @@ void GhostConnection::addInScope(NetObject *object)
    ghostPushFreeToZero(info);
    info->updateMask = 0xFFFFFFFFu;
    ghostPushNonZero(info);
-   info->flags = GhostInfo::InScope | GhostInfo::NotYetGhosted;
-   info->updateSkipCount = 0;
+   info->flags = GhostInfo::NotYetGhosted;
+   mScopeMarks[info->index] = mPreparations;
    info->lastUpdateChain = 0;
    info->obj = object;
-   info->nextObjectRef = object->mFirstObjectRef;
-   info->prevObjectRef = nullptr;
+   GhostLink *link = &mGhostLinks[info->index];
+   link->next = object->mFirstObjectRef;
+   link->prev = nullptr;
    if(object->mFirstObjectRef)
-      object->mFirstObjectRef->prevObjectRef = info;
-   object->mFirstObjectRef = info;
+      object->mFirstObjectRef->prev = link;
+   object->mFirstObjectRef = link;
    if(slot >= mSlotGhosts.size())
       mSlotGhosts.resize(std::max<size_t>(slot + 1, mSlotGhosts.size() * 2), 0);
    mSlotGhosts[slot] = U16(info->index + 1);
@@ -417,26 +426,26 @@ void GhostConnection::prepareWritePacket()
       return;
 
    if(mGhostFreeIndex > S32(ScopeKillThreshold)) {
-      // Idle records that left scope make room now.
+      // Idle records that left scope make room now: those the scope has not marked since the
+      // last such pass that found them in scope. (A record becomes idle only when written in a
+      // preparation that marked it, so a pass finds it in scope until then.)
+      const U64 preparation = mPreparations + 1;  // the one under way
       std::vector<GhostInfo *> kill;
       for(S32 i = mGhostZeroUpdateIndex; i < mGhostFreeIndex; i++) {
          GhostInfo *info = mGhostArray[i];
          if(!info->obj)
             continue;
-         if(info->flags & GhostInfo::InScope)
-            info->flags &= ~GhostInfo::InScope;
+         if(mScopeMarks[info->index] >= mScopeKeeps[info->index])
+            mScopeKeeps[info->index] = preparation;
          else
             kill.push_back(info);
       }
       for(GhostInfo *info : kill)
          detachObject(info);
    }
-   for(S32 i = 0; i < mGhostZeroUpdateIndex; i++) {
-      if(i + RecordFetchDistance < mGhostZeroUpdateIndex)
-         __builtin_prefetch(mGhostArray[i + RecordFetchDistance], 1);
-      mGhostArray[i]->updateSkipCount++;
-      mGhostArray[i]->flags &= ~GhostInfo::InScope;
-   }
+   // A new preparation: every pending record has waited one more, and none is marked in it yet
+   // (both read from the count, with no pass over the records).
+   mPreparations++;
    if(NetObject *scope = mScopeObject)
       scope->findObjectsInScope(this);
 }
@@ -474,11 +483,14 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
    U32 highestIndex = 0;
    if(priorityObject)
       priorityObject->beginUpdatePriorities();
+   const U64 preparation = mPreparations;
    for(S32 i = mGhostZeroUpdateIndex - 1; i >= 0; i--) {
+      if(i >= RecordFetchDistance)
+         __builtin_prefetch(mGhostArray[i - RecordFetchDistance]);
       if(i >= RecordFetchDistance / 2)
          __builtin_prefetch(mGhostArray[i - RecordFetchDistance / 2]->obj);
       GhostInfo *info = mGhostArray[i];
-      if(!(info->flags & (GhostInfo::InScope | GhostInfo::KillGhost | GhostInfo::KillingGhost)))
+      if(!(info->flags & (GhostInfo::KillGhost | GhostInfo::KillingGhost)) && mScopeMarks[info->index] != preparation)
          detachObject(info);
       if((info->flags & GhostInfo::KillGhost) && (info->flags & GhostInfo::NotYetGhosted)) {
          freeGhostInfo(info);
@@ -488,14 +500,15 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
          }
          continue;
       }
+      F32 priority;
       if(info->flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
-         info->priority = 0;
+         priority = 0;
       else if(info->flags & GhostInfo::KillGhost)
-         info->priority = 10000;
+         priority = 10000;
       else
-         info->priority = info->obj->computeUpdatePriority(priorityObject, info->updateMask, S32(info->updateSkipCount));
-      keys[size_t(i)] = writeOrderKey(info->priority, U32(i), info->index);
-      highestIndex = std::max(highestIndex, info->index);
+         priority = info->obj->computeUpdatePriority(priorityObject, info->updateMask, S32(U32(preparation) - info->waitStart));
+      keys[size_t(i)] = writeOrderKey(priority, U32(i), info->index);
+      highestIndex = std::max<U32>(highestIndex, info->index);
    }
    if(priorityObject)
       priorityObject->endUpdatePriorities();
@@ -603,7 +616,7 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
       if(info->lastUpdateChain)
          refAt(info->lastUpdateChain - 1).updateChain = serial + 1;
       info->lastUpdateChain = serial + 1;
-      info->updateSkipCount = 0;
+      info->waitStart = U32(mPreparations);
       written++;
    }
    mLastWriteReach = k;

@@ -16,11 +16,11 @@ namespace Wexor {
 
 struct GhostRef;
 
-/// The record of one object on one connection: one cache line, since every packet of a busy
-/// connection visits hundreds of them.
-struct alignas(64) GhostInfo {
+/// The record of one object on one connection: what the packets read, in half a cache line,
+/// since every packet of a busy connection visits hundreds of them (the links of the object's
+/// records are apart, in a GhostLink of the same index).
+struct alignas(32) GhostInfo {
    enum Flags {
-      InScope = 1,
       NotYetGhosted = 4,
       Ghosting = 8,  // creation in flight
       KillGhost = 0x10,
@@ -28,18 +28,25 @@ struct alignas(64) GhostInfo {
    };
 
    NetObject *obj = nullptr;
-   GhostInfo *nextObjectRef = nullptr;  // the object's list of records
-   GhostInfo *prevObjectRef = nullptr;
-   GhostConnection *connection = nullptr;
    U64 lastUpdateChain = 0;  // the newest update in flight: its serial + 1, or 0
    U32 updateMask = 0;
-   U32 updateSkipCount = 0;
-   U32 flags = 0;
-   F32 priority = 0;
-   U32 index = 0;       // the ghost index, fixed per record
+   // The connection's preparation count when the record's wait began (when it became pending or
+   // was last written): its skip count is the preparations since, while it is pending.
+   U32 waitStart = 0;
+   U16 flags = 0;
+   U16 index = 0;       // the ghost index, fixed per record
    S32 arrayIndex = 0;  // position in the ghost array
 };
-static_assert(sizeof(GhostInfo) == 64);
+static_assert(sizeof(GhostInfo) == 32);
+
+/// A record's place in its object's list of records (of every connection), kept apart from the
+/// record: only creations, kills and object remote calls go through it.
+struct GhostLink {
+   GhostInfo *info = nullptr;
+   GhostLink *next = nullptr;
+   GhostLink *prev = nullptr;
+   GhostConnection *connection = nullptr;
+};
 
 /// One record's update in one packet. A connection keeps the updates of its packets in flight in
 /// one ring, in the order they were written, and names them by serial numbers; packets settle in
@@ -119,7 +126,7 @@ public:
          return;
       U32 slot = object->mScopeSlot;
       if(slot < mSlotGhosts.size() && mSlotGhosts[slot])
-         mGhostRefs[mSlotGhosts[slot] - 1].flags |= GhostInfo::InScope;
+         mScopeMarks[mSlotGhosts[slot] - 1] = mPreparations;
       else
          addInScope(object);
    }
@@ -133,6 +140,11 @@ public:
    GhostInfo *findGhostInfo(NetObject *object) const;
    /// True when the peer holds the object's ghost (created and not being killed).
    bool isGhostAvailable(NetObject *object) const;
+   /// How many packet preparations the record's pending update has waited (0 when none pends).
+   U32 getUpdateSkipCount(const GhostInfo *info) const
+   {
+      return info->arrayIndex < mGhostZeroUpdateIndex ? U32(mPreparations) - info->waitStart : 0;
+   }
 
    // Views for diagnostics and tests.
    U32 getGhostsInUse() const { return U32(mGhostFreeIndex); }
@@ -172,6 +184,8 @@ private:
    SafePtr<NetObject> mScopeObject;
    std::vector<U64> mWriteKeys;  // the pending records' order of writing (kept for its room)
    size_t mLastWriteReach = 0;   // how far the last packet went down that order
+   // The packet preparations (with scoping) so far: the skip counts' and scope marks' clock.
+   U64 mPreparations = 0;
    U32 mGhostingSequence = 0;
    bool mGhosting = false;
    bool mScoping = false;
@@ -179,6 +193,12 @@ private:
    // Sending side.
    GhostInfo **mGhostArray = nullptr;
    GhostInfo *mGhostRefs = nullptr;
+   GhostLink *mGhostLinks = nullptr;  // by ghost index, as the records
+   // By ghost index: the preparation in which the scope last marked the record (a pending record
+   // is in scope when that is the current one), and the last in which the ScopeKillThreshold
+   // pass found the idle record in scope (an idle record is in scope when marked since).
+   U64 *mScopeMarks = nullptr;
+   U64 *mScopeKeeps = nullptr;
    // The ghost index + 1 of each object's record (0: none), by the object's scope slot.
    std::vector<U16> mSlotGhosts;
    // The updates of the packets in flight: serials [mRefHead, mRefTail), a power of two of room.

@@ -47,7 +47,7 @@ NetObject::~NetObject()
       mDirtyMaskBits = 0;
    }
    while(mFirstObjectRef)
-      mFirstObjectRef->connection->detachObject(mFirstObjectRef);
+      mFirstObjectRef->connection->detachObject(mFirstObjectRef->info);
    if(mScopeSlot) {
       // No connection holds a record under the slot any more: detaching unlinked them all.
       ScopeSlots &slots = scopeSlots();
@@ -102,7 +102,7 @@ void NetObject::markDirty(U32 mask)
 U32 NetObject::getGhostRecordCount() const
 {
    U32 n = 0;
-   for(GhostInfo *info = mFirstObjectRef; info; info = info->nextObjectRef)
+   for(GhostLink *link = mFirstObjectRef; link; link = link->next)
       n++;
    return n;
 }
@@ -126,9 +126,9 @@ void NetObject::postRpcEvent(NetEvent *theEvent)
       return;
    }
    const U32 notFully = GhostInfo::NotYetGhosted | GhostInfo::Ghosting | GhostInfo::KillGhost | GhostInfo::KillingGhost;
-   for(GhostInfo *info = mFirstObjectRef; info; info = info->nextObjectRef)
-      if(!(info->flags & notFully))
-         info->connection->postNetEvent(theEvent);
+   for(GhostLink *link = mFirstObjectRef; link; link = link->next)
+      if(!(link->info->flags & notFully))
+         link->connection->postNetEvent(theEvent);
 }
 
 // ---- object remote calls ------------------------------------------------------------------------

@@ -13,6 +13,7 @@ namespace Wexor {
 
 class GhostConnection;
 struct GhostInfo;
+struct GhostLink;
 
 /// A small set of flag bits.
 class BitSet32 {
@@ -128,7 +129,7 @@ private:
    NetObject *mNextDirtyList = nullptr;
    U32 mDirtyMaskBits = 0;
    S32 mNetIndex = -1;
-   GhostInfo *mFirstObjectRef = nullptr;
+   GhostLink *mFirstObjectRef = nullptr;
    SafePtr<NetObject> mServerObject;
    SafePtr<GhostConnection> mOwningConnection;
 

@@ -220,7 +220,7 @@ TEST(GhostWire, NearShipsAreUpdatedMoreOftenThanFarOnes)
             continue;
          auto &sample = samples[ship];
          sample.first += F64((ship->getActualPos() - own->getActualPos()).len());
-         sample.second += F64(info->updateSkipCount);
+         sample.second += F64(first->getUpdateSkipCount(info));
       }
    });
    ASSERT_EQ(samples.size(), 31u);
