@@ -467,9 +467,12 @@ void GridDatabase::findObjects(Vector<DatabaseObject *> &fillVector) const
 
 void GridDatabase::findObjects(U8 typeNumber, Vector<DatabaseObject *> &fillVector) const
 {
-   for(DatabaseObject *object : mAllObjects)
-      if(object->mObjectTypeNumber == typeNumber)
-         fillVector.push_back(object);
+   // Through the array of the objects' types, kept beside the list: only the objects of the type
+   // are touched.
+   const size_t count = mAllObjects.size();
+   for(size_t i = 0; i < count; i++)
+      if(mAllTypes[i] == typeNumber)
+         fillVector.push_back(mAllObjects[i]);
 }
 
 void GridDatabase::findObjects(TestFunc testFunc, Vector<DatabaseObject *> &fillVector) const

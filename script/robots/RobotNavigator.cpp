@@ -294,14 +294,8 @@ void RobotNavigator::findItems(Robot *robot, const std::vector<U8> &types, bool 
       // Every object a search by type finds has that type, so whether it is a ship is asked once.
       const bool ships = isShipOrRobot(type);
       objects.clear();
-      if(global) {
-         // The list of all objects in its order, as findObjects(type) walks it, read through the
-         // database's array of their types: only the objects of the type are touched.
-         const S32 count = database->getObjectCount();
-         for(S32 i = 0; i < count; i++)
-            if(database->getObjectTypeByIndex(i) == type)
-               objects.push_back(database->getObjectByIndex(i));
-      }
+      if(global)
+         database->findObjects(type, objects);
       else
          database->findObjects(type, objects, box);
       if(!ships) {
