@@ -591,6 +591,15 @@ TEST(GridDatabase, RandomizedAgainstBruteForce)
 // or a bucket where cells wrap), the objects entered there, oldest first. A query is expected to
 // give each key of the box in order, newest first in each, every object once at its first hit.
 using BucketKey = std::pair<S32, S32>;
+/// The cells of the box, column by column: a query's keys where no cell wraps.
+static std::vector<BucketKey> cellKeysOf(const Rect &r)
+{
+   std::vector<BucketKey> cells;
+   for(S32 x = GridDatabase::cellOf(r.min.x); x <= GridDatabase::cellOf(r.max.x); x++)
+      for(S32 y = GridDatabase::cellOf(r.min.y); y <= GridDatabase::cellOf(r.max.y); y++)
+         cells.push_back({x, y});
+   return cells;
+}
 struct BucketModel {
    explicit BucketModel(std::function<std::vector<BucketKey>(const Rect &)> keys) : keysOf(std::move(keys)) {}
 
@@ -677,16 +686,9 @@ TEST(GridDatabase, CrowdedCellsAgreeWithAModelOfTheBuckets)
       F32 h = pick(4) ? uni(0, 60) : uni(0, 300);
       return Rect(x, y, x + w, y + h);
    };
-   auto cellKeys = [](const Rect &r) {
-      std::vector<std::pair<S32, S32>> cells;
-      for(S32 x = GridDatabase::cellOf(r.min.x); x <= GridDatabase::cellOf(r.max.x); x++)
-         for(S32 y = GridDatabase::cellOf(r.min.y); y <= GridDatabase::cellOf(r.max.y); y++)
-            cells.push_back({x, y});
-      return cells;
-   };
 
    GridDatabase db;
-   BucketModel model(cellKeys);  // per cell
+   BucketModel model(cellKeysOf);  // per cell
    auto add = [&] {
       const U8 type = U8(1 + pick(3));
       model.add(db, type, randomExtent());
@@ -711,7 +713,7 @@ TEST(GridDatabase, CrowdedCellsAgreeWithAModelOfTheBuckets)
          Rect moved(old.min + d, old.max + d);
          if(moved.min.x < 0 || moved.min.y < 0 || moved.max.x >= side || moved.max.y >= side)
             continue;
-         model.move(o, moved, cellKeys(moved) != cellKeys(old));
+         model.move(o, moved, cellKeysOf(moved) != cellKeysOf(old));
       }
       else {
          Rect q = randomExtent();
@@ -867,18 +869,11 @@ TEST(GridDatabase, QueriesPassOverOnlyTheLayersWhereNothingCanPass)
       F32 x = uni(0, side - 200), y = uni(0, side - 200);
       return Rect(x, y, x + uni(0, 200), y + uni(0, 200));
    };
-   auto cellKeys = [](const Rect &r) {
-      std::vector<BucketKey> cells;
-      for(S32 x = GridDatabase::cellOf(r.min.x); x <= GridDatabase::cellOf(r.max.x); x++)
-         for(S32 y = GridDatabase::cellOf(r.min.y); y <= GridDatabase::cellOf(r.max.y); y++)
-            cells.push_back({x, y});
-      return cells;
-   };
    const TestFunc tests[] = {isTypeTwo, isTypeTwoOrFour, isTypeFour, isTypeOneOrTwo, anyType};
    const U8 types[] = {1, 2, 4};
 
    GridDatabase db;
-   BucketModel model(cellKeys);
+   BucketModel model(cellKeysOf);
    std::vector<TestObject *> &live = model.live;
    // Each query kind once before anything is stored, then with walls only, then with the rest.
    auto compareAll = [&](const char *when) {
@@ -935,7 +930,7 @@ TEST(GridDatabase, QueriesPassOverOnlyTheLayersWhereNothingCanPass)
          Rect moved(old.min + d, old.max + d);
          if(moved.min.x < 0 || moved.min.y < 0 || moved.max.x >= side || moved.max.y >= side)
             continue;
-         model.move(o, moved, cellKeys(moved) != cellKeys(old));
+         model.move(o, moved, cellKeysOf(moved) != cellKeysOf(old));
       }
       else {
          const Rect q = randomExtent();
@@ -1020,13 +1015,6 @@ TEST(GridDatabase, DenseBucketsOfMoversAboveWallsAgreeWithTheModel)
       {"walls below wide movers", 60, 120, 700},  // up to 4 x 4 cells
       {"few walls, many movers", 5, 400, 520},
    };
-   auto cellKeys = [](const Rect &r) {
-      std::vector<BucketKey> cells;
-      for(S32 x = GridDatabase::cellOf(r.min.x); x <= GridDatabase::cellOf(r.max.x); x++)
-         for(S32 y = GridDatabase::cellOf(r.min.y); y <= GridDatabase::cellOf(r.max.y); y++)
-            cells.push_back({x, y});
-      return cells;
-   };
    const TestFunc tests[] = {isTypeTwo, isTypeOneOrTwo, anyType};
    for(const Case &c : cases) {
       SCOPED_TRACE(c.name);
@@ -1040,7 +1028,7 @@ TEST(GridDatabase, DenseBucketsOfMoversAboveWallsAgreeWithTheModel)
          return Rect(x, y, std::min(x + size, side - 1), std::min(y + size, side - 1));
       };
       GridDatabase db;
-      BucketModel model(cellKeys);
+      BucketModel model(cellKeysOf);
       std::vector<TestObject *> &live = model.live;
       const U32 entriesBefore = GridDatabase::getEntryCount();
       auto modelEntries = [&] {
@@ -1085,7 +1073,7 @@ TEST(GridDatabase, DenseBucketsOfMoversAboveWallsAgreeWithTheModel)
             Rect moved(old.min + d, old.max + d);
             if(moved.min.x < 0 || moved.min.y < 0 || moved.max.x >= side || moved.max.y >= side)
                continue;
-            const bool cellsChange = cellKeys(moved) != cellKeys(old);
+            const bool cellsChange = cellKeysOf(moved) != cellKeysOf(old);
             crossed += cellsChange;
             model.move(o, moved, cellsChange);
          }
