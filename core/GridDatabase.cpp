@@ -200,12 +200,13 @@ inline GridDatabase::CellRange GridDatabase::cellsOf(const Rect &extent)
    return r;
 }
 
-inline bool GridDatabase::sameCells(const CellRange &a, const CellRange &b)
+bool GridDatabase::sameCells(const CellRange &a, const CellRange &b)
 {
    return a.minX == b.minX && a.minY == b.minY && a.maxX == b.maxX && a.maxY == b.maxY;
 }
 
-inline GridDatabase::CellRange GridDatabase::cellRange(const Rect &extent)
+// Out of line too, for the moves' searches.
+GridDatabase::CellRange GridDatabase::cellRange(const Rect &extent)
 {
    return clipped(cellsOf(extent));
 }

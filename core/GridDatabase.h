@@ -177,17 +177,20 @@ public:
    /// Live bucket entries of all databases (for tests and statistics).
    static U32 getEntryCount();
 
-private:
+   /// The cells a query over an extent visits: those of its corners, clipped to one wrap of the
+   /// table.
    struct CellRange {
       S32 minX, minY, maxX, maxY;
    };
-   /// The cells of the extent's corners (cellOf of each coordinate).
-   static CellRange cellsOf(const Rect &extent);
-   static bool sameCells(const CellRange &a, const CellRange &b);
-   /// The cells clipped to one wrap of the table.
-   static CellRange clipped(CellRange cells);
    /// cellsOf, clipped.
    static CellRange cellRange(const Rect &extent);
+   static bool sameCells(const CellRange &a, const CellRange &b);
+
+private:
+   /// The cells of the extent's corners (cellOf of each coordinate).
+   static CellRange cellsOf(const Rect &extent);
+   /// The cells clipped to one wrap of the table.
+   static CellRange clipped(CellRange cells);
 
    /// The object's entries in the buckets of the (clipped) cells; an inserted entry's key is the
    /// extent.

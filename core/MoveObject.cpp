@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
 #include <memory>
 #include <optional>
 
@@ -267,38 +266,6 @@ struct CollisionCandidate {
    }
 };
 
-/// The cells a walk of the database over the box visits, in the order it takes them: those of
-/// its corners, clipped to one wrap of the table.
-struct WalkCells {
-   S32 minX, minY, maxX, maxY;
-   WalkCells() = default;
-   explicit WalkCells(const Rect &box)
-   {
-      // GridDatabase::cellOf of each coordinate: all four truncated at once, and the plain form
-      // when one is out of the 32-bit range (or NaN), which the truncation marks.
-      const __m128i truncated = _mm_cvttps_epi32(_mm_setr_ps(box.min.x, box.min.y, box.max.x, box.max.y));
-      if(_mm_movemask_epi8(_mm_cmpeq_epi32(truncated, _mm_set1_epi32(S32(0x80000000u)))) == 0) {
-         static_assert(sizeof(WalkCells) == 16, "four cells in a row");
-         _mm_storeu_si128(reinterpret_cast<__m128i *>(this),
-                          _mm_srai_epi32(truncated, GridDatabase::BucketWidthBitShift));
-      }
-      else {
-         minX = GridDatabase::cellOf(box.min.x);
-         minY = GridDatabase::cellOf(box.min.y);
-         maxX = GridDatabase::cellOf(box.max.x);
-         maxY = GridDatabase::cellOf(box.max.y);
-      }
-      if(U32(maxX - minX) >= U32(GridDatabase::BucketRowCount))
-         maxX = minX + GridDatabase::BucketMask;
-      if(U32(maxY - minY) >= U32(GridDatabase::BucketRowCount))
-         maxY = minY + GridDatabase::BucketMask;
-   }
-   bool operator==(const WalkCells &other) const
-   {
-      return minX == other.minX && minY == other.minY && maxX == other.maxX && maxY == other.maxY;
-   }
-};
-
 /// A walk of the database visits the buckets of the box's cells in their order and, within each,
 /// the entries in theirs, and finds an object at its first entry there that passes the test and
 /// overlaps the box (every entry of an object holds the same extent). Over a box that contains
@@ -330,7 +297,7 @@ Rect widenedWithinCells(const Rect &box, F32 margin)
    Rect wide;
    wide.min = Point(lower(box.min.x), lower(box.min.y));
    wide.max = Point(upper(box.max.x), upper(box.max.y));
-   return WalkCells(wide) == WalkCells(box) ? wide : box;
+   return GridDatabase::sameCells(GridDatabase::cellRange(wide), GridDatabase::cellRange(box)) ? wide : box;
 }
 }  // namespace
 
@@ -346,7 +313,7 @@ struct MoveObject::SearchMemo {
    U32 changeStamp = 0;
    TestFunc test = nullptr;
    Rect box;         // the box walked
-   WalkCells cells;  // and its cells
+   GridDatabase::CellRange cells;  // and its cells (as the walk clips them)
    std::vector<CollisionCandidate> candidates;
    bool inUse = false;  // a move of the object is under way with it
 
@@ -359,7 +326,7 @@ struct MoveObject::SearchMemo {
    {
       return database == db && database && changeStamp == db->getChangeStamp() && test == t &&
          box.min.x <= b.min.x && box.min.y <= b.min.y && box.max.x >= b.max.x && box.max.y >= b.max.y &&
-         cells == WalkCells(b);
+         GridDatabase::sameCells(cells, GridDatabase::cellRange(b));
    }
 };
 
@@ -609,7 +576,7 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
          memo->changeStamp = database ? database->getChangeStamp() : 0;
          memo->test = test;
          memo->box = walked;
-         memo->cells = WalkCells(walked);
+         memo->cells = GridDatabase::cellRange(walked);
       }
    }
 
