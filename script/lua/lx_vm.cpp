@@ -1109,17 +1109,30 @@ static inline void getupval(TValue* dst, const UpVal* uv) {
   vmcase(VOP_##OP##_NR) compare_body(KB(i), RC(i), ttisnumber(rc_), numcmp, slowcmp) vmbreak;
 
 // Dispatch: a table of label addresses (GNU C), each handler jumping straight to the next one. While
-// a hook is set, every instruction passes through the hook path first (the loop's table is
-// swapped), so that the handlers themselves never look at the hooks.
+// a line, call or return hook is set, every instruction passes through the hook path first (the
+// loop's table is swapped), so that the handlers themselves never look at the hooks. The count is
+// taken at every dispatch whatever is set (the game runs every script with a count hook alone, so
+// that is the common path, fused pairs and jumps included); when it runs out, countout takes the
+// hook path if any hook is set, and otherwise lets the count, which nothing reads then, wrap round
+// (unsigned, so that it never overflows).
 #if !defined(__GNUC__)
 #error "the interpreter loop needs labels as values (GNU C)"
 #endif
-#define vmdisp(L) ((L)->hookmask == 0 ? disptab : (L)->hookmask == LUA_MASKCOUNT ? countedtab : hooktab)
+#define vmdisp(L) (((L)->hookmask & ~LUA_MASKCOUNT) == 0 ? disptab : hooktab)
 #define vmcase(l) L_##l:
-#define vmbreak            \
-  {                        \
-    pc++;                  \
-    goto* disp[pc[-1].op]; \
+#define vmcount(L) (reinterpret_cast<unsigned&>((L)->hookcount))
+#define vmbreak                                        \
+  {                                                    \
+    pc++;                                              \
+    if (lx_unlikely(--vmcount(L) == 0)) goto countout; \
+    goto* disp[pc[-1].op];                             \
+  }
+// the next instruction's handler, straight (a fused pair's second one, a jump's target): counted
+#define vmgoto(label)                                  \
+  {                                                    \
+    pc++;                                              \
+    if (lx_unlikely(--vmcount(L) == 0)) goto countout; \
+    goto label;                                        \
   }
 
 
@@ -1157,18 +1170,15 @@ static void execloop(lua_State* L, lua_State* const entry) {
         &&L_VOP_EQ_RR, &&L_VOP_EQ_RK, &&L_VOP_LT_RR, &&L_VOP_LT_RN, &&L_VOP_LT_NR, &&L_VOP_LE_RR, &&L_VOP_LE_RN,    \
         &&L_VOP_LE_NR, &&RETURN1, &&RETURN0, LX_FUSED_PAIRS(FUSED) LX_JUMP_TARGETS(JUMPS)                          \
   }
-  // a fused pair runs as one, or (while a hook is set, which must see every instruction) as its first
+  // a fused pair runs as one, or (on the hook path, which must see every instruction) as its first
   // instruction alone
 #define VM_FUSED_ON(X, Y) &&L_VOPF_##X##_##Y,
 #define VM_FUSED_OFF(X, Y) &&L_##X,
-#define VM_FUSED_HOOK(X, Y) &&hooked,
+#define VM_FUSED_HOOK(X, Y) &&hookedcounted,
 #define VM_JUMPS_ON(Y) &&L_VOPJ_FORLOOP_##Y, &&L_VOPJ_JMP_##Y,
 #define VM_JUMPS_OFF(Y) &&L_OP_FORLOOP, &&L_OP_JMP,
-#define VM_JUMPS_HOOK(Y) &&hooked, &&hooked,
-#define H5 &&hooked, &&hooked, &&hooked, &&hooked, &&hooked
-#define VM_FUSED_COUNTED(X, Y) &&counted,
-#define VM_JUMPS_COUNTED(Y) &&counted, &&counted,
-#define C5 &&counted, &&counted, &&counted, &&counted, &&counted
+#define VM_JUMPS_HOOK(Y) &&hookedcounted, &&hookedcounted,
+#define H5 &&hookedcounted, &&hookedcounted, &&hookedcounted, &&hookedcounted, &&hookedcounted
   static const void* const disptab[] =
       VM_TABLE(L_OP_CALL, L_OP_TAILCALL, L_OP_RETURN, L_VOP_RETURN1, L_VOP_RETURN0, VM_FUSED_ON, VM_JUMPS_ON);
   // after the hook path: every instruction alone; calls and returns as above, or the ones that mind
@@ -1179,13 +1189,8 @@ static void execloop(lua_State* L, lua_State* const entry) {
       VM_TABLE(L_slowcall, L_slowtailcall, L_slowreturn, L_slowreturn, L_slowreturn, VM_FUSED_OFF, VM_JUMPS_OFF);
   static const void* const hooktab[] = {H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5, H5,
                                         LX_FUSED_PAIRS(VM_FUSED_HOOK) LX_JUMP_TARGETS(VM_JUMPS_HOOK)};
-  // a count hook alone (what the game sets on every script): the count in a few instructions, the
-  // hook path only when it runs out
-  static const void* const countedtab[] = {C5, C5, C5, C5, C5, C5, C5, C5, C5, C5, C5, C5, C5, C5, C5,
-                                           LX_FUSED_PAIRS(VM_FUSED_COUNTED) LX_JUMP_TARGETS(VM_JUMPS_COUNTED)};
   static_assert(sizeof(disptab) / sizeof(disptab[0]) == VOP_N && sizeof(hookedtab) == sizeof(disptab) &&
-                sizeof(counttab) == sizeof(disptab) && sizeof(hooktab) == sizeof(disptab) &&
-                sizeof(countedtab) == sizeof(disptab),
+                sizeof(counttab) == sizeof(disptab) && sizeof(hooktab) == sizeof(disptab),
                 "one handler for every operation");
 #undef VM_FUSED_ON
 #undef VM_FUSED_OFF
@@ -1193,10 +1198,7 @@ static void execloop(lua_State* L, lua_State* const entry) {
 #undef VM_JUMPS_ON
 #undef VM_JUMPS_OFF
 #undef VM_JUMPS_HOOK
-#undef VM_FUSED_COUNTED
-#undef VM_JUMPS_COUNTED
 #undef H5
-#undef C5
 #undef VM_TABLE
   const void* const* disp;
 reentry:
@@ -1406,10 +1408,9 @@ reentry:
 #define VM_JUMP_HANDLERS(Y)                     \
   vmcase(VOPJ_JMP_##Y) {                        \
     dojump(vm_sbx(i));                          \
-    pc++;                                       \
-    goto L_##Y;                                 \
+    vmgoto(L_##Y)                               \
   }                                             \
-  vmcase(VOPJ_FORLOOP_##Y) forloop_body(pc++; goto L_##Y) vmbreak;
+  vmcase(VOPJ_FORLOOP_##Y) forloop_body(vmgoto(L_##Y)) vmbreak;
       LX_JUMP_TARGETS(VM_JUMP_HANDLERS)
 #undef VM_JUMP_HANDLERS
       vmcase(OP_EQ) compare_body(RKB(i), RKC(i), rb_->tt == rc_->tt && ttisnumber(rb_), ==, lx_equalobj) vmbreak;
@@ -1799,11 +1800,7 @@ reentry:
       }
       // ---- fused pairs: the first instruction's common case, then the second one's handler; the
       // first one's own handler when its common case does not apply ----
-#define fused_next(Y) \
-  {                   \
-    pc++;             \
-    goto L_##Y;       \
-  }
+#define fused_next(Y) vmgoto(L_##Y)
 #define fused_OP_MOVE(X, Y) setobj(RA(i), RB(i)); fused_next(Y)
 #define fused_OP_LOADK(X, Y) setobj(RA(i), KC(i)); fused_next(Y)
 #define fused_OP_GETUPVAL(X, Y) getupval<kSwitching>(RA(i), lupvals(cl)[i->b]); fused_next(Y)
@@ -1891,11 +1888,16 @@ hooked:  // a hook is set: the line and count hooks run here, then the instructi
     // calls and returns take the paths that mind the hooks only while a call or return hook is set
     goto* ((L->hookmask & (LUA_MASKCALL | LUA_MASKRET)) ? hookedtab : counttab)[i->op];
   }
-counted: // only a count hook is set: the instruction is counted and runs alone; the one that
-         // brings the count to zero takes the hook path, which counts it and runs the hook
-  if (lx_likely(--L->hookcount != 0)) goto* counttab[i->op];
-  L->hookcount++;
+hookedcounted: // from the dispatch, which took the count that the hook path takes again
+  ++vmcount(L);
   goto hooked;
+countout: // the dispatch brought the count to zero: with a hook set, the hook path counts the
+          // instruction again (and runs the count hook if one is set); with none, the count wraps
+  if (L->hookmask != 0) {
+    ++vmcount(L);
+    goto hooked;
+  }
+  goto* disp[i->op];
 yielded: // L yielded: out of the loop, or back to the resumer that this loop runs L for
   if (!kSwitching || L == entry) return;
 coreturned: { // (or the function L was resumed with returned)
