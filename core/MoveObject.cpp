@@ -314,6 +314,8 @@ struct MoveObject::SearchMemo {
    TestFunc test = nullptr;
    Rect box;         // the box walked
    GridDatabase::CellRange cells;  // and its cells (as the walk clips them)
+   Rect sameCellsBox;              // a box within it found to have the same cells
+   bool sameCellsKnown = false;
    std::vector<CollisionCandidate> candidates;
    bool inUse = false;  // a move of the object is under way with it
 
@@ -342,6 +344,7 @@ struct MoveObject::SearchMemo {
    void reset()
    {
       database = nullptr;
+      sameCellsKnown = false;
       newEra();
    }
    /// Every wall test held so far stops counting.
@@ -356,12 +359,21 @@ struct MoveObject::SearchMemo {
    }
    /// The database the memo was taken from has not changed since.
    bool unchanged() const { return database && changeStamp == database->getChangeStamp(); }
-   /// A walk over the box would find the candidates overlapping it, in their order.
-   bool covers(const GridDatabase *db, TestFunc t, const Rect &b) const
+   /// A walk over the box would find the candidates overlapping it, in their order. The box
+   /// last found to have the walk's cells is known to have them until the next walk (a move's
+   /// next try after a push searches the same box again).
+   bool covers(const GridDatabase *db, TestFunc t, const Rect &b)
    {
-      return database == db && database && changeStamp == db->getChangeStamp() && test == t &&
-         box.min.x <= b.min.x && box.min.y <= b.min.y && box.max.x >= b.max.x && box.max.y >= b.max.y &&
-         GridDatabase::sameCells(cells, GridDatabase::cellRange(b));
+      if(!(database == db && database && changeStamp == db->getChangeStamp() && test == t && box.min.x <= b.min.x &&
+           box.min.y <= b.min.y && box.max.x >= b.max.x && box.max.y >= b.max.y))
+         return false;
+      if(sameCellsKnown && std::memcmp(&sameCellsBox, &b, sizeof(Rect)) == 0)
+         return true;
+      if(!GridDatabase::sameCells(cells, GridDatabase::cellRange(b)))
+         return false;
+      sameCellsBox = b;
+      sameCellsKnown = true;
+      return true;
    }
 };
 
@@ -616,6 +628,7 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
          memo->test = test;
          memo->box = walked;
          memo->cells = GridDatabase::cellRange(walked);
+         memo->sameCellsKnown = false;
       }
    }
 
