@@ -314,19 +314,66 @@ struct MoveObject::SearchMemo {
    TestFunc test = nullptr;
    Rect box;         // the box walked
    GridDatabase::CellRange cells;  // and its cells (as the walk clips them)
+   Rect sameCellsBox;              // a box within it found to have the same cells
+   bool sameCellsKnown = false;
    std::vector<CollisionCandidate> candidates;
    bool inUse = false;  // a move of the object is under way with it
 
+   /// The last polygon test of each wall among the candidates (the walls come first, so by the
+   /// same index): the motion it was asked for and what it found. A wall's test is a function
+   /// of its polygon, the position, the radius and the motion alone, and a wall keeps its
+   /// polygon while it is stored, so a search from the same position with the same radius over
+   /// the same candidates takes the answer of a wall asked with the same motion from here (a
+   /// move's next try after a push searches again with the same position, velocity and time).
+   struct WallTest {
+      U32 era = 0;  // valid while the memo's era is this one
+      Point delta;
+      Point contact;
+      F32 fraction;
+      bool touches;  // a contact within the motion (contact and fraction say where)
+   };
+   std::vector<WallTest> wallTests;  // at least as many as there are walls among the candidates
+   /// The era of the wall tests: a new one for each new walk, position or radius, and for each
+   /// move (the tests a move takes from are its own).
+   U32 era = 1;
+   Point eraPos;
+   F32 eraRadius = 0;
+   bool eraWalk = false;  // the candidates are those of the era's walk
+
    /// Forgets what it held.
-   void reset() { database = nullptr; }
+   void reset()
+   {
+      database = nullptr;
+      sameCellsKnown = false;
+      newEra();
+   }
+   /// Every wall test held so far stops counting.
+   void newEra()
+   {
+      eraWalk = false;
+      if(++era == 0) {  // the count went round: no test may keep an era that comes again
+         for(WallTest &test : wallTests)
+            test.era = 0;
+         era = 1;
+      }
+   }
    /// The database the memo was taken from has not changed since.
    bool unchanged() const { return database && changeStamp == database->getChangeStamp(); }
-   /// A walk over the box would find the candidates overlapping it, in their order.
-   bool covers(const GridDatabase *db, TestFunc t, const Rect &b) const
+   /// A walk over the box would find the candidates overlapping it, in their order. The box
+   /// last found to have the walk's cells is known to have them until the next walk (a move's
+   /// next try after a push searches the same box again).
+   bool covers(const GridDatabase *db, TestFunc t, const Rect &b)
    {
-      return database == db && database && changeStamp == db->getChangeStamp() && test == t &&
-         box.min.x <= b.min.x && box.min.y <= b.min.y && box.max.x >= b.max.x && box.max.y >= b.max.y &&
-         GridDatabase::sameCells(cells, GridDatabase::cellRange(b));
+      if(!(database == db && database && changeStamp == db->getChangeStamp() && test == t && box.min.x <= b.min.x &&
+           box.min.y <= b.min.y && box.max.x >= b.max.x && box.max.y >= b.max.y))
+         return false;
+      if(sameCellsKnown && std::memcmp(&sameCellsBox, &b, sizeof(Rect)) == 0)
+         return true;
+      if(!GridDatabase::sameCells(cells, GridDatabase::cellRange(b)))
+         return false;
+      sameCellsBox = b;
+      sameCellsKnown = true;
+      return true;
    }
 };
 
@@ -420,6 +467,7 @@ void MoveObject::moveAmong(F32 seconds, U32 stateIndex, bool displacing, size_t 
    const F32 start = seconds;
    std::vector<SafePtr<GameObject>> disabled;  // speed zones switched off for the rest of this move
    MoveMemoUse memo(mSearchMemo.memo);
+   memo.item().newEra();  // the wall tests a move takes from are its own
 
    while(t > 0.000001f && tries < MaxMoveTries) {
       tries++;
@@ -572,11 +620,15 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
       if(!walls.empty())
          candidates.insert(candidates.begin(), walls.begin(), walls.end());
       if(memo) {
+         memo->eraWalk = false;
+         if(memo->wallTests.size() < walls.size())
+            memo->wallTests.resize(walls.size());
          memo->database = database;
          memo->changeStamp = database ? database->getChangeStamp() : 0;
          memo->test = test;
          memo->box = walked;
          memo->cells = GridDatabase::cellRange(walked);
+         memo->sameCellsKnown = false;
       }
    }
 
@@ -586,18 +638,35 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
    const MoveObject *ownPlain = nullptr;
    Point ownCentre;
    F32 ownRadius = 0;
+   // The memo's wall tests count while its searches look from here over the candidates of one walk.
+   SearchMemo::WallTest *wallTests = nullptr;
+   size_t wallTestCount = 0;
+   U32 era = 0;
+   if(memo) {
+      if(!(memo->eraWalk && sameBits(memo->eraPos, pos) && std::memcmp(&memo->eraRadius, &mRadius, sizeof(F32)) == 0)) {
+         memo->newEra();
+         memo->eraWalk = true;
+         memo->eraPos = pos;
+         memo->eraRadius = mRadius;
+      }
+      wallTests = memo->wallTests.data();
+      wallTestCount = memo->wallTests.size();
+      era = memo->era;
+   }
    GameObject *result = nullptr;
-   for(size_t i = 0; i < candidates.size(); i++) {
-      if(filtered && !candidates[i].overlaps(queryRect))
+   // The list stays as it is through the loop (a nested search has lists of its own).
+   const CollisionCandidate *const list = candidates.data(), *const end = list + candidates.size();
+   for(const CollisionCandidate *at = list; at != end; at++) {
+      if(filtered && !at->overlaps(queryRect))
          continue;
-      const bool barrier = candidates[i].barrier;
-      GameObject *candidate = candidates[i].object;
+      const bool barrier = at->barrier;
+      GameObject *candidate = at->object;
       if(!candidate->isCollisionEnabled())
          continue;
 
       Point otherCentre;
       F32 otherRadius;
-      if(const MoveObject *circle = candidates[i].circle) {
+      if(const MoveObject *circle = at->circle) {
          circle->MoveObject::getCollisionCircle(stateIndex, otherCentre, otherRadius);  // no virtual call
       }
       else {
@@ -610,15 +679,35 @@ GameObject *MoveObject::searchCollision(U32 stateIndex, F32 &collisionTime, Poin
          }
          if(hasPoly) {
             const std::vector<Point> &points = kept ? *kept : poly;
-            if(points.empty() || sweptCircleClearsPolygon(points.data(), S32(points.size()), delta, pos, mRadius))
-               continue;  // nothing to touch, or surely out of reach (the full tests would find nothing)
             Point contact(0, 0);
             F32 fraction = 0;
-            if(circleIntersectsPolygon(points.data(), S32(points.size()), &delta, contact, pos, mRadius * mRadius))
+            const size_t i = size_t(at - list);
+            SearchMemo::WallTest *test = kept && i < wallTestCount ? &wallTests[i] : nullptr;
+            bool touches;
+            if(test && test->era == era && sameBits(test->delta, delta)) {
+               touches = test->touches;
+               contact = test->contact;
+               fraction = test->fraction;
+            }
+            else if(points.empty() || sweptCircleClearsPolygon(points.data(), S32(points.size()), delta, pos, mRadius))
+               touches = false;  // nothing to touch, or surely out of reach (the full tests would find nothing)
+            else if(circleIntersectsPolygon(points.data(), S32(points.size()), &delta, contact, pos,
+                                            mRadius * mRadius)) {
                fraction = 0;
-            else if(!sweptCircleHitsPolygon(points.data(), S32(points.size()), delta, pos, mRadius * mRadius, contact,
-                                            fraction) ||
-                    fraction < 0 || fraction > 1)
+               touches = true;
+            }
+            else
+               touches = sweptCircleHitsPolygon(points.data(), S32(points.size()), delta, pos, mRadius * mRadius,
+                                                contact, fraction) &&
+                  !(fraction < 0 || fraction > 1);
+            if(test) {
+               test->era = era;
+               test->delta = delta;
+               test->contact = contact;
+               test->fraction = fraction;
+               test->touches = touches;
+            }
+            if(!touches)
                continue;
 
             if(contact != pos) {  // an object whose centre is inside the polygon is not stopped by it

@@ -108,8 +108,9 @@ public:
    // ---- movement ------------------------------------------------------------------------------
    void move(F32 seconds, U32 stateIndex, bool displacing, std::vector<MoveObject *> displacers);
    GameObject *findEarliestCollision(U32 stateIndex, F32 &collisionTime, Point &collisionPoint);
-   /// findEarliestCollision as the object's moves search: through its memo of its last search,
-   /// which must change nothing of the answer (the tests compare the two bit for bit).
+   /// findEarliestCollision as the object's moves search: through its memo of its last search
+   /// (its walk of the database and its wall tests, kept from call to call as from try to try of
+   /// a move), which must change nothing of the answer (the tests compare the two bit for bit).
    GameObject *findEarliestCollisionRemembered(U32 stateIndex, F32 &collisionTime, Point &collisionPoint);
    /// The velocity reflects off the wall; on a client a hard bounce plays its sound and throws
    /// its sparks in at most 4 sqrt(MaxBounceEnergy) = 40 rounds.

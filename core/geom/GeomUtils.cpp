@@ -26,6 +26,16 @@ bool polygonContainsPoint(const Point *points, S32 count, const Point &p)
 {
    if(count <= 0)
       return false;
+   // A rectangle on the axes (a wall piece on the lattice): an edge along x is never crossed, and
+   // the two along y span the same y range, so the count is odd exactly when p lies in that
+   // range and left of one of them but not the other.
+   if(count == 4) {
+      const Point &a = points[0], &b = points[1], &c = points[2], &d = points[3];
+      if(a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y)
+         return p.y > std::min(a.y, b.y) && p.y <= std::max(a.y, b.y) && (p.x <= a.x) != (p.x <= c.x);
+      if(a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x)
+         return p.y > std::min(b.y, c.y) && p.y <= std::max(b.y, c.y) && (p.x <= b.x) != (p.x <= a.x);
+   }
    bool inside = false;
    for(S32 i = 0, j = count - 1; i < count; j = i++) {
       const Point &a = points[j];

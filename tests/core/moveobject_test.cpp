@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -230,6 +231,111 @@ TEST_F(MoveObjectTest, RememberedSearchesAnswerAsThePlainSearch)
                                    : mover->findEarliestCollision(MoveObject::ActualState, time, point);
       EXPECT_EQ(hit, nullptr) << (remembered ? "remembered" : "plain");
    }
+}
+
+namespace {
+/// A wall piece as the level's walls are: a barrier that keeps its collision polygon, which a
+/// search reads in place and may take the tests of from its last search.
+class KeptWall : public FixtureWall {
+public:
+   KeptWall(const std::vector<Point> &points)
+   {
+      setObjectTypeNumber(BarrierType);
+      for(const Point &p : points)
+         getGeometry()->addVert(p);
+      onPointsChanged();
+      kept = points;
+   }
+   const std::vector<Point> *getKeptCollisionPoly() const override { return &kept; }
+   std::vector<Point> kept;
+};
+}  // namespace
+
+// A move searches again after each push from where it stood with the same velocity and time,
+// and each wall then answers from its last test. Movers about wall pieces on and off the
+// lattice (crossing cell borders), searched as moves and pushes search: the same search again,
+// a shorter one, one from a little further on or elsewhere, with walls switched off and on, a
+// radius changed and the database changed between: every answer must be the plain search's, bit
+// for bit.
+TEST_F(MoveObjectTest, RememberedWallTestsAnswerAsThePlainSearch)
+{
+   std::mt19937 rng(4545);
+   auto uniform = [&rng](F32 low, F32 high) { return std::uniform_real_distribution<F32>(low, high)(rng); };
+   std::vector<KeptWall *> walls;
+   std::vector<FixtureMover *> movers;
+   for(const Point &corner : {Point(0, 0), Point(256, 512), Point(-512, -256)}) {
+      for(int i = 0; i < 12; i++) {
+         const Point a = corner + Point(uniform(-150, 110), uniform(-150, 110));
+         const Point b = a + (i % 2 ? Point(uniform(20, 60), 40) : Point(40, uniform(20, 60)));
+         std::vector<Point> box = {a, Point(b.x, a.y), b, Point(a.x, b.y)};
+         if(i % 3 == 0)
+            std::reverse(box.begin(), box.end());
+         walls.push_back(new KeptWall(box));
+      }
+      walls.push_back(new KeptWall({corner + Point(-60, 20), corner + Point(-20, -30), corner + Point(-10, -22),
+                                    corner + Point(-50, 28)}));  // a slanted piece
+      for(int i = 0; i < 20; i++)
+         movers.push_back(addMover(corner + Point(uniform(-130, 130), uniform(-130, 130)), Point(), uniform(8, 30)));
+   }
+   for(KeptWall *wall : walls)
+      wall->addToGame(&game, db());
+
+   auto sameBits = [](const auto &a, const auto &b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+   int wallHits = 0, repeatedWallHits = 0;
+   for(int run = 0; run < 2000; run++) {
+      FixtureMover *mover = movers[rng() % movers.size()];
+      MoveObject::MoveState &state = mover->getState(MoveObject::ActualState);
+      if(rng() % 6 == 0)
+         mover->updateExtentInDatabase();  // the database changes
+      if(rng() % 20 == 0)
+         mover->setRadius(uniform(8, 30));
+      KeptWall *off = rng() % 8 == 0 ? walls[rng() % walls.size()] : nullptr;
+      F32 t = uniform(0, 0.04f);
+      Point vel(uniform(-700, 700), uniform(-700, 700));
+      if(rng() % 8 == 0)
+         vel *= 0.001f;
+      bool again = false;
+      for(int step = 0; step < 8 && t > 0; step++) {
+         if(off && step == 2)
+            off->disableCollision();
+         if(off && step == 5)
+            off->enableCollision();
+         state.vel = vel;
+         F32 plainTime = t, rememberedTime = t;
+         Point plainPoint(-1, -1), rememberedPoint(-1, -1);
+         GameObject *plain = mover->findEarliestCollision(MoveObject::ActualState, plainTime, plainPoint);
+         GameObject *remembered =
+            mover->findEarliestCollisionRemembered(MoveObject::ActualState, rememberedTime, rememberedPoint);
+         ASSERT_EQ(remembered, plain) << "run " << run << " step " << step;
+         ASSERT_TRUE(sameBits(rememberedTime, plainTime)) << "run " << run << " step " << step;
+         if(plain) {
+            ASSERT_TRUE(sameBits(rememberedPoint, plainPoint)) << "run " << run << " step " << step;
+         }
+         const bool wallHit = plain && plain->getObjectTypeNumber() == BarrierType;
+         wallHits += wallHit;
+         repeatedWallHits += wallHit && again;
+         // As a move goes on: half the time the same search again (a push and nothing else),
+         // else a shorter one from the same place, or on to the collision and off elsewhere.
+         const unsigned next = rng() % 4;
+         again = next < 2;
+         if(next == 2)
+            t *= uniform(0.2f, 1);
+         else if(next == 3) {
+            state.pos += vel * plainTime;
+            t -= plainTime;
+            vel = Point(uniform(-1, 1), uniform(-1, 1)) * (vel.len() * uniform(0.5f, 1.5f));
+         }
+         if(rng() % 3 == 0) {  // another object pushed on, its extent left as it was
+            FixtureMover *pushed = movers[rng() % movers.size()];
+            pushed->getState(MoveObject::ActualState).pos += Point(uniform(-3, 3), uniform(-3, 3));
+         }
+      }
+      if(off && !off->isCollisionEnabled())
+         off->enableCollision();
+   }
+   // The walls were met, and often by a search repeating the one before.
+   EXPECT_GT(wallHits, 1000);
+   EXPECT_GT(repeatedWallHits, 300);
 }
 
 TEST_F(MoveObjectTest, SpeedZoneActsOnceAndCostsNoTry)

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -58,6 +60,44 @@ TEST(GeomUtils, PolygonContainsPointOnUnitSquare)
    for(const Case &c : cases)
       EXPECT_EQ(polygonContainsPoint(sq, c.p), c.inside) << c.p.x << "," << c.p.y;
    EXPECT_FALSE(polygonContainsPoint(Poly{}, Point(0, 0)));
+}
+
+// A rectangle on the axes takes a shorter way to the crossing count: it must answer as the
+// edge by edge count does, which a copy of the rectangle with its first point repeated at the
+// end (a fifth edge of no length, never crossed) still takes. Rectangles of every winding and
+// starting corner, thin and empty ones, and points inside, outside, on edges and corners and not
+// finite.
+TEST(GeomUtils, PolygonContainsPointOnAnAxisRectangleAsEdgeByEdge)
+{
+   std::mt19937 rng(77);
+   auto pick = [&rng](const std::vector<F32> &values) { return values[rng() % values.size()]; };
+   const F32 inf = std::numeric_limits<F32>::infinity(), nan = std::numeric_limits<F32>::quiet_NaN();
+   int inside = 0;
+   for(int run = 0; run < 20000; run++) {
+      const std::vector<F32> xs = {-0.0f, 0.0f, 100, 140, 140.5f, -3.25f, 1e-30f, 2e9f};
+      const std::vector<F32> ys = {-0.0f, 0.0f, 40, 80, 80.25f, -7, 1e-30f};
+      const F32 x0 = pick(xs), x1 = rng() % 4 ? pick(xs) : x0, y0 = pick(ys), y1 = rng() % 4 ? pick(ys) : y0;
+      Poly rect = {Point(x0, y0), Point(x1, y0), Point(x1, y1), Point(x0, y1)};
+      std::rotate(rect.begin(), rect.begin() + rng() % 4, rect.end());
+      if(rng() % 2)
+         std::reverse(rect.begin(), rect.end());
+      Poly edgeByEdge = rect;
+      edgeByEdge.push_back(rect[0]);
+      auto coordinate = [&](F32 low, F32 high) {
+         switch(rng() % 6) {
+            case 0: return low;
+            case 1: return high;
+            case 2: return pick({inf, -inf, nan, -0.0f, 0.0f});
+            default: return std::uniform_real_distribution<F32>(std::min(low, high) - 5, std::max(low, high) + 5)(rng);
+         }
+      };
+      const Point p(coordinate(x0, x1), coordinate(y0, y1));
+      const bool answer = polygonContainsPoint(rect.data(), 4, p);
+      ASSERT_EQ(answer, polygonContainsPoint(edgeByEdge.data(), 5, p))
+         << "run " << run << ": " << p.x << "," << p.y << " in " << x0 << ".." << x1 << " by " << y0 << ".." << y1;
+      inside += answer;
+   }
+   EXPECT_GT(inside, 2000);
 }
 
 TEST(GeomUtils, TriangleListContainsPointStrictly)
