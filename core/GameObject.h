@@ -176,7 +176,20 @@ protected:
    Move mCurrentMove;
    Wexor::StringTableEntry mKillMessage;
 
+   /// computeUpdatePriority of an object of that extent and velocity weighed against a game
+   /// object of that centre and velocity (its own operations, in its order), for a priority
+   /// object's computeUpdatePriorities that weighs objects in line.
+   [[gnu::always_inline]] static F32 priorityAgainst(const Rect &extent, const Point &vel, const Point &centre,
+                                                     const Point &scopeVel, U32 updateMask, S32 updateSkips);
+
 private:
+   /// The terms of computeUpdatePriority that do not weigh distance, added to the priority.
+   [[gnu::always_inline]] static F32 otherPriority(F32 priority, U32 updateMask, S32 updateSkips)
+   {
+      if(updateMask == 0xFFFFFFFFu)
+         priority += 2.5f;
+      return priority + F32(updateSkips) * 0.2f;
+   }
    /// Rect::getCenter, in line.
    static Point centreOf(const Rect &extent)
    {
@@ -212,7 +225,6 @@ extern constinit thread_local UpdatePriorityScope gUpdatePriorityScope;
 
 [[gnu::always_inline]] inline F32 GameObject::computeUpdatePriority(Wexor::NetObject *scopeObject, U32 updateMask, S32 updateSkips)
 {
-   F32 priority = 0;
    // Within a weighing the priority object's centre and velocity are those kept at its
    // beginning (nothing moves meanwhile); otherwise they are read now. The kept record is read
    // by name, not through a reference: a reference to a thread-local makes g++'s null-pointer
@@ -228,15 +240,20 @@ extern constinit thread_local UpdatePriorityScope gUpdatePriorityScope;
          centre = centreOf(scope->getExtent());
          scopeVel = scope->getVel();
       }
-      Point nearest = nearestInExtent(centre, getExtent());
-      Point d = nearest - centre;
-      priority = (500 - std::sqrt(d.x * d.x + d.y * d.y)) * 0.002f;  // d.len(), inline
-      if((getVel() - scopeVel).dot(d) < 0)
-         priority += 0.7f;
+      return priorityAgainst(getExtent(), getVel(), centre, scopeVel, updateMask, updateSkips);
    }
-   if(updateMask == 0xFFFFFFFFu)
-      priority += 2.5f;
-   return priority + F32(updateSkips) * 0.2f;
+   return otherPriority(0, updateMask, updateSkips);
+}
+
+[[gnu::always_inline]] inline F32 GameObject::priorityAgainst(const Rect &extent, const Point &vel, const Point &centre,
+                                                              const Point &scopeVel, U32 updateMask, S32 updateSkips)
+{
+   Point nearest = nearestInExtent(centre, extent);
+   Point d = nearest - centre;
+   F32 priority = (500 - std::sqrt(d.x * d.x + d.y * d.y)) * 0.002f;  // d.len(), inline
+   if((vel - scopeVel).dot(d) < 0)
+      priority += 0.7f;
+   return otherPriority(priority, updateMask, updateSkips);
 }
 
 /// The object's collision polygon: a wall's read where the wall keeps it, any other object's

@@ -473,16 +473,24 @@ void GhostConnection::writePacket(BitStream *stream, PacketRecord *record)
 void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *record, U32 sectionStart)
 {
    // Pending records that left scope are killed; those never created at the peer and killed
-   // already are simply freed; the rest get their priorities and their keys in the order of
-   // writing. (A kill moves no record in the array, and a record freed at i trades places with
-   // the last pending one, already seen, which then takes position i in its key; so one pass from
-   // the top does all of it.)
+   // already are simply freed; the rest get their keys in the order of writing. (A kill moves no
+   // record in the array, and a record freed at i trades places with the last pending one,
+   // already seen, which then takes position i in its key; so one pass from the top does all of
+   // it.) The priorities of the updates in flight and of the kills are fixed; the other objects'
+   // are weighed all together against the priority object afterwards (each as its own
+   // computeUpdatePriority answers), and their keys take the records' positions then.
    NetObject *priorityObject = getPriorityObject();
    std::vector<U64> &keys = mWriteKeys;
    keys.resize(size_t(mGhostZeroUpdateIndex));
+   if(mWeighQueries.size() < keys.size()) {
+      mWeighQueries.resize(keys.size());
+      mWeighIndexes.resize(keys.size());
+      mWeighPriorities.resize(keys.size());
+   }
+   UpdatePriorityQuery *queries = mWeighQueries.data();
+   U32 *weighedIndexes = mWeighIndexes.data();
+   U32 weighed = 0;
    U32 highestIndex = 0;
-   if(priorityObject)
-      priorityObject->beginUpdatePriorities();
    const U64 preparation = mPreparations;
    for(S32 i = mGhostZeroUpdateIndex - 1; i >= 0; i--) {
       if(i >= RecordFetchDistance)
@@ -494,25 +502,36 @@ void GhostConnection::writeGhostSection(BitStream *stream, GhostPacketRecord *re
          detachObject(info);
       if((info->flags & GhostInfo::KillGhost) && (info->flags & GhostInfo::NotYetGhosted)) {
          freeGhostInfo(info);
-         if(i < mGhostZeroUpdateIndex) {
+         if(i < mGhostZeroUpdateIndex) {  // (a weighed record's key is written afterwards anyway)
             U64 moved = keys[size_t(mGhostZeroUpdateIndex)];
             keys[size_t(i)] = (moved & ~KeyPositionMask) | (U64(i) << KeyIndexBits);
          }
          continue;
       }
-      F32 priority;
       if(info->flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
-         priority = 0;
+         keys[size_t(i)] = writeOrderKey(0, U32(i), info->index);
       else if(info->flags & GhostInfo::KillGhost)
-         priority = 10000;
-      else
-         priority = info->obj->computeUpdatePriority(priorityObject, info->updateMask, S32(U32(preparation) - info->waitStart));
-      keys[size_t(i)] = writeOrderKey(priority, U32(i), info->index);
+         keys[size_t(i)] = writeOrderKey(10000, U32(i), info->index);
+      else {
+         queries[weighed] = {info->obj, info->updateMask, S32(U32(preparation) - info->waitStart)};
+         weighedIndexes[weighed++] = info->index;
+      }
       highestIndex = std::max<U32>(highestIndex, info->index);
    }
-   if(priorityObject)
-      priorityObject->endUpdatePriorities();
    keys.resize(size_t(mGhostZeroUpdateIndex));
+   if(weighed) {
+      F32 *priorities = mWeighPriorities.data();
+      if(priorityObject)
+         priorityObject->computeUpdatePriorities(queries, weighed, priorities);
+      else
+         for(U32 j = 0; j < weighed; j++)
+            priorities[j] =
+               queries[j].object->computeUpdatePriority(nullptr, queries[j].updateMask, queries[j].updateSkips);
+      for(U32 j = 0; j < weighed; j++) {
+         const GhostInfo *info = &mGhostRefs[weighedIndexes[j]];
+         keys[size_t(info->arrayIndex)] = writeOrderKey(priorities[j], U32(info->arrayIndex), info->index);
+      }
+   }
 
    // Highest priority first; equal priorities keep their order in the array. A packet takes only
    // the first few, so the order is sorted a stretch at a time as the writing reaches it.

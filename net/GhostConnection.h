@@ -183,6 +183,11 @@ private:
 
    SafePtr<NetObject> mScopeObject;
    std::vector<U64> mWriteKeys;  // the pending records' order of writing (kept for its room)
+   // The pending updates whose objects' priorities are weighed, their records' ghost indexes
+   // and their priorities (kept for their room).
+   std::vector<UpdatePriorityQuery> mWeighQueries;
+   std::vector<U32> mWeighIndexes;
+   std::vector<F32> mWeighPriorities;
    size_t mLastWriteReach = 0;   // how far the last packet went down that order
    // The packet preparations (with scoping) so far: the skip counts' and scope marks' clock.
    U64 mPreparations = 0;

@@ -33,7 +33,10 @@ ScopeSlots &scopeSlots()
 
 NetObject::NetObject() = default;
 
-NetObject::NetObject(const NetObject &other) : Object(other), mNetFlags(other.mNetFlags) {}
+NetObject::NetObject(const NetObject &other)
+   : Object(other), mNetFlags(other.mNetFlags), mPriorityClass(other.mPriorityClass)
+{
+}
 
 NetObject::~NetObject()
 {
@@ -77,6 +80,14 @@ void NetObject::onGhostDeleted() {}
 void NetObject::onGhostConfirmed(GhostConnection *) {}
 
 F32 NetObject::computeUpdatePriority(NetObject *, U32, S32 updateSkips) { return F32(updateSkips) * 0.1f; }
+
+void NetObject::computeUpdatePriorities(const UpdatePriorityQuery *queries, U32 count, F32 *priorities)
+{
+   beginUpdatePriorities();
+   for(U32 i = 0; i < count; i++)
+      priorities[i] = queries[i].object->computeUpdatePriority(this, queries[i].updateMask, queries[i].updateSkips);
+   endUpdatePriorities();
+}
 
 U32 NetObject::writeUpdate(GhostConnection *, U32, BitStream *, GhostUpdate &) { return 0; }
 void NetObject::readUpdate(GhostConnection *, BitStream *, GhostUpdate &) {}

@@ -12,6 +12,7 @@
 namespace Wexor {
 
 class GhostConnection;
+class NetObject;
 struct GhostInfo;
 struct GhostLink;
 
@@ -39,6 +40,13 @@ struct GhostUpdate {
    /// Set by the reader of a class whose update carries a flag of its own for its first part (the
    /// level items' id and position), for the readers of its subclasses that run after it.
    bool initialPart = false;
+};
+
+/// One pending update to weigh against a packet's priority object (NetObject::computeUpdatePriorities).
+struct UpdatePriorityQuery {
+   NetObject *object;
+   U32 updateMask;
+   S32 updateSkips;
 };
 
 class NetObject : public Object {
@@ -83,6 +91,12 @@ public:
    /// priority takes from this object may be worked out once at the beginning.
    virtual void beginUpdatePriorities() {}
    virtual void endUpdatePriorities() {}
+   /// Weighs many pending updates against this object, the priority object of a packet:
+   /// priorities[i] is what queries[i].object->computeUpdatePriority(this, mask, skips) answers
+   /// between beginUpdatePriorities and endUpdatePriorities (which is what the base does). A class
+   /// may work out here, without the calls, the priorities of the objects whose class it knows by
+   /// their priority class, to the same bits.
+   virtual void computeUpdatePriorities(const UpdatePriorityQuery *queries, U32 count, F32 *priorities);
 
    // ---- state ---------------------------------------------------------------------------------
    /// Adds bits to the dirty mask; the next tick copies them to every ghost record.
@@ -97,6 +111,9 @@ public:
    void setGhostable(bool on) { mNetFlags.set(Ghostable, on); }
    void setScopeLocal(bool on) { mNetFlags.set(ScopeLocal, on); }
    U32 getNetFlags() const { return mNetFlags.getMask(); }
+   /// 0, or the number by which a class whose computeUpdatePriority is final names itself to the
+   /// priority objects' computeUpdatePriorities (which may then weigh the object without the call).
+   U8 getPriorityClass() const { return mPriorityClass; }
    /// -1, or on a ghost its ghost index.
    S32 getNetIndex() const { return mNetIndex; }
    /// On a ghost of an in-process pair: the source object on the server side.
@@ -118,6 +135,8 @@ public:
 
 protected:
    BitSet32 mNetFlags;
+   /// Set by the constructor of a class whose computeUpdatePriority is final (see getPriorityClass).
+   U8 mPriorityClass = 0;
 
 private:
    /// The object's number among the objects marked in scope anywhere (0 until its first mark),

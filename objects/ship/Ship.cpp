@@ -29,8 +29,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace Orv {
 
@@ -151,6 +153,7 @@ Ship::Ship(ClientRecord *clientInfo, S32 team, const Point &pos, bool isRobot)
 {
    setObjectTypeNumber(ShipType);
    mNetFlags.set(Ghostable);
+   mPriorityClass = ShipPriorityClass;
    mHealth = 1;
    for(Timer &timer : mModuleSecondaryTimer)
       timer.reset(ModuleSecondaryTime, 0);
@@ -1010,6 +1013,116 @@ F32 Ship::computeUpdatePriority(NetObject *scopeObject, U32 updateMask, S32 upda
 {
    F32 priority = Parent::computeUpdatePriority(scopeObject, updateMask, updateSkips);
    return priority + (getControllingConnection() ? 2.3f : -2.3f);
+}
+
+namespace {
+static_assert(sizeof(Rect) == 4 * sizeof(F32) && offsetof(Rect, max) == 2 * sizeof(F32));
+static_assert(sizeof(UpdatePriorityQuery) == 16 && offsetof(UpdatePriorityQuery, updateMask) == 8 &&
+              offsetof(UpdatePriorityQuery, updateSkips) == 12);
+
+/// The four floats of the box (min.x, min.y, max.x, max.y).
+__m128 boxOf(const Rect &box)
+{
+   F32 values[4];
+   std::memcpy(values, &box, sizeof values);
+   return _mm_loadu_ps(values);
+}
+
+/// Two points side by side (a.x, a.y, b.x, b.y).
+__m128 pointsOf(const Point &a, const Point &b)
+{
+   F32 values[4] = {a.x, a.y, b.x, b.y};
+   return _mm_loadu_ps(values);
+}
+
+/// Four ships' priorities weighed against a priority object of that centre and velocity, each
+/// lane of the packed operations doing exactly the scalar operation of Ship::computeUpdatePriority
+/// (IEEE single precision either way; the comparisons pick as the scalar ones do, and a term is
+/// added only where the scalar code adds it). False, with nothing written, when some coordinate
+/// sum is a NaN: the scalar code then asks the library.
+bool weighFourShips(const Ship *const *ships, const UpdatePriorityQuery *queries, const Point &centre,
+                    const Point &scopeVel, F32 *priorities)
+{
+   __m128 minX = boxOf(ships[0]->getExtent()), minY = boxOf(ships[1]->getExtent()), maxX = boxOf(ships[2]->getExtent()),
+          maxY = boxOf(ships[3]->getExtent());
+   _MM_TRANSPOSE4_PS(minX, minY, maxX, maxY);
+   const __m128 cx = _mm_set1_ps(centre.x), cy = _mm_set1_ps(centre.y);
+   // GameObject's NaN test: centre.x + centre.y + min.x + max.x + min.y + max.y, in that order.
+   __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(cx, cy), minX), maxX), minY), maxY);
+   if(_mm_movemask_ps(_mm_cmpunord_ps(sum, sum)))
+      return false;
+   // x = c > min ? c : min, then x < max ? x : max (maxps and minps pick exactly so).
+   const __m128 dx = _mm_sub_ps(_mm_min_ps(_mm_max_ps(cx, minX), maxX), cx);
+   const __m128 dy = _mm_sub_ps(_mm_min_ps(_mm_max_ps(cy, minY), maxY), cy);
+   __m128 priority =
+      _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(500), _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)))),
+                 _mm_set1_ps(0.002f));
+   const __m128 v01 = pointsOf(ships[0]->getActualVel(), ships[1]->getActualVel());
+   const __m128 v23 = pointsOf(ships[2]->getActualVel(), ships[3]->getActualVel());
+   const __m128 relX = _mm_sub_ps(_mm_shuffle_ps(v01, v23, _MM_SHUFFLE(2, 0, 2, 0)), _mm_set1_ps(scopeVel.x));
+   const __m128 relY = _mm_sub_ps(_mm_shuffle_ps(v01, v23, _MM_SHUFFLE(3, 1, 3, 1)), _mm_set1_ps(scopeVel.y));
+   const __m128 closing = _mm_cmplt_ps(_mm_add_ps(_mm_mul_ps(relX, dx), _mm_mul_ps(relY, dy)), _mm_setzero_ps());
+   // Where a term is not added the priority keeps its own bits (adding 0 would turn -0 into 0).
+   auto addWhere = [](__m128 value, __m128 term, __m128 where) {
+      return _mm_or_ps(_mm_and_ps(where, _mm_add_ps(value, term)), _mm_andnot_ps(where, value));
+   };
+   priority = addWhere(priority, _mm_set1_ps(0.7f), closing);
+   // The queries' masks and skips: the upper halves of the four, side by side.
+   const __m128i q01 = _mm_unpackhi_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(queries)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i *>(queries + 1)));
+   const __m128i q23 = _mm_unpackhi_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(queries + 2)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i *>(queries + 3)));
+   const __m128i masks = _mm_unpacklo_epi64(q01, q23), skips = _mm_unpackhi_epi64(q01, q23);
+   const __m128 initial = _mm_castsi128_ps(_mm_cmpeq_epi32(masks, _mm_set1_epi32(-1)));
+   priority = addWhere(priority, _mm_set1_ps(2.5f), initial);
+   priority = _mm_add_ps(priority, _mm_mul_ps(_mm_cvtepi32_ps(skips), _mm_set1_ps(0.2f)));
+   const __m128 driven = _mm_castsi128_ps(_mm_setr_epi32(
+      -S32(ships[0]->getControllingConnection() != nullptr), -S32(ships[1]->getControllingConnection() != nullptr),
+      -S32(ships[2]->getControllingConnection() != nullptr), -S32(ships[3]->getControllingConnection() != nullptr)));
+   const __m128 bias = _mm_or_ps(_mm_and_ps(driven, _mm_set1_ps(2.3f)), _mm_andnot_ps(driven, _mm_set1_ps(-2.3f)));
+   _mm_storeu_ps(priorities, _mm_add_ps(priority, bias));
+   return true;
+}
+}  // namespace
+
+void Ship::computeUpdatePriorities(const UpdatePriorityQuery *queries, U32 count, F32 *priorities)
+{
+   // A ship's computeUpdatePriority weighed against this ship reads the centre and velocity kept
+   // by beginUpdatePriorities: here they are read once, and the ships' terms in line, four ships
+   // at a time where four come in a row (the same operations as the call's, in the same order).
+   beginUpdatePriorities();
+   const Point centre(gUpdatePriorityScope.centreX, gUpdatePriorityScope.centreY);
+   const Point vel(gUpdatePriorityScope.velX, gUpdatePriorityScope.velY);
+   U32 i = 0;
+   while(i < count) {
+      if(i + 4 <= count) {
+         NetObject *const objects[4] = {queries[i].object, queries[i + 1].object, queries[i + 2].object,
+                                        queries[i + 3].object};
+         const bool four = (objects[0]->getPriorityClass() == ShipPriorityClass) &
+            (objects[1]->getPriorityClass() == ShipPriorityClass) &
+            (objects[2]->getPriorityClass() == ShipPriorityClass) &
+            (objects[3]->getPriorityClass() == ShipPriorityClass);
+         if(four) {
+            const Ship *const ships[4] = {static_cast<const Ship *>(objects[0]), static_cast<const Ship *>(objects[1]),
+                                          static_cast<const Ship *>(objects[2]), static_cast<const Ship *>(objects[3])};
+            if(weighFourShips(ships, queries + i, centre, vel, priorities + i)) {
+               i += 4;
+               continue;
+            }
+         }
+      }
+      const UpdatePriorityQuery &query = queries[i];
+      if(query.object->getPriorityClass() == ShipPriorityClass) {
+         const Ship *ship = static_cast<const Ship *>(query.object);
+         F32 priority =
+            priorityAgainst(ship->getExtent(), ship->getActualVel(), centre, vel, query.updateMask, query.updateSkips);
+         priorities[i] = priority + (ship->getControllingConnection() ? 2.3f : -2.3f);
+      }
+      else
+         priorities[i] = query.object->computeUpdatePriority(this, query.updateMask, query.updateSkips);
+      i++;
+   }
+   endUpdatePriorities();
 }
 
 U32 Ship::writeUpdate(GhostConnection *connection, U32 updateMask, BitStream *stream, GhostUpdate &update)

@@ -159,8 +159,15 @@ public:
    /// MoveObject's (the actual state's velocity), in line and final, so that the update
    /// priority, weighed for every ship of every packet, reads it without a call.
    Point getVel() const final { return getActualVel(); }
-   Wexor::F32 computeUpdatePriority(Wexor::NetObject *scopeObject, Wexor::U32 updateMask,
-                                    Wexor::S32 updateSkips) override;
+   /// GameObject's, plus 2.3 for a ship under a player's control, else minus 2.3. Final, so that
+   /// a ship's priority class names it (every ship's priority is this one).
+   Wexor::F32 computeUpdatePriority(Wexor::NetObject *scopeObject, Wexor::U32 updateMask, Wexor::S32 updateSkips) final;
+   /// The ships' priorities (of the ship priority class) worked out in line, the other objects'
+   /// asked of them.
+   void computeUpdatePriorities(const Wexor::UpdatePriorityQuery *queries, Wexor::U32 count,
+                                Wexor::F32 *priorities) override;
+   /// The priority class of ships (NetObject::getPriorityClass).
+   static constexpr Wexor::U8 ShipPriorityClass = 1;
    Wexor::U32 writeUpdate(Wexor::GhostConnection *connection, Wexor::U32 updateMask, Wexor::BitStream *stream,
                           Wexor::GhostUpdate &update) override;
    void readUpdate(Wexor::GhostConnection *connection, Wexor::BitStream *stream, Wexor::GhostUpdate &update) override;
