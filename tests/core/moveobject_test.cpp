@@ -82,6 +82,26 @@ public:
    }
 };
 
+/// The plain search and the remembered one of the mover from its actual state over t: both must
+/// answer the same object at the same time and point, to the bit. Gives the plain answer.
+void searchBothWays(MoveObject *mover, F32 t, GameObject *&hit, F32 &time, Point &point, int run, int step)
+{
+   auto sameBits = [](const auto &a, const auto &b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+   F32 plainTime = t, rememberedTime = t;
+   Point plainPoint(-1, -1), rememberedPoint(-1, -1);
+   GameObject *plain = mover->findEarliestCollision(MoveObject::ActualState, plainTime, plainPoint);
+   GameObject *remembered =
+      mover->findEarliestCollisionRemembered(MoveObject::ActualState, rememberedTime, rememberedPoint);
+   hit = plain;
+   time = plainTime;
+   point = plainPoint;
+   ASSERT_EQ(remembered, plain) << "run " << run << " step " << step;
+   ASSERT_TRUE(sameBits(rememberedTime, plainTime)) << "run " << run << " step " << step;
+   if(plain) {
+      ASSERT_TRUE(sameBits(rememberedPoint, plainPoint)) << "run " << run << " step " << step;
+   }
+}
+
 }  // namespace
 
 TEST_F(MoveObjectTest, EqualMassesHeadOnExchangeNinetyPercent)
@@ -178,7 +198,6 @@ TEST_F(MoveObjectTest, RememberedSearchesAnswerAsThePlainSearch)
       slanted->addToGame(&game, db());
    }
 
-   auto sameBits = [](const auto &a, const auto &b) { return std::memcmp(&a, &b, sizeof a) == 0; };
    int hits = 0, touching = 0;
    for(int run = 0; run < 1500; run++) {
       FixtureMover *mover = movers[rng() % movers.size()];
@@ -191,16 +210,10 @@ TEST_F(MoveObjectTest, RememberedSearchesAnswerAsThePlainSearch)
          vel *= 0.001f;
       for(int step = 0; step < 8 && t > 0; step++) {
          state.vel = vel;
-         F32 plainTime = t, rememberedTime = t;
-         Point plainPoint(-1, -1), rememberedPoint(-1, -1);
-         GameObject *plain = mover->findEarliestCollision(MoveObject::ActualState, plainTime, plainPoint);
-         GameObject *remembered =
-            mover->findEarliestCollisionRemembered(MoveObject::ActualState, rememberedTime, rememberedPoint);
-         ASSERT_EQ(remembered, plain) << "run " << run << " step " << step;
-         ASSERT_TRUE(sameBits(rememberedTime, plainTime)) << "run " << run << " step " << step;
-         if(plain) {
-            ASSERT_TRUE(sameBits(rememberedPoint, plainPoint)) << "run " << run << " step " << step;
-         }
+         GameObject *plain = nullptr;
+         F32 plainTime = 0;
+         Point plainPoint;
+         ASSERT_NO_FATAL_FAILURE(searchBothWays(mover, t, plain, plainTime, plainPoint, run, step));
          hits += plain != nullptr;
          touching += plain && plainTime == 0;
          // On as a move goes: to the collision, then off in another direction, sometimes faster.
@@ -280,7 +293,6 @@ TEST_F(MoveObjectTest, RememberedWallTestsAnswerAsThePlainSearch)
    for(KeptWall *wall : walls)
       wall->addToGame(&game, db());
 
-   auto sameBits = [](const auto &a, const auto &b) { return std::memcmp(&a, &b, sizeof a) == 0; };
    int wallHits = 0, repeatedWallHits = 0;
    for(int run = 0; run < 2000; run++) {
       FixtureMover *mover = movers[rng() % movers.size()];
@@ -301,16 +313,10 @@ TEST_F(MoveObjectTest, RememberedWallTestsAnswerAsThePlainSearch)
          if(off && step == 5)
             off->enableCollision();
          state.vel = vel;
-         F32 plainTime = t, rememberedTime = t;
-         Point plainPoint(-1, -1), rememberedPoint(-1, -1);
-         GameObject *plain = mover->findEarliestCollision(MoveObject::ActualState, plainTime, plainPoint);
-         GameObject *remembered =
-            mover->findEarliestCollisionRemembered(MoveObject::ActualState, rememberedTime, rememberedPoint);
-         ASSERT_EQ(remembered, plain) << "run " << run << " step " << step;
-         ASSERT_TRUE(sameBits(rememberedTime, plainTime)) << "run " << run << " step " << step;
-         if(plain) {
-            ASSERT_TRUE(sameBits(rememberedPoint, plainPoint)) << "run " << run << " step " << step;
-         }
+         GameObject *plain = nullptr;
+         F32 plainTime = 0;
+         Point plainPoint;
+         ASSERT_NO_FATAL_FAILURE(searchBothWays(mover, t, plain, plainTime, plainPoint, run, step));
          const bool wallHit = plain && plain->getObjectTypeNumber() == BarrierType;
          wallHits += wallHit;
          repeatedWallHits += wallHit && again;
@@ -564,10 +570,11 @@ TEST(ObjectWireForms, CompressedVelocity)
 TEST(ObjectWireForms, KeptVelocityCodeWritesTheSameBits)
 {
    const Point sequence[] = {Point(-300, 0.0f), Point(-300, -0.0f), Point(-300, -0.0f), Point(3, 4),
-                             Point(0, 0),       Point(-0.0f, 0),    Point(9000, 1), Point(3, 4)};
+                             Point(0, 0),       Point(-0.0f, 0),    Point(9000, 1),     Point(3, 4)};
    VelocityCode code;
    for(const Point &velocity : sequence) {
-      SCOPED_TRACE(std::to_string(velocity.x) + " " + std::to_string(velocity.y) + (std::signbit(velocity.y) ? " (-0)" : ""));
+      SCOPED_TRACE(std::to_string(velocity.x) + " " + std::to_string(velocity.y) +
+                   (std::signbit(velocity.y) ? " (-0)" : ""));
       BitStream fresh, kept;
       writeCompressedVelocity(velocity, 511, &fresh);
       writeCompressedVelocity(velocity, 511, &kept, code);
