@@ -1111,13 +1111,12 @@ void Ship::computeUpdatePriorities(const UpdatePriorityQuery *queries, U32 count
             }
          }
       }
+      // One at a time: a ship by its own formula without the virtual call (it reads the centre and
+      // velocity kept above), any other object by its own answer.
       const UpdatePriorityQuery &query = queries[i];
-      if(query.object->getPriorityClass() == ShipPriorityClass) {
-         const Ship *ship = static_cast<const Ship *>(query.object);
-         F32 priority =
-            priorityAgainst(ship->getExtent(), ship->getActualVel(), centre, vel, query.updateMask, query.updateSkips);
-         priorities[i] = priority + (ship->getControllingConnection() ? 2.3f : -2.3f);
-      }
+      if(query.object->getPriorityClass() == ShipPriorityClass)
+         priorities[i] =
+            static_cast<Ship *>(query.object)->Ship::computeUpdatePriority(this, query.updateMask, query.updateSkips);
       else
          priorities[i] = query.object->computeUpdatePriority(this, query.updateMask, query.updateSkips);
       i++;
